@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The per-user folder that holds the program's working data (option.ini, the lists, read marks,
+// html.txt and param/). The program works in it as its current directory.
+class DataFolder
+{
+public:
+    // $TOLVANE_HOME when set, else "tolvane" in the user's data folder ($XDG_DATA_HOME).
+    static QString location();
+    // The folder of shipped files inside the program folder that seeds a new data folder.
+    static QString defaultsFolder(const QString &programFolder);
+
+    // Creates the data folder, copies in every shipped file it does not have yet (a file the user
+    // already has is never overwritten), makes param/, param/trash/ and data/ and changes into it.
+    static bool setUp(const QString &programFolder);
+};

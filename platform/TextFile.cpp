@@ -1,0 +1,92 @@
+#include "platform/TextFile.h"
+
+#include "platform/AnsiCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <unicode/utf8.h>
+
+std::optional<QString> TextFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decode(bytes);
+}
+
+std::optional<QStringList> TextFile::readLines(const QString &path)
+{
+    const auto text = read(path);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
+}
+
+QString TextFile::decode(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.constData() + bom.size(), bytes.size() - bom.size());
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return AnsiCodec::fromAnsi(bytes);
+}
+
+bool TextFile::write(const QString &path, const QString &text)
+{
+    return writeBytes(path, text.toUtf8());
+}
+
+bool TextFile::writeLines(const QString &path, const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return write(path, text);
+}
+
+bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TextFile::isValidUtf8(const QByteArray &bytes)
+{
+    const auto *s = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const int32_t length = int32_t(bytes.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+QStringList TextFile::splitLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reading and writing of the program's data files. Files are read as UTF-8 when they carry a BOM or
+// are valid UTF-8, else as CP932; they are written as UTF-8, atomically, so a crash or a full disk
+// leaves the old file in place.
+class TextFile
+{
+public:
+    // The whole file decoded; nothing when it cannot be read.
+    static std::optional<QString> read(const QString &path);
+    // The file split into lines at CR LF or LF (hand-edited files may use either). A final line end
+    // does not start another line.
+    static std::optional<QStringList> readLines(const QString &path);
+    static QString decode(const QByteArray &bytes);
+
+    static bool write(const QString &path, const QString &text);
+    // Each line followed by CR LF.
+    static bool writeLines(const QString &path, const QStringList &lines);
+    static bool writeBytes(const QString &path, const QByteArray &bytes);
+
+    static bool isValidUtf8(const QByteArray &bytes);
+    static QStringList splitLines(const QString &text);
+};

@@ -1,0 +1,44 @@
+#include "platform/DataFolder.h"
+#include "support/TempDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DataFolder, SeedsMissingFilesKeepsTheUsersAndChangesIntoIt)
+{
+    TempDataFolder home;
+    QTemporaryDir program;
+    const QDir defaults(DataFolder::defaultsFolder(program.path()));
+    ASSERT_TRUE(defaults.mkpath(QStringLiteral("param")));
+    auto writeTo = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeTo(defaults.filePath(QStringLiteral("caption.txt")), "shipped");
+    writeTo(defaults.filePath(QStringLiteral("menu.txt")), "shipped");
+    writeTo(defaults.filePath(QStringLiteral("param/ns_sample.param4")), "feed");
+    home.writeFile(QStringLiteral("menu.txt"), "edited by the user");
+
+    QDir::setCurrent(QDir::tempPath());
+    ASSERT_TRUE(DataFolder::setUp(program.path()));
+
+    EXPECT_EQ(QDir::currentPath(), QDir(home.path()).canonicalPath());
+    EXPECT_EQ(home.readFile(QStringLiteral("caption.txt")), QByteArray("shipped"));
+    EXPECT_EQ(home.readFile(QStringLiteral("menu.txt")), QByteArray("edited by the user"));
+    EXPECT_EQ(home.readFile(QStringLiteral("param/ns_sample.param4")), QByteArray("feed"));
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("param/trash"))).exists());
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data"))).exists());
+}
+
+TEST(DataFolder, FollowsTolvaneHome)
+{
+    TempDataFolder home;
+    EXPECT_EQ(DataFolder::location(), QDir::cleanPath(home.path()));
+}
+
+} // namespace

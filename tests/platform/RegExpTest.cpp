@@ -1,0 +1,102 @@
+#include "platform/RegExp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReplaceCase {
+    const char16_t *pattern;
+    bool global;
+    bool ignoreCase;
+    const char16_t *text;
+    const char16_t *replacement;
+    const char16_t *expected;
+};
+
+void PrintTo(const ReplaceCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.pattern).toStdString() << " on " << QString::fromUtf16(c.text).toStdString();
+}
+
+class RegExpReplace : public ::testing::TestWithParam<ReplaceCase>
+{
+};
+
+TEST_P(RegExpReplace, BehavesLikeTheScriptObject)
+{
+    const ReplaceCase &c = GetParam();
+    RegExp re;
+    re.Pattern = QString::fromUtf16(c.pattern);
+    re.Global = c.global;
+    re.IgnoreCase = c.ignoreCase;
+    EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)), QString::fromUtf16(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegExpReplace,
+    ::testing::Values(
+        // First match only against every match.
+        ReplaceCase{u"a", false, false, u"banana", u"o", u"bonana"},
+        ReplaceCase{u"a", true, false, u"banana", u"o", u"bonono"},
+        ReplaceCase{u"A", true, true, u"bAnana", u"o", u"bonono"},
+        ReplaceCase{u"A", true, false, u"banana", u"o", u"banana"},
+        // $& is the match, $$ a dollar sign, $` and $' the text around the match.
+        ReplaceCase{u"n", false, false, u"ant", u"[$&]", u"a[n]t"},
+        ReplaceCase{u"n", false, false, u"ant", u"$$", u"a$t"},
+        ReplaceCase{u"n", false, false, u"ant", u"<$`|$'>", u"a<a|t>t"},
+        // $10 is group 10 when there are ten groups, else group 1 followed by "0".
+        ReplaceCase{u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", false, false, u"abcdefghij", u"$10$9", u"ji"},
+        ReplaceCase{u"(a)(b)", false, false, u"ab", u"$10", u"a0"},
+        ReplaceCase{u"(a)", false, false, u"a", u"$2$0", u"$2$0"},
+        ReplaceCase{u"(a)|(b)", true, false, u"ab", u"[$2]", u"[][b]"},
+        // "$" matches only at the very end, not before a final line break; inside a class it is literal.
+        ReplaceCase{u"x$", false, false, u"x\n", u"y", u"x\n"},
+        ReplaceCase{u"x$", false, false, u"ax", u"y", u"ay"},
+        ReplaceCase{u"[$]", true, false, u"a$b", u"-", u"a-b"},
+        ReplaceCase{u"\\$", true, false, u"a$b", u"-", u"a-b"},
+        // \uXXXX names a character, also inside a class.
+        ReplaceCase{u"\\u3000", true, false, u"a\u3000b", u" ", u"a b"},
+        ReplaceCase{u"[\\u3041-\\u3093]+", true, false, u"漢字かな漢字", u"*", u"漢字*漢字"},
+        // Empty matches advance one character at a time.
+        ReplaceCase{u"x*", true, false, u"ab", u"-", u"-a-b-"},
+        // A lone surrogate in the text does not stop matching and is kept as it was.
+        ReplaceCase{u"b", true, false, u"a\xD800" "b", u"c", u"a\xD800" "c"},
+        // A pattern that does not compile leaves the text alone.
+        ReplaceCase{u"(unclosed", true, false, u"(unclosed", u"x", u"(unclosed"}));
+
+TEST(RegExp, ExecuteReportsPositionsAndSubMatches)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("(\\d+)(x)?");
+    re.Global = true;
+    const QList<RegExpMatch> found = re.Execute(QStringLiteral("日12x 345"));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].FirstIndex, 1);
+    EXPECT_EQ(found[0].Length, 3);
+    EXPECT_EQ(found[0].Value, QStringLiteral("12x"));
+    EXPECT_EQ(found[0].SubMatches, (QStringList{"12", "x"}));
+    EXPECT_EQ(found[1].FirstIndex, 5);
+    EXPECT_EQ(found[1].SubMatches, (QStringList{"345", ""}));
+
+    re.Global = false;
+    EXPECT_EQ(re.Execute(QStringLiteral("1 2")).size(), 1);
+}
+
+TEST(RegExp, TestAndValidity)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("^abc$");
+    EXPECT_TRUE(re.IsValid());
+    EXPECT_TRUE(re.Test(QStringLiteral("abc")));
+    EXPECT_FALSE(re.Test(QStringLiteral("abc\n")));
+    EXPECT_FALSE(re.Test(QStringLiteral("ABC")));
+    re.IgnoreCase = true;
+    EXPECT_TRUE(re.Test(QStringLiteral("ABC")));
+
+    re.Pattern = QStringLiteral("a(");
+    EXPECT_FALSE(re.IsValid());
+    EXPECT_FALSE(re.Test(QStringLiteral("a(")));
+    EXPECT_TRUE(re.Execute(QStringLiteral("a(")).isEmpty());
+}
+
+} // namespace

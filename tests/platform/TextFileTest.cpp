@@ -1,0 +1,54 @@
+#include "platform/TextFile.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextFile, ReadsUtf8WithOrWithoutBomElseCp932)
+{
+    TempDataFolder dir;
+    const QString expected = QStringLiteral("日本語～");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bom.txt", QByteArray("\xEF\xBB\xBF") + expected.toUtf8()},
+        {"plain.txt", expected.toUtf8()},
+        {"sjis.txt", QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x81\x60")},
+    };
+    for (const Case &c : cases) {
+        dir.writeFile(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_EQ(TextFile::read(dir.filePath(QString::fromLatin1(c.name))).value_or(QString()), expected) << c.name;
+    }
+    EXPECT_FALSE(TextFile::read(dir.filePath(QStringLiteral("missing.txt"))).has_value());
+}
+
+TEST(TextFile, SplitsLinesAtCrLfOrLf)
+{
+    EXPECT_EQ(TextFile::splitLines(QStringLiteral("a\r\nb\nc\r\n")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(TextFile::splitLines(QStringLiteral("a\n\nb")), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(TextFile::splitLines(QString()), QStringList());
+    // A CR that is not followed by LF stays part of the line.
+    EXPECT_EQ(TextFile::splitLines(QStringLiteral("a\rb")), (QStringList{"a\rb"}));
+}
+
+TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack)
+{
+    TempDataFolder dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(TextFile::writeLines(path, {QStringLiteral("一"), QStringLiteral("two")}));
+    EXPECT_EQ(dir.readFile(QStringLiteral("list.txt")), QStringLiteral("一\r\ntwo\r\n").toUtf8());
+    EXPECT_EQ(TextFile::readLines(path).value_or(QStringList()), (QStringList{"一", "two"}));
+}
+
+TEST(TextFile, Utf8TestRejectsShiftJisAndBrokenSequences)
+{
+    EXPECT_TRUE(TextFile::isValidUtf8(QStringLiteral("ascii と 日本語").toUtf8()));
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\x93\xFA\x96\x7B")));
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xE6\x97")));         // cut short
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xC0\xAF")));         // overlong
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xED\xA0\x80")));     // surrogate
+}
+
+} // namespace

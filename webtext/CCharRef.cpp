@@ -1,0 +1,133 @@
+#include "webtext/CCharRef.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/EventYield.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The character a numeric reference stands for, as the code page gives it back; "" when the code
+// page lacks it (a real "?" is kept). Values beyond one UTF-16 unit have no CP932 form either.
+QString referencedCharacter(const QString &digits, int base)
+{
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, base);
+    if (!ok || value > 0xFFFF)
+        return QString();
+    const QString reduced = AnsiCodec::reduce(QString(QChar(char16_t(value))));
+    if (reduced == QLatin1String("?") && value != '?')
+        return QString();
+    return reduced;
+}
+
+} // namespace
+
+CCharRef::CCharRef()
+{
+    InitInstance();
+}
+
+CCharRef &CCharRef::global()
+{
+    static CCharRef instance;
+    return instance;
+}
+
+void CCharRef::InitInstance()
+{
+    m_regexp.Global = true;
+    m_regexp.IgnoreCase = true;
+}
+
+QString CCharRef::decode(const QString &str)
+{
+    return Decode_Character(Decode_Numeric16(Decode_Numeric10(str)));
+}
+
+QString CCharRef::Decode_Numeric10(const QString &str)
+{
+    return decodeNumeric(str, QStringLiteral("&#([0-9]+);"), 10);
+}
+
+QString CCharRef::Decode_Numeric16(const QString &str)
+{
+    return decodeNumeric(str, QStringLiteral("&#x([0-9A-F]+);"), 16);
+}
+
+QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int base)
+{
+    m_regexp.Pattern = pattern;
+    const QList<RegExpMatch> found = m_regexp.Execute(str);
+    if (found.isEmpty())
+        return str;
+    QString out;
+    out.reserve(str.size());
+    qsizetype copied = 0;
+    for (const RegExpMatch &m : found) {
+        out += QStringView(str).mid(copied, m.FirstIndex - copied);
+        out += referencedCharacter(m.SubMatches.value(0), base);
+        copied = m.FirstIndex + m.Length;
+        yieldToEvents();
+    }
+    out += QStringView(str).mid(copied);
+    return out;
+}
+
+QString CCharRef::Decode_Character(const QString &str)
+{
+    static const std::array<std::pair<const char16_t *, const char16_t *>, 11> table = {{
+        {u"&gt;", u">"},
+        {u"&lt;", u"<"},
+        {u"&nbsp;", u" "},
+        {u"&gt", u">"},
+        {u"&lt", u"<"},
+        {u"&nbsp", u" "},
+        {u"&quot;", u"\""},
+        {u"&yen;", u"\\"},
+        {u"&laquo;", u"\u226A"},
+        {u"&raquo;", u"\u226B"},
+        {u"&copy;", u"(c)"},
+    }};
+    QString text = str;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        text.replace(QString::fromUtf16(table[i].first), QString::fromUtf16(table[i].second));
+        if (i == 2)
+            yieldToEvents();
+    }
+    yieldToEvents();
+
+    // Named references we have no character for are removed, each wherever it occurs.
+    m_regexp.Pattern = QStringLiteral("&[a-z#0-9]+;");
+    const QString amp = QStringLiteral("&amp;");
+    for (const RegExpMatch &m : m_regexp.Execute(text)) {
+        if (m.Value != amp)
+            text.replace(m.Value, QString());
+    }
+
+    // "&amp;amp;" comes from text escaped twice; keep unescaping until no "&amp;" is left.
+    while (text.contains(amp, Qt::CaseInsensitive))
+        text.replace(amp, QStringLiteral("&"), Qt::CaseInsensitive);
+    return text;
+}
+
+QString CCharRef::Decode_URLEncoding(const QString &str)
+{
+    m_regexp.Pattern = QStringLiteral("%([0-9A-F]{2})");
+    const QList<RegExpMatch> found = m_regexp.Execute(str);
+    if (found.isEmpty())
+        return str;
+    QString out;
+    out.reserve(str.size());
+    qsizetype copied = 0;
+    for (const RegExpMatch &m : found) {
+        out += QStringView(str).mid(copied, m.FirstIndex - copied);
+        // Each escape is one byte of the code page on its own; multi-byte sequences are not joined.
+        const char byte = char(m.SubMatches.value(0).toUInt(nullptr, 16));
+        out += AnsiCodec::fromAnsi(QByteArray(1, byte));
+        copied = m.FirstIndex + m.Length;
+    }
+    out += QStringView(str).mid(copied);
+    return out;
+}

@@ -51,12 +51,21 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines)
     return write(path, text);
 }
 
+namespace {
+bool g_failWrites = false;
+}
+
+void TextFile::failWritesForTesting(bool fail)
+{
+    g_failWrites = fail;
+}
+
 bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || g_failWrites) {
         file.cancelWriting();
         return false;
     }

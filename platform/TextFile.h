@@ -24,5 +24,8 @@ public:
     static bool writeBytes(const QString &path, const QByteArray &bytes);
 
     static bool isValidUtf8(const QByteArray &bytes);
+
+    // Tests make every following write fail as a full disk would, after the data went out.
+    static void failWritesForTesting(bool fail);
     static QStringList splitLines(const QString &text);
 };

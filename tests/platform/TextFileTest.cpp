@@ -42,6 +42,17 @@ TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack)
     EXPECT_EQ(TextFile::readLines(path).value_or(QStringList()), (QStringList{"一", "two"}));
 }
 
+TEST(TextFile, FailedWriteLeavesTheOldFileWhole)
+{
+    TempDataFolder dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(TextFile::write(path, QStringLiteral("old")));
+    TextFile::failWritesForTesting(true);
+    EXPECT_FALSE(TextFile::write(path, QStringLiteral("new and longer")));
+    TextFile::failWritesForTesting(false);
+    EXPECT_EQ(dir.readFile(QStringLiteral("keep.txt")), QByteArray("old"));
+}
+
 TEST(TextFile, Utf8TestRejectsShiftJisAndBrokenSequences)
 {
     EXPECT_TRUE(TextFile::isValidUtf8(QStringLiteral("ascii と 日本語").toUtf8()));

@@ -1,0 +1,121 @@
+#include "sources/FileT.h"
+
+#include "platform/EventYield.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kJapanOffsetSeconds = 9 * 3600;
+
+QString targetPath(const QString &from_path, const QString &to_path)
+{
+    if (to_path.endsWith(QLatin1Char('/')))
+        return to_path + QFileInfo(from_path).fileName();
+    return to_path;
+}
+
+// A later date replaces the result only when it is more than a second newer.
+void takeIfNewer(QDateTime &result, const QDateTime &date)
+{
+    if (date.isValid() && (!result.isValid() || date > result.addSecs(1)))
+        result = date;
+}
+
+} // namespace
+
+FileT &FileT::global()
+{
+    static FileT instance;
+    return instance;
+}
+
+void FileT::InitInstance()
+{
+    ExitInstance();
+    m_ready = true;
+}
+
+void FileT::ExitInstance()
+{
+    m_ready = false;
+}
+
+QDateTime FileT::Get_Time(const QString &filepath, qint16 kind) const
+{
+    QFile file(filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.close();
+    const QFileInfo info(filepath);
+    QDateTime stamp;
+    switch (kind) {
+    case CreationTime:
+        stamp = info.birthTime();
+        break;
+    case LastAccessTime:
+        stamp = info.lastRead();
+        break;
+    case LastWriteTime:
+        stamp = info.lastModified();
+        break;
+    default:
+        return {};
+    }
+    if (!stamp.isValid())
+        return {};
+    QDateTime utc = stamp.toUTC();
+    utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
+    return utc.toOffsetFromUtc(kJapanOffsetSeconds);
+}
+
+QString FileT::Get_TimeStr(const QString &filepath) const
+{
+    QFile file(filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.close();
+    const QDateTime written = QFileInfo(filepath).lastModified().toUTC();
+    if (!written.isValid())
+        return QString();
+    return written.toString(QStringLiteral("yyyyMMdd-hhmmsszzz")) + QLatin1String("00");
+}
+
+void FileT::CopyFile(const QString &from_path, const QString &to_path) const
+{
+    const QString target = targetPath(from_path, to_path);
+    if (!QFileInfo(from_path).isFile())
+        return;
+    QFile::remove(target);
+    QFile::copy(from_path, target);
+}
+
+void FileT::MoveFile(const QString &from_path, const QString &to_path) const
+{
+    const QString target = targetPath(from_path, to_path);
+    if (QFileInfo::exists(target))
+        return;
+    QFile::rename(from_path, target);
+}
+
+QDateTime FileT::Get_Newest(const QString &directory, qint16 dirfile) const
+{
+    QDateTime result;
+    const QDir dir(directory);
+    if (!dir.exists())
+        return result;
+    if (dirfile == 0 || dirfile == 2) {
+        takeIfNewer(result, QFileInfo(dir.path()).lastModified());
+        for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            takeIfNewer(result, sub.lastModified());
+            yieldToEvents();
+        }
+    }
+    if (dirfile == 0 || dirfile == 1) {
+        for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden))
+            takeIfNewer(result, file.lastModified());
+    }
+    return result;
+}

@@ -1,0 +1,94 @@
+#include "speech/RecordingEngine.h"
+
+QList<RecordingEngine::Voice> RecordingEngine::defaultVoices()
+{
+    return {{QStringLiteral("Recording Japanese"), QStringLiteral("Test voice"), 1041, true},
+            {QStringLiteral("Recording English"), QStringLiteral("Test voice"), 1033, true}};
+}
+
+RecordingEngine::RecordingEngine(QList<Voice> voices, QObject *parent) : SpeechEngine(parent), m_voices(std::move(voices))
+{
+    // Limits unlike any real engine's, so the scaling from levels 1 to 10 shows in tests.
+    m_limits[Param::Pitch] = {50, 250};
+    m_limits[Param::Speed] = {80, 400};
+    m_limits[Param::Volume] = {0, 65535};
+    m_limits[Param::Volume2] = {0, 100};
+}
+
+QString RecordingEngine::modeName(int n) const
+{
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].modeName : QString();
+}
+
+QString RecordingEngine::secondName(int n) const
+{
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].secondName : QString();
+}
+
+int RecordingEngine::languageId(int n) const
+{
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].languageId : 0;
+}
+
+int RecordingEngine::minimum(Param param) const
+{
+    return m_limits.value(param).first;
+}
+
+int RecordingEngine::maximum(Param param) const
+{
+    return m_limits.value(param).second;
+}
+
+void RecordingEngine::setLimits(Param param, int min, int max)
+{
+    m_limits[param] = {min, max};
+}
+
+QStringList RecordingEngine::texts() const
+{
+    QStringList out;
+    for (const Utterance &u : m_spoken)
+        out.append(u.text);
+    return out;
+}
+
+bool RecordingEngine::finishNext()
+{
+    if (m_pending.isEmpty())
+        return false;
+    const quint64 id = m_pending.takeFirst();
+    reportStarted(id);
+    reportFinished(id);
+    return true;
+}
+
+void RecordingEngine::clearRecord()
+{
+    m_spoken.clear();
+    m_stops = 0;
+}
+
+bool RecordingEngine::doSelectEngine(int n)
+{
+    return m_voices[n - 1].selectable;
+}
+
+void RecordingEngine::doSetValue(Param param, int value)
+{
+    m_values[param] = value;
+}
+
+bool RecordingEngine::doSpeak(quint64 id, const QString &text)
+{
+    m_spoken.append({text, selectedEngine(), value(Param::Pitch), value(Param::Speed), value(Param::Volume),
+                     value(Param::Volume2)});
+    m_pending.append(id);
+    return true;
+}
+
+void RecordingEngine::doStop()
+{
+    ++m_stops;
+    m_pending.clear();
+}

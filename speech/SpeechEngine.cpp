@@ -1,0 +1,103 @@
+#include "speech/SpeechEngine.h"
+
+#include <QMetaObject>
+
+SpeechEngine::SpeechEngine(QObject *parent) : QObject(parent)
+{
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &SpeechEngine::watchdogFired);
+}
+
+SpeechEngine::~SpeechEngine() = default;
+
+bool SpeechEngine::selectEngine(int n)
+{
+    if (n < 1 || n > engineCount() || !doSelectEngine(n))
+        return false;
+    m_selected = n;
+    return true;
+}
+
+void SpeechEngine::setValue(Param param, int value)
+{
+    doSetValue(param, qBound(qMin(minimum(param), maximum(param)), value, qMax(minimum(param), maximum(param))));
+}
+
+bool SpeechEngine::speak(const QString &text)
+{
+    if (m_selected == 0)
+        return false;
+    const quint64 id = ++m_nextId;
+    m_lastHandedOver = id;
+    m_live.append(id);
+    m_watchdog.start(m_watchdogBaseMs + m_watchdogPerCharMs * int(qMin<qsizetype>(text.size(), 1000)));
+    if (!doSpeak(id, text))
+        reportFinished(id);
+    return true;
+}
+
+void SpeechEngine::stop()
+{
+    doStop();
+    if (m_live.isEmpty())
+        return;
+    const QList<quint64> stopped = m_live;
+    m_live.clear();
+    m_started.clear();
+    m_watchdog.stop();
+    // One end for what was cut off, unless a new text has been handed over by the time it arrives.
+    QMetaObject::invokeMethod(
+        this,
+        [this, stopped] {
+            if (m_lastHandedOver > stopped.last())
+                return;
+            for (quint64 id : stopped) {
+                Q_UNUSED(id);
+                emit AudioStop();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void SpeechEngine::setWatchdogMs(int base, int perChar)
+{
+    m_watchdogBaseMs = base;
+    m_watchdogPerCharMs = perChar;
+}
+
+void SpeechEngine::reportStarted(quint64 id)
+{
+    QMetaObject::invokeMethod(this, [this, id] { deliverStarted(id); }, Qt::QueuedConnection);
+}
+
+void SpeechEngine::reportFinished(quint64 id)
+{
+    QMetaObject::invokeMethod(this, [this, id] { deliverFinished(id); }, Qt::QueuedConnection);
+}
+
+void SpeechEngine::deliverStarted(quint64 id)
+{
+    if (!m_live.contains(id) || m_started.contains(id))
+        return;
+    m_started.append(id);
+    emit AudioStart();
+}
+
+void SpeechEngine::deliverFinished(quint64 id)
+{
+    if (!m_live.removeOne(id))
+        return;
+    m_started.removeOne(id);
+    if (m_live.isEmpty())
+        m_watchdog.stop();
+    emit AudioStop();
+}
+
+void SpeechEngine::watchdogFired()
+{
+    // The backend never answered: give the texts up so the program does not wait forever.
+    const QList<quint64> pending = m_live;
+    doStop();
+    for (quint64 id : pending)
+        deliverFinished(id);
+}

@@ -6,6 +6,7 @@
 
 namespace {
 
+// clang-format off
 const char *const kDefaults[CSettings::Count] = {
     // 1 to 10: the two voices, exit mode, arrow keys
     "10", "5", "5", "", "10", "5", "5", "1", "1", "0",
@@ -21,6 +22,7 @@ const char *const kDefaults[CSettings::Count] = {
     "1", "html,htm,cgi,shtml,asp,aspx,php,php3,jsp,pl,txt,rss,rdf,xml,opml,atom", "1", "0", "0", "1", "1", "0", "0",
     "1",
 };
+// clang-format on
 
 // The list of page extensions the browser reads as text is not the user's to keep.
 constexpr int kTextExtensions = 52;

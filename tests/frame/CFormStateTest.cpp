@@ -98,7 +98,7 @@ TEST_F(FormState, MinimisedWindowStoresNothing)
 TEST_F(FormState, UnusablePlacementFallsBackToTheBuiltInOne)
 {
     const QList<QStringList> cases = {
-        {"10", "10", "0", "300", "0"},     {"10", "10", "300", "0", "0"},    {"10", "10", "-300", "200", "0"},
+        {"10", "10", "0", "300", "0"},      {"10", "10", "300", "0", "0"},      {"10", "10", "-300", "200", "0"},
         {"10", "99999", "300", "200", "0"}, {"-5000", "10", "300", "200", "0"}, {"10", "10", "wide", "200", "0"},
     };
     for (const QStringList &values : cases) {

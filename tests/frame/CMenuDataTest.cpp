@@ -27,7 +27,8 @@ TEST(CMenuData, ReadsNamesAndItemsAsWritten)
     EXPECT_EQ(data.count(), 70);
     EXPECT_EQ(data.Get_MenuName(0), QStringLiteral("Main"));
     EXPECT_EQ(data.Get_MenuListNum(0), 3);
-    EXPECT_EQ(data.Get_MenuLists(0), (QStringList{QStringLiteral("one"), QStringLiteral(" two "), QStringLiteral("three")}));
+    EXPECT_EQ(data.Get_MenuLists(0),
+              (QStringList{QStringLiteral("one"), QStringLiteral(" two "), QStringLiteral("three")}));
     EXPECT_EQ(data.Get_MenuList(0, 2), QStringLiteral(" two "));
     EXPECT_EQ(data.Get_MenuList(0, 4), QString());
     EXPECT_EQ(data.Get_MenuList(0, 0), QString());

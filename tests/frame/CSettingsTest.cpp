@@ -180,8 +180,8 @@ TEST(CSettings, RefusesValuesThatWouldBreakTheLine)
     ASSERT_TRUE(settings.Set_(28, QStringLiteral("proxy.example:8080")));
     const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
 
-    for (const QString &bad : {QStringLiteral("host;8080"), QStringLiteral("a\rb"), QStringLiteral("a\nb"),
-                               QStringLiteral("a\r\nb")}) {
+    for (const QString &bad :
+         {QStringLiteral("host;8080"), QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("a\r\nb")}) {
         EXPECT_FALSE(settings.Set_(28, bad));
         EXPECT_FALSE(settings.Set_(28, bad, true));
         EXPECT_EQ(settings.Get_(28), QStringLiteral("proxy.example:8080"));

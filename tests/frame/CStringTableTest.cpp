@@ -19,8 +19,11 @@ QByteArray captionFile(const QStringList &head, int texts, const char *eol = "\r
 TEST(CStringTable, SkipsCommentsAndBlankLinesAndReadsTheHeader)
 {
     TempDataFolder folder;
-    QStringList head = {QStringLiteral("# captions"), QStringLiteral("#, a comment with a comma"), QString(),
-                        QStringLiteral("no comma before the header"), QStringLiteral("two,commas,here"),
+    QStringList head = {QStringLiteral("# captions"),
+                        QStringLiteral("#, a comment with a comma"),
+                        QString(),
+                        QStringLiteral("no comma before the header"),
+                        QStringLiteral("two,commas,here"),
                         QStringLiteral("ja,IPA Gothic ")};
     QByteArray file = captionFile(head, 51);
     file += "   \r\n# skipped anywhere\r\n  # indented, so a text\r\na\\rb\r\nwith, commas ,kept\r\n";

@@ -25,8 +25,7 @@ protected:
         Clock::set(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 58)));
         GlobalDef::resetProgress();
         GlobalDef::ProgressMute = false;
-        GlobalDef::setProgressSpeech([this] { return speechDone; },
-                                     [this](const QString &text) { spoken << text; });
+        GlobalDef::setProgressSpeech([this] { return speechDone; }, [this](const QString &text) { spoken << text; });
         GlobalDef::setProgressBar([] { return 800; }, [this](bool visible, int width) { bar = {visible, width}; });
     }
     void TearDown() override
@@ -60,8 +59,8 @@ TEST_F(ProgressReport, SpeaksAtMostOnceInTwoSeconds)
     };
     // Runs across midnight: the gap is measured on a clock that never goes back.
     const Step steps[] = {
-        {0, 10, "10パーセント"}, {1000, 20, nullptr}, {1000, 30, nullptr}, {1, 40, "40パーセント"},
-        {5000, 40, nullptr},     {0, 41, "41パーセント"},
+        {0, 10, "10パーセント"}, {1000, 20, nullptr}, {1000, 30, nullptr},
+        {1, 40, "40パーセント"}, {5000, 40, nullptr}, {0, 41, "41パーセント"},
     };
     QStringList expected;
     for (const Step &step : steps) {

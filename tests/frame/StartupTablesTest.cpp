@@ -1,7 +1,7 @@
+#include "frame/StartupTables.h"
 #include "frame/CMenuData.h"
 #include "frame/CSettings.h"
 #include "frame/CStringTable.h"
-#include "frame/StartupTables.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
@@ -26,7 +26,8 @@ TEST(StartupTables, ShippedTablesLoad)
 {
     TempDataFolder folder;
     for (const char *name : {"caption.txt", "menu.txt"})
-        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), folder.filePath(QLatin1String(name)));
+        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)),
+                    folder.filePath(QLatin1String(name)));
     ASSERT_TRUE(StartupTables::load());
     EXPECT_EQ(CStringTable::instance().Get_Lang(), QStringLiteral("ja"));
     EXPECT_EQ(CMenuData::instance().count(), 70);

@@ -1,0 +1,125 @@
+#include "frame/CSettings.h"
+
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// clang-format off
+const char *const kDefaults[CSettings::Count] = {
+    // 1 to 10: the two voices, exit mode, arrow keys
+    "10", "5", "5", "", "10", "5", "5", "1", "1", "0",
+    // 11 to 20: the talking edit box
+    "0", "0", "0", "1", "1", "2", "1", "0", "0", "1",
+    // 21 to 30: display, screen reader, proxy
+    "11", "1", "2", "0", "0", "0", "0", "", "0", "1",
+    // 31 to 40: reading
+    "0", "1", "0", "0", "2", "1", "1", "1", "1", "1",
+    // 41 to 50: reading, display, colours, browser
+    "0", "0", "1", "ＭＳ ゴシック", "16777215", "8388608", "65535", "16711680", "0", "1",
+    // 51 to 60: sentences, page extensions, links, frames
+    "1", "html,htm,cgi,shtml,asp,aspx,php,php3,jsp,pl,txt,rss,rdf,xml,opml,atom", "1", "0", "0", "1", "1", "0", "0",
+    "1",
+};
+// clang-format on
+
+// The list of page extensions the browser reads as text is not the user's to keep.
+constexpr int kTextExtensions = 52;
+
+} // namespace
+
+const QString CSettings::FileName = QStringLiteral("option.ini");
+
+CSettings &CSettings::instance()
+{
+    static CSettings settings;
+    return settings;
+}
+
+QString CSettings::defaultValue(int index)
+{
+    if (index < 1 || index > Count)
+        return {};
+    return QString::fromUtf8(kDefaults[index - 1]);
+}
+
+QString CSettings::defaultLine()
+{
+    QString line;
+    for (int i = 1; i <= Count; ++i)
+        line += QLatin1Char(';') + defaultValue(i);
+    return line;
+}
+
+bool CSettings::isStorable(const QString &value)
+{
+    return !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('\r')) &&
+           !value.contains(QLatin1Char('\n'));
+}
+
+void CSettings::InitInstance()
+{
+    m_values.clear();
+    m_values.append(QString());
+
+    if (!QFileInfo::exists(FileName)) {
+        fillFromDefaults(1);
+        Save_Settings();
+    } else {
+        const auto lines = TextFile::readLines(FileName);
+        if (!lines) {
+            // There but unreadable: run on the defaults rather than overwrite what we cannot see.
+            fillFromDefaults(1);
+        } else if (lines->isEmpty() || lines->first().isEmpty()) {
+            fillFromDefaults(1);
+            Save_Settings();
+        } else {
+            m_values = lines->first().split(QLatin1Char(';'));
+            if (m_values.size() - 1 < Count) {
+                fillFromDefaults(int(m_values.size()));
+                Save_Settings();
+            }
+        }
+    }
+    m_values[kTextExtensions] = defaultValue(kTextExtensions);
+}
+
+void CSettings::fillFromDefaults(int firstIndex)
+{
+    while (m_values.size() < firstIndex)
+        m_values.append(QString());
+    for (int i = firstIndex; i <= Count; ++i) {
+        if (i < m_values.size())
+            m_values[i] = defaultValue(i);
+        else
+            m_values.append(defaultValue(i));
+    }
+}
+
+QString CSettings::Get_(int index) const
+{
+    if (index < 1 || index > Count || index >= m_values.size())
+        return {};
+    return m_values.at(index);
+}
+
+bool CSettings::Set_(int index, const QString &Value, bool no_save)
+{
+    // Before loading there is nothing to write back but the defaults, which would wipe the user's file.
+    if (index < 1 || index > Count || m_values.size() <= Count || !isStorable(Value))
+        return false;
+    m_values[index] = Value;
+    if (!no_save)
+        Save_Settings();
+    return true;
+}
+
+void CSettings::Save_Settings()
+{
+    QString line;
+    for (int i = 1; i <= Count; ++i)
+        line += QLatin1Char(';') + m_values.at(i);
+    // A failed write leaves the old file whole; the values stay in memory for this run.
+    TextFile::writeLines(FileName, {line});
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The user's 60 settings, numbered 1 to 60, kept as short texts in option.ini in the current
+// directory. The file is one line: ";" before each value. Every change rewrites it at once, so
+// nothing is left to do at exit.
+class CSettings
+{
+public:
+    static constexpr int Count = 60;
+    static const QString FileName;
+
+    // The program-wide store.
+    static CSettings &instance();
+
+    // Loads option.ini, creating or completing it from the defaults where needed.
+    void InitInstance();
+    // "" outside 1..60 and before InitInstance.
+    QString Get_(int index) const;
+    // Sets a value and, unless no_save, rewrites option.ini. Refused (false, old value kept) outside
+    // 1..60, before InitInstance, and for a value holding ";", CR or LF, which the one-line file
+    // could not hold.
+    bool Set_(int index, const QString &Value, bool no_save = false);
+
+    // The built-in value of setting `index`; "" outside 1..60.
+    static QString defaultValue(int index);
+    // The whole built-in line, as option.ini holds it.
+    static QString defaultLine();
+    static bool isStorable(const QString &value);
+
+private:
+    void Save_Settings();
+    void fillFromDefaults(int firstIndex);
+
+    // Index 0 holds whatever stood before the first ";"; it is never handed out.
+    QStringList m_values;
+};

@@ -1,0 +1,15 @@
+#include "frame/ProgramKey.h"
+
+#include <QSettings>
+
+std::unique_ptr<QSettings> ProgramKey::open(const QString &appName)
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, appName);
+}
+
+QString ProgramKey::group(const QString &section)
+{
+    QString g = section;
+    g.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return g;
+}

@@ -1,0 +1,36 @@
+#include "frame/StartupTables.h"
+
+#include "frame/CMenuData.h"
+#include "frame/CSettings.h"
+#include "frame/CStringTable.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
+
+bool StartupTables::load()
+{
+    CSettings::instance().InitInstance();
+    CMenuData::instance().InitInstance();
+    return CStringTable::instance().InitInstance();
+}
+
+QString StartupTables::captionFailureMessage()
+{
+    const QString path = QDir::current().absoluteFilePath(CStringTable::FileName);
+    return QStringLiteral("画面と音声の文言のファイル %1 を読み込めませんでした。"
+                          "ファイルがないか、%2 個の文言がそろっていません。Tolvane を終了します。\n\n"
+                          "Could not load the caption file %1: it is missing or does not hold "
+                          "exactly %2 texts. Tolvane will now end.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(CStringTable::Count);
+}
+
+void StartupTables::reportCaptionFailure(QWidget *parent)
+{
+    const QString message = captionFailureMessage();
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+    QMessageBox::critical(parent, QStringLiteral("Tolvane"), message);
+}

@@ -1,0 +1,218 @@
+#include "frame/CSettings.h"
+#include "platform/AnsiCodec.h"
+#include "platform/TextFile.h"
+#include "support/TempDataFolder.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray lineOf(const QStringList &values)
+{
+    return (QLatin1Char(';') + values.join(QLatin1Char(';'))).toUtf8();
+}
+
+QStringList defaults()
+{
+    QStringList values;
+    for (int i = 1; i <= CSettings::Count; ++i)
+        values << CSettings::defaultValue(i);
+    return values;
+}
+
+// Values "v1" .. "vN".
+QStringList numbered(int count)
+{
+    QStringList values;
+    for (int i = 1; i <= count; ++i)
+        values << QStringLiteral("v%1").arg(i);
+    return values;
+}
+
+TEST(CSettings, FirstRunWritesTheDefaultLine)
+{
+    TempDataFolder folder;
+    CSettings settings;
+    settings.InitInstance();
+
+    const QByteArray file = folder.readFile(QStringLiteral("option.ini"));
+    EXPECT_TRUE(file.startsWith(";10;5;5;;10;5;5;1;1;0;"));
+    EXPECT_EQ(file, CSettings::defaultLine().toUtf8() + "\r\n");
+    EXPECT_EQ(file.count(';'), 60);
+    EXPECT_EQ(settings.Get_(44), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(settings.Get_(60), QStringLiteral("1"));
+    EXPECT_EQ(settings.Get_(4), QString());
+}
+
+TEST(CSettings, EmptyFileOrEmptyFirstLineGetsTheDefaults)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("\r\n;1;2;3\r\n")}) {
+        TempDataFolder folder;
+        folder.writeFile(QStringLiteral("option.ini"), content);
+        CSettings settings;
+        settings.InitInstance();
+        EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
+        EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), CSettings::defaultLine().toUtf8() + "\r\n");
+    }
+}
+
+TEST(CSettings, ShortLineIsCompletedFromTheDefaultsAndRewritten)
+{
+    TempDataFolder folder;
+    folder.writeFile(QStringLiteral("option.ini"), lineOf(numbered(40)) + "\r\n");
+    CSettings settings;
+    settings.InitInstance();
+
+    EXPECT_EQ(settings.Get_(40), QStringLiteral("v40"));
+    EXPECT_EQ(settings.Get_(41), QStringLiteral("0"));
+    QStringList expected = numbered(40) + defaults().mid(40);
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), lineOf(expected) + "\r\n");
+}
+
+TEST(CSettings, LongLineIsUsedAsReadAndCutAtTheNextWrite)
+{
+    TempDataFolder folder;
+    const QByteArray original = lineOf(numbered(62)) + "\r\nsecond line\r\n";
+    folder.writeFile(QStringLiteral("option.ini"), original);
+    CSettings settings;
+    settings.InitInstance();
+
+    EXPECT_EQ(settings.Get_(60), QStringLiteral("v60"));
+    EXPECT_EQ(settings.Get_(61), QString());
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), original);
+
+    ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
+    QStringList expected = numbered(60);
+    expected[0] = QStringLiteral("7");
+    expected[51] = CSettings::defaultValue(52);
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), lineOf(expected) + "\r\n");
+}
+
+TEST(CSettings, PageExtensionsAlwaysStartAtTheirDefault)
+{
+    TempDataFolder folder;
+    QStringList values = defaults();
+    values[51] = QStringLiteral("html");
+    const QByteArray original = lineOf(values) + "\r\n";
+    folder.writeFile(QStringLiteral("option.ini"), original);
+    CSettings settings;
+    settings.InitInstance();
+
+    EXPECT_EQ(settings.Get_(52), CSettings::defaultValue(52));
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), original);
+    settings.Set_(9, QStringLiteral("2"));
+    EXPECT_TRUE(folder.readFile(QStringLiteral("option.ini")).contains(CSettings::defaultValue(52).toUtf8()));
+}
+
+TEST(CSettings, LineWithoutLeadingSeparatorShiftsEveryValue)
+{
+    TempDataFolder folder;
+    folder.writeFile(QStringLiteral("option.ini"), numbered(60).join(QLatin1Char(';')).toUtf8() + "\r\n");
+    CSettings settings;
+    settings.InitInstance();
+
+    EXPECT_EQ(settings.Get_(1), QStringLiteral("v2"));
+    EXPECT_EQ(settings.Get_(59), QStringLiteral("v60"));
+    EXPECT_EQ(settings.Get_(60), CSettings::defaultValue(60));
+    const QByteArray file = folder.readFile(QStringLiteral("option.ini"));
+    EXPECT_TRUE(file.startsWith(";v2;v3;"));
+    EXPECT_FALSE(file.contains("v1;"));
+}
+
+TEST(CSettings, ReadsAFileInTheJapaneseCodePage)
+{
+    TempDataFolder folder;
+    QStringList values = defaults();
+    values[43] = QStringLiteral("ＭＳ 明朝");
+    folder.writeFile(QStringLiteral("option.ini"), AnsiCodec::toAnsi(QLatin1Char(';') + values.join(QLatin1Char(';'))));
+    CSettings settings;
+    settings.InitInstance();
+    EXPECT_EQ(settings.Get_(44), QStringLiteral("ＭＳ 明朝"));
+}
+
+TEST(CSettings, ValueSetWithoutSavingGoesOutWithTheNextSave)
+{
+    TempDataFolder folder;
+    CSettings settings;
+    settings.InitInstance();
+    const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
+
+    ASSERT_TRUE(settings.Set_(24, QStringLiteral("1"), true));
+    EXPECT_EQ(settings.Get_(24), QStringLiteral("1"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), before);
+
+    ASSERT_TRUE(settings.Set_(21, QStringLiteral("14")));
+    QStringList expected = defaults();
+    expected[23] = QStringLiteral("1");
+    expected[20] = QStringLiteral("14");
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), lineOf(expected) + "\r\n");
+
+    CSettings again;
+    again.InitInstance();
+    EXPECT_EQ(again.Get_(24), QStringLiteral("1"));
+    EXPECT_EQ(again.Get_(21), QStringLiteral("14"));
+}
+
+TEST(CSettings, IndexesOutsideTheTableChangeNothing)
+{
+    TempDataFolder folder;
+    CSettings settings;
+    EXPECT_EQ(settings.Get_(1), QString()) << "before loading";
+    EXPECT_FALSE(settings.Set_(1, QStringLiteral("3")));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("option.ini"))));
+
+    settings.InitInstance();
+    const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
+    for (int index : {0, 61, -1, 32767}) {
+        EXPECT_FALSE(settings.Set_(index, QStringLiteral("x"))) << index;
+        EXPECT_EQ(settings.Get_(index), QString()) << index;
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), before);
+}
+
+TEST(CSettings, RefusesValuesThatWouldBreakTheLine)
+{
+    TempDataFolder folder;
+    CSettings settings;
+    settings.InitInstance();
+    ASSERT_TRUE(settings.Set_(28, QStringLiteral("proxy.example:8080")));
+    const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
+
+    for (const QString &bad :
+         {QStringLiteral("host;8080"), QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("a\r\nb")}) {
+        EXPECT_FALSE(settings.Set_(28, bad));
+        EXPECT_FALSE(settings.Set_(28, bad, true));
+        EXPECT_EQ(settings.Get_(28), QStringLiteral("proxy.example:8080"));
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), before);
+
+    // Everything else is stored exactly as given, commas and blanks included.
+    EXPECT_TRUE(settings.Set_(44, QStringLiteral(" IPAGothic, bold ")));
+    CSettings again;
+    again.InitInstance();
+    EXPECT_EQ(again.Get_(44), QStringLiteral(" IPAGothic, bold "));
+    EXPECT_EQ(again.Get_(28), QStringLiteral("proxy.example:8080"));
+}
+
+TEST(CSettings, FailedWriteLeavesTheOldFileWhole)
+{
+    TempDataFolder folder;
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(1, QStringLiteral("3"));
+    const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
+
+    TextFile::failWritesForTesting(true);
+    settings.Set_(1, QStringLiteral("9"));
+    TextFile::failWritesForTesting(false);
+
+    EXPECT_EQ(settings.Get_(1), QStringLiteral("9")) << "kept in memory for this run";
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), before);
+    CSettings again;
+    again.InitInstance();
+    EXPECT_EQ(again.Get_(1), QStringLiteral("3"));
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "frame/CStringTable.h"
+#include "frame/core/CStringTable.h"
 #include "platform/AnsiCodec.h"
 #include "support/TempDataFolder.h"
 

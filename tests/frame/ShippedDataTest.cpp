@@ -1,5 +1,5 @@
-#include "frame/CMenuData.h"
-#include "frame/CStringTable.h"
+#include "frame/core/CMenuData.h"
+#include "frame/core/CStringTable.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>

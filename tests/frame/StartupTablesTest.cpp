@@ -1,7 +1,7 @@
 #include "frame/StartupTables.h"
-#include "frame/CMenuData.h"
-#include "frame/CSettings.h"
-#include "frame/CStringTable.h"
+#include "frame/core/CMenuData.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>

@@ -66,8 +66,8 @@ QByteArray AnsiCodec::toAnsi(const QString &text)
         return {};
     QByteArray out(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(conv)), Qt::Uninitialized);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), reinterpret_cast<const UChar *>(text.utf16()),
-                                      int32_t(text.size()), &err);
+    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err);
     if (U_FAILURE(err))
         return {};
     out.truncate(n);

@@ -28,15 +28,13 @@ TEST_P(AnsiCodecRoundTrip, ConvertsBothWays)
 }
 
 // The Windows mappings where CP932 differs from plain Shift_JIS, plus the ordinary ranges.
-INSTANTIATE_TEST_SUITE_P(Cp932, AnsiCodecRoundTrip,
-                         ::testing::Values(RoundTrip{u"A~\\", QByteArray("A~\\")},
-                                           RoundTrip{u"\uFF5E", QByteArray("\x81\x60")},
-                                           RoundTrip{u"\uFF3C", QByteArray("\x81\x5F")},
-                                           RoundTrip{u"\uFF0D", QByteArray("\x81\x7C")},
-                                           RoundTrip{u"\u2460", QByteArray("\x87\x40")},
-                                           RoundTrip{u"\uFF71\uFF9E", QByteArray("\xB1\xDE")},
-                                           RoundTrip{u"日本語です", QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x82\xC5\x82\xB7")},
-                                           RoundTrip{u"", QByteArray()}));
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, AnsiCodecRoundTrip,
+    ::testing::Values(RoundTrip{u"A~\\", QByteArray("A~\\")}, RoundTrip{u"\uFF5E", QByteArray("\x81\x60")},
+                      RoundTrip{u"\uFF3C", QByteArray("\x81\x5F")}, RoundTrip{u"\uFF0D", QByteArray("\x81\x7C")},
+                      RoundTrip{u"\u2460", QByteArray("\x87\x40")}, RoundTrip{u"\uFF71\uFF9E", QByteArray("\xB1\xDE")},
+                      RoundTrip{u"日本語です", QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x82\xC5\x82\xB7")},
+                      RoundTrip{u"", QByteArray()}));
 
 TEST(AnsiCodec, CharactersCp932CannotHoldBecomeOneQuestionMark)
 {
@@ -44,12 +42,14 @@ TEST(AnsiCodec, CharactersCp932CannotHoldBecomeOneQuestionMark)
         const char16_t *text;
         const char *expected;
     } cases[] = {
-        {u"a\uD55Cb", "a?b"},       // Hangul syllable
-        {u"a\u00ADb", "a?b"},       // soft hyphen: ICU would drop it silently
-        {u"a\u200Bb", "a?b"},       // zero-width space
-        {u"a\uFEFFb", "a?b"},       // byte order mark
-        {u"a\U0001F600b", "a?b"},   // a character outside the BMP is one "?"
-        {u"a\xD800" "b", "a?b"},    // lone surrogate
+        {u"a\uD55Cb", "a?b"},     // Hangul syllable
+        {u"a\u00ADb", "a?b"},     // soft hyphen: ICU would drop it silently
+        {u"a\u200Bb", "a?b"},     // zero-width space
+        {u"a\uFEFFb", "a?b"},     // byte order mark
+        {u"a\U0001F600b", "a?b"}, // a character outside the BMP is one "?"
+        {u"a\xD800"
+         "b",
+         "a?b"}, // lone surrogate
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text);

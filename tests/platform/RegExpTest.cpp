@@ -29,7 +29,8 @@ TEST_P(RegExpReplace, BehavesLikeTheScriptObject)
     re.Pattern = QString::fromUtf16(c.pattern);
     re.Global = c.global;
     re.IgnoreCase = c.ignoreCase;
-    EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)), QString::fromUtf16(c.expected));
+    EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)),
+              QString::fromUtf16(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,17 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{u"(a)", false, false, u"a", u"$2$0", u"$2$0"},
         ReplaceCase{u"(a)|(b)", true, false, u"ab", u"[$2]", u"[][b]"},
         // "$" matches only at the very end, not before a final line break; inside a class it is literal.
-        ReplaceCase{u"x$", false, false, u"x\n", u"y", u"x\n"},
-        ReplaceCase{u"x$", false, false, u"ax", u"y", u"ay"},
-        ReplaceCase{u"[$]", true, false, u"a$b", u"-", u"a-b"},
-        ReplaceCase{u"\\$", true, false, u"a$b", u"-", u"a-b"},
+        ReplaceCase{u"x$", false, false, u"x\n", u"y", u"x\n"}, ReplaceCase{u"x$", false, false, u"ax", u"y", u"ay"},
+        ReplaceCase{u"[$]", true, false, u"a$b", u"-", u"a-b"}, ReplaceCase{u"\\$", true, false, u"a$b", u"-", u"a-b"},
         // \uXXXX names a character, also inside a class.
         ReplaceCase{u"\\u3000", true, false, u"a\u3000b", u" ", u"a b"},
         ReplaceCase{u"[\\u3041-\\u3093]+", true, false, u"漢字かな漢字", u"*", u"漢字*漢字"},
         // Empty matches advance one character at a time.
         ReplaceCase{u"x*", true, false, u"ab", u"-", u"-a-b-"},
         // A lone surrogate in the text does not stop matching and is kept as it was.
-        ReplaceCase{u"b", true, false, u"a\xD800" "b", u"c", u"a\xD800" "c"},
+        ReplaceCase{u"b", true, false,
+                    u"a\xD800"
+                    "b",
+                    u"c",
+                    u"a\xD800"
+                    "c"},
         // A pattern that does not compile leaves the text alone.
         ReplaceCase{u"(unclosed", true, false, u"(unclosed", u"x", u"(unclosed"}));
 

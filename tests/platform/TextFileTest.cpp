@@ -57,9 +57,9 @@ TEST(TextFile, Utf8TestRejectsShiftJisAndBrokenSequences)
 {
     EXPECT_TRUE(TextFile::isValidUtf8(QStringLiteral("ascii と 日本語").toUtf8()));
     EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\x93\xFA\x96\x7B")));
-    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xE6\x97")));         // cut short
-    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xC0\xAF")));         // overlong
-    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xED\xA0\x80")));     // surrogate
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xE6\x97")));     // cut short
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xC0\xAF")));     // overlong
+    EXPECT_FALSE(TextFile::isValidUtf8(QByteArray("\xED\xA0\x80"))); // surrogate
 }
 
 } // namespace

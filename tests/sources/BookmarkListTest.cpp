@@ -1,5 +1,5 @@
-#include "platform/TextFile.h"
 #include "sources/BookmarkList.h"
+#include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
@@ -45,8 +45,7 @@ TEST(BookmarkList, FieldsSurviveSaveAndLoad)
     ASSERT_EQ(again.Get_Num(), 1);
     // The escapes are not themselves escaped, so literal marks come back as what they stand for;
     // a lone CR comes back as a line break instead of splitting the record.
-    EXPECT_EQ(again.Get_Params(1),
-              (QStringList{"ソース", "a,b", "literal , and \r\n", "line1\r\nline2\nlf\r\ncr"}));
+    EXPECT_EQ(again.Get_Params(1), (QStringList{"ソース", "a,b", "literal , and \r\n", "line1\r\nline2\nlf\r\ncr"}));
 }
 
 TEST(BookmarkList, LoadKeepsOnlyLinesWithTheRightFieldCount)

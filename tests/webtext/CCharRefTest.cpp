@@ -25,20 +25,20 @@ TEST_P(CCharRefDecode, GivesSpeakableText)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CCharRefDecode,
-    ::testing::Values(
-        DecodeCase{u"&#65;&#x41;&#X41;&#x4a;", u"AAAJ"}, DecodeCase{u"x&#12354;y", u"xあy"},
-        // Characters the code page lacks disappear; a reference to "?" itself stays.
-        DecodeCase{u"a&#55357;b&#xD55C;c", u"abc"}, DecodeCase{u"&#63;&#0063;&#x3f;&#x3F;", u"????"},
-        DecodeCase{u"&#128512;&#99999999999999999999999;x", u"x"},
-        // The named step runs last, so escaped references come out as text.
-        DecodeCase{u"&amp;lt;", u"&lt;"}, DecodeCase{u"&amp;amp;lt;", u"&lt;"}, DecodeCase{u"&#38;lt;", u"<"},
-        // Only the exact lower-case "&amp;" escapes an ampersand; other spellings are unknown names.
-        DecodeCase{u"&AMP;amp;", u"amp;"},
-        // Names outside the table are removed wherever they occur; a bare ampersand stays.
-        DecodeCase{u"&GT;a&hellip;b&hellip;", u"ab"}, DecodeCase{u"a & b", u"a & b"},
-        DecodeCase{u"&gtx &ltx &nbspx", u">x <x  x"},
-        DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\\\u226A\u226B(c) "},
-        DecodeCase{u"plain text", u"plain text"}));
+    ::testing::Values(DecodeCase{u"&#65;&#x41;&#X41;&#x4a;", u"AAAJ"}, DecodeCase{u"x&#12354;y", u"xあy"},
+                      // Characters the code page lacks disappear; a reference to "?" itself stays.
+                      DecodeCase{u"a&#55357;b&#xD55C;c", u"abc"}, DecodeCase{u"&#63;&#0063;&#x3f;&#x3F;", u"????"},
+                      DecodeCase{u"&#128512;&#99999999999999999999999;x", u"x"},
+                      // The named step runs last, so escaped references come out as text.
+                      DecodeCase{u"&amp;lt;", u"&lt;"}, DecodeCase{u"&amp;amp;lt;", u"&lt;"},
+                      DecodeCase{u"&#38;lt;", u"<"},
+                      // Only the exact lower-case "&amp;" escapes an ampersand; other spellings are unknown names.
+                      DecodeCase{u"&AMP;amp;", u"amp;"},
+                      // Names outside the table are removed wherever they occur; a bare ampersand stays.
+                      DecodeCase{u"&GT;a&hellip;b&hellip;", u"ab"}, DecodeCase{u"a & b", u"a & b"},
+                      DecodeCase{u"&gtx &ltx &nbspx", u">x <x  x"},
+                      DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\\\u226A\u226B(c) "},
+                      DecodeCase{u"plain text", u"plain text"}));
 
 TEST(CCharRef, UrlEscapesAreSingleCodePageBytes)
 {

@@ -154,15 +154,27 @@ bool speakPitchText(const QString &text)
     return speakNextPitchPart();
 }
 
-// The first output that takes the text speaks it; the clipboard takes what none of the screen
-// readers does, so the user can still have it read.
-void handToScreenReader(const QString &text)
+bool toClipboard(const QString &text)
 {
     if (!qGuiApp)
-        return;
+        return false;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
+    return true;
+}
+
+// The outputs of screen-reader mode in the order they are tried; the first that takes the text has
+// it. The clipboard comes last and takes anything, so the user can still have the text read.
+using ScreenReaderOutput = bool (*)(const QString &);
+const ScreenReaderOutput kScreenReaderOutputs[] = {toClipboard};
+
+void handToScreenReader(const QString &text)
+{
+    for (ScreenReaderOutput output : kScreenReaderOutputs) {
+        if (output(text))
+            return;
+    }
 }
 
 void speakToScreenReader(QString text, qint16 kind)

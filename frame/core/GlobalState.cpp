@@ -1,0 +1,12 @@
+#include "frame/core/GlobalState.h"
+
+GlobalState &GlobalState::instance()
+{
+    static GlobalState state;
+    return state;
+}
+
+void GlobalState::reset()
+{
+    instance() = GlobalState();
+}

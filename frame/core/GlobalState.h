@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+class ReadConv;
+class SpeechEngine;
+
+// The program-wide flags and objects that several subsystems read and write, in one place so that
+// every subsystem can reach them without depending on the one that owns them, and tests can put
+// them back to their start values with reset().
+struct GlobalState {
+    // Unforced speech is dropped while another program is in front.
+    bool MuteSpeech = false;
+    // Started with the screen-reader switch: every text goes to the user's screen reader.
+    bool ScreenReaderMode = false;
+    // Voice 1's engine is one of these two, whose readings need their texts shaped differently.
+    bool ProTalkerEngine = false;
+    bool LhTts3000Engine = false;
+
+    // The main window's speech flags: no speech is running, and a forced text is still being spoken.
+    bool m_SpeechDone = false;
+    bool m_block_speak = false;
+    // The speech engine and the reading-conversion rules; both belong to the main window.
+    QPointer<SpeechEngine> speechEngine;
+    ReadConv *m_readconv = nullptr;
+    // The main window's handlers of the engine's start and end events. In screen-reader mode the
+    // speak routine calls them itself, since no engine reports anything.
+    std::function<void()> audioStartHandler;
+    std::function<void()> audioStopHandler;
+
+    // The speak routine's own state: the line kind last handed to the engine, which tells when the
+    // voice must be switched, and the pieces of a pitch-marked text still to be spoken, last piece
+    // first (element 0 is piece 1).
+    qint16 LastKind = 0;
+    QStringList PitchPieces;
+    qint32 PitchPieceCount = 0;
+    bool PitchPending = false;
+
+    static GlobalState &instance();
+    // Everything back to its start value; the objects are forgotten, not deleted.
+    static void reset();
+};

@@ -1,0 +1,297 @@
+#include "speech/SpeakRoutine.h"
+
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "platform/RegExp.h"
+#include "speech/ReadConv.h"
+#include "speech/SpeechEngine.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace GlobalDef
+{
+
+namespace
+{
+
+using Param = SpeechEngine::Param;
+
+const QString kPitchMark = QStringLiteral("&&pitch;");
+
+// Settings of the two voices.
+constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4;
+constexpr int kVoice2Volume = 5, kVoice2Speed = 6, kVoice2Pitch = 7, kVoice2Engine = 8;
+constexpr int kLinkForm = 53;
+
+GlobalState &state()
+{
+    return GlobalState::instance();
+}
+
+SpeechEngine *engine()
+{
+    return state().speechEngine.data();
+}
+
+// A setting as a number; nothing when it is empty or not a number, and the step that needs it is
+// skipped.
+std::optional<qint16> settingNumber(int index)
+{
+    bool ok = false;
+    const int value = CSettings::instance().Get_(index).trimmed().toInt(&ok);
+    if (!ok || value < SHRT_MIN || value > SHRT_MAX)
+        return std::nullopt;
+    return qint16(value);
+}
+
+bool isBlank(const QString &text)
+{
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QChar(0x3000))
+            return false;
+    }
+    return true;
+}
+
+bool isVoice2Kind(int kind)
+{
+    return kind >= 100 && kind <= 199;
+}
+
+// level 1 to 10 spread over the engine's limits, rounded half to even.
+void setScaled(Param param, qint16 level)
+{
+    SpeechEngine *e = engine();
+    if (!e)
+        return;
+    const qint64 min = e->minimum(param);
+    const qint64 max = e->maximum(param);
+    const double value = double(min) + double((max - min) * level) / 10.0;
+    e->setValue(param, int(std::nearbyint(qBound(double(INT_MIN), value, double(INT_MAX)))));
+}
+
+void stopEngine()
+{
+    if (SpeechEngine *e = engine())
+        e->stop();
+}
+
+// Hands a text to the engine. From here on it counts as speaking, even before the engine reports
+// its start, so the main loop does not take the next line in between.
+bool handOver(const QString &text)
+{
+    SpeechEngine *e = engine();
+    if (!e || text.isEmpty() || !e->speak(text))
+        return false;
+    state().m_SpeechDone = false;
+    return true;
+}
+
+// The engine, volume and speed of a voice; a setting that is not a number skips its step, and an
+// engine that cannot be selected leaves the current one speaking.
+void sendVoice(int engineSetting, int volumeSetting, int speedSetting)
+{
+    if (const auto n = settingNumber(engineSetting); n && engine())
+        engine()->selectEngine(*n);
+    if (const auto volume = settingNumber(volumeSetting))
+        Set_Volume(*volume);
+    if (const auto speed = settingNumber(speedSetting))
+        Set_Speed(*speed);
+}
+
+void sendPitch(int pitchSetting, qint16 mode)
+{
+    if (auto level = settingNumber(pitchSetting))
+        Set_Pitch(*level, mode);
+}
+
+bool speakNextPitchPart()
+{
+    GlobalState &s = state();
+    while (s.PitchPending && s.PitchPieceCount > 0) {
+        --s.PitchPieceCount;
+        stopEngine();
+        // Stored last piece first, so counting down gives them in text order.
+        const QString piece = s.PitchPieces.value(s.PitchPieceCount);
+        qint16 mode = 0;
+        QString rest = piece;
+        // The writers always put the digit first; a piece without one is spoken whole at the voice's
+        // own pitch rather than lost.
+        if (!piece.isEmpty() && piece.at(0) >= QLatin1Char('0') && piece.at(0) <= QLatin1Char('9')) {
+            mode = qint16(piece.at(0).unicode() - '0');
+            rest = piece.mid(1);
+        }
+        sendPitch(kVoice1Pitch, mode);
+        // An empty piece would bring no end of speech to move the queue on: go straight to the next.
+        if (rest.isEmpty())
+            continue;
+        return handOver(toFullWidth(rest));
+    }
+    return false;
+}
+
+bool speakPitchText(const QString &text)
+{
+    GlobalState &s = state();
+    const QStringList parts = text.split(kPitchMark);
+    if (parts.size() == 1) {
+        stopEngine();
+        sendPitch(kVoice1Pitch, 0);
+        s.PitchPending = false;
+        return handOver(toFullWidth(text));
+    }
+    // What stands before the first mark is not spoken.
+    s.PitchPieces.clear();
+    for (qsizetype i = parts.size() - 1; i >= 1; --i)
+        s.PitchPieces.append(parts.at(i));
+    s.PitchPieceCount = qint32(s.PitchPieces.size());
+    s.PitchPending = true;
+    return speakNextPitchPart();
+}
+
+bool toClipboard(const QString &text)
+{
+    if (!qGuiApp)
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    return true;
+}
+
+// The outputs of screen-reader mode in the order they are tried; the first that takes the text has
+// it. The clipboard comes last and takes anything, so the user can still have the text read.
+using ScreenReaderOutput = bool (*)(const QString &);
+const ScreenReaderOutput kScreenReaderOutputs[] = {toClipboard};
+
+void handToScreenReader(const QString &text)
+{
+    for (ScreenReaderOutput output : kScreenReaderOutputs) {
+        if (output(text))
+            return;
+    }
+}
+
+void speakToScreenReader(QString text, qint16 kind)
+{
+    GlobalState &s = state();
+    static RegExp marks;
+    marks.Pattern = QStringLiteral("&&pitch;[0-9]");
+    marks.Global = true;
+    text = marks.Replace(text, QString());
+    static RegExp blanks;
+    blanks.Pattern = QStringLiteral("[| \u3000]+");
+    blanks.Global = true;
+    text = blanks.Replace(text, QStringLiteral("\u3000"));
+    if ((kind == 1 || kind == 101 || kind == 301) && CSettings::instance().Get_(kLinkForm) == QLatin1String("1"))
+        text = QStringLiteral("リンク|") + text;
+    handToScreenReader(text);
+
+    // The screen reader reports nothing back, so the text counts as spoken and finished at once.
+    // A forced text needs no block here: nothing can cut into it.
+    if (s.audioStartHandler)
+        s.audioStartHandler();
+    if (s.audioStopHandler)
+        s.audioStopHandler();
+    s.m_SpeechDone = true;
+}
+
+QString stripBrackets(QString text)
+{
+    for (const QChar c : {QChar(0x3008), QChar(0x3009), QChar(0x300A), QChar(0x300B)})
+        text.remove(c);
+    return text;
+}
+
+} // namespace
+
+void Speak(const QString &text, bool force, qint16 kind)
+{
+    GlobalState &s = state();
+    if (isBlank(text) || (!force && s.MuteSpeech))
+        return;
+    if (s.m_block_speak)
+        return;
+    if (s.ScreenReaderMode) {
+        speakToScreenReader(text, kind);
+        return;
+    }
+
+    s.PitchPending = false;
+    stopEngine();
+
+    bool spoken = false;
+    if (kind == 300) {
+        if (isVoice2Kind(s.LastKind))
+            sendVoice(kVoice1Engine, kVoice1Volume, kVoice1Speed);
+        spoken = speakPitchText(text);
+        s.LastKind = 300;
+    } else {
+        QString said;
+        if ((kind >= 0 && kind <= 99) || kind == 200 || kind == 301) {
+            if (isVoice2Kind(s.LastKind))
+                sendVoice(kVoice1Engine, kVoice1Volume, kVoice1Speed);
+            const qint16 mode = (kind == 0 || kind == 3 || kind == 4) ? 0 : (kind <= 2 || kind >= 200) ? 2 : 1;
+            sendPitch(kVoice1Pitch, mode);
+            said = s.m_readconv ? s.m_readconv->Convert(text) : text;
+            said = Widen_HankakuKana(said);
+            if (s.ProTalkerEngine)
+                said = Convert_LongHiragana(said);
+        } else if (kind >= 100 && kind <= 299) {
+            if (!isVoice2Kind(s.LastKind))
+                sendVoice(kVoice2Engine, kVoice2Volume, kVoice2Speed);
+            const qint16 mode = (kind == 100 || kind == 103 || kind == 104) ? 0 : (kind <= 102) ? 2 : 1;
+            sendPitch(kVoice2Pitch, mode);
+            said = stripBrackets(text);
+        }
+        s.LastKind = kind;
+        spoken = handOver(said);
+    }
+    // Only the end of a spoken text lifts the block, so a forced text that says nothing (emptied by
+    // the reading rules, or of no known kind) must not set it.
+    if (force && spoken)
+        s.m_block_speak = true;
+}
+
+void Stop_Speak()
+{
+    if (!state().m_SpeechDone)
+        stopEngine();
+}
+
+void Set_Volume(qint16 level)
+{
+    setScaled(Param::Volume2, level);
+    setScaled(Param::Volume, level);
+}
+
+void Set_Speed(qint16 level)
+{
+    setScaled(Param::Speed, level);
+}
+
+void Set_Pitch(qint16 &level, qint16 mode)
+{
+    if (mode == 1)
+        level = qint16(qMax(level - 4, 1));
+    else if (mode == 2)
+        level = qint16(qMin(level + 2, 10));
+    setScaled(Param::Pitch, level);
+}
+
+void Speak_PitchText(const QString &text)
+{
+    speakPitchText(text);
+}
+
+void Speak_NextPitchPart()
+{
+    speakNextPitchPart();
+}
+
+} // namespace GlobalDef

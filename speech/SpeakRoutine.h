@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The one routine every spoken text of the program goes through, with the line kind that chooses
+// its voice and pitch, and the voice parameters it sets. Its flags and objects live in GlobalState.
+namespace GlobalDef
+{
+
+// Speaks `text` as a line of kind `kind` after stopping what is speaking. A forced text cannot be cut
+// off by later texts until it has been spoken; an unforced one is dropped while MuteSpeech is set.
+void Speak(const QString &text, bool force, qint16 kind);
+// Stops the speech, when any is running.
+void Stop_Speak();
+
+// Levels 1 to 10, spread over the limits the engine reports.
+void Set_Volume(qint16 level);
+void Set_Speed(qint16 level);
+// Mode 1 lowers the level by 4 (to at least 1), mode 2 raises it by 2 (to at most 10), any other
+// mode keeps it; the shifted level is written back into `level`.
+void Set_Pitch(qint16 &level, qint16 mode);
+
+// A text of kind 300: pieces each led by "&&pitch;" and the digit of its pitch mode.
+void Speak_PitchText(const QString &text);
+// The next piece of a pitch-marked text; the end-of-speech handler calls it after every text.
+void Speak_NextPitchPart();
+
+// Half-width katakana to full width, a following voiced or semi-voiced mark joined in.
+QString Widen_HankakuKana(const QString &text);
+// For the ProTALKER engine, which reads long runs of hiragana badly: such texts go to the IME for
+// conversion into kanji.
+QString Convert_LongHiragana(const QString &text);
+
+// Letters, digits, symbols, spaces and half-width katakana to their full-width forms.
+QString toFullWidth(const QString &text);
+
+} // namespace GlobalDef

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
+#include "plugins/ISourcePlugin.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
 
@@ -171,11 +172,12 @@ void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, cons
                           const HttpParams &params)
 {
     const QString path = QDir(m_programFolder).absoluteFilePath(fileName);
-    const QString className = fileName.left(fileName.lastIndexOf(kLibraryExtension));
+    const QString progId =
+        QLatin1String(ISourcePlugin::ProgIdPrefix) + fileName.left(fileName.lastIndexOf(kLibraryExtension));
     bool retried = false;
 
     std::unique_ptr<QObject> plugin;
-    while (!(plugin = m_libraries.create(path, className))) {
+    while (!(plugin = m_libraries.create(path, progId))) {
         if (!retryOnce(retried, fileName))
             return;
     }

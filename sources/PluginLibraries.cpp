@@ -4,23 +4,22 @@
 
 #include <QJsonObject>
 
-QString PluginLibraries::className(const QPluginLoader &loader)
+QString PluginLibraries::progId(const QPluginLoader &loader)
 {
     const QJsonObject meta = loader.metaData();
     if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ISourcePlugin_Factory_iid))
         return QString();
-    return meta.value(QLatin1String("MetaData"))
-        .toObject()
-        .value(QLatin1String(ISourcePlugin::ClassNameKey))
-        .toString();
+    const QJsonObject own = meta.value(QLatin1String("MetaData")).toObject();
+    const QString className = own.value(QLatin1String(ISourcePlugin::ClassNameKey)).toString();
+    return className.isEmpty() ? QString() : QLatin1String(ISourcePlugin::ProgIdPrefix) + className;
 }
 
-std::unique_ptr<QObject> PluginLibraries::create(const QString &path, const QString &name)
+std::unique_ptr<QObject> PluginLibraries::create(const QString &path, const QString &wanted)
 {
     auto found = m_loaded.find(path);
     if (found == m_loaded.end()) {
         auto loader = std::make_unique<QPluginLoader>(path);
-        if (name.isEmpty() || className(*loader) != name || !loader->load())
+        if (wanted.isEmpty() || progId(*loader) != wanted || !loader->load())
             return nullptr;
         found = m_loaded.emplace(path, std::move(loader)).first;
     }

@@ -12,13 +12,15 @@
 class PluginLibraries
 {
 public:
-    // A new source object from the library at `path`, whose metadata must name the class
-    // `className` and whose root object must be a source factory. Nothing when the library cannot
-    // be loaded, names another class or gives no object; a later call reads the file afresh.
-    std::unique_ptr<QObject> create(const QString &path, const QString &className);
+    // A new source object from the library at `path`, whose metadata must name the class of the
+    // ProgID `wanted` ("Tidewell." and the class name) and whose root object must be a source
+    // factory. Nothing when the library cannot be loaded, names another class or gives no object;
+    // a later call reads the file afresh.
+    std::unique_ptr<QObject> create(const QString &path, const QString &wanted);
 
-    // The class a library's metadata names, read without loading it; "" when it names none.
-    static QString className(const QPluginLoader &loader);
+    // The ProgID of the class a library's metadata names, read without loading it; "" when it
+    // names none.
+    static QString progId(const QPluginLoader &loader);
 
 private:
     std::map<QString, std::unique_ptr<QPluginLoader>> m_loaded;

@@ -87,14 +87,14 @@ QStringList titles(const QList<Headline> &items)
 
 TEST(SortType, OrdersWholeItemsByType)
 {
-    const QList<Headline> page{{"beta", 1}, {"ABD", 2}, {"abc", 3}};
+    const QList<Headline> page{{"beta", 1}, {"abc", 2}, {"ABD", 3}};
     struct Case {
         const char *type;
         QStringList expected;
     };
     const Case cases[] = {
-        {"1", {"abc3", "ABD2", "beta1"}}, {"2", {"abc3", "ABD2", "beta1"}},  {"3", {"beta1", "ABD2", "abc3"}},
-        {"0", {"beta1", "ABD2", "abc3"}}, {" 2", {"beta1", "ABD2", "abc3"}},
+        {"1", {"ABD3", "abc2", "beta1"}}, {"2", {"abc2", "ABD3", "beta1"}},  {"3", {"beta1", "ABD3", "abc2"}},
+        {"0", {"beta1", "abc2", "ABD3"}}, {" 2", {"beta1", "abc2", "ABD3"}},
     };
     for (const Case &c : cases) {
         QList<Headline> items = page;

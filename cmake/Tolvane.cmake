@@ -26,3 +26,25 @@ function(tolvane_test_suite name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
+
+# tolvane_plugin(<target> [OUTPUT_DIR dir] [SOURCES ...] [DEPS ...])
+# A news-source plug-in ns_<name>.so (a Qt plug-in module without the lib prefix) built into the
+# program folder, or into OUTPUT_DIR. It finds the shared plug-in kit next to itself or in the build
+# tree, and exports nothing but the Qt plug-in entry points, so the static libraries linked into
+# several plug-ins never clash.
+function(tolvane_plugin target)
+    cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_OUTPUT_DIR)
+        set(ARG_OUTPUT_DIR ${TOLVANE_PROGRAM_DIR})
+    endif()
+    add_library(${target} MODULE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE tolvane_pluginkit ${ARG_DEPS})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        INSTALL_RPATH "$ORIGIN"
+        BUILD_RPATH "$ORIGIN")
+endfunction()

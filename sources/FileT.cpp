@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace {
 
 constexpr int kJapanOffsetSeconds = 9 * 3600;
@@ -98,6 +100,16 @@ void FileT::MoveFile(const QString &from_path, const QString &to_path) const
     if (QFileInfo::exists(target))
         return;
     QFile::rename(from_path, target);
+}
+
+bool FileT::moveReplacing(const QString &from_path, const QString &to_path) const
+{
+    if (!QFileInfo(from_path).isFile())
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from_path).toStdString(),
+                            QFile::encodeName(targetPath(from_path, to_path)).toStdString(), error);
+    return !error;
 }
 
 QDateTime FileT::Get_Newest(const QString &directory, qint16 dirfile) const

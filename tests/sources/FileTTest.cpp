@@ -55,6 +55,26 @@ TEST(FileT, MoveRefusesAnExistingTargetAndCopyReplacesIt)
     EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_b.param")), QByteArray("new"));
 }
 
+TEST(FileT, MoveReplacingSwapsInOneStepOrLeavesBoth)
+{
+    TempDataFolder dir;
+    dir.writeFile(QStringLiteral("ns_a.param"), "new");
+    dir.writeFile(QStringLiteral("param/ns_a.param"), "old");
+    const FileT &files = FileT::global();
+
+    EXPECT_TRUE(files.moveReplacing(QStringLiteral("ns_a.param"), QStringLiteral("param/")));
+    EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_a.param")), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ns_a.param")));
+    EXPECT_FALSE(files.moveReplacing(QStringLiteral("ns_a.param"), QStringLiteral("param/")));
+
+    // A target that cannot be replaced (a folder with a file in it): both stay as they were.
+    dir.writeFile(QStringLiteral("ns_b.param"), "b");
+    dir.writeFile(QStringLiteral("param/ns_b.param/keep"), "k");
+    EXPECT_FALSE(files.moveReplacing(QStringLiteral("ns_b.param"), QStringLiteral("param/ns_b.param")));
+    EXPECT_EQ(dir.readFile(QStringLiteral("ns_b.param")), QByteArray("b"));
+    EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_b.param/keep")), QByteArray("k"));
+}
+
 TEST(FileT, NewestDateOfFilesOrFolders)
 {
     TempDataFolder dir;

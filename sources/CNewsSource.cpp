@@ -1,0 +1,415 @@
+#include "sources/CNewsSource.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/EventYield.h"
+#include "plugins/ISourcePlugin.h"
+#include "sources/FileT.h"
+#include "sources/HostHooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+const QString kLibraryExtension = QStringLiteral(".so");
+constexpr int kRetryWaitMs = 1000;
+
+// The names matching `pattern` in `dir`, sorted so that source numbers stay the same from run to
+// run. The match ignores letter case; names whose extension differs from `extension` in case are
+// left out, since no module name or class can be cut from them.
+QStringList listFiles(const QDir &dir, const QString &pattern, const QString &extension)
+{
+    QStringList names;
+    for (const QString &name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+        if (name.endsWith(extension))
+            names.append(name);
+    }
+    return names;
+}
+
+// The file name less its leading "ns_" and everything from the last `extension` on.
+QString moduleName(const QString &fileName, const QString &extension)
+{
+    return fileName.mid(3, fileName.lastIndexOf(extension) - 3);
+}
+
+QString fatalText(const QString &fileName)
+{
+    return QStringLiteral("モジュールDLL(") + fileName +
+           QStringLiteral(")の再登録に失敗しました。ＯＫボタンを押して終了してください。\r\n"
+                          "この問題を解決するには、Tolvaneのインストールフォルダを全て削除してから、"
+                          "再インストールをおこなってください。");
+}
+
+} // namespace
+
+// Marks a host operation under way. When the outermost one ends, a reload or release that was asked
+// for meanwhile is carried out.
+class CNewsSource::Operation
+{
+public:
+    explicit Operation(CNewsSource &host) : m_host(host) { ++m_host.m_depth; }
+    ~Operation()
+    {
+        if (--m_host.m_depth == 0)
+            m_host.runPending();
+    }
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
+
+private:
+    CNewsSource &m_host;
+};
+
+CNewsSource::CNewsSource()
+{
+    if (QCoreApplication::instance())
+        m_programFolder = QCoreApplication::applicationDirPath();
+}
+
+CNewsSource::~CNewsSource() = default;
+
+void CNewsSource::setProgramFolder(const QString &folder)
+{
+    m_programFolder = folder;
+}
+
+bool CNewsSource::InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                               qint32 send_tout)
+{
+    const HttpParams params{useragent, proxy, con_tout, recv_tout, send_tout};
+    if (m_depth > 0) {
+        m_pending = Pending::Reload;
+        m_pendingParams = params;
+        return false;
+    }
+    {
+        Operation op(*this);
+        load(params);
+    }
+    return !m_sources.empty();
+}
+
+void CNewsSource::ExitInstance()
+{
+    if (m_depth > 0) {
+        m_pending = Pending::Release;
+        return;
+    }
+    release();
+}
+
+void CNewsSource::release()
+{
+    m_sources.clear();
+}
+
+void CNewsSource::runPending()
+{
+    while (m_pending != Pending::None) {
+        const Pending what = m_pending;
+        m_pending = Pending::None;
+        ++m_depth;
+        if (what == Pending::Reload)
+            load(m_pendingParams);
+        else
+            release();
+        --m_depth;
+    }
+}
+
+void CNewsSource::load(const HttpParams &params)
+{
+    release();
+    const QDir program(m_programFolder);
+    const QStringList libraries = listFiles(program, QStringLiteral("ns_*") + kLibraryExtension, kLibraryExtension);
+
+    QDir().mkpath(SourceTrash::paramFolder());
+    QDir().mkpath(SourceTrash::trashFolder());
+    moveLooseParamFiles();
+
+    const QDir param(SourceTrash::paramFolder());
+    const QString ext1 = QStringLiteral(".param");
+    const QString ext2 = QStringLiteral(".param2");
+    const QString ext3 = QStringLiteral(".param3");
+    const QStringList rules1 = listFiles(param, QStringLiteral("ns_*") + ext1, ext1);
+    const QStringList rules2 = listFiles(param, QStringLiteral("ns_*") + ext2, ext2);
+    const QStringList rules3 = listFiles(param, QStringLiteral("ns_*") + ext3, ext3);
+
+    for (const QString &library : libraries) {
+        if (library == QLatin1String("ns_tarn.so"))
+            loadLibrary(library, rules1, ext1, params);
+        else if (library == QLatin1String("ns_tarn2.so"))
+            loadLibrary(library, rules2, ext2, params);
+        else if (library == QLatin1String("ns_tarn3.so"))
+            loadLibrary(library, rules3, ext3, params);
+        else
+            loadOne(library, QString(), QString(), params);
+    }
+}
+
+// Parameter files dropped into the data folder itself go where the plug-ins look for them.
+void CNewsSource::moveLooseParamFiles() const
+{
+    const QDir data = QDir::current();
+    const QStringList loose =
+        data.entryList({QStringLiteral("ns_*.param"), QStringLiteral("ns_*.param?")}, QDir::Files, QDir::Name);
+    for (const QString &name : loose)
+        FileT::global().moveReplacing(data.absoluteFilePath(name), SourceTrash::paramFolder() + QLatin1Char('/'));
+}
+
+void CNewsSource::loadLibrary(const QString &fileName, const QStringList &ruleFiles, const QString &extension,
+                              const HttpParams &params)
+{
+    for (const QString &ruleFile : ruleFiles)
+        loadOne(fileName, ruleFile, extension, params);
+}
+
+// Makes one source object and records it when its InitInstance accepts. A library that cannot be
+// loaded, names another class or fails InitInstance (a failed call, not a false answer) is tried
+// once more after a second; a second failure is fatal.
+void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, const QString &extension,
+                          const HttpParams &params)
+{
+    const QString path = QDir(m_programFolder).absoluteFilePath(fileName);
+    const QString progId =
+        QLatin1String(ISourcePlugin::ProgIdPrefix) + fileName.left(fileName.lastIndexOf(kLibraryExtension));
+    bool retried = false;
+
+    std::unique_ptr<QObject> plugin;
+    while (!(plugin = m_libraries.create(path, progId))) {
+        if (!retryOnce(retried, fileName))
+            return;
+    }
+
+    QVariantList args{params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout};
+    const QString fparam = ruleFile.isEmpty() ? QString() : QDir(SourceTrash::paramFolder()).filePath(ruleFile);
+    if (!ruleFile.isEmpty())
+        args.append(fparam);
+    std::optional<QVariant> accepted;
+    while (!(accepted = callPlugin(plugin.get(), "InitInstance", QMetaType::fromType<bool>(), args))) {
+        if (!retryOnce(retried, fileName))
+            return;
+    }
+    if (!accepted->toBool())
+        return;
+
+    SourceEntry source;
+    source.plugin = std::move(plugin);
+    source.ruleFile = !ruleFile.isEmpty();
+    source.moduleName = source.ruleFile ? moduleName(ruleFile, extension) : moduleName(fileName, kLibraryExtension);
+    source.path = source.ruleFile ? fparam : path;
+    m_sources.push_back(std::move(source));
+    if (ruleFile.isEmpty()) {
+        SourceEntry &recorded = m_sources.back();
+        const std::optional<QVariant> options =
+            callPlugin(recorded.plugin.get(), "Get_Option", QMetaType::fromType<QStringList>());
+        if (options)
+            recorded.options = options->toStringList();
+        if (fileName == QLatin1String("ns_wick.so"))
+            m_wickIdx = Get_Num();
+    }
+}
+
+bool CNewsSource::retryOnce(bool &retried, const QString &fileName)
+{
+    if (retried) {
+        HostHooks::fatalMessage(fatalText(fileName));
+        return false;
+    }
+    retried = true;
+    yieldToEvents();
+    HostHooks::pause(kRetryWaitMs);
+    return true;
+}
+
+std::optional<QVariant> CNewsSource::callPlugin(QObject *plugin, const char *name, QMetaType result,
+                                                const QVariantList &args)
+{
+    if (m_inCall)
+        return std::nullopt;
+    m_inCall = true;
+    std::optional<QVariant> answer = PluginCall::invoke(plugin, name, result, args);
+    m_inCall = false;
+    return answer;
+}
+
+template <typename R> std::optional<R> CNewsSource::call(qint16 source, const char *name, const QVariantList &args)
+{
+    SourceEntry *e = entry(source);
+    if (!e)
+        return std::nullopt;
+    const std::optional<QVariant> answer = callPlugin(e->plugin.get(), name, QMetaType::fromType<R>(), args);
+    if (!answer)
+        return std::nullopt;
+    return answer->template value<R>();
+}
+
+CNewsSource::SourceEntry *CNewsSource::entry(qint16 source)
+{
+    if (source < 1 || source > Get_Num())
+        return nullptr;
+    return &m_sources[size_t(source - 1)];
+}
+
+const CNewsSource::SourceEntry *CNewsSource::entry(qint16 source) const
+{
+    if (source < 1 || source > Get_Num())
+        return nullptr;
+    return &m_sources[size_t(source - 1)];
+}
+
+// Loads the source's categories: their count becomes the loaded mark. A count of 0 leaves the
+// source unloaded, so the next question tries again.
+bool CNewsSource::LoadSource(qint16 source)
+{
+    SourceEntry *e = entry(source);
+    if (!e)
+        return false;
+    const qint16 count = std::max<qint16>(call<qint16>(source, "Get_CategoryNum").value_or(0), 0);
+    e->categoryCount = count;
+    return count > 0;
+}
+
+bool CNewsSource::loadIfNeeded(qint16 source)
+{
+    const SourceEntry *e = entry(source);
+    if (!e)
+        return false;
+    return e->categoryCount > 0 || LoadSource(source);
+}
+
+QStringList CNewsSource::Get_SourceList()
+{
+    Operation op(*this);
+    QStringList names;
+    for (qint16 i = 1; i <= Get_Num(); ++i)
+        names.append(Get_SourceName(i));
+    return names;
+}
+
+QString CNewsSource::Get_ModuleName(qint16 source) const
+{
+    const SourceEntry *e = entry(source);
+    return e ? e->moduleName : QString();
+}
+
+QString CNewsSource::Get_ModulePath(qint16 source) const
+{
+    const SourceEntry *e = entry(source);
+    return e ? e->path : QString();
+}
+
+bool CNewsSource::IsParam(qint16 source) const
+{
+    const SourceEntry *e = entry(source);
+    return e && e->ruleFile;
+}
+
+QString CNewsSource::Get_Option(qint16 source, qint16 idx) const
+{
+    const SourceEntry *e = entry(source);
+    if (!e || idx < 0 || idx >= e->options.size())
+        return QString();
+    return e->options[idx];
+}
+
+QString CNewsSource::Get_SourceName(qint16 source)
+{
+    Operation op(*this);
+    return call<QString>(source, "Get_SourceName").value_or(QString());
+}
+
+qint16 CNewsSource::Get_CategoryNum(qint16 source, const QString &source_name)
+{
+    Operation op(*this);
+    if (!entry(source))
+        return 0;
+    if (!source_name.isEmpty())
+        return call<qint16>(source, "Get_CategoryNum", {source_name}).value_or(0);
+    loadIfNeeded(source);
+    return call<qint16>(source, "Get_CategoryNum").value_or(0);
+}
+
+QString CNewsSource::Get_CategoryName(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    loadIfNeeded(source);
+    return call<QString>(source, "Get_CategoryName", {QVariant::fromValue(category)}).value_or(QString());
+}
+
+QStringList CNewsSource::Get_CategoryNames(qint16 source)
+{
+    Operation op(*this);
+    loadIfNeeded(source);
+    return call<QStringList>(source, "Get_CategoryNames").value_or(QStringList());
+}
+
+std::optional<bool> CNewsSource::Make_NewsList(qint16 source, qint16 category, bool Reload)
+{
+    Operation op(*this);
+    m_unreadCount = 0;
+    if (!entry(source))
+        return false;
+    loadIfNeeded(source);
+    const QVariant cat = QVariant::fromValue(category);
+    if (const std::optional<bool> made = call<bool>(source, "Make_NewsList", {cat, Reload}))
+        return made;
+    // A plug-in whose Make_NewsList takes the category alone.
+    return call<bool>(source, "Make_NewsList", {cat});
+}
+
+qint32 CNewsSource::Get_NewsNum(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    return call<qint32>(source, "Get_NewsNum", {QVariant::fromValue(category)}).value_or(0);
+}
+
+QString CNewsSource::Get_Contents(qint16 source, qint16 category, qint32 idx)
+{
+    Operation op(*this);
+    return call<QString>(source, "Get_Contents", {QVariant::fromValue(category), idx}).value_or(QString());
+}
+
+QString CNewsSource::Get_URL(qint16 source, qint16 category, qint32 idx)
+{
+    Operation op(*this);
+    return call<QString>(source, "Get_URL", {QVariant::fromValue(category), idx}).value_or(QString());
+}
+
+QString CNewsSource::Get_Title(qint16 source, qint16 category, qint32 idx)
+{
+    Operation op(*this);
+    return AnsiCodec::reduce(
+        call<QString>(source, "Get_Title", {QVariant::fromValue(category), idx}).value_or(QString()));
+}
+
+QString CNewsSource::Get_Date(qint16 source, qint16 category, qint32 idx)
+{
+    Operation op(*this);
+    return call<QString>(source, "Get_Date", {QVariant::fromValue(category), idx}).value_or(QString());
+}
+
+QString CNewsSource::Get_CategoryPath(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    const SourceEntry *e = entry(source);
+    if (!e || category < 1 || category > e->categoryCount)
+        return QString();
+    return call<QString>(source, "Get_CategoryPath", {QVariant::fromValue(category)}).value_or(QString());
+}
+
+bool CNewsSource::Go_Trash(qint16 source)
+{
+    const SourceEntry *e = entry(source);
+    return e && e->ruleFile && m_trash.moveIn(e->path);
+}
+
+bool CNewsSource::Go_Trash_fromCategory(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    const SourceEntry *e = entry(source);
+    if (!e || category < 1 || category > e->categoryCount)
+        return false;
+    return call<bool>(source, "Go_Trash", {QVariant::fromValue(category)}).value_or(false);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "sources/BookmarkList.h"
+#include "sources/PluginCall.h"
+#include "sources/PluginLibraries.h"
+#include "sources/SourceTrash.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The news-source manager. It finds the plug-ins (ns_*.so in the program folder) and the rule
+// files (param/ of the data folder, the current directory), makes one source object per library
+// or per rule file, numbers the sources from 1 in load order and answers every question about
+// sources, categories and articles by calling the right object by member name. It also keeps the
+// trash of parameter files.
+//
+// A plug-in call is never entered twice: a download inside it lets the event loop run, and a
+// request that arrives meanwhile gets the empty answer. A reload or release asked for during a call
+// waits until the call has returned, so no object goes while one of its members runs.
+class CNewsSource
+{
+public:
+    CNewsSource();
+    ~CNewsSource();
+    CNewsSource(const CNewsSource &) = delete;
+    CNewsSource &operator=(const CNewsSource &) = delete;
+
+    // Where the plug-in libraries are; the program's own folder unless set.
+    void setProgramFolder(const QString &folder);
+    QString programFolder() const { return m_programFolder; }
+
+    // Loads every source afresh with the connection values each plug-in gets. True when at least
+    // one source was recorded. Asked for during a plug-in call, the load waits until the call has
+    // returned and the answer is false.
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout);
+    // Releases every source object; the announcements source number and the trash stay.
+    void ExitInstance();
+
+    qint16 Get_Num() const { return qint16(m_sources.size()); }
+    QStringList Get_SourceList();
+    QString Get_ModuleName(qint16 source) const;
+    QString Get_ModulePath(qint16 source) const;
+    bool IsParam(qint16 source) const;
+    // Element idx (from 0) of what the source's Get_Option answered; "1" at 2 means the source
+    // keeps no read marks.
+    QString Get_Option(qint16 source, qint16 idx) const;
+    qint16 Get_WickIdx() const { return m_wickIdx; }
+
+    QString Get_SourceName(qint16 source);
+    // Every caller passes "" as source_name.
+    qint16 Get_CategoryNum(qint16 source, const QString &source_name);
+    QString Get_CategoryName(qint16 source, qint16 category);
+    QStringList Get_CategoryNames(qint16 source);
+    // Nothing when the plug-in failed both with and without `Reload`; callers then keep what they
+    // had.
+    std::optional<bool> Make_NewsList(qint16 source, qint16 category, bool Reload = false);
+    qint32 Get_NewsNum(qint16 source, qint16 category);
+    QString Get_Contents(qint16 source, qint16 category, qint32 idx);
+    QString Get_URL(qint16 source, qint16 category, qint32 idx);
+    // The title as the system code page holds it; read marks are keyed on this form.
+    QString Get_Title(qint16 source, qint16 category, qint32 idx);
+    QString Get_Date(qint16 source, qint16 category, qint32 idx);
+    QString Get_CategoryPath(qint16 source, qint16 category);
+
+    bool Go_Trash(qint16 source);
+    bool Go_Trash_fromCategory(qint16 source, qint16 category);
+    bool Remove_FromTrash(qint32 idx) { return m_trash.Remove_FromTrash(idx); }
+    bool GoBack_Trash(qint32 idx) { return m_trash.GoBack_Trash(idx); }
+    QStringList Get_TrashList() { return m_trash.Get_TrashList(); }
+
+private:
+    struct SourceEntry {
+        std::unique_ptr<QObject> plugin;
+        QString moduleName;
+        // One list of read marks per category, filled when the source is loaded.
+        std::vector<BookmarkList> readLists;
+        QStringList options;
+        // 0 until the source is loaded: the loaded mark and the bound of the category members.
+        qint16 categoryCount = 0;
+        bool ruleFile = false;
+        QString path;
+    };
+    struct HttpParams {
+        QString useragent;
+        QString proxy;
+        qint32 con_tout = 0;
+        qint32 recv_tout = 0;
+        qint32 send_tout = 0;
+    };
+    enum class Pending { None, Release, Reload };
+    class Operation;
+    friend class Operation;
+
+    SourceEntry *entry(qint16 source);
+    const SourceEntry *entry(qint16 source) const;
+    bool LoadSource(qint16 source);
+    bool loadIfNeeded(qint16 source);
+
+    // One call of a source object's member; nothing when it failed or another call is running.
+    std::optional<QVariant> callPlugin(QObject *plugin, const char *name, QMetaType result,
+                                       const QVariantList &args = {});
+    template <typename R> std::optional<R> call(qint16 source, const char *name, const QVariantList &args = {});
+
+    void load(const HttpParams &params);
+    void release();
+    void moveLooseParamFiles() const;
+    void loadLibrary(const QString &fileName, const QStringList &ruleFiles, const QString &extension,
+                     const HttpParams &params);
+    void loadOne(const QString &fileName, const QString &ruleFile, const QString &extension, const HttpParams &params);
+    bool retryOnce(bool &retried, const QString &fileName);
+    void runPending();
+
+    QString m_programFolder;
+    PluginLibraries m_libraries;
+    std::vector<SourceEntry> m_sources;
+    qint16 m_wickIdx = 0;
+    // The unread headlines of the list read last, lowered as items are marked read.
+    qint32 m_unreadCount = 0;
+    SourceTrash m_trash;
+
+    // Host operations under way (nested ones included) and whether a plug-in member is running.
+    int m_depth = 0;
+    bool m_inCall = false;
+    Pending m_pending = Pending::None;
+    HttpParams m_pendingParams;
+};

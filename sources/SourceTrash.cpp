@@ -1,0 +1,98 @@
+#include "sources/SourceTrash.h"
+
+#include "platform/TextFile.h"
+#include "sources/FileT.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString SourceTrash::paramFolder()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("param"));
+}
+
+QString SourceTrash::trashFolder()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("param/trash"));
+}
+
+bool SourceTrash::moveIn(const QString &path) const
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    return FileT::global().moveReplacing(path, trashFolder() + QLatin1Char('/'));
+}
+
+QStringList SourceTrash::Get_TrashList()
+{
+    ScanTrash();
+    QStringList names;
+    for (const TrashEntry &e : m_entries)
+        names.append(e.displayName);
+    return names;
+}
+
+bool SourceTrash::Remove_FromTrash(qint32 idx)
+{
+    const TrashEntry *e = entry(idx);
+    if (!e)
+        return false;
+    QFile::remove(e->path);
+    return !QFileInfo::exists(e->path);
+}
+
+bool SourceTrash::GoBack_Trash(qint32 idx)
+{
+    const TrashEntry *e = entry(idx);
+    if (!e || !QFileInfo(e->path).isFile())
+        return false;
+    return FileT::global().moveReplacing(e->path, paramFolder() + QLatin1Char('/'));
+}
+
+QString SourceTrash::sourceName(const QString &path)
+{
+    const std::optional<QStringList> lines = TextFile::readLines(path);
+    if (!lines)
+        return QString();
+    QString name;
+    bool inSection = false;
+    for (const QString &line : *lines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (line.trimmed() == QLatin1String("[NewsSource]"))
+                inSection = true;
+            continue;
+        }
+        if (inSection && line.startsWith(QLatin1String("SourceName=")))
+            name = line.mid(11).trimmed();
+    }
+    return name;
+}
+
+void SourceTrash::ScanTrash()
+{
+    m_entries.clear();
+    const QDir trash(trashFolder());
+    QStringList names = trash.entryList({QStringLiteral("ns_*.param")}, QDir::Files, QDir::Name);
+    for (const QString &name : trash.entryList({QStringLiteral("ns_*.param?")}, QDir::Files, QDir::Name)) {
+        if (!names.contains(name))
+            names.append(name);
+    }
+    for (const QString &name : names) {
+        // An unreadable file gives no name and is left out; the rest are still listed.
+        const QString display = sourceName(trash.filePath(name));
+        if (display.isEmpty())
+            continue;
+        const bool feed = name.endsWith(QLatin1Char('4'));
+        m_entries.append({feed ? QStringLiteral("（RSS）") + display : display, trash.filePath(name)});
+    }
+}
+
+const SourceTrash::TrashEntry *SourceTrash::entry(qint32 idx) const
+{
+    if (idx < 1 || idx > count())
+        return nullptr;
+    return &m_entries[idx - 1];
+}

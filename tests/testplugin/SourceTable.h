@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The test source's content, read from a small text file (UTF-8, one "Key=value" a line):
+//   SourceName=<name>          the source's display name
+//   Reject=<message>           InitInstance answers false, showing the message first when given
+//   Fail=1                     InitInstance throws, as a broken library would
+//   Options=<a>|<b>|<c>        what Get_Option answers (default "", "0", "0")
+//   Category=<name>            starts a category
+//   Item=<title>|<url>|<text>  an item of the latest category
+// Without a file the table has the categories "Alpha" (items a1, a2) and "Beta" (item b1).
+struct SourceTable {
+    struct Item {
+        QString title;
+        QString url;
+        QString text;
+    };
+    struct Category {
+        QString name;
+        QList<Item> items;
+    };
+
+    QString sourceName;
+    bool reject = false;
+    bool fail = false;
+    QString rejectMessage;
+    QStringList options{QString(), QStringLiteral("0"), QStringLiteral("0")};
+    QList<Category> categories;
+
+    static SourceTable read(const QString &path, const QString &defaultName);
+};

@@ -7,6 +7,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
     libicu-dev
+    ca-certificates
     libmigemo-dev cmigemo-common
     libespeak-ng-dev espeak-ng-data
     libspeechd-dev

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
     libicu-dev
     fonts-ipafont-gothic
+    ca-certificates
     libmigemo-dev cmigemo-common
     libespeak-ng-dev espeak-ng-data
     libspeechd-dev

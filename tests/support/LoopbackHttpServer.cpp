@@ -1,0 +1,255 @@
+#include "support/LoopbackHttpServer.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// Requests are small; anything bigger is a client fault, and the connection is dropped.
+constexpr qsizetype kMaxRequest = 1024 * 1024;
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TOLVANE_FIXTURES "/tls/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Parses a complete request from `buffer`; false while more bytes are needed.
+bool parseRequest(const QByteArray &buffer, RecordedRequest &request)
+{
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    request = RecordedRequest();
+    request.requestLine = lines.value(0).trimmed();
+    const QList<QByteArray> words = request.requestLine.split(' ');
+    request.method = words.value(0);
+    request.target = words.value(1);
+    request.version = words.value(2);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    const qsizetype length = request.header("Content-Length").toLongLong();
+    if (buffer.size() - end - 4 < length)
+        return false;
+    request.body = buffer.mid(end + 4, length);
+    return true;
+}
+
+class Worker : public QTcpServer
+{
+public:
+    Worker(LoopbackHttpServer::State &state, bool tls) : m_state(state), m_tls(tls)
+    {
+        if (tls) {
+            m_certificate = QSslCertificate(fixture("loopback.crt"), QSsl::Pem);
+            m_key = QSslKey(fixture("loopback.key"), QSsl::Rsa, QSsl::Pem);
+        }
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        {
+            QMutexLocker lock(&m_state.mutex);
+            ++m_state.connections;
+        }
+        QTcpSocket *socket = nullptr;
+        if (m_tls) {
+            auto *ssl = new QSslSocket(this);
+            ssl->setLocalCertificate(m_certificate);
+            ssl->setPrivateKey(m_key);
+            socket = ssl;
+        } else {
+            socket = new QTcpSocket(this);
+        }
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        serve(socket);
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            ssl->startServerEncryption();
+    }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        auto answered = std::make_shared<bool>(false);
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                socket->deleteLater();
+        });
+        connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer, answered] {
+            if (*answered) {
+                socket->readAll();
+                return;
+            }
+            buffer->append(socket->readAll());
+            if (buffer->size() > kMaxRequest) {
+                socket->abort();
+                return;
+            }
+            RecordedRequest request;
+            if (!parseRequest(*buffer, request))
+                return;
+            *answered = true;
+            HttpScript script;
+            {
+                QMutexLocker lock(&m_state.mutex);
+                m_state.requests.append(request);
+                script = m_state.scriptFor(request.target);
+            }
+            QTimer::singleShot(script.headDelayMs(), socket, [this, socket, script] {
+                socket->write(script.head());
+                sendPiece(socket, script, 0);
+            });
+        });
+    }
+
+    void sendPiece(QTcpSocket *socket, const HttpScript &script, qsizetype index)
+    {
+        if (index == script.pieces().size()) {
+            if (!script.stalls())
+                socket->disconnectFromHost();
+            return;
+        }
+        QTimer::singleShot(script.pieces()[index].delayMs, socket, [this, socket, script, index] {
+            socket->write(script.pieces()[index].bytes);
+            sendPiece(socket, script, index + 1);
+        });
+    }
+
+    LoopbackHttpServer::State &m_state;
+    bool m_tls;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+HttpScript LoopbackHttpServer::State::scriptFor(const QByteArray &target) const
+{
+    if (scripts.contains(target))
+        return scripts.value(target);
+    if (actAsProxy && !target.startsWith('/')) {
+        const QUrl url(QString::fromLatin1(target));
+        QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+        if (path.isEmpty())
+            path = "/";
+        if (url.hasQuery())
+            path += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+        if (scripts.contains(path))
+            return scripts.value(path);
+    }
+    return HttpScript::notFound();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(Transport transport) : m_transport(transport)
+{
+    clearProxyEnvironment();
+    auto *worker = new Worker(m_state, transport == Transport::Tls);
+    m_worker = worker;
+    worker->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(
+        worker,
+        [this, worker] {
+            if (worker->listen(QHostAddress::LocalHost, 0))
+                m_port = worker->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    QObject *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString LoopbackHttpServer::authority() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QString LoopbackHttpServer::url(const QString &target) const
+{
+    const QString scheme = m_transport == Transport::Tls ? QStringLiteral("https") : QStringLiteral("http");
+    return scheme + QStringLiteral("://") + authority() + target;
+}
+
+void LoopbackHttpServer::on(const QByteArray &target, const HttpScript &script)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.scripts.insert(target, script);
+}
+
+void LoopbackHttpServer::setActAsProxy(bool act)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.actAsProxy = act;
+}
+
+QList<RecordedRequest> LoopbackHttpServer::requests() const
+{
+    QMutexLocker lock(&m_state.mutex);
+    return m_state.requests;
+}
+
+int LoopbackHttpServer::connectionCount() const
+{
+    QMutexLocker lock(&m_state.mutex);
+    return m_state.connections;
+}
+
+quint16 LoopbackHttpServer::unusedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void LoopbackHttpServer::clearProxyEnvironment()
+{
+    for (const char *name : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
+                             "HTTPS_PROXY", "FTP_PROXY", "ALL_PROXY", "NO_PROXY"})
+        qunsetenv(name);
+}

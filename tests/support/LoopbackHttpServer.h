@@ -1,0 +1,81 @@
+#pragma once
+
+#include "support/HttpScript.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QThread>
+
+// One request as the server received it.
+struct RecordedRequest {
+    QByteArray requestLine; // "GET /a?b=1 HTTP/1.0", without the line end
+    QByteArray method;
+    QByteArray target; // as sent: a path, or a whole URL when sent to a proxy
+    QByteArray version;
+    QList<QPair<QByteArray, QByteArray>> headers; // in the order received
+    QByteArray body;
+
+    // The first header of that name (case-insensitive), or an empty array.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+};
+
+// An HTTP server on 127.0.0.1 at a free port, running in a thread of its own so that a client on the
+// test's thread can block on it. Each test scripts the answer per request target; a target nobody
+// scripted gets a 404. Every request is recorded. It closes each connection after its answer.
+//
+// Creating one clears the proxy environment variables, so clients in the test connect straight to it.
+class LoopbackHttpServer
+{
+public:
+    // Tls serves a self-signed certificate for 127.0.0.1 that no client trusts.
+    enum class Transport { Plain, Tls };
+
+    explicit LoopbackHttpServer(Transport transport = Transport::Plain);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer &) = delete;
+    LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    // "127.0.0.1:<port>", the form a proxy setting takes.
+    QString authority() const;
+    // "http://127.0.0.1:<port>" (https for Tls) followed by the target.
+    QString url(const QString &target = QStringLiteral("/")) const;
+
+    // The answer to requests for `target`: a path with its query ("/a?b=1"), or for requests sent
+    // to the server as a proxy the whole URL ("http://news.example/a").
+    void on(const QByteArray &target, const HttpScript &script);
+    // As a proxy, a whole-URL request nobody scripted is answered by the script of its path.
+    void setActAsProxy(bool act);
+
+    QList<RecordedRequest> requests() const;
+    // Connections accepted, whether or not a request followed.
+    int connectionCount() const;
+
+    // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
+    static quint16 unusedPort();
+    static void clearProxyEnvironment();
+
+    // What the server's thread reads; guarded by `mutex`.
+    struct State {
+        mutable QMutex mutex;
+        QHash<QByteArray, HttpScript> scripts;
+        QList<RecordedRequest> requests;
+        int connections = 0;
+        bool actAsProxy = false;
+
+        HttpScript scriptFor(const QByteArray &target) const;
+    };
+
+private:
+    State m_state;
+    QThread m_thread;
+    QObject *m_worker = nullptr;
+    quint16 m_port = 0;
+    Transport m_transport;
+};

@@ -1,0 +1,158 @@
+#include "HttpClientFixture.h"
+
+#include <QSslSocket>
+
+namespace {
+
+using ClientRequest = HttpClientTest;
+
+TEST_F(ClientRequest, SendsAPlainGetWithTheFixedHeaders)
+{
+    // Ports above 32767 must work: the loopback port is always one of them.
+    ASSERT_GT(server.port(), 32767);
+    server.on("/news/a%20b.html?id=7&x=%E6%97%A5", HttpScript().body("ok"));
+    QString location;
+    const QByteArray got = http.Get_Binary2(server.url(QStringLiteral("/news/a b.html?id=7&x=日#top")),
+                                            QStringLiteral("http://ref.example/list.html"), location);
+    EXPECT_EQ(got, QByteArray("ok"));
+    EXPECT_EQ(location, server.url(QStringLiteral("/news/a%20b.html?id=7&x=%E6%97%A5#top")));
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest request = server.requests().first();
+    EXPECT_EQ(request.requestLine, QByteArray("GET /news/a%20b.html?id=7&x=%E6%97%A5 HTTP/1.0"));
+    EXPECT_EQ(request.header("User-Agent"), QByteArray(kUserAgent));
+    EXPECT_EQ(request.header("Referer"), QByteArray("http://ref.example/list.html"));
+    EXPECT_EQ(request.header("Host"), server.authority().toLatin1());
+    EXPECT_EQ(request.header("Pragma"), QByteArray("no-cache"));
+    EXPECT_EQ(request.header("Cache-Control"), QByteArray("no-cache"));
+    // No compression: the announced length must be the length of what is read.
+    EXPECT_FALSE(request.hasHeader("Accept-Encoding"));
+}
+
+TEST_F(ClientRequest, KeepsHeadersAndRequestLineClosed)
+{
+    server.on("/", HttpScript().body("home"));
+    QString location;
+    // A file: referer is never sent; line ends inside a URL or referer cannot start headers.
+    http.Get_Binary2(server.url(QString()), QStringLiteral("file:///home/user/secret.html"), location);
+    http.Get_Binary2(server.url(QStringLiteral("/\r\nX-Evil: 1")), QStringLiteral("http://r/\r\nX-Evil: 2"), location);
+    const QList<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].requestLine, QByteArray("GET / HTTP/1.0"));
+    EXPECT_FALSE(requests[0].hasHeader("Referer"));
+    EXPECT_EQ(requests[1].requestLine, QByteArray("GET /%0D%0AX-Evil:%201 HTTP/1.0"));
+    EXPECT_EQ(requests[1].header("Referer"), QByteArray("http://r/%0D%0AX-Evil:%202"));
+    EXPECT_FALSE(requests[1].hasHeader("X-Evil"));
+}
+
+TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)
+{
+    const QByteArray longPath = "/" + QByteArray(1500, 'p');
+    LoopbackHttpServer other;
+    other.on("/elsewhere", HttpScript().body("moved away"));
+    server.on("/final", HttpScript().body("final page"));
+    server.on(longPath, HttpScript().body("long"));
+    server.on("/a", HttpScript::redirect(302, "/b"));
+    server.on("/b", HttpScript::redirect(301, server.url(QStringLiteral("/final#theirs")).toLatin1()));
+    server.on("/c", HttpScript::redirect(303, "final"));
+    server.on("/d", HttpScript::redirect(307, other.url(QStringLiteral("/elsewhere")).toLatin1()));
+    server.on("/e", HttpScript::redirect(302, longPath));
+    server.on("/404", HttpScript(404).body("missing, but here is a page"));
+    server.on("/500", HttpScript(500).body("broken"));
+
+    struct Case {
+        const char *asked;
+        QString location;
+        QByteArray body;
+    } cases[] = {
+        {"/a#sec", server.url(QStringLiteral("/final#sec")), "final page"},
+        {"/c", server.url(QStringLiteral("/final")), "final page"},
+        {"/d#x", other.url(QStringLiteral("/elsewhere#x")), "moved away"},
+        // A final URL over 1,024 bytes is kept whole.
+        {"/e#frag", server.url(QString::fromLatin1(longPath) + QStringLiteral("#frag")), "long"},
+        // The page of an error status is the answer.
+        {"/404", server.url(QStringLiteral("/404")), "missing, but here is a page"},
+        {"/500", server.url(QStringLiteral("/500")), "broken"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        QString location;
+        EXPECT_EQ(http.Get_Binary2(server.url(QString::fromLatin1(c.asked)), QString(), location), c.body);
+        EXPECT_EQ(location, c.location);
+    }
+}
+
+TEST_F(ClientRequest, RefusesRedirectsToFilesAndRoundInCircles)
+{
+    TempDataFolder files;
+    files.writeFile(QStringLiteral("private.txt"), "private");
+    server.on("/to-file",
+              HttpScript::redirect(302, "file://" + files.filePath(QStringLiteral("private.txt")).toUtf8()));
+    server.on("/loop", HttpScript::redirect(302, "/loop"));
+    for (const char *target : {"/to-file", "/loop"}) {
+        QString location;
+        EXPECT_TRUE(get(QString::fromLatin1(target), &location).isEmpty()) << target;
+        EXPECT_EQ(location, QStringLiteral("unchanged"));
+    }
+    EXPECT_EQ(server.requests().size(), 1 + 11);
+}
+
+TEST_F(ClientRequest, GoesThroughTheProxyGiven)
+{
+    server.setActAsProxy(true);
+    server.on("/top?x=1", HttpScript().body("through the proxy"));
+    http.InitInstance(QString::fromLatin1(kUserAgent), server.authority(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    QString location;
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("http://news.example.invalid/top?x=1#s"), QString(), location),
+              QByteArray("through the proxy"));
+    EXPECT_EQ(location, QStringLiteral("http://news.example.invalid/top?x=1#s"));
+    // A secure page is tunnelled, never asked of the proxy in clear.
+    EXPECT_TRUE(http.Get_Binary2(QStringLiteral("https://news.example.invalid/top"), QString(), location).isEmpty());
+
+    const QList<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].requestLine, QByteArray("GET http://news.example.invalid/top?x=1 HTTP/1.0"));
+    EXPECT_EQ(requests[0].header("Host"), QByteArray("news.example.invalid"));
+    EXPECT_EQ(requests[1].method, QByteArray("CONNECT"));
+    EXPECT_EQ(requests[1].target, QByteArray("news.example.invalid:443"));
+}
+
+TEST_F(ClientRequest, WithoutAProxyFollowsTheSystemSettings)
+{
+    server.setActAsProxy(true);
+    server.on("/system", HttpScript().body("system proxy"));
+    qputenv("http_proxy", "http://" + server.authority().toLatin1());
+    QString location;
+    const QByteArray got = http.Get_Binary2(QStringLiteral("http://news.example.invalid/system"), QString(), location);
+    LoopbackHttpServer::clearProxyEnvironment();
+    EXPECT_EQ(got, QByteArray("system proxy"));
+    EXPECT_EQ(server.requests().value(0).requestLine, QByteArray("GET http://news.example.invalid/system HTTP/1.0"));
+}
+
+TEST_F(ClientRequest, NeverIgnoresACertificateError)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    tls.on("/secret", HttpScript().body("should not arrive"));
+    QString location = QStringLiteral("unchanged");
+    EXPECT_TRUE(http.Get_Binary2(tls.url(QStringLiteral("/secret")), QString(), location).isEmpty());
+    EXPECT_EQ(location, QStringLiteral("unchanged"));
+    EXPECT_EQ(tls.connectionCount(), 1);
+    EXPECT_TRUE(tls.requests().isEmpty());
+}
+
+TEST_F(ClientRequest, PostsDataInTheAnsiCodePage)
+{
+    server.on("/form", HttpScript().body(QByteArray("\x8E\xF3\x95\x74")));
+    EXPECT_EQ(
+        http.Post(server.authority(), QStringLiteral("/form"), QStringLiteral("http://r/"), QStringLiteral("q=日本")),
+        QStringLiteral("受付"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest request = server.requests().first();
+    EXPECT_EQ(request.requestLine, QByteArray("POST /form HTTP/1.0"));
+    EXPECT_EQ(request.header("Content-Length"), QByteArray("6"));
+    EXPECT_EQ(request.body, QByteArray("q=\x93\xFA\x96\x7B"));
+    EXPECT_FALSE(request.hasHeader("Content-Type"));
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "HttpClientFixture.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+using ClientText = HttpClientTest;
+
+const QByteArray kUtf8Headline = "\xE3\x80\x90\xE9\x80\x9F\xE5\xA0\xB1\xE3\x80\x91\xE5\x8F\xB0\xE9\xA2\xA8";
+const QString kHeadline = QStringLiteral("【速報】台風");
+
+TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
+{
+    struct Case {
+        const char *what;
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"UTF-8", kUtf8Headline, kHeadline},
+        {"Shift_JIS", "\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97", kHeadline},
+        {"EUC-JP", "\xA1\xDA\xC2\xAE\xCA\xF3\xA1\xDB\xC2\xE6\xC9\xF7", kHeadline},
+        {"ISO-2022-JP", "\x1B$B!ZB.Js![BfIw\x1B(B", kHeadline},
+        {"UTF-8 with one character", "Weather: \xE6\x99\xB4", QStringLiteral("Weather: 晴")},
+        {"UTF-16 with zero bytes", QByteArray("\xFF\xFEN\0e\0w\0s\0:\0 \0tf\x8C\x30", 18),
+         QStringLiteral("News: 晴れ")},
+        {"Shift_JIS ends at a zero byte", QByteArray("\x82\xCD\x82\xA2\0tail", 9), QStringLiteral("はい")},
+        {"ASCII", "plain", QStringLiteral("plain")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.on("/page", HttpScript().body(c.body));
+        QString location, option;
+        EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page#a")), QString(), location, option), c.text);
+        EXPECT_EQ(option, QStringLiteral("s"));
+        EXPECT_EQ(location, server.url(QStringLiteral("/page#a")));
+        EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), c.text.toUtf8() + "\r\n");
+    }
+}
+
+TEST_F(ClientText, ReadsTheLastDownloadAgainAsCp932WithoutAsking)
+{
+    server.on("/page", HttpScript().body(kUtf8Headline));
+    QString location, option;
+    http.Get2(server.url(QStringLiteral("/page")), QString(), location, option);
+
+    QString again = QStringLiteral("t");
+    location = QStringLiteral("kept");
+    EXPECT_EQ(http.Get2(server.url(QStringLiteral("/other")), QString(), location, again),
+              AnsiCodec::fromAnsi(kUtf8Headline));
+    EXPECT_EQ(again, QStringLiteral("t"));
+    EXPECT_EQ(location, QStringLiteral("kept"));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), kHeadline.toUtf8() + "\r\n");
+}
+
+TEST_F(ClientText, ReturnsTheTextEvenWhenHtmlTextCannotBeWritten)
+{
+    server.on("/page", HttpScript().body("fresh"));
+    folder.writeFile(QStringLiteral("html.txt"), "stale");
+    QString location, option;
+    TextFile::failWritesForTesting(true);
+    const QString text = http.Get2(server.url(QStringLiteral("/page")), QString(), location, option);
+    TextFile::failWritesForTesting(false);
+    EXPECT_EQ(text, QStringLiteral("fresh"));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("html.txt"))));
+
+    // A failed download still replaces the copy, with an empty text.
+    option.clear();
+    EXPECT_EQ(http.Get2(QStringLiteral("ftp://127.0.0.1/"), QString(), location, option), QString());
+    EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), QByteArray("\r\n"));
+}
+
+TEST_F(ClientText, ReadsOnlyRegularFilesNamedByFileUrls)
+{
+    folder.writeFile(QStringLiteral("news/a b 日本.html"), "local page");
+    folder.writeFile(QStringLiteral("news/plain.html"), "plain page");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("news/pipe"))).constData(), 0600), 0);
+    const QString base = QStringLiteral("file://") + folder.path();
+    struct Case {
+        QString url;
+        QByteArray bytes;
+    } cases[] = {
+        {base + QStringLiteral("/news/plain.html#part"), "plain page"},
+        {base + QStringLiteral("/news/a%20b%20%E6%97%A5%E6%9C%AC.html"), "local page"},
+        {QStringLiteral("file://localhost") + folder.path() + QStringLiteral("/news/plain.html"), "plain page"},
+        {QStringLiteral("FILE:///") + folder.path() + QStringLiteral("/news/plain.html"), "plain page"},
+        {base + QStringLiteral("/news/missing.html"), QByteArray()},
+        {base + QStringLiteral("/news"), QByteArray()},
+        {base + QStringLiteral("/news/pipe"), QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        QString location;
+        EXPECT_EQ(http.Get_Binary2(c.url, QString(), location), c.bytes);
+        EXPECT_EQ(location, c.url);
+    }
+    EXPECT_TRUE(progress.isEmpty());
+    // The plain GET asks only the web.
+    EXPECT_TRUE(http.Get_Binary(base + QStringLiteral("/news/plain.html")).isEmpty());
+}
+
+TEST_F(ClientText, AnnouncementsBuildDiffersInItsThreeWays)
+{
+    CHttp wick(CHttp::BuildOptions::announcements());
+    wick.InitInstance(QString::fromLatin1(kUserAgent), QString(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    folder.writeFile(QStringLiteral("page.html"), "local");
+
+    // No location for a file: URL.
+    QString location = QStringLiteral("kept");
+    EXPECT_EQ(
+        wick.Get_Binary2(QStringLiteral("file://") + folder.filePath(QStringLiteral("page.html")), QString(), location),
+        QByteArray("local"));
+    EXPECT_EQ(location, QStringLiteral("kept"));
+
+    // The UTF-8 test sees only 4,096 bytes: past them this page is not UTF-8 to it, and the Japanese
+    // decoder, which ends text at a zero byte, reads it instead.
+    const QByteArray page = QByteArray(5000, 'a') + kUtf8Headline + QByteArray("\0tail", 5);
+    server.on("/page", HttpScript().body(page));
+    QString option;
+    EXPECT_EQ(wick.Get2(server.url(QStringLiteral("/page")), QString(), location, option),
+              QString(5000, QLatin1Char('a')) + kHeadline);
+    option.clear();
+    EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, option),
+              QString(5000, QLatin1Char('a')) + kHeadline + QChar(0) + QStringLiteral("tail"));
+
+    // No html.txt of its own: the copy is still the one the full build wrote.
+    option.clear();
+    wick.Get2(server.url(QStringLiteral("/page")), QString(), location, option);
+    EXPECT_TRUE(folder.readFile(QStringLiteral("html.txt")).endsWith("tail\r\n"));
+}
+
+} // namespace

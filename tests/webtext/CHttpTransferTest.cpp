@@ -1,0 +1,139 @@
+#include "HttpClientFixture.h"
+
+#include "support/HangingPort.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+using ClientTransfer = HttpClientTest;
+
+TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
+{
+    struct Case {
+        const char *what;
+        HttpScript script;
+        qsizetype expected; // bytes of pattern(...) the client must return
+        bool progress;      // whether the length was known
+    };
+    const QByteArray body = pattern(30000);
+    const Case cases[] = {
+        {"known length", HttpScript().body(body.left(25000)), 25000, true},
+        {"no length, grows past the first buffers", HttpScript().noContentLength().body(pattern(700000)), 700000,
+         false},
+        {"announces 5000, delivers 3000 and closes", HttpScript().contentLength(5000).body(body.left(3000)), 3000,
+         true},
+        {"announces 5000, sends more", HttpScript().contentLength(5000).body(body.left(6000)), 5000, true},
+        {"pauses shorter than the receive time-out",
+         HttpScript().contentLength(20480).piece(body.left(10240)).piece(body.mid(10240, 10240), kTimeoutMs / 4), 20480,
+         true},
+        {"stalls after 20,480 bytes", HttpScript().contentLength(30000).piece(body.left(20480)).stall(), 20480, true},
+        {"stalls without a length", HttpScript().noContentLength().piece(body.left(20480)).stall(), 20480, false},
+        {"announces a terabyte", HttpScript().contentLength(1000000000000).body(body.left(100)), 100, true},
+        {"a length that is no number",
+         HttpScript().noContentLength().header("Content-Length", "many").body(body.left(12345)), 12345, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray full = c.expected > body.size() ? pattern(c.expected) : body;
+        server.on("/page", c.script);
+        progress.clear();
+        QString location;
+        const QByteArray got = get(QStringLiteral("/page"), &location);
+        EXPECT_EQ(got.size(), c.expected);
+        EXPECT_TRUE(got == full.left(c.expected));
+        EXPECT_EQ(location, server.url(QStringLiteral("/page")));
+        EXPECT_EQ(!progress.isEmpty(), c.progress);
+        if (!progress.isEmpty()) {
+            EXPECT_EQ(progress.last().first, c.expected);
+        }
+        EXPECT_FALSE(http.IsDownloading());
+        EXPECT_EQ(http.Get_Progress(), 0.0f);
+    }
+}
+
+TEST_F(ClientTransfer, ReadsInStepsReportingProgressAndLettingTimersRun)
+{
+    server.on("/big", HttpScript().body(pattern(25000)));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+    QList<float> seen;
+    GlobalDef_ex::setProgressReporter([&](qint64 done, qint64 total) {
+        progress.append({done, total});
+        seen.append(http.Get_Progress());
+        EXPECT_TRUE(http.IsDownloading());
+    });
+
+    EXPECT_EQ(get(QStringLiteral("/big")), pattern(25000));
+
+    ASSERT_GE(progress.size(), 3);
+    qint64 before = 0;
+    for (qsizetype i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].second, 25000);
+        EXPECT_GT(progress[i].first, before);
+        EXPECT_LE(progress[i].first - before, CHttp::kReadSize);
+        EXPECT_FLOAT_EQ(seen[i], float(progress[i].first) / 25000.0f);
+        before = progress[i].first;
+    }
+    EXPECT_EQ(before, 25000);
+    EXPECT_GT(ticks, 0);
+}
+
+TEST_F(ClientTransfer, FailsWithoutAnAnswer)
+{
+    // The head never comes, the server is not there, or the client refuses the scheme.
+    server.on("/silent", HttpScript().delayHead(60000));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort());
+    for (const QString &url :
+         {server.url(QStringLiteral("/silent")), refused, QStringLiteral("ftp://127.0.0.1:%1/file").arg(server.port()),
+          QStringLiteral("no url at all"), QStringLiteral("http://127.0.0.1:99999/")}) {
+        SCOPED_TRACE(url.toStdString());
+        QString location = QStringLiteral("as before");
+        EXPECT_TRUE(http.Get_Binary2(url, QString(), location).isEmpty());
+        EXPECT_EQ(location, QStringLiteral("as before"));
+        QString option;
+        EXPECT_EQ(http.Get2(url, QString(), location, option), QString());
+        EXPECT_EQ(location, QStringLiteral("as before"));
+    }
+    // The ftp: URL never reached the server.
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(ClientTransfer, GivesEachPhaseItsOwnTimeOut)
+{
+    const qint32 shortMs = 300, longMs = 20000;
+    HangingPort hanging;
+    ASSERT_NE(hanging.port(), 0);
+    server.on("/stall", HttpScript().contentLength(100).piece("first part").stall());
+    QElapsedTimer clock;
+
+    // A connection that is never made ends at the connect time-out.
+    http.InitInstance(QString::fromLatin1(kUserAgent), QString(), shortMs, longMs, longMs);
+    clock.start();
+    EXPECT_TRUE(http.Get_Binary(QStringLiteral("http://127.0.0.1:%1/").arg(hanging.port())).isEmpty());
+    EXPECT_LT(clock.elapsed(), longMs / 4);
+
+    // A stalled answer ends at the receive time-out, keeping what came.
+    http.InitInstance(QString::fromLatin1(kUserAgent), QString(), longMs, shortMs, longMs);
+    clock.start();
+    EXPECT_EQ(http.Get_Binary(server.url(QStringLiteral("/stall"))), QByteArray("first part"));
+    EXPECT_LT(clock.elapsed(), longMs / 4);
+}
+
+TEST_F(ClientTransfer, CancelFromAHandlerKeepsWhatArrived)
+{
+    server.on("/slow", HttpScript().contentLength(40960).piece(pattern(20480)).stall());
+    GlobalDef_ex::setProgressReporter([this](qint64 done, qint64) {
+        if (done >= 10240)
+            http.Cancel();
+    });
+    const QByteArray got = get(QStringLiteral("/slow"));
+    EXPECT_GE(got.size(), 10240);
+    EXPECT_LE(got.size(), 20480);
+    EXPECT_TRUE(got == pattern(got.size()));
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#include "webtext/CHttp.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/EventYield.h"
+#include "platform/JapaneseDecoder.h"
+#include "platform/ProgressHook.h"
+#include "platform/TextFile.h"
+#include "webtext/HttpExchange.h"
+#include "webtext/HttpTarget.h"
+#include "webtext/modUtf8Encode.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkProxyFactory>
+#include <QUrl>
+
+namespace {
+
+const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}([^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
+constexpr int kMaxRedirects = 10;
+// The buffer grows with what arrives; an announced length alone never reserves more than this.
+constexpr qint64 kMaxReserve = 1024 * 1024;
+
+QByteArray headerValue(const QString &text)
+{
+    QString clean = text;
+    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return clean.toUtf8();
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool hasUtf16Mark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// UTF-16 with a byte-order mark is read whole; anything else up to its first 0 byte, which ends
+// the text of every other encoding.
+QString japaneseText(const QByteArray &bytes)
+{
+    if (hasUtf16Mark(bytes))
+        return JapaneseDecoder::decode(bytes);
+    const qsizetype nul = bytes.indexOf('\0');
+    return JapaneseDecoder::decode(nul < 0 ? bytes : bytes.left(nul));
+}
+
+} // namespace
+
+CHttp::CHttp() : CHttp(BuildOptions()) {}
+
+CHttp::CHttp(const BuildOptions &options) : m_options(options)
+{
+    m_regexp.Pattern = kUrlPattern;
+    m_regexp.IgnoreCase = true;
+    m_regexp.Global = false;
+}
+
+CHttp::~CHttp() = default;
+
+bool CHttp::InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                         qint32 send_tout)
+{
+    m_useragent = useragent;
+    m_proxy = proxy;
+    m_connectTimeout = con_tout;
+    m_receiveTimeout = recv_tout;
+    m_sendTimeout = send_tout;
+    return false;
+}
+
+QByteArray CHttp::Get_Binary(const QString &url)
+{
+    const auto target = targetOf(splitUrl(url));
+    return target ? fetch(*target, "GET", QByteArray(), QString(), true).body : QByteArray();
+}
+
+QString CHttp::Get_(const QString &url, QString &nkf_option)
+{
+    if (!nkf_option.isEmpty())
+        return AnsiCodec::fromAnsi(m_kept);
+    if (m_downloading)
+        return QString();
+    nkf_option = QStringLiteral("s");
+    m_kept = Get_Binary(url);
+    return japaneseText(m_kept);
+}
+
+QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
+{
+    const UrlParts parts = splitUrl(url);
+    if (parts.matched && parts.scheme == QLatin1String("file")) {
+        if (m_options.setsFileLocation)
+            location_url = url;
+        return readFile(url);
+    }
+    const auto target = targetOf(parts);
+    if (!target)
+        return QByteArray();
+    const Fetched fetched = fetch(*target, "GET", QByteArray(), referer, true);
+    if (!fetched.ok)
+        return QByteArray();
+    location_url = fetched.location + parts.fragment;
+    return fetched.body;
+}
+
+QString CHttp::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
+{
+    if (!nkf_option.isEmpty())
+        return AnsiCodec::fromAnsi(m_kept);
+    if (m_downloading)
+        return QString();
+    nkf_option = QStringLiteral("s");
+    m_kept = Get_Binary2(url, referer, location_url);
+    const QString text = decodeDownload(m_kept);
+    if (m_options.writesHtmlText)
+        writeHtmlText(text);
+    return text;
+}
+
+void CHttp::Cancel()
+{
+    m_cancelled = true;
+    if (m_exchange)
+        m_exchange->abort();
+}
+
+QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
+{
+    // Port 80 unless the host names another ("host:8080").
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    const auto target =
+        colon < 0 ? HttpTarget::fromParts(QStringLiteral("http"), host, QString(), object)
+                  : HttpTarget::fromParts(QStringLiteral("http"), host.left(colon), host.mid(colon + 1), object);
+    if (!target)
+        return QString();
+    const Fetched fetched = fetch(*target, "POST", AnsiCodec::toAnsi(data), referer, false);
+    return fetched.ok ? AnsiCodec::fromAnsi(fetched.body) : QString();
+}
+
+float CHttp::Get_Progress() const
+{
+    return m_total > 0 ? float(m_received) / float(m_total) : 0.0f;
+}
+
+CHttp::UrlParts CHttp::splitUrl(const QString &url)
+{
+    UrlParts parts;
+    const QList<RegExpMatch> found = m_regexp.Execute(url);
+    if (found.isEmpty()) {
+        parts.scheme = url.toLower();
+        parts.host = parts.object = url;
+        return parts;
+    }
+    const QStringList &groups = found.first().SubMatches;
+    parts.scheme = groups.value(0).toLower();
+    parts.host = groups.value(1);
+    parts.port = groups.value(2).mid(1);
+    parts.object = groups.value(3);
+    parts.fragment = groups.value(4);
+    parts.matched = true;
+    return parts;
+}
+
+std::optional<HttpTarget> CHttp::targetOf(const UrlParts &parts)
+{
+    // A text that is no URL has no host to ask.
+    if (!parts.matched)
+        return std::nullopt;
+    return HttpTarget::fromParts(parts.scheme, parts.host, parts.port, parts.object);
+}
+
+CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer,
+                            bool reportProgress)
+{
+    Fetched result;
+    // One download at a time: a second one from a handler running inside the first would share its state.
+    if (m_downloading)
+        return result;
+    m_downloading = true;
+    m_cancelled = false;
+    m_total = 0;
+    m_received = 0;
+    for (int hop = 0;; ++hop) {
+        HttpExchange exchange({m_connectTimeout, m_sendTimeout, m_receiveTimeout});
+        m_exchange = &exchange;
+        const bool answered = this->exchange(exchange, target, method, body, referer);
+        const QByteArray location = exchange.header("Location");
+        if (answered && isRedirect(exchange.status()) && !location.isEmpty()) {
+            m_exchange = nullptr;
+            // Only on to the web: never to a local file, and not round in circles.
+            const auto next = target.redirected(location);
+            if (!next || hop == kMaxRedirects)
+                break;
+            target = *next;
+            if (exchange.status() != 307 && exchange.status() != 308) {
+                method = "GET";
+                body.clear();
+            }
+            continue;
+        }
+        if (answered) {
+            result.ok = true;
+            result.location = target.url();
+            result.body = readBody(exchange, reportProgress);
+        }
+        m_exchange = nullptr;
+        break;
+    }
+    m_total = 0;
+    m_received = 0;
+    m_downloading = false;
+    return result;
+}
+
+bool CHttp::exchange(HttpExchange &exchange, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
+                     const QString &referer)
+{
+    const auto proxy = proxyFor(target);
+    if (!proxy || m_cancelled)
+        return false;
+    // A plain request goes to an HTTP proxy itself, naming the whole URL; a secure one tunnels through it.
+    const bool viaProxy = !target.secure && proxy->type() == QNetworkProxy::HttpProxy;
+    const bool opened = viaProxy ? exchange.open(proxy->hostName(), proxy->port(), false, QNetworkProxy::NoProxy)
+                                 : exchange.open(target.host, target.port, target.secure, *proxy);
+    if (!opened)
+        return false;
+
+    const QByteArray authority = target.authority();
+    QByteArray request =
+        method + ' ' + (viaProxy ? "http://" + authority + target.path : target.path) + " HTTP/1.0\r\n";
+    // A local file's name is nobody else's business.
+    if (!referer.isEmpty() && !referer.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        request += "Referer: " + HttpTarget::escape(referer) + "\r\n";
+    if (!m_useragent.isEmpty())
+        request += "User-Agent: " + headerValue(m_useragent) + "\r\n";
+    request += "Host: " + authority + "\r\n";
+    request += "Pragma: no-cache\r\nCache-Control: no-cache\r\n";
+    if (method == "POST")
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    return exchange.send(request) && exchange.readHead();
+}
+
+QByteArray CHttp::readBody(HttpExchange &exchange, bool reportProgress)
+{
+    bool ok = false;
+    const qint64 announced = exchange.header("Content-Length").trimmed().toLongLong(&ok);
+    m_total = ok && announced > 0 ? qMin(announced, kMaxBody) : 0;
+    QByteArray body;
+    body.reserve(qMin(m_total, kMaxReserve));
+    for (;;) {
+        const qint64 want = qMin(kReadSize, (m_total > 0 ? m_total : kMaxBody) - m_received);
+        if (want <= 0 || m_cancelled)
+            break;
+        const QByteArray chunk = exchange.read(want);
+        if (chunk.isEmpty())
+            break;
+        body += chunk;
+        m_received += chunk.size();
+        if (reportProgress && m_total > 0)
+            GlobalDef_ex::Report_Progress(m_received, m_total);
+        yieldToEvents();
+    }
+    return body;
+}
+
+std::optional<QNetworkProxy> CHttp::proxyFor(const HttpTarget &target) const
+{
+    QString text = m_proxy.trimmed();
+    if (!text.isEmpty()) {
+        if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+            text.remove(0, 7);
+        while (text.endsWith(QLatin1Char('/')))
+            text.chop(1);
+        quint16 port = 80;
+        const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            bool ok = false;
+            const uint number = text.mid(colon + 1).toUInt(&ok);
+            if (!ok || number == 0 || number > 65535)
+                return std::nullopt;
+            port = quint16(number);
+            text.truncate(colon);
+        }
+        if (text.isEmpty())
+            return std::nullopt;
+        return QNetworkProxy(QNetworkProxy::HttpProxy, text, port);
+    }
+    const QNetworkProxyQuery query(QUrl(target.url()));
+    for (const QNetworkProxy &system : QNetworkProxyFactory::systemProxyForQuery(query)) {
+        switch (system.type()) {
+        case QNetworkProxy::HttpProxy:
+        case QNetworkProxy::HttpCachingProxy:
+            return QNetworkProxy(QNetworkProxy::HttpProxy, system.hostName(), system.port(), system.user(),
+                                 system.password());
+        case QNetworkProxy::Socks5Proxy:
+            return system;
+        case QNetworkProxy::NoProxy:
+            return QNetworkProxy(QNetworkProxy::NoProxy);
+        default:
+            break;
+        }
+    }
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
+QByteArray CHttp::readFile(const QString &url) const
+{
+    // Everything after "file:" up to the fragment; on this system the path starts at the root.
+    QString path = url.mid(url.indexOf(QLatin1Char(':')) + 1);
+    const qsizetype hash = path.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        path.truncate(hash);
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    if (path.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
+        path.remove(0, 10);
+    path = QFile::decodeName(QByteArray::fromPercentEncoding(QByteArray("/") + path.toUtf8()));
+    // Only a regular file: a device or a pipe named in a page would never end.
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(kMaxBody);
+}
+
+QString CHttp::decodeDownload(const QByteArray &bytes) const
+{
+    // UTF-16 holds zero bytes and scattered high bytes that the quick test should not judge.
+    if (!hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, m_options.utf8TestBytes))
+        return modUtf8Encode::Decode_Utf8(bytes);
+    return japaneseText(bytes);
+}
+
+void CHttp::writeHtmlText(const QString &text) const
+{
+    // Only a diagnostic copy: when the folder cannot take it the text is still returned.
+    QFile::remove(QStringLiteral("html.txt"));
+    TextFile::write(QStringLiteral("html.txt"), text + QLatin1String("\r\n"));
+}

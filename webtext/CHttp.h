@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/RegExp.h"
+
+#include <QByteArray>
+#include <QNetworkProxy>
+#include <QString>
+
+#include <optional>
+
+class HttpExchange;
+struct HttpTarget;
+
+// Fetches one resource at a time, over HTTP or HTTPS or from a file: URL, in one blocking call that
+// reads at most 10,240 bytes at a time, reports progress after each read when the length is known,
+// and lets keys and timers run between reads. Failures give an empty result.
+class CHttp
+{
+public:
+    // The few ways one plug-in builds the same client differently.
+    struct BuildOptions {
+        qint32 utf8TestBytes = 10240; // how much of a download the quick UTF-8 test looks at
+        bool writesHtmlText = true;   // html.txt in the current folder after every download
+        bool setsFileLocation = true; // a file: URL is reported back as the location
+        // The announcements plug-in's build.
+        static BuildOptions announcements() { return BuildOptions{4096, false, false}; }
+    };
+
+    // A download stops at this size; the rest is never read.
+    static constexpr qint64 kMaxBody = 64 * 1024 * 1024;
+    static constexpr qint64 kReadSize = 10240;
+
+    CHttp();
+    explicit CHttp(const BuildOptions &options);
+    ~CHttp();
+    CHttp(const CHttp &) = delete;
+    CHttp &operator=(const CHttp &) = delete;
+
+    // Stores the connection values; opens nothing. Always answers false, which no caller reads.
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout);
+    // A GET with no referer that reports no location.
+    QByteArray Get_Binary(const QString &url);
+    // Get_Binary decoded as Japanese text; with `nkf_option` set, the kept bytes read as CP932 again.
+    QString Get_(const QString &url, QString &nkf_option);
+    // The bytes of `url`, or of the file a file: URL names. On success `location_url` receives the
+    // final URL after redirects with the fragment that was asked for.
+    QByteArray Get_Binary2(const QString &url, const QString &referer, QString &location_url);
+    // Get_Binary2 decoded as text, also written to html.txt. With `nkf_option` set nothing is fetched:
+    // the bytes of the last download are read again as CP932. Otherwise `nkf_option` becomes "s".
+    QString Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option);
+    // From a handler that runs during a download: ends it; the download returns what it has so far.
+    void Cancel();
+    // A POST of `data` in CP932 to port 80 (or the port `host` names); the answer read as CP932.
+    QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
+    float Get_Progress() const;
+    bool IsDownloading() const { return m_downloading; }
+
+private:
+    struct Fetched {
+        bool ok = false;
+        QByteArray body;
+        QString location; // the final URL, without fragment
+    };
+    struct UrlParts {
+        QString scheme, host, port, object, fragment;
+        bool matched = false;
+    };
+
+    UrlParts splitUrl(const QString &url);
+    static std::optional<HttpTarget> targetOf(const UrlParts &parts);
+    Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
+    bool exchange(HttpExchange &exchange, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
+                  const QString &referer);
+    QByteArray readBody(HttpExchange &exchange, bool reportProgress);
+    std::optional<QNetworkProxy> proxyFor(const HttpTarget &target) const;
+    QByteArray readFile(const QString &url) const;
+    QString decodeDownload(const QByteArray &bytes) const;
+    void writeHtmlText(const QString &text) const;
+
+    BuildOptions m_options;
+    QString m_useragent;
+    QString m_proxy;
+    qint32 m_connectTimeout = 0;
+    qint32 m_receiveTimeout = 0;
+    qint32 m_sendTimeout = 0;
+    qint64 m_total = 0;
+    qint64 m_received = 0;
+    bool m_downloading = false;
+    bool m_cancelled = false;
+    HttpExchange *m_exchange = nullptr;
+    QByteArray m_kept;
+    RegExp m_regexp;
+};

@@ -1,0 +1,305 @@
+#include "frame/KeyDispatch.h"
+
+#include "frame/KeyboardHookEvent.h"
+#include "frame/VirtualKey.h"
+#include "frame/mKeyboardHook.h"
+#include "menu/IVoiceMenu.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLCDNumber>
+#include <QWidget>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint32 kMaxNumber = std::numeric_limits<qint32>::max();
+constexpr qint16 kReadingMenu = 66;
+
+int decimalDigits(qint64 n)
+{
+    return int(QString::number(n).size());
+}
+
+} // namespace
+
+KeyDispatch::KeyDispatch(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
+{
+    m_keytable.InitInstance();
+    connect(&Timer_Number, &ClockTimer::timeout, this, &KeyDispatch::Timer_Number_Timer);
+}
+
+KeyDispatch::~KeyDispatch()
+{
+    if (mKeyEvent && mKeyEvent == mKeyboardHook::currentEvent())
+        mKeyboardHook::Release_KeyboardHook();
+}
+
+void KeyDispatch::setVoiceMenu(IVoiceMenu *VMenu)
+{
+    m_menu = VMenu;
+}
+
+void KeyDispatch::setViews(Views views)
+{
+    m_views = std::move(views);
+}
+
+void KeyDispatch::SetEnable_Hook(bool enable)
+{
+    if (enable) {
+        mKeyEvent = mKeyboardHook::Set_KeyboardHook(m_window, true);
+        if (mKeyEvent)
+            connect(mKeyEvent.get(), &KeyboardHookEvent::OnKeyEvent, this, &KeyDispatch::mKeyEvent_OnKeyEvent,
+                    Qt::DirectConnection);
+    } else {
+        mKeyboardHook::Release_KeyboardHook();
+        mKeyEvent.reset();
+    }
+}
+
+void KeyDispatch::mKeyEvent_OnKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
+{
+    Q_UNUSED(Extension)
+    if (!m_menu)
+        return;
+    if (KeyDown)
+        keyPress(KeyCode, Alt, Cancel);
+    else
+        keyRelease(KeyCode);
+}
+
+void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
+{
+    m_ctrl = mKeyboardHook::isKeyHeld(VirtualKey::Control);
+    m_shift = mKeyboardHook::isKeyHeld(VirtualKey::Shift);
+    const Row *row = findRow(code, m_ctrl, m_shift, alt);
+    // The table's keys are the program's own, also while it is busy: Tab must not move the focus and a
+    // letter must not select in the list.
+    cancel = row != nullptr;
+
+    if (m_menu->IsMenuFixed() && !(code == 'Q' && m_ctrl && m_shift))
+        return;
+    if (row)
+        row->action(*this, *m_menu, code);
+    if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != kReadingMenu)
+        m_menu->Stop_AllRead(true);
+}
+
+void KeyDispatch::keyRelease(qint32 code)
+{
+    if (m_menu->IsMenuFixed())
+        return;
+    if (!m_busy) {
+        m_busy = true;
+        if (VirtualKey::isDigit(code)) {
+            const bool complete = decimalDigits(m_number) == decimalDigits(m_menu->Get_ItemNum());
+            Timer_Number.setInterval(complete ? 1 : 400);
+            Timer_Number.stop();
+            Timer_Number.start();
+        }
+        m_busy = false;
+        if (!VirtualKey::isDigit(code))
+            m_number = 0;
+    }
+    if (m_views.Show_Counter)
+        m_views.Show_Counter(m_menu->Get_Index(), m_menu->Get_ItemNum());
+}
+
+void KeyDispatch::Timer_Number_Timer()
+{
+    Timer_Number.stop();
+    if (m_number <= 0 || !m_menu)
+        return;
+    const qint64 move = qint64(m_number) - m_menu->Get_Index();
+    m_menu->Select_(qint32(std::clamp<qint64>(move, -kMaxNumber, kMaxNumber)), false, false, false);
+    if (m_views.Update_List)
+        m_views.Update_List();
+    m_number = 0;
+}
+
+void KeyDispatch::queuePress(PressCode code)
+{
+    // The click timer empties the queue at every tick; should it ever fill, further presses are dropped.
+    if (m_key_count >= 0 && m_key_count < QueueSize)
+        m_key_queue[size_t(m_key_count++)] = code;
+    if (!Timer_Click.isActive())
+        Timer_Click.start();
+}
+
+void KeyDispatch::typeDigit(int digit)
+{
+    if (m_number > (kMaxNumber - digit) / 10)
+        return;
+    m_number = m_number * 10 + digit;
+    if (m_views.Speak)
+        m_views.Speak(QString::number(digit), false, 0);
+}
+
+void KeyDispatch::moveCursor(qint32 by, bool backwards)
+{
+    m_menu->Stop_HelpRead();
+    m_menu->Stop_AutoRead(backwards);
+    m_menu->Select_(by, false, false, false);
+    const qint32 index = m_menu->Get_Index();
+    if (m_views.List_Select && m_views.List_Select->model()) {
+        QAbstractItemModel *model = m_views.List_Select->model();
+        if (index > 0 && index <= model->rowCount())
+            m_views.List_Select->setCurrentIndex(model->index(index - 1, 0));
+    }
+    if (m_views.DigitalD_Read)
+        m_views.DigitalD_Read->display(int(index));
+    if (m_views.Update_Tree)
+        m_views.Update_Tree();
+}
+
+void KeyDispatch::goFirstOrBottom(bool bottom)
+{
+    if (bottom)
+        m_menu->Go_Bottom();
+    else
+        m_menu->Go_First();
+    if (m_views.Update_Tree)
+        m_views.Update_Tree();
+}
+
+void KeyDispatch::scrollText(qint32 code)
+{
+    // The text box scrolls itself, as if the key had been pressed in it.
+    if (!m_views.Text_Msg)
+        return;
+    const int key = code == VirtualKey::Prior ? Qt::Key_PageUp : Qt::Key_PageDown;
+    QCoreApplication::postEvent(m_views.Text_Msg, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(m_views.Text_Msg, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+void KeyDispatch::moveBookmark(qint32 by)
+{
+    if (m_menu->Move_BM(by) && m_views.Update_List)
+        m_views.Update_List();
+}
+
+const KeyDispatch::Row *KeyDispatch::findRow(qint32 code, bool ctrl, bool shift, bool alt)
+{
+    for (const Row &row : table()) {
+        if (!row.keys.contains(code))
+            continue;
+        bool fits = false;
+        switch (row.mods) {
+        case Mods::None:
+            fits = !ctrl && !shift && !alt;
+            break;
+        case Mods::Ctrl:
+            fits = ctrl && !shift && !alt;
+            break;
+        case Mods::Shift:
+            fits = shift && !ctrl && !alt;
+            break;
+        case Mods::CtrlShift:
+            fits = ctrl && shift && !alt;
+            break;
+        case Mods::NoCtrlNoAlt:
+            fits = !ctrl && !alt;
+            break;
+        case Mods::NoShiftNoAlt:
+            fits = !shift && !alt;
+            break;
+        }
+        if (fits)
+            return &row;
+    }
+    return nullptr;
+}
+
+const QList<KeyDispatch::Row> &KeyDispatch::table()
+{
+    using M = Mods;
+    using Menu = IVoiceMenu;
+    using Self = KeyDispatch;
+    static const QList<Row> rows = [] {
+        QList<qint32> digits;
+        for (qint32 code = VirtualKey::Key0; code <= VirtualKey::Key9; ++code)
+            digits << code << code - VirtualKey::Key0 + VirtualKey::Numpad0;
+        // First match wins, so Shift+G (to the bottom) stands before G (to the top, Shift free).
+        return QList<Row>{
+            {digits, M::None, [](Self &s, Menu &, qint32 c) { s.typeDigit(VirtualKey::digitValue(c)); }},
+            {{VirtualKey::Return}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Enter); }},
+            {{VirtualKey::Left, 'H'},
+             M::None,
+             [](Self &s, Menu &m, qint32) {
+                 s.queuePress(m.IsReverse_LRKey() ? PressCode::Backward : PressCode::Forward);
+             }},
+            {{VirtualKey::Escape}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Esc); }},
+            {{VirtualKey::Right, 'L'},
+             M::None,
+             [](Self &s, Menu &m, qint32) {
+                 s.queuePress(m.IsReverse_LRKey() ? PressCode::Forward : PressCode::Backward);
+             }},
+            {{VirtualKey::F1}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Help); }},
+            {{VirtualKey::Tab}, M::NoCtrlNoAlt, [](Self &s, Menu &m, qint32) { m.Jump_NextLink(s.m_shift); }},
+            {{VirtualKey::Space}, M::NoCtrlNoAlt, [](Self &s, Menu &m, qint32) { m.Jump_NextParagraph(s.m_shift); }},
+            {{VirtualKey::Prior, VirtualKey::Next}, M::None, [](Self &s, Menu &, qint32 c) { s.scrollText(c); }},
+            {{'G'}, M::Shift, [](Self &s, Menu &, qint32) { s.goFirstOrBottom(true); }},
+            {{VirtualKey::Home, 'G'}, M::NoCtrlNoAlt, [](Self &s, Menu &, qint32) { s.goFirstOrBottom(false); }},
+            {{VirtualKey::End}, M::NoCtrlNoAlt, [](Self &s, Menu &, qint32) { s.goFirstOrBottom(true); }},
+            {{VirtualKey::Up, 'K'}, M::None, [](Self &s, Menu &, qint32) { s.moveCursor(-1, true); }},
+            {{VirtualKey::Up, 'K'}, M::Shift, [](Self &s, Menu &, qint32) { s.moveCursor(-10, true); }},
+            {{VirtualKey::Up, 'K'}, M::Ctrl, [](Self &s, Menu &, qint32) { s.moveCursor(-100, true); }},
+            {{VirtualKey::Up, 'K'}, M::CtrlShift, [](Self &, Menu &m, qint32) { m.Jump_NextUnread(true); }},
+            {{VirtualKey::Down, 'J'}, M::None, [](Self &s, Menu &, qint32) { s.moveCursor(1, false); }},
+            {{VirtualKey::Down, 'J'}, M::Shift, [](Self &s, Menu &, qint32) { s.moveCursor(10, false); }},
+            {{VirtualKey::Down, 'J'}, M::Ctrl, [](Self &s, Menu &, qint32) { s.moveCursor(100, false); }},
+            {{VirtualKey::Down, 'J'}, M::CtrlShift, [](Self &, Menu &m, qint32) { m.Jump_NextUnread(false); }},
+            {{VirtualKey::OemComma}, M::NoShiftNoAlt, [](Self &, Menu &m, qint32) { m.Jump_NextUnread(true); }},
+            {{VirtualKey::OemPeriod}, M::NoShiftNoAlt, [](Self &, Menu &m, qint32) { m.Jump_NextUnread(false); }},
+            {{'A'},
+             M::None,
+             [](Self &, Menu &m, qint32) {
+                 if (m.IsAllRead())
+                     m.Stop_AllRead(false);
+                 else
+                     m.Start_AllRead();
+             }},
+            {{'A'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Add(); }},
+            {{'B'}, M::None, [](Self &, Menu &m, qint32) { m.JumpBookMark(); }},
+            {{'B'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Open_HonbunURL(); }},
+            {{'C'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Clip(); }},
+            {{'D'}, M::None, [](Self &, Menu &m, qint32) { m.Delete(); }},
+            {{'E'}, M::None, [](Self &, Menu &m, qint32) { m.edit(); }},
+            {{'F', VirtualKey::Oem2}, M::NoShiftNoAlt, [](Self &, Menu &m, qint32) { m.find(); }},
+            {{'I'}, M::None, [](Self &, Menu &m, qint32) { m.JumpNBookMark(); }},
+            {{'I'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Read_AllInfo(); }},
+            {{'M'}, M::None, [](Self &, Menu &m, qint32) { m.JumpBBookMark(); }},
+            {{'N'}, M::None, [](Self &, Menu &m, qint32) { m.JumpNewsSource(); }},
+            {{'O'}, M::None, [](Self &, Menu &m, qint32) { m.JumpConfig(); }},
+            {{'P'}, M::None, [](Self &, Menu &m, qint32) { m.JumpAudioConfig(27); }},
+            {{'S'}, M::None, [](Self &, Menu &m, qint32) { m.JumpAudioConfig(26); }},
+            {{'S'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Add_ScrapBook(); }},
+            {{'V'}, M::None, [](Self &, Menu &m, qint32) { m.JumpAudioConfig(25); }},
+            {{'Q'},
+             M::None,
+             [](Self &s, Menu &m, qint32) {
+                 if (m.JumpExit() == 0)
+                     s.m_end = true;
+             }},
+            // Ends at once, without a farewell, even while the voice menu is busy.
+            {{'Q'}, M::CtrlShift, [](Self &s, Menu &, qint32) { s.m_end = true; }},
+            {{'R'}, M::None, [](Self &, Menu &m, qint32) { m.Reload(); }},
+            {{'R'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Change_ReadState(); }},
+            {{'U'}, M::None, [](Self &, Menu &m, qint32) { m.Jump_URLInput(); }},
+            {{'U'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Clip_TitleURL(); }},
+            {{'Y'}, M::None, [](Self &, Menu &m, qint32) { m.Open_EditModeViewer(); }},
+            {{'Z'}, M::None, [](Self &, Menu &m, qint32) { m.Jump_Google(); }},
+            {{VirtualKey::Add}, M::None, [](Self &s, Menu &, qint32) { s.moveBookmark(1); }},
+            {{VirtualKey::Add}, M::Shift, [](Self &s, Menu &, qint32) { s.moveBookmark(10); }},
+            {{VirtualKey::Add}, M::Ctrl, [](Self &s, Menu &, qint32) { s.moveBookmark(100); }},
+            {{VirtualKey::Subtract}, M::None, [](Self &s, Menu &, qint32) { s.moveBookmark(-1); }},
+            {{VirtualKey::Subtract}, M::Shift, [](Self &s, Menu &, qint32) { s.moveBookmark(-10); }},
+            {{VirtualKey::Subtract}, M::Ctrl, [](Self &s, Menu &, qint32) { s.moveBookmark(-100); }},
+        };
+    }();
+    return rows;
+}

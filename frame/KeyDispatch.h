@@ -1,0 +1,93 @@
+#pragma once
+
+#include "frame/CKeyTable.h"
+#include "platform/ClockTimer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class IVoiceMenu;
+class KeyboardHookEvent;
+class QAbstractItemView;
+class QLCDNumber;
+class QWidget;
+
+// The main window's keys: every key pressed while the window is active becomes one operation of the
+// voice menu by a fixed table. Enter, Esc, F1 and the left and right keys are queued for the click
+// timer (two presses mean something else); digits build an item number that the number timer jumps to.
+// The main window owns one and reads its flags; keys this table takes never reach a control.
+class KeyDispatch : public QObject
+{
+    Q_OBJECT
+public:
+    // What the click timer finds in the queue.
+    enum class PressCode : quint8 { Forward = 1, Backward = 2, Help = 4, Enter = 5, Esc = 6 };
+    static constexpr int QueueSize = 10001;
+
+    // The parts of the main window that keys drive directly; each may stay empty until the window has it.
+    struct Views {
+        QPointer<QWidget> Text_Msg;
+        QPointer<QAbstractItemView> List_Select;
+        QPointer<QLCDNumber> DigitalD_Read;
+        std::function<void()> Update_Tree;
+        std::function<void()> Update_List;
+        std::function<void(qint32 current, qint32 total)> Show_Counter;
+        std::function<void(const QString &text, bool force, int lineType)> Speak;
+    };
+
+    // `window` is the main window the hook is installed for.
+    explicit KeyDispatch(QWidget *window, QObject *parent = nullptr);
+    ~KeyDispatch() override;
+
+    void setVoiceMenu(IVoiceMenu *VMenu);
+    void setViews(Views views);
+
+    // On: hooks the keyboard for the main window and handles its keys; off: removes the hook.
+    void SetEnable_Hook(bool enable);
+    void mKeyEvent_OnKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel);
+    // The number timer's tick: jumps to the typed item number.
+    void Timer_Number_Timer();
+
+    // The main window's state that keys share with its timers and main loop.
+    bool m_busy = false; // one step of the main loop or timers is running
+    bool m_end = false;  // the program is to end once speech is done
+    bool m_ctrl = false; // Ctrl and Shift held at the last key press
+    bool m_shift = false;
+    qint32 m_number = 0; // the item number being typed
+    std::array<PressCode, QueueSize> m_key_queue{};
+    qint32 m_key_count = 0;
+    ClockTimer Timer_Click{250};  // resolves the queued presses; its tick belongs to the main window
+    ClockTimer Timer_Number{400}; // 400 ms after the last digit, 1 ms once no further digit can follow
+    CKeyTable m_keytable;
+    std::shared_ptr<KeyboardHookEvent> mKeyEvent;
+
+private:
+    enum class Mods { None, Ctrl, Shift, CtrlShift, NoCtrlNoAlt, NoShiftNoAlt };
+    using Action = void (*)(KeyDispatch &self, IVoiceMenu &menu, qint32 code);
+    struct Row {
+        QList<qint32> keys;
+        Mods mods;
+        Action action;
+    };
+    static const QList<Row> &table();
+    static const Row *findRow(qint32 code, bool ctrl, bool shift, bool alt);
+
+    void keyPress(qint32 code, bool alt, bool &cancel);
+    void keyRelease(qint32 code);
+    void queuePress(PressCode code);
+    void typeDigit(int digit);
+    void moveCursor(qint32 by, bool backwards);
+    void goFirstOrBottom(bool bottom);
+    void scrollText(qint32 code);
+    void moveBookmark(qint32 by);
+
+    QPointer<QWidget> m_window;
+    IVoiceMenu *m_menu = nullptr;
+    Views m_views;
+};

@@ -1,0 +1,3 @@
+#include "menu/IVoiceMenu.h"
+
+IVoiceMenu::~IVoiceMenu() = default;

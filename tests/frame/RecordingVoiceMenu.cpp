@@ -1,0 +1,33 @@
+#include "RecordingVoiceMenu.h"
+
+#include <algorithm>
+
+void RecordingVoiceMenu::record(const char *name, bool arg)
+{
+    calls << QStringLiteral("%1(%2)").arg(QLatin1String(name), arg ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void RecordingVoiceMenu::Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_jump)
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    calls << QStringLiteral("Select_(%1,%2,%3,%4)").arg(menu_delta).arg(flag(absolute), flag(silent), flag(hl_jump));
+    if (itemNum > 0)
+        index = std::clamp<qint64>(qint64(absolute ? 0 : index) + menu_delta, 1, itemNum);
+}
+
+bool RecordingVoiceMenu::Move_BM(qint32 move)
+{
+    calls << QStringLiteral("Move_BM(%1)").arg(move);
+    return moveAnswer;
+}
+
+void RecordingVoiceMenu::JumpAudioConfig(qint16 menu)
+{
+    calls << QStringLiteral("JumpAudioConfig(%1)").arg(menu);
+}
+
+qint16 RecordingVoiceMenu::JumpExit()
+{
+    calls << QStringLiteral("JumpExit");
+    return exitAnswer;
+}

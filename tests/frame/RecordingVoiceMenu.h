@@ -1,0 +1,68 @@
+#pragma once
+
+#include "menu/IVoiceMenu.h"
+
+#include <QStringList>
+
+// Stands in for the voice menu: answers its questions as the test sets them and records every
+// operation called, in order, as "Name" or "Name(arguments)".
+class RecordingVoiceMenu : public IVoiceMenu
+{
+public:
+    bool fixed = false;
+    qint16 menuNo = 1;
+    qint32 itemNum = 10;
+    qint32 index = 0;
+    bool reverseLR = true;
+    bool allRead = false;
+    qint16 exitAnswer = 1;
+    bool moveAnswer = false;
+
+    QStringList calls;
+    QString joined() const { return calls.join(QStringLiteral("; ")); }
+
+    bool IsMenuFixed() const override { return fixed; }
+    qint16 Get_MenuNo() const override { return menuNo; }
+    qint32 Get_ItemNum() const override { return itemNum; }
+    qint32 Get_Index() const override { return index; }
+    bool IsReverse_LRKey() const override { return reverseLR; }
+    bool IsAllRead() const override { return allRead; }
+
+    // Moves the cursor like a list that clamps, so the window's mirrors can be checked.
+    void Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_jump) override;
+    void Go_First() override { record("Go_First"); }
+    void Go_Bottom() override { record("Go_Bottom"); }
+    void Stop_HelpRead() override { record("Stop_HelpRead"); }
+    void Stop_AutoRead(bool back_search) override { record("Stop_AutoRead", back_search); }
+    void Jump_NextLink(bool back_search) override { record("Jump_NextLink", back_search); }
+    void Jump_NextParagraph(bool back_search) override { record("Jump_NextParagraph", back_search); }
+    void Jump_NextUnread(bool back_search) override { record("Jump_NextUnread", back_search); }
+    void Start_AllRead() override { record("Start_AllRead"); }
+    void Stop_AllRead(bool silent) override { record("Stop_AllRead", silent); }
+    bool Move_BM(qint32 move) override;
+    void JumpAudioConfig(qint16 menu) override;
+    qint16 JumpExit() override;
+    void Add() override { record("Add"); }
+    void Open_HonbunURL() override { record("Open_HonbunURL"); }
+    void JumpBookMark() override { record("JumpBookMark"); }
+    void JumpNBookMark() override { record("JumpNBookMark"); }
+    void JumpBBookMark() override { record("JumpBBookMark"); }
+    void Clip() override { record("Clip"); }
+    void Clip_TitleURL() override { record("Clip_TitleURL"); }
+    void Delete() override { record("Delete"); }
+    void edit() override { record("edit"); }
+    void find() override { record("find"); }
+    void Read_AllInfo() override { record("Read_AllInfo"); }
+    void JumpNewsSource() override { record("JumpNewsSource"); }
+    void JumpConfig() override { record("JumpConfig"); }
+    void Change_ReadState() override { record("Change_ReadState"); }
+    void Reload() override { record("Reload"); }
+    void Add_ScrapBook() override { record("Add_ScrapBook"); }
+    void Jump_URLInput() override { record("Jump_URLInput"); }
+    void Open_EditModeViewer() override { record("Open_EditModeViewer"); }
+    void Jump_Google() override { record("Jump_Google"); }
+
+private:
+    void record(const char *name) { calls << QString::fromLatin1(name); }
+    void record(const char *name, bool arg);
+};

@@ -1,5 +1,7 @@
 #include "webtext/TagArgParser.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -53,10 +55,19 @@ qint32 TagArgParser::nextIn(std::vector<qint32> &table, bool (*inSet)(QChar), qi
 {
     if (from >= m_length)
         return m_length;
+    const QChar *chars = m_text->constData();
     if (table.empty()) {
+        // Tags are mostly short: look a little way ahead first, and build the table only for text
+        // where that is not enough (long values, broken markup).
+        const qint32 limit = std::min(m_length, from + 256);
+        for (qint32 i = from; i < limit; ++i) {
+            if (inSet(chars[i]))
+                return i;
+        }
+        if (limit == m_length)
+            return m_length;
         table.resize(size_t(m_length) + 1);
         table[size_t(m_length)] = m_length;
-        const QChar *chars = m_text->constData();
         for (qint32 i = m_length - 1; i >= 0; --i)
             table[size_t(i)] = inSet(chars[i]) ? i : table[size_t(i) + 1];
     }

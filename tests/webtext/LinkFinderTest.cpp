@@ -1,4 +1,5 @@
 #include "webtext/LinkFinder.h"
+#include "LiteralMail.h"
 #include "webtext/CMessageData.h"
 
 #include <gtest/gtest.h>
@@ -68,31 +69,21 @@ TEST(LinkFinding, HtmlStretchesLoseTheirTagsFirst)
     EXPECT_EQ(finder.FindReplace_Link("<brx>y<bra b>z", true), "yz");
 }
 
+TEST(LinkFinding, NulCharactersAndLoneSurrogatesStayWhereTheyWere)
+{
+    LinkFinder finder;
+    const QChar nul(0), high(0xD800), low(0xDC00);
+    const QString text = QString("a") + nul + "http://x/" + high + " me@x.jp" + low + "<br>" + nul;
+    EXPECT_EQ(finder.FindReplace_Link(text, false), QString("a") + nul + q(u"&_rr;〈http://x/〉&_rr;") + high +
+                                                        q(u" &_rr;《me@x.jp》&_rr;") + low + "<br>" + nul);
+    EXPECT_EQ(finder.FindReplace_Link(text, true), QString("a") + nul + q(u"&_rr;〈http://x/〉&_rr;") + high +
+                                                       q(u" &_rr;《me@x.jp》&_rr;") + low + "\r\n" + nul);
+}
+
 TEST(LinkFinding, ModelUsesTheBodyKindOfTheLastBuild)
 {
     CMessageData model;
     EXPECT_EQ(model.FindReplace_Link("a<br>b me@x.jp"), q(u"a<br>b &_rr;《me@x.jp》&_rr;"));
-}
-
-// The mail step the plain way: the open-link test is a pattern over all the text built so far.
-QString literalMail(const QString &text)
-{
-    RegExp mail;
-    mail.Pattern = "([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)";
-    mail.Global = true;
-    mail.IgnoreCase = true;
-    const QList<RegExpMatch> found = mail.Execute(text);
-    if (found.isEmpty())
-        return text;
-    RegExp open;
-    open.Pattern = q(u"〈[^〉]+$");
-    QString out = text.left(found.first().FirstIndex);
-    for (int i = 0; i < found.size(); ++i) {
-        out += open.Test(out) ? found.at(i).Value : q(u"&_rr;《") + found.at(i).Value + q(u"》&_rr;");
-        const int from = found.at(i).FirstIndex + found.at(i).Length;
-        out += text.mid(from, (i + 1 < found.size() ? found.at(i + 1).FirstIndex : text.size()) - from);
-    }
-    return out;
 }
 
 TEST(LinkFinding, MailMarksAgreeWithThePlainTestOnRandomText)
@@ -112,7 +103,7 @@ TEST(LinkFinding, MailMarksAgreeWithThePlainTestOnRandomText)
         for (int n = length(rng); n > 0; --n)
             text += pieces.at(pick(rng));
         const QString linked = web.Replace(text, q(u"&_rr;〈$1〉&_rr;"));
-        ASSERT_EQ(finder.FindReplace_Link(text, false), literalMail(linked)) << text.toStdString();
+        ASSERT_EQ(finder.FindReplace_Link(text, false), literal::markMail(linked)) << text.toStdString();
     }
 }
 

@@ -96,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         // An end mark after a line split moves in front of it.
         QuoteCase{u"> a&_rr;\r\nb", u"<&&引1用a引1用&&>&_rr;\r\nb\r\n"}));
 
+TEST(QuoteMarking, NulCharactersAndLoneSurrogatesAreTextLikeAnyOther)
+{
+    const QChar nul(0), high(0xD800), low(0xDC00);
+    QuoteMarker marker;
+    EXPECT_EQ(marker.Mark_Quotes(QString("> ") + nul + "\r\n> " + high + "\r\n" + low),
+              q(u"<&&引1用") + nul + "\r\n" + high + q(u"引1用&&>") + "\r\n" + low + "\r\n");
+}
+
 TEST(QuoteMarking, AgreesWithThePlainMarkingOnRandomReplies)
 {
     const QStringList pieces = {">",    ">",     "> ",   q(u"＞"), " ",    q(u"\u3000"), "\t", "a",

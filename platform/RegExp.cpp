@@ -193,8 +193,11 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
 
 QList<RegExpMatch> RegExp::Execute(const QString &text)
 {
+    const QList<QRegularExpressionMatch> found = matches(text);
     QList<RegExpMatch> result;
-    for (const QRegularExpressionMatch &m : matches(text)) {
+    // Pages can give tens of thousands of matches; growing the list step by step copies them all.
+    result.reserve(found.size());
+    for (const QRegularExpressionMatch &m : found) {
         RegExpMatch r;
         r.FirstIndex = int(m.capturedStart(0));
         r.Length = int(m.capturedLength(0));

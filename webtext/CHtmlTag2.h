@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/RegExp.h"
+#include "webtext/TagArgParser.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+// Finds every element of one tag name in an HTML or XML text: the attributes of each start tag, the
+// text it holds, the tags inside that text, where it lies and whether it has an end tag. A lenient
+// scanner, not a parser: an element without its end tag owns the text up to the next tag, and
+// nothing is validated. Element numbers are 1-based; a number out of range answers "", 0 or false.
+//
+// Raw pages reach the scanner before any size cap, so a scan costs about linear time in the length of
+// the text, however broken the markup.
+class CHtmlTag2
+{
+public:
+    CHtmlTag2();
+    ~CHtmlTag2();
+    CHtmlTag2(const CHtmlTag2 &) = delete;
+    CHtmlTag2 &operator=(const CHtmlTag2 &) = delete;
+
+    // The program's two shared scanners: one for the elements of a whole text, one for the elements
+    // inside one element's text.
+    static CHtmlTag2 &forWholeText();
+    static CHtmlTag2 &forElementText();
+
+    // Scans `text` for elements named `tag_name` (a pattern fragment, so "dc:date" works as written)
+    // and returns how many there are. A blank name returns 0 and keeps the previous result.
+    qint32 Initialize(const QString &tag_name, const QString &text);
+    // The scanned text with element i replaced by replace_text[i - 1]; unchanged unless there is
+    // exactly one replacement per element.
+    QString Replace_Tags(const QStringList &replace_text);
+    // area[0] is the text before element 1 and area[i] the text after element i up to element i + 1.
+    // Returns the count; with no elements `area` is left alone.
+    qint32 Get_NoTagArea(QStringList &area) const;
+    qint32 Get_Num() const;
+    // The value of the first attribute of element `idx` named `arg_name` (any letter case).
+    QString Get_Arg(qint32 idx, const QString &arg_name);
+    // The element's text without leading and trailing blanks (ideographic space included).
+    QString Get_Text(qint32 idx);
+    // pos[1] start tag, pos[2] after it, pos[3] end tag, pos[4] after it (1-based); pos[0] is 0.
+    bool Get_Position(qint32 idx, std::array<qint32, 5> &pos) const;
+    bool IsTagInline(qint32 idx) const;
+    bool IsNoClose(qint32 idx) const;
+    qint32 Get_InlineTagNum(qint32 idx) const;
+    QString Get_InlineTagAll(qint32 idx, qint32 itag_idx) const;
+    QString Get_InlineTagName(qint32 idx, qint32 itag_idx) const;
+    // `text` with every CDATA section unwrapped and its "<" and ">" escaped; independent of the scan.
+    QString Convert_CDATA(const QString &text);
+
+private:
+    struct InlineTag {
+        QString name;
+        qint32 start = 0; // 0-based, in m_text
+        qint32 length = 0;
+    };
+    struct TagElement {
+        qint32 args = -1; // handle of the start tag's attributes; -1 when it has none
+        qint32 textStart = 0;
+        qint32 textLength = 0;
+        bool is_inline = false;
+        QList<InlineTag> inline_tags;
+        std::array<qint32, 5> positions{};
+        bool no_close = false;
+    };
+
+    // Matches of one pattern over the whole scanned text, with the first one at or after a position.
+    struct MatchList {
+        QList<RegExpMatch> matches;
+        bool made = false;
+        const RegExpMatch *firstFrom(qint32 from) const;
+    };
+
+    const TagElement *element(qint32 idx) const;
+    RegExp &regex();
+    const MatchList &matchesOf(MatchList &list, const QString &pattern);
+    void scanElement(const RegExpMatch &start, const QString &name);
+    void collectInlineTags(TagElement &el);
+
+    QString m_text;
+    qint32 m_count = 0;
+    // Elements in text order, then the end marker whose position 1 is the text's length plus 1.
+    QList<TagElement> m_tags;
+    std::unique_ptr<RegExp> m_regex;
+    TagArgParser m_args;
+    MatchList m_endTags;
+    MatchList m_sameStarts;
+    MatchList m_anyTags;
+    // Scans and replacements yield to the event loop; a scan started meanwhile would pull the
+    // elements from under them.
+    int m_busy = 0;
+};

@@ -1,0 +1,382 @@
+#include "webtext/CMessageData.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/EventYield.h"
+#include "platform/ProgressHook.h"
+#include "webtext/CCharRef.h"
+#include "webtext/LineType.h"
+#include "webtext/WebTextHooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+const QString pastLastLine = QStringLiteral(u"サイカギョー");
+const QString crlf = QStringLiteral("\r\n");
+// Setting 55: beep for each link line skipped while Ctrl is held.
+constexpr int beepOnCtrlSkipSetting = 55;
+
+bool isLinkLine(qint16 type)
+{
+    return type == LineType::Link || type == LineType::EnglishLink;
+}
+
+bool isActionLine(qint16 type)
+{
+    return type == LineType::Link || type == LineType::Mail || type == LineType::EnglishLink ||
+           type == LineType::EnglishMail || type == LineType::FeedLink;
+}
+
+// The lines the link jump stops on: links, mail addresses, attachments and feed registrations.
+bool isJumpTarget(qint16 type)
+{
+    return isActionLine(type) || type == LineType::Attachment;
+}
+
+bool isHeadlineOrAnchor(qint16 type)
+{
+    return type == LineType::Headline || type == LineType::EnglishHeadline || type == LineType::Anchor ||
+           type == LineType::EnglishAnchor;
+}
+
+} // namespace
+
+CMessageData::CMessageData() = default;
+CMessageData::~CMessageData() = default;
+
+RegExp &CMessageData::regex()
+{
+    if (!m_regex) {
+        m_regex = std::make_unique<RegExp>();
+        m_regex->Global = true;
+        m_regex->IgnoreCase = true;
+    }
+    return *m_regex;
+}
+
+void CMessageData::reportProgress()
+{
+    // Halves round to even, as the progress announcements always have.
+    GlobalDef_ex::Report_Progress(std::lrint(m_progress * 100.0f), 100);
+    yieldToEvents();
+}
+
+bool CMessageData::isLine(qint64 idx) const
+{
+    return idx >= 1 && idx <= m_line;
+}
+
+QString CMessageData::dtext(qint64 idx) const
+{
+    return idx >= 0 && idx <= m_line && idx < m_dtext.size() ? m_dtext.at(idx) : QString();
+}
+
+QString CMessageData::rtext(qint64 idx) const
+{
+    return idx >= 0 && idx <= m_line && idx < m_rtext.size() ? m_rtext.at(idx) : QString();
+}
+
+LineAttr CMessageData::attr(qint64 idx) const
+{
+    return idx >= 0 && idx <= m_line && idx < m_latr.size() ? m_latr.at(idx) : LineAttr();
+}
+
+bool CMessageData::isBlank(qint64 idx)
+{
+    RegExp &re = regex();
+    re.Pattern = QStringLiteral(u"^[\\r\\n 　\\t]*$");
+    re.Global = true;
+    re.IgnoreCase = true;
+    return re.Test(dtext(idx));
+}
+
+float CMessageData::Get_Progress() const
+{
+    return m_progress;
+}
+
+void CMessageData::ExitInstance()
+{
+    m_dtext.clear();
+    m_rtext.clear();
+    m_latr.clear();
+    m_idx = 0;
+    m_line = 0;
+    m_lnum = 0;
+    m_body_start = 0;
+    m_regex.reset();
+}
+
+bool CMessageData::Have_Message() const
+{
+    return m_idx < m_line;
+}
+
+qint32 CMessageData::Get_MessageCurrentNum() const
+{
+    return m_idx;
+}
+
+qint32 CMessageData::Get_MessageMaxNum() const
+{
+    return m_line;
+}
+
+QString CMessageData::Get_Message(qint32 Move, qint16 &line_type, bool absolute, bool linktext, bool hl_jump)
+{
+    // Ctrl+Down and Ctrl+Up jump 100 lines while Ctrl is held; such a jump must not skip links.
+    const qint64 distance = absolute ? qint64(Move) - m_idx : qint64(Move);
+    const bool ctrlSkip = distance != 100 && distance != -100;
+    qint64 move = Move;
+    for (;;) {
+        const qint64 target = std::max<qint64>(absolute ? move : m_idx + move, 1);
+        if (target > m_line) {
+            m_idx = m_line;
+            return pastLastLine;
+        }
+        m_idx = qint32(target);
+        line_type = attr(m_idx).type;
+        bool forward;
+        if (isBlank(m_idx)) {
+            forward = hl_jump || move > 0;
+        } else if (isLinkLine(line_type) && ctrlSkip && WebTextHooks::isCtrlDown()) {
+            if (WebTextHooks::setting(beepOnCtrlSkipSetting) == QLatin1String("1"))
+                WebTextHooks::beep();
+            forward = move > 0;
+        } else {
+            break;
+        }
+        if ((forward && m_idx >= m_line) || (!forward && m_idx <= 1))
+            break;
+        move = forward ? 1 : -1;
+        absolute = false;
+    }
+    if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
+        return dtext(m_idx);
+    return rtext(m_idx);
+}
+
+QString CMessageData::Get_OrgMessage(qint32 &idx) const
+{
+    if (idx == -1)
+        idx = m_idx;
+    return dtext(idx);
+}
+
+QString CMessageData::Get_ReadMessage(qint32 &idx) const
+{
+    if (idx == -1)
+        idx = m_idx;
+    return rtext(idx);
+}
+
+void CMessageData::Get_OrgMessages(QStringList &Item) const
+{
+    Item = QStringList();
+    Item.reserve(m_line);
+    for (qint32 i = 1; i <= m_line; ++i)
+        Item.append(dtext(i).remove(crlf));
+}
+
+QString CMessageData::Get_OrgMessagesText(bool edit_view) const
+{
+    QString out;
+    for (qint32 i = 1; i <= m_line; ++i) {
+        QString line = dtext(i);
+        if (edit_view) {
+            const qsizetype breaks = line.count(crlf);
+            line.remove(crlf);
+            line += QString(2 * breaks, u' ') + crlf;
+        }
+        out += line;
+    }
+    return out;
+}
+
+void CMessageData::Get_OrgMessagePos(qint32 &start, qint32 &Length, qint32 &idx) const
+{
+    if (idx == -1)
+        idx = m_idx;
+    if (!isLine(idx))
+        return;
+    start = attr(idx).pos;
+    Length = attr(idx).len;
+}
+
+void CMessageData::Set_Index(qint32 idx)
+{
+    m_idx = idx;
+}
+
+qint32 CMessageData::Get_Index() const
+{
+    return m_idx;
+}
+
+qint32 CMessageData::Get_CurrentLinePos() const
+{
+    return isLine(m_idx) ? attr(m_idx).pos : 0;
+}
+
+void CMessageData::Rewind_Index()
+{
+    m_idx = std::max(m_idx - 1, 0);
+}
+
+qint16 CMessageData::Get_LineType(qint32 idx) const
+{
+    return isLine(idx) ? attr(idx).type : qint16(0);
+}
+
+qint32 CMessageData::Get_NextLink(bool back_search) const
+{
+    if (back_search) {
+        for (qint64 i = std::min<qint64>(qint64(m_idx) - 1, m_line); i >= 1; --i)
+            if (isJumpTarget(attr(i).type))
+                return qint32(i);
+    } else {
+        for (qint64 i = std::max<qint64>(qint64(m_idx) + 1, 1); i <= m_line; ++i)
+            if (isJumpTarget(attr(i).type))
+                return qint32(i);
+    }
+    return 0;
+}
+
+qint32 CMessageData::Get_NextParagraph(bool back_search) const
+{
+    if (back_search) {
+        for (qint64 i = std::min<qint64>(qint64(m_idx) - 1, m_line); i >= 1; --i)
+            if (attr(i).para)
+                return qint32(i);
+    } else {
+        for (qint64 i = std::max<qint64>(qint64(m_idx) + 1, 1); i <= m_line; ++i)
+            if (attr(i).para)
+                return qint32(i);
+    }
+    return 0;
+}
+
+// Backward, a headline counts only once a visible line has been passed (the line looked at
+// included), so an empty anchor line right above the current line, behind nothing but blank lines,
+// does not hold the jump back.
+qint32 CMessageData::Get_NextHeadline(bool back_search)
+{
+    if (back_search) {
+        bool seenText = false;
+        for (qint64 i = std::min<qint64>(qint64(m_idx) - 1, m_line); i >= 1; --i) {
+            seenText = seenText || !isBlank(i);
+            if (seenText && isHeadlineOrAnchor(attr(i).type))
+                return qint32(i);
+        }
+    } else {
+        for (qint64 i = std::max<qint64>(qint64(m_idx) + 1, 1); i <= m_line; ++i)
+            if (isHeadlineOrAnchor(attr(i).type))
+                return qint32(i);
+    }
+    return 0;
+}
+
+qint32 CMessageData::Get_ByteLen(const QString &text) const
+{
+    return qint32(std::min<qsizetype>(AnsiCodec::byteLength(text), std::numeric_limits<qint32>::max()));
+}
+
+bool CMessageData::IsEnglish(const QString &text)
+{
+    if (text.isEmpty())
+        return m_english;
+    m_english = false;
+    RegExp &re = regex();
+    re.Pattern = QStringLiteral(u"([〈《〔][^〈《〔〉》〕]+[〉》〕]|[〈〉《》 \\r\\n\\t]|&_rr;|&_hl;|"
+                                u"■ここでリターンキーを押すと拡張モジュールに登録■)");
+    re.Global = true;
+    re.IgnoreCase = true;
+    const QString rest = re.Replace(text, QString());
+    if (rest.size() < 20)
+        return false;
+    const float share = float(Get_ByteLen(rest) - rest.size()) / float(rest.size());
+    m_english = 1.0f - share >= 0.95f;
+    return m_english;
+}
+
+QString CMessageData::FindReplace_Link(const QString &str)
+{
+    return m_links.FindReplace_Link(str, m_is_html);
+}
+
+QString CMessageData::Mark_Quotes(const QString &text)
+{
+    return m_quotes.Mark_Quotes(text, [this](qint32 line, qint32 lines) {
+        m_progress = 0.325f + 0.275f * float(line) / float(lines);
+        reportProgress();
+    });
+}
+
+qint32 CMessageData::Jump_AnchorIndex(const QString &url)
+{
+    const qsizetype hash = url.lastIndexOf(u'#');
+    if (hash < 0)
+        return 0;
+    const QString fragment = CCharRef::global().Decode_URLEncoding(url.mid(hash));
+    for (qint32 i = 1; i <= m_line; ++i) {
+        const qint16 type = attr(i).type;
+        if (type != LineType::Anchor && type != LineType::EnglishAnchor)
+            continue;
+        const QString name = rtext(i).remove(crlf);
+        if (QLatin1Char('#') + name == fragment || name == fragment) {
+            m_idx = i - 1;
+            return i;
+        }
+    }
+    return 0;
+}
+
+qint32 CMessageData::Get_LinkNum() const
+{
+    return m_lnum;
+}
+
+void CMessageData::Get_(QStringList &dtext, QStringList &rtext, QStringList &latr, qint32 &line, qint32 &idx,
+                        qint32 &lnum) const
+{
+    dtext = m_dtext;
+    rtext = m_rtext;
+    latr = QStringList();
+    latr.reserve(m_line + 1);
+    latr.append(QString());
+    for (qint32 i = 1; i <= m_line; ++i) {
+        const LineAttr a = attr(i);
+        latr.append(QStringLiteral("%1,%2,%3,%4")
+                        .arg(a.len)
+                        .arg(a.type)
+                        .arg(a.para ? QLatin1String("True") : QLatin1String("False"))
+                        .arg(a.pos));
+    }
+    line = m_line;
+    idx = m_idx;
+    lnum = m_lnum;
+}
+
+void CMessageData::Set_(const QStringList &dtext, const QStringList &rtext, const QStringList &latr, qint32 line,
+                        qint32 idx, qint32 lnum)
+{
+    // A snapshot cannot have more lines than display texts.
+    m_line = std::clamp<qint32>(line, 0, std::max<qint32>(qint32(dtext.size()) - 1, 0));
+    m_dtext = dtext;
+    m_rtext = rtext;
+    m_latr = QList<LineAttr>(m_line + 1);
+    for (qint32 i = 1; i <= m_line && i < latr.size(); ++i) {
+        const QStringList parts = latr.at(i).split(u',');
+        LineAttr &a = m_latr[i];
+        a.len = parts.value(0).trimmed().toInt();
+        a.type = parts.value(1).trimmed().toShort();
+        const QString para = parts.value(2).trimmed();
+        a.para = para.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || para.toInt() != 0;
+        a.pos = parts.value(3).trimmed().toInt();
+    }
+    m_idx = idx;
+    m_lnum = lnum;
+}

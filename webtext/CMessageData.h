@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/RegExp.h"
+#include "webtext/LinkFinder.h"
+#include "webtext/QuoteMarker.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Attributes of one article line.
+struct LineAttr {
+    qint32 pos = 0;  // offset of the line's display text in the whole display text (UTF-16 units)
+    qint32 len = 0;  // length of the display text, line breaks included
+    qint16 type = 0; // its LineType
+    bool para = false;
+};
+
+// One article or web page as numbered lines, each with a display text (what the main window shows),
+// a read text (what is spoken; a link's or mail line's target) and its attributes, and a current
+// line that moves as the user listens. Lines are numbered from 1; line 0 exists and is empty, and a
+// current line of 0 means "before the first line". A line number without a line answers "", type 0
+// or no change.
+class CMessageData
+{
+public:
+    CMessageData();
+    ~CMessageData();
+    CMessageData(const CMessageData &) = delete;
+    CMessageData &operator=(const CMessageData &) = delete;
+
+    float Get_Progress() const;
+    // Empties the model; the title, the body text, the English flag and the progress stay.
+    void ExitInstance();
+    bool Have_Message() const;
+    qint32 Get_MessageCurrentNum() const;
+    qint32 Get_MessageMaxNum() const;
+    // Moves the current line by `Move` (to it when `absolute`), passing over blank lines and, while
+    // Ctrl is held, over link lines, and returns what to speak: "サイカギョー" past the last line.
+    QString Get_Message(qint32 Move, qint16 &line_type, bool absolute, bool linktext, bool hl_jump);
+    // -1 means the current line and is replaced by its number.
+    QString Get_OrgMessage(qint32 &idx) const;
+    QString Get_ReadMessage(qint32 &idx) const;
+    // The display texts of lines 1 to Get_MessageMaxNum() (line i at index i - 1), without CR LF.
+    void Get_OrgMessages(QStringList &Item) const;
+    // The whole display text; with `edit_view` each line's CR LF pairs become two trailing spaces
+    // each and the line ends with one CR LF.
+    QString Get_OrgMessagesText(bool edit_view) const;
+    void Get_OrgMessagePos(qint32 &start, qint32 &Length, qint32 &idx) const;
+    void Set_Index(qint32 idx);
+    qint32 Get_Index() const;
+    qint32 Get_CurrentLinePos() const;
+    void Rewind_Index();
+    qint16 Get_LineType(qint32 idx) const;
+    // The nearest line after (before) the current one of the kind asked for; 0 when there is none.
+    qint32 Get_NextLink(bool back_search) const;
+    qint32 Get_NextParagraph(bool back_search) const;
+    qint32 Get_NextHeadline(bool back_search);
+    // With an empty text, the answer of the last test.
+    bool IsEnglish(const QString &text);
+    QString FindReplace_Link(const QString &str);
+    // Makes the line before the anchor named by the URL's fragment current; returns the anchor's line.
+    qint32 Jump_AnchorIndex(const QString &url);
+    qint32 Get_LinkNum() const;
+
+    // Snapshots for the browser's history. `latr` holds, for lines 1 to `line`, "len,type,para,pos"
+    // (para as True or False); index 0 of each array belongs to line 0.
+    void Get_(QStringList &dtext, QStringList &rtext, QStringList &latr, qint32 &line, qint32 &idx, qint32 &lnum) const;
+    void Set_(const QStringList &dtext, const QStringList &rtext, const QStringList &latr, qint32 line, qint32 idx,
+              qint32 lnum);
+
+    // The read text of a display text that quotes with ">" or "＞"; the build uses it, and it reports
+    // the build's progress line by line.
+    QString Mark_Quotes(const QString &text);
+
+private:
+    qint32 Get_ByteLen(const QString &text) const;
+
+    QString dtext(qint64 idx) const;
+    QString rtext(qint64 idx) const;
+    LineAttr attr(qint64 idx) const;
+    bool isLine(qint64 idx) const;
+    bool isBlank(qint64 idx);
+    RegExp &regex();
+    void reportProgress();
+
+    QStringList m_dtext;
+    QStringList m_rtext;
+    QList<LineAttr> m_latr;
+    qint32 m_line = 0;
+    qint32 m_idx = 0;
+    qint32 m_lnum = 0;
+    // Set by the build from text: the line the body begins on, the body as one text for the
+    // fallback of a failed split, and the title.
+    qint32 m_body_start = 0;
+    QString m_org_text;
+    QString m_header;
+    bool m_is_html = false;
+    bool m_english = false;
+    float m_progress = 0.0f;
+    std::unique_ptr<RegExp> m_regex;
+    LinkFinder m_links;
+    QuoteMarker m_quotes;
+};

@@ -1,0 +1,106 @@
+#include "webtext/LinkFinder.h"
+
+#include "platform/EventYield.h"
+#include "webtext/CCharRef.h"
+
+namespace
+{
+
+const QChar linkOpen(u'\u3008');  // 〈
+const QChar linkClose(u'\u3009'); // 〉
+
+// Whether the text built so far ends inside an open web-link mark: a "〈" followed by at least one
+// character and no "〉". Kept up to date piece by piece, because testing the whole growing text at
+// every address would take quadratic time on a long page.
+class OpenLinkTracker
+{
+public:
+    void append(QStringView piece)
+    {
+        const qsizetype close = piece.lastIndexOf(linkClose);
+        if (close >= 0) {
+            const qsizetype open = piece.indexOf(linkOpen, close + 1);
+            m_firstOpen = open >= 0 ? m_length + open : -1;
+        } else if (m_firstOpen < 0) {
+            const qsizetype open = piece.indexOf(linkOpen);
+            m_firstOpen = open >= 0 ? m_length + open : -1;
+        }
+        m_length += piece.size();
+    }
+    bool isOpen() const { return m_firstOpen >= 0 && m_firstOpen < m_length - 1; }
+
+private:
+    qsizetype m_length = 0;
+    qsizetype m_firstOpen = -1; // the first "〈" after the last "〉"
+};
+
+} // namespace
+
+QString LinkFinder::replaceAll(const QString &text, const QString &pattern, const QString &replacement)
+{
+    m_regex.Pattern = pattern;
+    m_regex.Global = true;
+    m_regex.IgnoreCase = true;
+    return m_regex.Replace(text, replacement);
+}
+
+QString LinkFinder::FindReplace_Link(const QString &str, bool is_html)
+{
+    QString text = str;
+    if (is_html) {
+        text = replaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
+        // A br tag (also "<br/>" and "<br ...>"), a p end tag and a tr start tag each end a line.
+        text =
+            replaceAll(text,
+                       QStringLiteral("<[ \\r\\n\\t]*(br(>|[ \\r\\n\\t][^>]*>|/>)|/[ \\r\\n\\t]*p(>|[ \\r\\n\\t][^>]*>)"
+                                      "|tr(>|[ \\r\\n\\t][^>]*>))"),
+                       QStringLiteral("\r\n"));
+        yieldToEvents();
+        text = replaceAll(text, QStringLiteral("(<[^>]+>|\\t)"), QString());
+        yieldToEvents();
+        text = CCharRef::global().decode(text);
+        yieldToEvents();
+    }
+    const QString mark = QStringLiteral("&_rr;\u3008$1\u3009&_rr;");
+    text = replaceAll(text, QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), mark);
+    text = replaceAll(text, QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"), mark);
+    yieldToEvents();
+    return markMail(text, is_html);
+}
+
+QString LinkFinder::markMail(const QString &text, bool is_html)
+{
+    m_regex.Pattern =
+        QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)");
+    m_regex.Global = true;
+    m_regex.IgnoreCase = true;
+    const QList<RegExpMatch> found = m_regex.Execute(text);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        yieldToEvents();
+    if (found.isEmpty())
+        return text;
+
+    const QStringView all(text);
+    QString out;
+    OpenLinkTracker link;
+    const auto add = [&](QStringView piece) {
+        out += piece;
+        link.append(piece);
+    };
+    add(all.left(found.first().FirstIndex));
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const RegExpMatch &m = found.at(i);
+        if (link.isOpen()) {
+            // Part of a link's target, as in a query that holds an at sign.
+            add(m.Value);
+        } else {
+            const QString address = is_html ? CCharRef::global().Decode_URLEncoding(m.Value) : m.Value;
+            add(QStringLiteral("&_rr;\u300A") + address + QStringLiteral("\u300B&_rr;"));
+        }
+        const qsizetype from = m.FirstIndex + m.Length;
+        const qsizetype to = i + 1 < found.size() ? found.at(i + 1).FirstIndex : text.size();
+        add(all.mid(from, to - from));
+        yieldToEvents();
+    }
+    return out;
+}

@@ -1,0 +1,286 @@
+#include "webtext/TagArgParser.h"
+
+#include <algorithm>
+
+namespace
+{
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
+}
+
+bool isNameEnd(QChar c)
+{
+    return isBlank(c) || c == u'=' || c == u'>';
+}
+
+bool isValueEnd(QChar c)
+{
+    return isBlank(c) || c == u'>';
+}
+
+bool isDoubleQuote(QChar c)
+{
+    return c == u'"';
+}
+
+bool isSingleQuote(QChar c)
+{
+    return c == u'\'';
+}
+
+// After a value only an ASCII letter starts the next name.
+bool isNameStartOrEnd(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'>';
+}
+
+qint64 keyOf(qint32 pos, int state)
+{
+    return qint64(pos) * 3 + state;
+}
+
+} // namespace
+
+void TagArgParser::reset(const QString *text)
+{
+    *this = TagArgParser();
+    m_text = text;
+    m_length = text ? qint32(text->size()) : 0;
+}
+
+qint32 TagArgParser::nextIn(std::vector<qint32> &table, bool (*inSet)(QChar), qint32 from)
+{
+    if (from >= m_length)
+        return m_length;
+    const QChar *chars = m_text->constData();
+    if (table.empty()) {
+        // Tags are mostly short: look a little way ahead first, and build the table only for text
+        // where that is not enough (long values, broken markup).
+        const qint32 limit = std::min(m_length, from + 256);
+        for (qint32 i = from; i < limit; ++i) {
+            if (inSet(chars[i]))
+                return i;
+        }
+        if (limit == m_length)
+            return m_length;
+        table.resize(size_t(m_length) + 1);
+        table[size_t(m_length)] = m_length;
+        for (qint32 i = m_length - 1; i >= 0; --i)
+            table[size_t(i)] = inSet(chars[i]) ? i : table[size_t(i) + 1];
+    }
+    return table[size_t(from)];
+}
+
+qint32 TagArgParser::parse(qint32 start, qint32 &handle)
+{
+    handle = qint32(m_tags.size());
+    Tag tag;
+    qint32 end = m_length;
+    const qint32 nameEnd = nextIn(m_nameEnds, isNameEnd, start);
+    if (start < m_length && nameEnd < m_length) {
+        tag.nameStart = start;
+        tag.nameLength = nameEnd - start;
+        const QChar c = m_text->at(nameEnd);
+        if (c == u'>') {
+            end = nameEnd + 1;
+        } else {
+            tag.head = nodeFor(keyOf(nameEnd + 1, c == u'=' ? AfterNameEq : AfterName));
+            end = m_nodes[size_t(tag.head)].end;
+        }
+    }
+    m_tags.push_back(tag);
+    return end;
+}
+
+void TagArgParser::readName(qint32 pos, Step &step)
+{
+    const qint32 nameEnd = nextIn(m_nameEnds, isNameEnd, pos + 1);
+    if (nameEnd >= m_length) {
+        step.node.end = m_length;
+        return;
+    }
+    step.node.kind = Kind::Name;
+    step.node.start = pos;
+    step.node.length = nameEnd - pos;
+    const QChar c = m_text->at(nameEnd);
+    if (c == u'>') {
+        step.node.end = nameEnd + 1;
+        return;
+    }
+    step.last = false;
+    step.nextKey = keyOf(nameEnd + 1, c == u'=' ? AfterNameEq : AfterName);
+}
+
+TagArgParser::Step TagArgParser::makeStep(qint32 pos, State state)
+{
+    Step step;
+    step.node.end = m_length;
+    if (state == AfterValue) {
+        const qint32 i = nextIn(m_nameStartsOrEnds, isNameStartOrEnd, pos);
+        if (i >= m_length)
+            return step;
+        if (m_text->at(i) == u'>')
+            step.node.end = i + 1;
+        else
+            readName(i, step);
+        return step;
+    }
+    bool eq = state == AfterNameEq;
+    qint32 i = pos;
+    while (i < m_length && (isBlank(m_text->at(i)) || m_text->at(i) == u'=')) {
+        eq = eq || m_text->at(i) == u'=';
+        ++i;
+    }
+    if (i >= m_length)
+        return step;
+    const QChar c = m_text->at(i);
+    if (c == u'>') {
+        step.node.end = i + 1;
+    } else if (c == u'"' || c == u'\'') {
+        const qint32 close =
+            c == u'"' ? nextIn(m_doubleQuotes, isDoubleQuote, i + 1) : nextIn(m_singleQuotes, isSingleQuote, i + 1);
+        if (close >= m_length)
+            return step;
+        step.node.kind = Kind::Value;
+        step.node.start = i + 1;
+        step.node.length = close - i - 1;
+        step.last = false;
+        step.nextKey = keyOf(close + 1, AfterValue);
+    } else if (eq) {
+        const qint32 valueEnd = nextIn(m_valueEnds, isValueEnd, i + 1);
+        if (valueEnd >= m_length)
+            return step;
+        step.node.kind = Kind::Value;
+        step.node.start = i;
+        step.node.length = valueEnd - i;
+        if (m_text->at(valueEnd) == u'>') {
+            step.node.end = valueEnd + 1;
+        } else {
+            step.last = false;
+            step.nextKey = keyOf(valueEnd + 1, AfterValue);
+        }
+    } else {
+        readName(i, step);
+    }
+    return step;
+}
+
+qint32 TagArgParser::nodeFor(qint64 key)
+{
+    std::vector<qint32> made;
+    qint32 reached = -1;
+    for (;;) {
+        const auto found = m_nodeByKey.find(key);
+        if (found != m_nodeByKey.end()) {
+            reached = found->second;
+            break;
+        }
+        const Step step = makeStep(qint32(key / 3), State(key % 3));
+        const qint32 index = qint32(m_nodes.size());
+        m_nodes.push_back(step.node);
+        m_nodeByKey.emplace(key, index);
+        if (!made.empty())
+            m_nodes[size_t(made.back())].next = index;
+        made.push_back(index);
+        if (step.last)
+            break;
+        key = step.nextKey;
+    }
+    if (made.empty())
+        return reached;
+    qint32 end = m_nodes[size_t(made.back())].end;
+    if (reached >= 0) {
+        m_nodes[size_t(made.back())].next = reached;
+        end = m_nodes[size_t(reached)].end;
+    }
+    for (const qint32 index : made)
+        m_nodes[size_t(index)].end = end;
+    return made.front();
+}
+
+void TagArgParser::finishParsing()
+{
+    m_nodeByKey = {};
+    m_nameEnds = {};
+    m_valueEnds = {};
+    m_doubleQuotes = {};
+    m_singleQuotes = {};
+    m_nameStartsOrEnds = {};
+}
+
+QString TagArgParser::lowerCase(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            out += text.mid(run, i - run).toString().toLower();
+            out += c;
+            run = i + 1;
+        }
+    }
+    out += text.mid(run).toString().toLower();
+    return out;
+}
+
+bool TagArgParser::nameIs(qint32 start, qint32 length, const QString &lowerName) const
+{
+    // Lower-casing never makes a text shorter, so a longer name cannot match.
+    if (length > lowerName.size())
+        return false;
+    return lowerCase(QStringView(*m_text).mid(start, length)) == lowerName;
+}
+
+QString TagArgParser::valueAfter(qint32 node) const
+{
+    if (node < 0 || m_nodes[size_t(node)].kind != Kind::Value)
+        return QString();
+    return m_text->mid(m_nodes[size_t(node)].start, m_nodes[size_t(node)].length);
+}
+
+qint32 TagArgParser::firstNamed(qint32 node, const QString &lowerName)
+{
+    if (node < 0)
+        return -1;
+    std::vector<qint32> &memo = m_firstNamed[lowerName];
+    if (memo.size() != m_nodes.size())
+        memo.assign(m_nodes.size(), -2);
+    std::vector<qint32> walked;
+    qint32 result = -1;
+    while (node >= 0) {
+        if (memo[size_t(node)] != -2) {
+            result = memo[size_t(node)];
+            break;
+        }
+        const Node &n = m_nodes[size_t(node)];
+        if (n.kind == Kind::Name && nameIs(n.start, n.length, lowerName)) {
+            result = node;
+            break;
+        }
+        walked.push_back(node);
+        node = n.next;
+    }
+    for (const qint32 index : walked)
+        memo[size_t(index)] = result;
+    if (node >= 0)
+        memo[size_t(node)] = result;
+    return result;
+}
+
+QString TagArgParser::value(qint32 handle, const QString &lowerName)
+{
+    if (!m_text || handle < 0 || handle >= qint32(m_tags.size()))
+        return QString();
+    const Tag &tag = m_tags[size_t(handle)];
+    if (tag.nameStart >= 0 && nameIs(tag.nameStart, tag.nameLength, lowerName))
+        return valueAfter(tag.head);
+    const qint32 named = firstNamed(tag.head, lowerName);
+    return named < 0 ? QString() : valueAfter(m_nodes[size_t(named)].next);
+}

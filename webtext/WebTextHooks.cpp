@@ -1,0 +1,57 @@
+#include "webtext/WebTextHooks.h"
+
+namespace WebTextHooks
+{
+
+namespace
+{
+struct Hooks {
+    SettingReader setting;
+    Beeper beep;
+    CtrlState ctrl;
+};
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+} // namespace
+
+void setSettingReader(SettingReader reader)
+{
+    hooks().setting = std::move(reader);
+}
+
+void setBeeper(Beeper beeper)
+{
+    hooks().beep = std::move(beeper);
+}
+
+void setCtrlState(CtrlState state)
+{
+    hooks().ctrl = std::move(state);
+}
+
+QString setting(int index)
+{
+    return hooks().setting ? hooks().setting(index) : QString();
+}
+
+void beep()
+{
+    if (hooks().beep)
+        hooks().beep();
+}
+
+bool isCtrlDown()
+{
+    return hooks().ctrl && hooks().ctrl();
+}
+
+void reset()
+{
+    hooks() = Hooks();
+}
+
+} // namespace WebTextHooks

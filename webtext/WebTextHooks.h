@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the article code needs from the program around it: the user's settings, a beep and the
+// state of the Ctrl key. The web-text library is also linked into the plug-ins and must not depend
+// on the frame, so the frame installs these at start-up; tests install their own.
+namespace WebTextHooks
+{
+
+// The value of setting `index` (1 to 60), as the settings store answers it.
+using SettingReader = std::function<QString(int index)>;
+using Beeper = std::function<void()>;
+// True while Ctrl is down, as the user-interface thread last read it.
+using CtrlState = std::function<bool()>;
+
+void setSettingReader(SettingReader reader);
+void setBeeper(Beeper beeper);
+void setCtrlState(CtrlState state);
+
+// With nothing installed: every setting is "" (as the store answers before it is loaded), the beep
+// is silent and Ctrl is up.
+QString setting(int index);
+void beep();
+bool isCtrlDown();
+
+// Removes everything installed.
+void reset();
+
+} // namespace WebTextHooks

@@ -10,6 +10,7 @@ packages=(
     libmigemo-dev cmigemo-common
     libespeak-ng-dev espeak-ng-data
     libspeechd-dev
+    speech-dispatcher speech-dispatcher-espeak-ng
     libmecab-dev mecab-ipadic-utf8
     googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

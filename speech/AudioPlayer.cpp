@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // How often the device is fed while an utterance is being written to it.
 constexpr int kFeedMs = 10;
@@ -45,17 +46,23 @@ AudioPlayer::AudioPlayer(int sampleRate, QObject *parent) : QObject(parent), m_s
     }
     m_sink = new QAudioSink(device, format, this);
     connect(m_sink, &QAudioSink::stateChanged, this, &AudioPlayer::onStateChanged);
-    if (!openDevice()) {
-        delete m_sink;
-        m_sink = nullptr;
-        sayNoDeviceOnce("it cannot be opened");
-    }
+    if (!openDevice())
+        dropDevice("it cannot be opened");
 }
 
 AudioPlayer::~AudioPlayer()
 {
     if (m_sink)
         m_sink->stop();
+}
+
+void AudioPlayer::dropDevice(const char *why)
+{
+    m_sink->disconnect(this);
+    m_sink->deleteLater();
+    m_sink = nullptr;
+    m_io = nullptr;
+    sayNoDeviceOnce(why);
 }
 
 bool AudioPlayer::openDevice()
@@ -103,7 +110,7 @@ void AudioPlayer::clear()
         // Dropping the device's buffer is what silences it at once.
         m_sink->stop();
         if (!openDevice())
-            m_io = nullptr;
+            dropDevice("it cannot be opened again");
     }
 }
 
@@ -114,10 +121,6 @@ qint64 AudioPlayer::durationMs(qsizetype bytes) const
 
 void AudioPlayer::feed(Utterance &u)
 {
-    if (!m_io && m_sink && !openDevice())
-        return;
-    if (!m_io)
-        return;
     const qsizetype room = qMin<qsizetype>(m_sink->bytesFree(), u.pcm.size() - u.written);
     if (room <= 0)
         return;
@@ -156,6 +159,10 @@ void AudioPlayer::pump()
         qint64 dueMs = 0;
         if (m_sink) {
             feed(u);
+            if (u.written < u.pcm.size() && m_clock.elapsed() > length + kDeviceGraceMs) {
+                dropDevice("it stopped taking audio");
+                continue;
+            }
             if (u.written < u.pcm.size()) {
                 m_tick.start(kFeedMs);
                 break;
@@ -184,6 +191,11 @@ void AudioPlayer::onStateChanged(QAudio::State state)
 {
     if (state == QAudio::IdleState) {
         m_drained = true;
+        pump();
+    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError &&
+               m_sink->error() != QAudio::UnderrunError) {
+        // The sound server went away: keep the pace without it rather than wait for the watchdog.
+        dropDevice("it stopped working");
         pump();
     }
 }

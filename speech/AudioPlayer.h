@@ -48,6 +48,8 @@ private:
     void onStateChanged(QAudio::State state);
     qint64 durationMs(qsizetype bytes) const;
     bool openDevice();
+    // The device failed: go on without it, timing utterances by their length.
+    void dropDevice(const char *why);
 
     int m_sampleRate;
     QAudioSink *m_sink = nullptr;

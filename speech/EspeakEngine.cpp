@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
+namespace
+{
 
 struct VoiceInfo {
     const char *espeakName;
@@ -141,7 +142,8 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
     job.settings.volume = m_values.value(Param::Volume);
     job.japanese = voice.languageId == 1041;
     job.wavDir = m_wavDir;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -5,7 +5,8 @@
 
 #include <espeak-ng/speak_lib.h>
 
-namespace {
+namespace
+{
 
 // Length of the pieces espeak-ng hands back; short pieces let playback start early.
 constexpr int kBufferMs = 20;
@@ -97,8 +98,8 @@ bool EspeakSynth::synthesize(const QString &text, const Settings &settings, cons
     const QByteArray utf8 = text.toUtf8();
     g_sink = &sink;
     g_cutShort = false;
-    const espeak_ERROR result =
-        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
     g_sink = nullptr;
     return result == EE_OK;
 }

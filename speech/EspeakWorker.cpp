@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // After the first piece, audio is handed over in pieces of about this length.
 constexpr int kPieceMs = 100;

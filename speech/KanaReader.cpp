@@ -6,10 +6,12 @@
 
 #include <mecab.h>
 
-namespace {
+namespace
+{
 
 // The UTF-8 build of the IPA dictionary; the system default may be the EUC-JP one.
-const char *const kDictionaries[] = {"/var/lib/mecab/dic/ipadic-utf8", "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8"};
+const char *const kDictionaries[] = {"/var/lib/mecab/dic/ipadic-utf8",
+                                     "/usr/lib/x86_64-linux-gnu/mecab/dic/ipadic-utf8"};
 
 // Feature fields of the IPA dictionary: ..., 7 reading, 8 pronunciation.
 constexpr int kReadingField = 7;

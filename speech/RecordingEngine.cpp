@@ -8,7 +8,8 @@ QList<RecordingEngine::Voice> RecordingEngine::defaultVoices()
             {QStringLiteral("Recording English"), QStringLiteral("Test voice"), 1033, true}};
 }
 
-RecordingEngine::RecordingEngine(QList<Voice> voices, QObject *parent) : SpeechEngine(parent), m_voices(std::move(voices))
+RecordingEngine::RecordingEngine(QList<Voice> voices, QObject *parent)
+    : SpeechEngine(parent), m_voices(std::move(voices))
 {
     // Limits unlike any real engine's, so the scaling from levels 1 to 10 shows in tests.
     m_limits[Param::Pitch] = {50, 250};

@@ -71,12 +71,14 @@ void SpeechEngine::setWatchdogMs(int base, int perChar)
 
 void SpeechEngine::reportStarted(quint64 id)
 {
-    QMetaObject::invokeMethod(this, [this, id] { deliverStarted(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { deliverStarted(id); }, Qt::QueuedConnection);
 }
 
 void SpeechEngine::reportFinished(quint64 id)
 {
-    QMetaObject::invokeMethod(this, [this, id] { deliverFinished(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { deliverFinished(id); }, Qt::QueuedConnection);
 }
 
 void SpeechEngine::deliverStarted(quint64 id)

@@ -36,7 +36,7 @@ SpeechEngine *SpeechEngineFactory::create(Kind kind, QObject *parent)
         return engine;
     }
     case Kind::Speechd:
-        return new SpeechdEngine(10000, parent);
+        return new SpeechdEngine(20000, parent);
     case Kind::Espeak:
         break;
     }
@@ -45,5 +45,5 @@ SpeechEngine *SpeechEngineFactory::create(Kind kind, QObject *parent)
         return engine;
     delete engine;
     std::fprintf(stderr, "tolvane: trying speech-dispatcher instead of espeak-ng\n");
-    return new SpeechdEngine(10000, parent);
+    return new SpeechdEngine(20000, parent);
 }

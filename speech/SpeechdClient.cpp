@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // libspeechd's notices carry no user data, only the daemon's client id: they find their client here.
 struct Route {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A libspeechd call that takes longer than this is taken as hung (a lost audio server makes
 // spd_cancel block forever).
@@ -61,7 +62,8 @@ SpeechdEngine::~SpeechdEngine()
     if (!m_client)
         return;
     m_client->detach();
-    QMetaObject::invokeMethod(m_client, [client = m_client] { client->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_client, [client = m_client] { client->close(); }, Qt::QueuedConnection);
     m_thread->quit();
     if (m_thread->wait(2000)) {
         delete m_client;
@@ -157,10 +159,10 @@ int SpeechdEngine::languageId(int n) const
 int SpeechdEngine::languageIdOf(const QString &code)
 {
     static const QHash<QString, int> ids = {
-        {"ja", 1041},    {"en", 1033},    {"en-us", 1033}, {"en-gb", 2057}, {"de", 1031}, {"fr", 1036},
-        {"es", 3082},    {"it", 1040},    {"nl", 1043},    {"pt", 2070},    {"pt-br", 1046}, {"ru", 1049},
-        {"zh", 2052},    {"zh-cn", 2052}, {"zh-tw", 1028}, {"ko", 1042},    {"sv", 1053}, {"fi", 1035},
-        {"da", 1030},    {"nb", 1044},    {"pl", 1045},    {"cs", 1029},    {"el", 1032}, {"tr", 1055},
+        {"ja", 1041}, {"en", 1033},    {"en-us", 1033}, {"en-gb", 2057}, {"de", 1031},    {"fr", 1036},
+        {"es", 3082}, {"it", 1040},    {"nl", 1043},    {"pt", 2070},    {"pt-br", 1046}, {"ru", 1049},
+        {"zh", 2052}, {"zh-cn", 2052}, {"zh-tw", 1028}, {"ko", 1042},    {"sv", 1053},    {"fi", 1035},
+        {"da", 1030}, {"nb", 1044},    {"pl", 1045},    {"cs", 1029},    {"el", 1032},    {"tr", 1055},
     };
     const QString lower = code.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
     if (ids.contains(lower))

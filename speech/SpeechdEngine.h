@@ -18,8 +18,9 @@ class SpeechdEngine : public SpeechEngine
 {
     Q_OBJECT
 public:
-    // Waits at most `answerMs` for the daemon to list its voices.
-    explicit SpeechdEngine(int answerMs = 10000, QObject *parent = nullptr);
+    // Waits at most `answerMs` for the daemon to list its voices. Listing is slow (espeak-ng's module
+    // names every voice with each of its ~100 variants: about 3 s on an idle machine).
+    explicit SpeechdEngine(int answerMs = 20000, QObject *parent = nullptr);
     ~SpeechdEngine() override;
 
     int engineCount() const override { return int(m_voices.size()); }

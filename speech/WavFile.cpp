@@ -4,7 +4,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-namespace {
+namespace
+{
 
 void put32(QByteArray &out, quint32 v)
 {

@@ -11,7 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int kWaitMs = 30000;
 
@@ -36,14 +37,14 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(root.filePath(QStringLiteral("pulse.log")));
-        m_process.start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                                 QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=null"),
-                                 QStringLiteral("-L"),
-                                 QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        const bool up = m_process.waitForStarted(5000) &&
-                        QTest::qWaitFor([&] { return QFile::exists(socket) || m_process.state() == QProcess::NotRunning; },
-                                        15000);
+        m_process.start(daemon,
+                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                         QStringLiteral("module-null-sink sink_name=null"), QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        const bool up =
+            m_process.waitForStarted(5000) &&
+            QTest::qWaitFor([&] { return QFile::exists(socket) || m_process.state() == QProcess::NotRunning; }, 15000);
         if (!up || !QFile::exists(socket)) {
             m_why = "the private pulseaudio did not start";
             return;

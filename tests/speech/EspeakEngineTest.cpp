@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using Param = SpeechEngine::Param;
 
@@ -114,12 +116,12 @@ TEST(EspeakWorker, PreparesTextForEspeak)
         const char *expected;
     };
     const Case cases[] = {
-        {"今日は", true, "キョーワ"},                 // pronunciation, not the reading キョウハ
-        {"２０２４年に", true, "2024ネンニ"},         // full-width digits are said only once made narrow
-        {"ＮＨＫ ニュース", true, "NHK ニュース"},    // the space between words stays
+        {"今日は", true, "キョーワ"},              // pronunciation, not the reading キョウハ
+        {"２０２４年に", true, "2024ネンニ"},      // full-width digits are said only once made narrow
+        {"ＮＨＫ ニュース", true, "NHK ニュース"}, // the space between words stays
         {"Hello world と言う", true, "Hello world トイウ"},
         {"ｶﾞｷﾞ", true, "ガギ"},
-        {"２０２４年", false, "2024年"},              // English voice: normalised only
+        {"２０２４年", false, "2024年"}, // English voice: normalised only
         {"", true, ""},
     };
     for (const Case &c : cases)
@@ -128,11 +130,13 @@ TEST(EspeakWorker, PreparesTextForEspeak)
 
 TEST_F(EspeakEngineTest, StopCutsShortWithOneEndAndTheNextTextKeepsItsOwnEnd)
 {
-    const QString longText = QStringLiteral("本日は晴天なり。") .repeated(12);
+    const QString longText = QStringLiteral("本日は晴天なり。").repeated(12);
     QElapsedTimer clock;
     clock.start();
     engine.speak(longText);
     ASSERT_TRUE(starts.wait(kWaitMs));
+    // Synthesis runs far ahead of playback: once the whole text is made, stop while it plays.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !utterances().isEmpty(); }, kWaitMs));
     engine.stop();
     ASSERT_TRUE(waitForStops(1));
     const qint64 cutAfterMs = clock.elapsed();
@@ -164,7 +168,7 @@ TEST_F(EspeakEngineTest, ValuesReachEspeakWithinItsLimits)
         int expected;
     };
     const Step steps[] = {
-        {Param::Speed, 1000, "rate", 450}, {Param::Pitch, -3, "pitch", 0}, {Param::Volume, 999, "volume", 200},
+        {Param::Speed, 1000, "rate", 450}, {Param::Pitch, -3, "pitch", 0},    {Param::Volume, 999, "volume", 200},
         {Param::Speed, 10, "rate", 80},    {Param::Pitch, 100, "pitch", 100}, {Param::Volume2, 0, "volume", 0},
     };
     for (const Step &s : steps) {

@@ -1,6 +1,6 @@
+#include "speech/SpeechEngineFactory.h"
 #include "speech/EspeakEngine.h"
 #include "speech/RecordingEngine.h"
-#include "speech/SpeechEngineFactory.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -9,7 +9,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 class ScopedEnv
 {

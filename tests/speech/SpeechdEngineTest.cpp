@@ -11,7 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int kWaitMs = 30000;
 
@@ -53,12 +54,10 @@ public:
                                  QStringLiteral("--socket-path"), m_socket, QStringLiteral("--log-dir"),
                                  root.filePath(QStringLiteral("log")), QStringLiteral("--pid-file"),
                                  root.filePath(QStringLiteral("run/speechd.pid"))});
-        const bool up = m_process.waitForStarted(5000) && QTest::qWaitFor(
-                                                              [this] {
-                                                                  return QFile::exists(m_socket) ||
-                                                                         m_process.state() == QProcess::NotRunning;
-                                                              },
-                                                              15000);
+        const bool up =
+            m_process.waitForStarted(5000) &&
+            QTest::qWaitFor([this] { return QFile::exists(m_socket) || m_process.state() == QProcess::NotRunning; },
+                            15000);
         if (!up || !QFile::exists(m_socket)) {
             m_why = "the private speech-dispatcher did not start";
             return;
@@ -116,7 +115,8 @@ TEST(SpeechdEngine, SpeaksWithTheDaemonsJapaneseVoiceAndStopsWithOneEnd)
     if (!daemon.why().isEmpty())
         GTEST_SKIP() << qPrintable(daemon.why());
 
-    SpeechdEngine engine;
+    // Generous: listing every voice takes seconds, more on a loaded machine.
+    SpeechdEngine engine(60000);
     const int japanese = japaneseEngine(engine);
     ASSERT_GT(japanese, 0) << "no Japanese voice among " << engine.engineCount();
     EXPECT_EQ(engine.modeName(japanese), "Japanese");

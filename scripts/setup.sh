@@ -12,6 +12,8 @@ packages=(
     libmigemo-dev cmigemo-common
     libespeak-ng-dev espeak-ng-data
     libspeechd-dev
+    # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
+    speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     libmecab-dev mecab-ipadic-utf8
     googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

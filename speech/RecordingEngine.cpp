@@ -1,5 +1,7 @@
 #include "speech/RecordingEngine.h"
 
+#include <QFile>
+
 QList<RecordingEngine::Voice> RecordingEngine::defaultVoices()
 {
     return {{QStringLiteral("Recording Japanese"), QStringLiteral("Test voice"), 1041, true},
@@ -70,6 +72,15 @@ void RecordingEngine::clearRecord()
     m_stops = 0;
 }
 
+bool RecordingEngine::setTranscriptFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return false;
+    m_transcript = path;
+    return true;
+}
+
 bool RecordingEngine::doSelectEngine(int n)
 {
     return m_voices[n - 1].selectable;
@@ -85,6 +96,19 @@ bool RecordingEngine::doSpeak(quint64 id, const QString &text)
     m_spoken.append({text, selectedEngine(), value(Param::Pitch), value(Param::Speed), value(Param::Volume),
                      value(Param::Volume2)});
     m_pending.append(id);
+    if (!m_transcript.isEmpty()) {
+        const Utterance &u = m_spoken.last();
+        QString line = u.text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        line = QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(u.engine).arg(u.pitch).arg(u.speed).arg(u.volume).arg(line);
+        // Opened for each text so the file is complete whenever the program stops.
+        QFile file(m_transcript);
+        if (file.open(QIODevice::Append))
+            file.write(line.toUtf8());
+    }
+    if (m_autoFinish)
+        finishNext();
     return true;
 }
 

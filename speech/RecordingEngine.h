@@ -5,7 +5,9 @@
 #include <QHash>
 
 // A speech engine for tests: it speaks nothing, records every text with the voice and parameters
-// it would have been spoken with, and finishes a text only when told to.
+// it would have been spoken with, and finishes a text only when told to, or at once with auto-finish.
+// For whole-program tests it can also append each text to a transcript file, one line a text:
+// engine, pitch, speed and volume, then the text, separated by tabs (line breaks in a text become spaces).
 class RecordingEngine : public SpeechEngine
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
     // Plays the oldest pending text to its end (start and stop events follow on the event loop).
     bool finishNext();
     void clearRecord();
+    // Every text plays to its end by itself as soon as it is handed over.
+    void setAutoFinish(bool on) { m_autoFinish = on; }
+    // False when the file cannot be opened for appending; texts are recorded in memory all the same.
+    bool setTranscriptFile(const QString &path);
 
 protected:
     bool doSelectEngine(int n) override;
@@ -62,4 +68,6 @@ private:
     QList<Utterance> m_spoken;
     QList<quint64> m_pending;
     int m_stops = 0;
+    bool m_autoFinish = false;
+    QString m_transcript;
 };

@@ -30,7 +30,10 @@ bool SpeechEngine::speak(const QString &text)
     const quint64 id = ++m_nextId;
     m_lastHandedOver = id;
     m_live.append(id);
-    m_watchdog.start(m_watchdogBaseMs + m_watchdogPerCharMs * int(qMin<qsizetype>(text.size(), 1000)));
+    m_lengths.insert(id, int(qMin<qsizetype>(text.size(), 1000)));
+    // Texts queued behind the one in front get their time when they reach the front.
+    if (!m_watchdog.isActive())
+        armWatchdog();
     if (!doSpeak(id, text))
         reportFinished(id);
     return true;
@@ -44,6 +47,7 @@ void SpeechEngine::stop()
     const QList<quint64> stopped = m_live;
     m_live.clear();
     m_started.clear();
+    m_lengths.clear();
     m_watchdog.stop();
     // One end for what was cut off, unless a new text has been handed over by the time it arrives.
     QMetaObject::invokeMethod(
@@ -82,6 +86,7 @@ void SpeechEngine::deliverStarted(quint64 id)
     if (!m_live.contains(id) || m_started.contains(id))
         return;
     m_started.append(id);
+    armWatchdog();
     emit AudioStart();
 }
 
@@ -90,9 +95,18 @@ void SpeechEngine::deliverFinished(quint64 id)
     if (!m_live.removeOne(id))
         return;
     m_started.removeOne(id);
-    if (m_live.isEmpty())
-        m_watchdog.stop();
+    m_lengths.remove(id);
+    armWatchdog();
     emit AudioStop();
+}
+
+void SpeechEngine::armWatchdog()
+{
+    if (m_live.isEmpty()) {
+        m_watchdog.stop();
+        return;
+    }
+    m_watchdog.start(m_watchdogBaseMs + m_watchdogPerCharMs * m_lengths.value(m_live.first()));
 }
 
 void SpeechEngine::watchdogFired()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,8 +46,11 @@ public:
     void stop();
     bool isBusy() const { return !m_live.isEmpty(); }
 
-    // How long a text may go without an end before the watchdog ends it.
+    // How long the text in front may go without a sign of life (its start or its end) before the
+    // watchdog ends it and everything queued behind it: base + perChar for each of its characters.
     void setWatchdogMs(int base, int perChar);
+    // Milliseconds left before the watchdog gives up, -1 when it is not running.
+    int watchdogRemainingMs() const { return m_watchdog.remainingTime(); }
 
 signals:
     void AudioStart();
@@ -67,12 +71,14 @@ private:
     void deliverStarted(quint64 id);
     void deliverFinished(quint64 id);
     void watchdogFired();
+    void armWatchdog();
 
     int m_selected = 0;
     quint64 m_nextId = 0;
     quint64 m_lastHandedOver = 0;
     QList<quint64> m_live;
     QList<quint64> m_started;
+    QHash<quint64, int> m_lengths;
     QTimer m_watchdog;
     int m_watchdogBaseMs = 10000;
     int m_watchdogPerCharMs = 500;

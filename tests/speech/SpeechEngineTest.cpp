@@ -4,7 +4,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class SpeechEngineContract : public ::testing::Test
 {
@@ -65,6 +66,21 @@ TEST_F(SpeechEngineContract, WatchdogEndsATextTheBackendNeverFinishes)
         drain();
     EXPECT_EQ(stops.size(), 1);
     EXPECT_FALSE(engine.isBusy());
+}
+
+TEST_F(SpeechEngineContract, EachQueuedTextGetsItsOwnWatchdogTimeAtTheFront)
+{
+    engine.setWatchdogMs(1000, 1000);
+    engine.speak(QStringLiteral("ab"));
+    engine.speak(QStringLiteral("a long text"));
+    EXPECT_LE(engine.watchdogRemainingMs(), 4000) << "a text queued behind must not extend the front one's time";
+    engine.finishNext();
+    drain();
+    EXPECT_GT(engine.watchdogRemainingMs(), 8000) << "the next text gets its own time when it reaches the front";
+    engine.finishNext();
+    drain();
+    EXPECT_EQ(engine.watchdogRemainingMs(), -1);
+    EXPECT_EQ(stops.size(), 2);
 }
 
 TEST(SpeechEngine, SelectionAndLimits)

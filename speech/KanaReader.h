@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+struct mecab_model_t;
+struct mecab_t;
+struct mecab_lattice_t;
+
+// Turns Japanese text into the kana the speech synthesizer can read, word by word through MeCab:
+// the pronunciation of each word (今日は becomes キョーワ), else its reading, else the word as written.
+// Not thread-safe: each synthesis thread keeps its own reader.
+class KanaReader
+{
+public:
+    KanaReader();
+    ~KanaReader();
+    KanaReader(const KanaReader &) = delete;
+    KanaReader &operator=(const KanaReader &) = delete;
+
+    // False when no UTF-8 MeCab dictionary could be opened; toReading then hands the text back unchanged.
+    bool isValid() const { return m_lattice != nullptr; }
+    QString errorString() const { return m_error; }
+
+    QString toReading(const QString &text);
+
+private:
+    mecab_model_t *m_model = nullptr;
+    mecab_t *m_tagger = nullptr;
+    mecab_lattice_t *m_lattice = nullptr;
+    QString m_error;
+};

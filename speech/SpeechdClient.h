@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// One connection to speech-dispatcher through libspeechd. Every member but detach() blocks on the
+// daemon, so it lives on a thread of its own and is only called there. The daemon's begin, end
+// and cancel notices arrive on libspeechd's own thread and go to the report function.
+class SpeechdClient : public QObject
+{
+    Q_OBJECT
+public:
+    struct Voice {
+        QString module;
+        QString name;
+        QString language; // as speech-dispatcher gives it: "ja", "en-us"
+    };
+    // Called from any thread: text `id` began (finished false) or ended, was cancelled or failed.
+    using Report = std::function<void(quint64 id, bool finished)>;
+
+    explicit SpeechdClient(Report report, QObject *parent = nullptr);
+    ~SpeechdClient() override;
+
+    // Connects (the daemon starts itself when needed); false with a reason when it cannot.
+    bool open(QString *error);
+    // Every output module's voices, sorted by module and name so the numbering stays the same.
+    QList<Voice> listVoices();
+    bool selectVoice(const Voice &voice);
+    void setRate(int value);
+    void setPitch(int value);
+    void setVolume(int value);
+    // Queues a text; its end is reported even when the daemon refuses it.
+    void say(quint64 id, const QString &text);
+    void cancel();
+    void close();
+
+    // Thread-safe: no report comes from this client after it returns, and calls still queued do nothing.
+    void detach();
+    bool isDetached() const { return m_detached; }
+
+signals:
+    // A call on the client's thread has returned; the owner's watchdog counts these.
+    void callDone();
+
+private:
+    struct Connection;
+    Connection *m_conn = nullptr; // libspeechd's connection type is an unnamed struct
+    std::atomic<bool> m_detached{false};
+};

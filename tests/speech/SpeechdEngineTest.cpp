@@ -1,0 +1,174 @@
+#include "speech/SpeechdEngine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kWaitMs = 30000;
+
+// A speech-dispatcher of the test's own, speaking through libao's null output into nothing, so the
+// tests need no sound card and leave the user's daemon alone.
+class PrivateSpeechd
+{
+public:
+    PrivateSpeechd()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
+        const QString module = QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng");
+        if (daemon.isEmpty() || !QFile::exists(module)) {
+            m_why = "speech-dispatcher or its espeak-ng module is not installed";
+            return;
+        }
+        const QDir root(m_dir.path());
+        root.mkpath(QStringLiteral("conf/modules"));
+        root.mkpath(QStringLiteral("home"));
+        root.mkpath(QStringLiteral("run"));
+        root.mkpath(QStringLiteral("log"));
+        writeFile(root.filePath(QStringLiteral("conf/speechd.conf")),
+                  "AudioOutputMethod \"libao\"\n"
+                  "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                  "DefaultModule espeak-ng\n"
+                  "LogLevel 1\n");
+        writeFile(root.filePath(QStringLiteral("conf/modules/espeak-ng.conf")), "");
+        writeFile(root.filePath(QStringLiteral("home/.libao")), "default_driver=null\n");
+        m_socket = root.filePath(QStringLiteral("run/speechd.sock"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(root.filePath(QStringLiteral("log/stderr.txt")));
+        m_process.start(daemon, {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
+                                 QStringLiteral("--config-dir"), root.filePath(QStringLiteral("conf")),
+                                 QStringLiteral("--socket-path"), m_socket, QStringLiteral("--log-dir"),
+                                 root.filePath(QStringLiteral("log")), QStringLiteral("--pid-file"),
+                                 root.filePath(QStringLiteral("run/speechd.pid"))});
+        const bool up =
+            m_process.waitForStarted(5000) &&
+            QTest::qWaitFor([this] { return QFile::exists(m_socket) || m_process.state() == QProcess::NotRunning; },
+                            15000);
+        if (!up || !QFile::exists(m_socket)) {
+            m_why = "the private speech-dispatcher did not start";
+            return;
+        }
+        qputenv("SPEECHD_ADDRESS", "unix_socket:" + m_socket.toUtf8());
+    }
+    ~PrivateSpeechd()
+    {
+        qunsetenv("SPEECHD_ADDRESS");
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Empty when the daemon runs; else why it does not.
+    QString why() const { return QString::fromUtf8(m_why); }
+
+private:
+    static void writeFile(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_socket;
+    QByteArray m_why;
+};
+
+int japaneseEngine(const SpeechEngine &engine)
+{
+    for (int n = 1; n <= engine.engineCount(); ++n) {
+        if (engine.languageId(n) == 1041)
+            return n;
+    }
+    return 0;
+}
+
+bool waitFor(QSignalSpy &spy, qsizetype count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (spy.size() < count && timer.elapsed() < kWaitMs)
+        spy.wait(kWaitMs - int(timer.elapsed()));
+    return spy.size() >= count;
+}
+
+TEST(SpeechdEngine, SpeaksWithTheDaemonsJapaneseVoiceAndStopsWithOneEnd)
+{
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
+
+    // Generous: listing every voice takes seconds, more on a loaded machine.
+    SpeechdEngine engine(60000);
+    const int japanese = japaneseEngine(engine);
+    ASSERT_GT(japanese, 0) << "no Japanese voice among " << engine.engineCount();
+    EXPECT_EQ(engine.modeName(japanese), "Japanese");
+    EXPECT_EQ(engine.secondName(japanese), "espeak-ng");
+    EXPECT_EQ(engine.modeName(engine.engineCount() + 1), QString());
+    ASSERT_TRUE(engine.selectEngine(japanese));
+    engine.setValue(SpeechEngine::Param::Speed, 300);
+    EXPECT_EQ(engine.value(SpeechEngine::Param::Speed), 100);
+
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(QStringLiteral("こんにちは"));
+    ASSERT_TRUE(waitFor(stops, 1));
+    EXPECT_EQ(starts.size(), 1);
+
+    engine.speak(QStringLiteral("ほんじつはせいてんなり。").repeated(10));
+    ASSERT_TRUE(waitFor(starts, 2));
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 2));
+    engine.speak(QStringLiteral("つぎ"));
+    ASSERT_TRUE(waitFor(stops, 3));
+    EXPECT_EQ(starts.size(), 3);
+    EXPECT_EQ(stops.size(), 3);
+    EXPECT_FALSE(engine.isBusy());
+}
+
+TEST(SpeechdEngine, ADaemonThatNeverAnswersDoesNotHoldTheProgram)
+{
+    // Left open to the end of the process: libspeechd crashes when a connection it waits on is closed.
+    static QTemporaryDir dir;
+    auto *silent = new QLocalServer;
+    ASSERT_TRUE(silent->listen(dir.filePath(QStringLiteral("silent.sock"))));
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + silent->fullServerName().toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    {
+        SpeechdEngine engine(500);
+        EXPECT_EQ(engine.engineCount(), 0);
+        EXPECT_FALSE(engine.selectEngine(1));
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+TEST(SpeechdEngine, LanguageCodesBecomeWindowsLanguageIds)
+{
+    EXPECT_EQ(SpeechdEngine::languageIdOf("ja"), 1041);
+    EXPECT_EQ(SpeechdEngine::languageIdOf("ja-JP"), 1041);
+    EXPECT_EQ(SpeechdEngine::languageIdOf("en-US"), 1033);
+    EXPECT_EQ(SpeechdEngine::languageIdOf("en-gb"), 2057);
+    EXPECT_EQ(SpeechdEngine::languageIdOf("xx"), 0);
+    EXPECT_EQ(SpeechdEngine::languageIdOf(""), 0);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "plugins/ISourcePlugin.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
+#include "sources/UnreadSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@ namespace {
 
 const QString kLibraryExtension = QStringLiteral(".so");
 constexpr int kRetryWaitMs = 1000;
+constexpr int kRebuildWaitMs = 100;
 
 // The names matching `pattern` in `dir`, sorted so that source numbers stay the same from run to
 // run. The match ignores letter case; names whose extension differs from `extension` in case are
@@ -259,16 +261,41 @@ const CNewsSource::SourceEntry *CNewsSource::entry(qint16 source) const
     return &m_sources[size_t(source - 1)];
 }
 
-// Loads the source's categories: their count becomes the loaded mark. A count of 0 leaves the
-// source unloaded, so the next question tries again.
+// Loads the source's categories and their read marks: the category count becomes the loaded mark.
+// A count of 0 leaves the source unloaded, so the next question tries again.
 bool CNewsSource::LoadSource(qint16 source)
 {
     SourceEntry *e = entry(source);
     if (!e)
         return false;
+    QDir().mkpath(ReadMarks::folder(e->moduleName));
     const qint16 count = std::max<qint16>(call<qint16>(source, "Get_CategoryNum").value_or(0), 0);
     e->categoryCount = count;
-    return count > 0;
+    if (count == 0)
+        return false;
+    QStringList names;
+    for (qint16 i = 1; i <= count; ++i)
+        names.append(Get_CategoryName(source, i));
+    e->readLists.open(e->moduleName, names);
+    // Without a full answer nothing can tell a file of a lost category from a current one.
+    if (const std::optional<QStringList> current = categoryNames(source))
+        ReadMarks::removeStale(e->moduleName, *current);
+    return true;
+}
+
+std::optional<QStringList> CNewsSource::categoryNames(qint16 source)
+{
+    const std::optional<qint16> count = call<qint16>(source, "Get_CategoryNum");
+    if (!count)
+        return std::nullopt;
+    QStringList names;
+    for (qint16 i = 1; i <= *count; ++i) {
+        const std::optional<QString> name = call<QString>(source, "Get_CategoryName", {QVariant::fromValue(i)});
+        if (!name)
+            return std::nullopt;
+        names.append(*name);
+    }
+    return names;
 }
 
 bool CNewsSource::loadIfNeeded(qint16 source)
@@ -277,6 +304,19 @@ bool CNewsSource::loadIfNeeded(qint16 source)
     if (!e)
         return false;
     return e->categoryCount > 0 || LoadSource(source);
+}
+
+// Adds the read mark; each new mark lowers the unread count of the list read last.
+void CNewsSource::MarkRead(qint16 source, qint16 category, const QString &title)
+{
+    SourceEntry *e = entry(source);
+    if (e && e->readLists.add(category, title) && m_unreadCount > 0)
+        --m_unreadCount;
+}
+
+bool CNewsSource::keepsNoMarks(qint16 source) const
+{
+    return Get_Option(source, 2) == QLatin1String("1");
 }
 
 QStringList CNewsSource::Get_SourceList()
@@ -304,6 +344,49 @@ bool CNewsSource::IsParam(qint16 source) const
 {
     const SourceEntry *e = entry(source);
     return e && e->ruleFile;
+}
+
+qint32 CNewsSource::IsRead(qint16 source, qint16 category, qint32 idx)
+{
+    Operation op(*this);
+    const SourceEntry *e = entry(source);
+    if (!e)
+        return 0;
+    return e->readLists.find(category, Get_Title(source, category, idx));
+}
+
+qint32 CNewsSource::Get_UnReadNewsNum(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    if (!entry(source))
+        return 0;
+    return keepsNoMarks(source) ? Get_NewsNum(source, category) : m_unreadCount;
+}
+
+void CNewsSource::Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read)
+{
+    Operation op(*this);
+    if (!entry(source))
+        return;
+    if (read) {
+        MarkRead(source, category, Get_Title(source, category, idx));
+        return;
+    }
+    const qint32 position = IsRead(source, category, idx);
+    if (position > 0)
+        entry(source)->readLists.remove(category, position);
+}
+
+qint32 CNewsSource::Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search)
+{
+    Operation op(*this);
+    return entry(source) ? UnreadSearch::nextItem(*this, source, category, idx, back_search) : 0;
+}
+
+qint16 CNewsSource::Get_NextUnreadCategory(qint16 source, qint16 idx, bool back_search)
+{
+    Operation op(*this);
+    return entry(source) ? UnreadSearch::nextCategory(*this, source, idx, back_search) : 0;
 }
 
 QString CNewsSource::Get_Option(qint16 source, qint16 idx) const
@@ -365,10 +448,42 @@ qint32 CNewsSource::Get_NewsNum(qint16 source, qint16 category)
     return call<qint32>(source, "Get_NewsNum", {QVariant::fromValue(category)}).value_or(0);
 }
 
+QStringList CNewsSource::Get_NewsList(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    if (!entry(source))
+        return QStringList();
+    const QVariant cat = QVariant::fromValue(category);
+    if (call<qint32>(source, "Get_NewsNum", {cat}).value_or(0) == 0) {
+        // A forced rebuild straight from the plug-in: the unread count stays as it is.
+        HostHooks::pause(kRebuildWaitMs);
+        yieldToEvents();
+        call<bool>(source, "Make_NewsList", {cat, true});
+        if (call<qint32>(source, "Get_NewsNum", {cat}).value_or(0) == 0)
+            return QStringList();
+    }
+    const std::optional<QStringList> listed = call<QStringList>(source, "Get_NewsList", {cat});
+    if (!listed || keepsNoMarks(source))
+        return listed.value_or(QStringList());
+    m_unreadCount = 0;
+    // An empty answer says nothing about the items, so it keeps the marks.
+    if (listed->isEmpty())
+        return QStringList();
+    QStringList items = *listed;
+    m_unreadCount = entry(source)->readLists.applyToListing(category, items,
+                                                            [&](qint32 i) { return Get_Title(source, category, i); });
+    return items;
+}
+
 QString CNewsSource::Get_Contents(qint16 source, qint16 category, qint32 idx)
 {
     Operation op(*this);
-    return call<QString>(source, "Get_Contents", {QVariant::fromValue(category), idx}).value_or(QString());
+    const QString text =
+        call<QString>(source, "Get_Contents", {QVariant::fromValue(category), idx}).value_or(QString());
+    // Marked also when no text came back: the user has been to the item.
+    if (entry(source) && !keepsNoMarks(source))
+        MarkRead(source, category, Get_Title(source, category, idx));
+    return text;
 }
 
 QString CNewsSource::Get_URL(qint16 source, qint16 category, qint32 idx)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sources/BookmarkList.h"
 #include "sources/PluginCall.h"
 #include "sources/PluginLibraries.h"
+#include "sources/ReadMarks.h"
 #include "sources/SourceTrash.h"
 
 #include <QObject>
@@ -17,7 +17,7 @@
 // files (param/ of the data folder, the current directory), makes one source object per library
 // or per rule file, numbers the sources from 1 in load order and answers every question about
 // sources, categories and articles by calling the right object by member name. It also keeps the
-// trash of parameter files.
+// read marks with the unread count and searches, and the trash of parameter files.
 //
 // A plug-in call is never entered twice: a download inside it lets the event loop run, and a
 // request that arrives meanwhile gets the empty answer. A reload or release asked for during a call
@@ -47,6 +47,19 @@ public:
     QString Get_ModuleName(qint16 source) const;
     QString Get_ModulePath(qint16 source) const;
     bool IsParam(qint16 source) const;
+
+    // Position (from 1) of the item's read mark in its category; 0 when it is unread.
+    qint32 IsRead(qint16 source, qint16 category, qint32 idx);
+    // The unread items of the list read last (lowered as items are marked read); for a source that
+    // keeps no read marks, the category's item count.
+    qint32 Get_UnReadNewsNum(qint16 source, qint16 category);
+    void Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read);
+    // The nearest unread item after (or before) idx; 0 when there is none. Stops the speech first.
+    // idx 0 searches forward from item 1, the item count + 1 backward from the last item.
+    qint32 Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search);
+    // The nearest category after (or before) idx that holds an unread item, building the lists of
+    // the categories passed that have none yet; 0 when there is none.
+    qint16 Get_NextUnreadCategory(qint16 source, qint16 idx, bool back_search);
     // Element idx (from 0) of what the source's Get_Option answered; "1" at 2 means the source
     // keeps no read marks.
     QString Get_Option(qint16 source, qint16 idx) const;
@@ -61,6 +74,10 @@ public:
     // had.
     std::optional<bool> Make_NewsList(qint16 source, qint16 category, bool Reload = false);
     qint32 Get_NewsNum(qint16 source, qint16 category);
+    // The category's headlines, ReadMarks::UnreadPrefix before each unread one; forgets the marks
+    // of items no longer listed. An empty list is rebuilt once first.
+    QStringList Get_NewsList(qint16 source, qint16 category);
+    // The article text; the item then counts as read.
     QString Get_Contents(qint16 source, qint16 category, qint32 idx);
     QString Get_URL(qint16 source, qint16 category, qint32 idx);
     // The title as the system code page holds it; read marks are keyed on this form.
@@ -79,7 +96,7 @@ private:
         std::unique_ptr<QObject> plugin;
         QString moduleName;
         // One list of read marks per category, filled when the source is loaded.
-        std::vector<BookmarkList> readLists;
+        ReadMarks readLists;
         QStringList options;
         // 0 until the source is loaded: the loaded mark and the bound of the category members.
         qint16 categoryCount = 0;
@@ -101,6 +118,10 @@ private:
     const SourceEntry *entry(qint16 source) const;
     bool LoadSource(qint16 source);
     bool loadIfNeeded(qint16 source);
+    void MarkRead(qint16 source, qint16 category, const QString &title);
+    bool keepsNoMarks(qint16 source) const;
+    // The names of all categories asked afresh; nothing when any answer failed.
+    std::optional<QStringList> categoryNames(qint16 source);
 
     // One call of a source object's member; nothing when it failed or another call is running.
     std::optional<QVariant> callPlugin(QObject *plugin, const char *name, QMetaType result,

@@ -109,11 +109,21 @@ public:
     void Start_AllRead() override;
     void Stop_AllRead(bool silent) override;
     void Next_AllRead();
+    // The next unread article of a category, category with one, or bookmarked category with one; 0
+    // when there is none. The references receive what was found.
+    qint32 Get_NextUnread(qint16 s_idx, qint16 &c_idx, qint32 &k_idx);
+    qint16 Get_NextUnreadCategory(qint16 s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
+    qint32 Get_NextUnreadBkIdx(qint32 &bk_idx, qint16 &s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
 
     // Jumps and commands.
     void Jump_NextLink(bool back_search) override;
     void Jump_NextParagraph(bool back_search) override;
     void Jump_NextUnread(bool back_search) override;
+    void Jump_NextHeadline(bool back_search);
+    // Loads a page into the built-in browser and shows it as the reading view.
+    void Go_URL(const QString &url, const QString &title, bool direct);
+    // The built-in browser holds a page.
+    bool IsBrowser() const;
     bool Move_BM(qint32 move) override;
     void JumpAudioConfig(qint16 menu) override;
     qint16 JumpExit() override;
@@ -124,6 +134,7 @@ public:
     void JumpBookMark() override;
     void JumpNBookMark() override;
     void JumpBBookMark() override;
+    void JumpScrapBook();
     void Clip() override;
     void Clip_TitleURL() override;
     void Delete() override;

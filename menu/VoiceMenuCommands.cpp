@@ -19,11 +19,35 @@ void VoiceMenu::Stop_AllRead(bool) {}
 
 void VoiceMenu::Next_AllRead() {}
 
+qint32 VoiceMenu::Get_NextUnread(qint16, qint16 &, qint32 &)
+{
+    return 0;
+}
+
+qint16 VoiceMenu::Get_NextUnreadCategory(qint16, qint16 &, qint32 &, bool)
+{
+    return 0;
+}
+
+qint32 VoiceMenu::Get_NextUnreadBkIdx(qint32 &, qint16 &, qint16 &, qint32 &, bool)
+{
+    return 0;
+}
+
 void VoiceMenu::Jump_NextLink(bool) {}
 
 void VoiceMenu::Jump_NextParagraph(bool) {}
 
 void VoiceMenu::Jump_NextUnread(bool) {}
+
+void VoiceMenu::Jump_NextHeadline(bool) {}
+
+void VoiceMenu::Go_URL(const QString &, const QString &, bool) {}
+
+bool VoiceMenu::IsBrowser() const
+{
+    return false;
+}
 
 bool VoiceMenu::Move_BM(qint32)
 {
@@ -50,6 +74,8 @@ void VoiceMenu::JumpBookMark() {}
 void VoiceMenu::JumpNBookMark() {}
 
 void VoiceMenu::JumpBBookMark() {}
+
+void VoiceMenu::JumpScrapBook() {}
 
 void VoiceMenu::Clip() {}
 

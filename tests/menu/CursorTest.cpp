@@ -185,6 +185,29 @@ TEST_F(CursorTest, ProTalkerHearsBarsForBlanksOutsideTheEngineLists)
     }
 }
 
+TEST_F(CursorTest, MovesInTheReadingViewStopReadingAsTheUserChose)
+{
+    struct Case {
+        const char *setting56;
+        qint16 menu;
+        bool backSearch;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"2", 66, false, true},  {"2", 66, true, true},  {"1", 66, true, true},
+        {"1", 66, false, false}, {"0", 66, true, false}, {"2", 65, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.setting56 << " " << c.menu << " " << c.backSearch);
+        setting(56, c.setting56);
+        VoiceMenuProbe::Set_Menu(vm(), c.menu);
+        VoiceMenuProbe::setReading(vm(), true, true);
+        vm().Stop_AutoRead(c.backSearch);
+        EXPECT_EQ(vm().IsReadable(), !c.stops);
+        EXPECT_EQ(vm().IsReading(), !c.stops);
+    }
+}
+
 TEST_F(CursorTest, GoFirstAndGoBottomSpeakTheEnds)
 {
     list(4, 2);

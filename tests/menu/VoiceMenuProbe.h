@@ -27,6 +27,11 @@ public:
         m.m_article = article;
     }
     static bool firstRun(const VoiceMenu &m) { return m.m_first_run; }
+    static void setReading(VoiceMenu &m, bool readable, bool reading)
+    {
+        m.m_readable = readable;
+        m.m_reading = reading;
+    }
     static BookmarkList *pageBookmarks(VoiceMenu &m) { return m.m_bbmlist.get(); }
 
     // The menus under the current one, bottom first, with their cursors.

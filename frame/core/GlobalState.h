@@ -22,6 +22,14 @@ struct GlobalState {
     bool ProTalkerEngine = false;
     bool LhTts3000Engine = false;
 
+    // The kind and text of the article line fetched last; every menu build puts the kind back to 0.
+    qint16 CurLineType = 0;
+    QString CurLineText;
+    // What the dialogs hand back to the voice menu: the line-input and feed-settings dialogs in the
+    // first, the find and colour dialogs in the second; "__escape_cancel__" means cancelled.
+    QString DlgResult;
+    QString DlgResult2;
+
     // The main window's speech flags: no speech is running, and a forced text is still being spoken.
     bool m_SpeechDone = false;
     bool m_block_speak = false;

@@ -1,0 +1,3 @@
+#include "menu/IMenuDialogs.h"
+
+IMenuDialogs::~IMenuDialogs() = default;

@@ -1,0 +1,3 @@
+#include "menu/IMenuHost.h"
+
+IMenuHost::~IMenuHost() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CNewsSource;
+
+// What the voice menu takes from outside the program, or from parts of it that are filled in at
+// start-up: where the plug-ins are, whether the network can be reached, the user's browser
+// favourites and the read-mark search. Tests replace any of them.
+class MenuServices
+{
+public:
+    struct FavoriteLink {
+        QString path; // the folder below the Favorites folder, "" at the top
+        QString name; // the shortcut's name without ".url"
+        QString url;
+    };
+
+    // The folder the news-source plug-ins are loaded from; "" means the program's own.
+    QString programFolder;
+    // True unless the system knows that no network can be reached.
+    std::function<bool()> networkReachable = &MenuServices::systemNetworkReachable;
+    // The user's favourites, for filling an empty list of web-page bookmarks. None until the
+    // Favorites import is connected.
+    std::function<QList<FavoriteLink>()> favorites;
+    // The first unread item after `idx` of a category (before it with `back_search`), 0 when there
+    // is none; answers 0 until the read marks are connected.
+    std::function<qint32(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)> nextUnread;
+
+    // Qt's network information; an unknown state counts as reachable.
+    static bool systemNetworkReachable();
+};

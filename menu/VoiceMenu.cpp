@@ -1,0 +1,146 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CMenuData.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "menu/FixedGuard.h"
+#include "menu/IMenuHost.h"
+#include "platform/RegExp.h"
+#include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+#include "speech/SpeakRoutine.h"
+#include "webtext/CHttp.h"
+
+#include <climits>
+
+namespace {
+
+const QString kTitleSuffix = QStringLiteral("メニューです");
+const QString kLoadingNotice = QStringLiteral("記事リストをダウンロード中です");
+// An endless chain of pushes (the voice hot keys pressed again and again) must not grow the stack
+// without bound; the oldest menus above the main menu are forgotten first.
+constexpr qint16 kMaxDepth = 1000;
+
+} // namespace
+
+VoiceMenu::VoiceMenu(IMenuHost &host, IMenuDialogs &dialogs, MenuServices services)
+    : m_host(host), m_dialogs(dialogs), m_services(std::move(services)), m_table(&menuTable())
+{}
+
+VoiceMenu::~VoiceMenu() = default;
+
+const MenuRow &VoiceMenu::row() const
+{
+    static const MenuRow none;
+    if (m_menu < 0 || m_menu >= MenuCount)
+        return none;
+    return (*m_table)[m_menu];
+}
+
+void VoiceMenu::Set_Menu(qint16 n)
+{
+    if (n >= MenuCount)
+        return;
+    if (n != m_menu) {
+        // Leaving the reading view: its progress bar has nothing more to show.
+        if (m_menu == ReadingView)
+            m_host.setProgressBarWidth(0);
+        if (n > 0) {
+            pushMenu(n);
+        } else if (n == 0) {
+            m_depth = 0;
+            m_menu = MainMenu;
+            m_cursor = m_stack_cursor.value(0);
+        } else if (m_depth > 0) {
+            --m_depth;
+            m_menu = m_stack_menu.value(m_depth);
+            m_cursor = m_stack_cursor.value(m_depth);
+        }
+    }
+    buildMenu();
+}
+
+void VoiceMenu::pushMenu(qint16 n)
+{
+    if (m_depth >= kMaxDepth) {
+        m_stack_menu.removeAt(1);
+        m_stack_cursor.removeAt(1);
+        --m_depth;
+    }
+    m_stack_menu.resize(m_depth + 1);
+    m_stack_cursor.resize(m_depth + 1);
+    m_stack_menu[m_depth] = m_menu;
+    m_stack_cursor[m_depth] = m_cursor;
+    ++m_depth;
+    m_menu = n;
+    m_cursor = 0;
+}
+
+void VoiceMenu::buildMenu()
+{
+    const MenuRow &r = row();
+    m_extra.clear();
+    GlobalState::instance().CurLineType = 0;
+    const CMenuData &menus = CMenuData::instance();
+    m_text = menus.Get_MenuName(m_menu) + kTitleSuffix;
+    if (r.items != MenuRow::Items::Kept)
+        m_items = menus.Get_MenuLists(m_menu);
+
+    // The road to an article: a menu on it forgets every choice below its own level.
+    switch (r.buildClears) {
+    case MenuRow::Level::Source:
+        m_source = 0;
+        [[fallthrough]];
+    case MenuRow::Level::Category:
+        m_category = 0;
+        [[fallthrough]];
+    case MenuRow::Level::Article:
+        m_article = 0;
+        break;
+    case MenuRow::Level::None:
+        break;
+    }
+
+    if (r.build)
+        r.build(*this);
+}
+
+void VoiceMenu::speak(const QString &text, bool force, qint16 kind)
+{
+    GlobalDef::Speak(text, force, kind);
+}
+
+std::optional<qint16> VoiceMenu::settingNumber(int index)
+{
+    bool ok = false;
+    const int value = CSettings::instance().Get_(index).trimmed().toInt(&ok);
+    if (!ok || value < SHRT_MIN || value > SHRT_MAX)
+        return std::nullopt;
+    return qint16(value);
+}
+
+void VoiceMenu::clearBrowser()
+{
+    // The built-in browser is not part of the program yet, so there is no history to empty.
+}
+
+bool VoiceMenu::makeNewsList(qint16 source, qint16 category)
+{
+    if (!m_news_s)
+        return false;
+    const FixedGuard loading(m_list_loading);
+    const std::optional<bool> made = m_news_s->Make_NewsList(source, category);
+    // Keys were refused meanwhile; the list belongs to the category asked for whatever else ran.
+    m_source = source;
+    m_category = category;
+    return made.value_or(false);
+}
+
+bool VoiceMenu::refuseWhileLoading()
+{
+    if (!m_list_loading)
+        return false;
+    // Spoken directly: the text the Enter under way will speak stays in m_text.
+    speak(kLoadingNotice);
+    return true;
+}

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "menu/IVoiceMenu.h"
+#include "menu/MenuRow.h"
+#include "menu/MenuServices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class BookmarkList;
+class CHttp;
+class CMessageData;
+class CNewsSource;
+class CSimpleBrowser;
+class IMenuDialogs;
+class IMenuHost;
+class RegExp;
+
+// The spoken menu a blind user drives the whole program with: 70 numbered menus, each a list of
+// items with a cursor, walked with a few keys and answered in speech. What is common to all menus
+// (the stack, building a menu, the cursor and its readout, the frame of Enter and Back) is here;
+// what each menu holds and does is its row of the menu table. The main window reaches it through
+// its public members and it reaches the window only through IMenuHost.
+//
+// Numbers at the interface are 1-based; 0 means none.
+class VoiceMenu : public IVoiceMenu
+{
+public:
+    static constexpr int MenuCount = 70;
+    using MenuTable = std::array<MenuRow, MenuCount>;
+
+    // Menus the engine itself knows by number.
+    static constexpr qint16 MainMenu = 0;
+    static constexpr qint16 ReadingView = 66;
+    static constexpr qint16 FindResults = 67;
+    static constexpr qint16 HelpText = 69;
+
+    VoiceMenu(IMenuHost &host, IMenuDialogs &dialogs, MenuServices services = MenuServices());
+    ~VoiceMenu() override;
+    VoiceMenu(const VoiceMenu &) = delete;
+    VoiceMenu &operator=(const VoiceMenu &) = delete;
+
+    // One row for every menu number.
+    static const MenuTable &menuTable();
+
+    // Objects the window and the other parts read.
+    std::unique_ptr<BookmarkList> m_bmlist;  // category bookmarks, bookmark.list
+    std::unique_ptr<BookmarkList> m_bmlist2; // news-source bookmarks, nbookmark.list
+    CMessageData *m_mdata = nullptr;         // the open article or page (not yet part of the program)
+    std::unique_ptr<CNewsSource> m_news_s;
+
+    // Start-up and shut-down.
+    // Sets everything up and builds the main menu. False when the program cannot go on; its fatal
+    // failures show their message through the host first.
+    bool Initialize();
+    // Once per run, at the window's first activation: the first-run dialogs, the announcements
+    // check and the greeting.
+    void InitialSetting();
+    // Releases everything the voice menu owns; afterwards every operation does nothing.
+    void ExitInstance();
+
+    // The cursor, Enter and Back.
+    void Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_jump) override;
+    // 0 when the program is to end, else 1.
+    qint16 Entry(bool jump, bool no_speak);
+    void GoBack();
+    void GoMain();
+    void Go_First() override;
+    void Go_Bottom() override;
+    bool IsMenuFixed() const override { return m_fixed; }
+
+    // Accessors the window follows the voice menu with.
+    QString Get_Text() const { return m_text; }
+    QString Get_Message() const;
+    qint16 Get_MenuNo() const override { return m_menu; }
+    bool IsReading() const { return m_reading; }
+    bool IsReadable() const { return m_readable; }
+    bool IsHelpReading() const { return m_help_reading; }
+    bool IsAllRead() const override { return m_allread_mode != 0; }
+    bool IsShutdown() const { return m_shutdown; }
+    bool Get_Online() const { return !m_offline; }
+    qint16 Get_SourceIdx() const { return m_source; }
+    qint16 Get_CategoryIdx() const { return m_category; }
+    QString Get_Item(qint32 idx) const;
+    qint32 Get_ItemNum() const override { return qint32(m_items.size()); }
+    qint32 Get_Index() const override { return m_cursor; }
+    QString Get_KijiTitle() const;
+    bool IsReverse_LRKey() const override;
+    // Voice 1's volume, speed and pitch levels; 0 for a setting that is not a number.
+    void Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const;
+    // Puts back the voice or colour values the current menu was trying out; the built-in browser's
+    // history goes too unless `no_browser`.
+    void Return_Setting(bool no_browser);
+
+    // Reading.
+    bool Read_Message();
+    void Stop_Read();
+    void Stop_AutoRead(bool back_search) override;
+    void Stop_HelpRead() override;
+    void Do_ReadingAction(const QString &text, qint16 line_type, bool double_click);
+    void Open_URL(const QString &url, bool gaibu_browser);
+
+    // Continuous reading.
+    void Start_AllRead() override;
+    void Stop_AllRead(bool silent) override;
+    void Next_AllRead();
+    // The next unread article of a category, category with one, or bookmarked category with one; 0
+    // when there is none. The references receive what was found.
+    qint32 Get_NextUnread(qint16 s_idx, qint16 &c_idx, qint32 &k_idx);
+    qint16 Get_NextUnreadCategory(qint16 s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
+    qint32 Get_NextUnreadBkIdx(qint32 &bk_idx, qint16 &s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
+
+    // Jumps and commands.
+    void Jump_NextLink(bool back_search) override;
+    void Jump_NextParagraph(bool back_search) override;
+    void Jump_NextUnread(bool back_search) override;
+    void Jump_NextHeadline(bool back_search);
+    // Loads a page into the built-in browser and shows it as the reading view.
+    void Go_URL(const QString &url, const QString &title, bool direct);
+    // The built-in browser holds a page.
+    bool IsBrowser() const;
+    bool Move_BM(qint32 move) override;
+    void JumpAudioConfig(qint16 menu) override;
+    qint16 JumpExit() override;
+    void Special();
+    void Help();
+    void Add() override;
+    void Open_HonbunURL() override;
+    void JumpBookMark() override;
+    void JumpNBookMark() override;
+    void JumpBBookMark() override;
+    void JumpScrapBook();
+    void Clip() override;
+    void Clip_TitleURL() override;
+    void Delete() override;
+    void edit() override;
+    void find() override;
+    void Read_AllInfo() override;
+    void JumpNewsSource() override;
+    void JumpConfig() override;
+    void Change_ReadState() override;
+    void Reload() override;
+    void Add_ScrapBook() override;
+    void Jump_URLInput() override;
+    void Open_EditModeViewer() override;
+    void Jump_Google() override;
+
+private:
+    friend class VoiceMenuProbe;
+
+    // Enters menu n (n > 0), returns to the main menu (0) or goes back one menu (n < 0), then
+    // builds the current menu. Speaks nothing.
+    void Set_Menu(qint16 n);
+    void pushMenu(qint16 n);
+    void buildMenu();
+    const MenuRow &row() const;
+
+    // Parts of Select_.
+    bool moveCursor(qint64 move);
+    QString readout(const MenuRow &menuRow, bool leftList) const;
+    void speakReadout();
+    void moveFailed();
+    // Parts of Entry.
+    EntryEnd runEnter(bool jump, bool no_speak);
+
+    // Start-up steps.
+    bool chooseEngine();
+    void applyVoice1();
+    void importFavorites();
+    QString greeting(bool updated) const;
+
+    // Makes a category's headline list. While it downloads every key is refused, so the list shown
+    // afterwards is always the category Enter was pressed on.
+    bool makeNewsList(qint16 source, qint16 category);
+    // True (after telling the user) when a key must wait because a headline list is downloading.
+    bool refuseWhileLoading();
+    void speak(const QString &text, bool force = false, qint16 kind = 0);
+    // A setting read as a number; nothing when it is not one.
+    static std::optional<qint16> settingNumber(int index);
+    // Empties the built-in browser's history.
+    void clearBrowser();
+
+    IMenuHost &m_host;
+    IMenuDialogs &m_dialogs;
+    MenuServices m_services;
+    const MenuTable *m_table;
+
+    qint16 m_menu = -1;
+    qint32 m_cursor = 0;
+    QStringList m_items;
+    QString m_text;
+    QString m_extra;
+    QString m_prefix;
+    QStringList m_saved_list;
+    bool m_use_saved = false;
+    qint16 m_source = 0;
+    qint16 m_category = 0;
+    qint32 m_article = 0;
+    std::unique_ptr<BookmarkList> m_scrapbook;
+    std::unique_ptr<BookmarkList> m_bbmlist;
+    bool m_offline = false;
+    std::unique_ptr<RegExp> m_regexp;
+    std::unique_ptr<CHttp> m_http;
+    CSimpleBrowser *m_browser = nullptr; // not yet part of the program
+    bool m_readable = false;
+    bool m_reading = false;
+    bool m_help_reading = false;
+    QString m_find_text;
+    qint16 m_find_menu = 0;
+    QList<qint32> m_find_hits;
+    qint32 m_find_count = 0;
+    // The menus under the current one with their cursors, the main menu at index 0.
+    QList<qint16> m_stack_menu{0};
+    QList<qint32> m_stack_cursor{0};
+    qint16 m_depth = 0;
+    bool m_shutdown = false;
+    qint16 m_help_topic = 0;
+    qint16 m_help_sub = 0;
+    bool m_ready = false;
+    bool m_fixed = false;
+    bool m_first_run = false;
+    bool m_setting_done = false;
+    // A headline list is downloading on Enter; keys are refused meanwhile.
+    bool m_list_loading = false;
+
+    qint16 m_allread_mode = 0;
+    bool m_allread_hold = false;
+    qint16 m_allread_source = 0;
+    qint16 m_allread_category = 0;
+    qint32 m_allread_article = 0;
+    qint32 m_allread_bookmark = 0;
+};

@@ -1,0 +1,75 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "menu/IMenuHost.h"
+#include "sources/CNewsSource.h"
+#include "speech/SpeakRoutine.h"
+
+namespace {
+
+constexpr int kArrowKeys = 10;
+constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3;
+constexpr int kStopOnMove = 56;
+
+} // namespace
+
+QString VoiceMenu::Get_Item(qint32 idx) const
+{
+    if (idx < 1 || idx > m_items.size())
+        return QString();
+    return m_items.at(idx - 1);
+}
+
+QString VoiceMenu::Get_Message() const
+{
+    // Without a line model there is no current line.
+    return QString();
+}
+
+QString VoiceMenu::Get_KijiTitle() const
+{
+    if (m_article > 0 && m_news_s)
+        return m_news_s->Get_Title(m_source, m_category, m_article);
+    return QString();
+}
+
+bool VoiceMenu::IsReverse_LRKey() const
+{
+    return CSettings::instance().Get_(kArrowKeys) == QLatin1String("0");
+}
+
+void VoiceMenu::Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const
+{
+    vol = settingNumber(kVoice1Volume).value_or(0);
+    spd = settingNumber(kVoice1Speed).value_or(0);
+    pitch = settingNumber(kVoice1Pitch).value_or(0);
+}
+
+void VoiceMenu::Stop_Read()
+{
+    m_readable = false;
+    m_reading = false;
+    m_help_reading = false;
+    GlobalDef::Stop_Speak();
+}
+
+void VoiceMenu::Stop_AutoRead(bool back_search)
+{
+    if (m_menu != ReadingView)
+        return;
+    const QString stop = CSettings::instance().Get_(kStopOnMove);
+    if (stop == QLatin1String("2") || (stop == QLatin1String("1") && back_search)) {
+        m_readable = false;
+        m_reading = false;
+    }
+}
+
+void VoiceMenu::Stop_HelpRead()
+{
+    if (m_menu == HelpText) {
+        Set_Menu(-1);
+        m_host.Update_List();
+    }
+    m_help_reading = false;
+}

@@ -1,0 +1,216 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "menu/FixedGuard.h"
+#include "menu/IMenuDialogs.h"
+#include "menu/IMenuHost.h"
+#include "platform/RegExp.h"
+#include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+#include "sources/HelpMenu.h"
+#include "speech/SpeakRoutine.h"
+#include "speech/SpeechEngine.h"
+#include "webtext/CHttp.h"
+#include "webtext/HttpParams.h"
+
+namespace {
+
+const QString kHelpMissing = QStringLiteral("ヘルプファイル(help.txt)が見つかりません");
+const QString kNoJapaneseEngineHelp = QStringLiteral("日本語SAPI音声エンジンがない場合");
+const QString kEngineError =
+    QStringLiteral("音声エンジンの選択時にエラーが発生しました。\r\n\r\n"
+                   "お使いのPCには、このソフトで使用できる音声エンジンがインストールされていない可能性があります。");
+const QString kFirstMessageHelp = QStringLiteral("初回メッセージ");
+const QString kWelcome = QStringLiteral("Tolvaneへようこそ。");
+const QString kOnline = QStringLiteral("ネットワークに接続しています");
+const QString kOffline = QStringLiteral("ネットワークに接続していません");
+const QString kUpdated = QStringLiteral("、アップデート情報が更新されています");
+const QString kProTalker = QStringLiteral("ProTALKER");
+const QString kLhTts3000 = QStringLiteral("L&H TTS3000");
+
+constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4, kVoice2Engine = 8;
+constexpr int kUseProxy = 27, kProxy = 28, kCheckAnnouncements = 36;
+
+// Language ids of Japanese: the primary language alone and Japanese (Japan).
+bool isJapanese(int languageId)
+{
+    return languageId == 17 || languageId == 1041;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool VoiceMenu::Initialize()
+{
+    m_ready = false;
+    m_news_s = std::make_unique<CNewsSource>();
+    if (!m_services.programFolder.isEmpty())
+        m_news_s->setProgramFolder(m_services.programFolder);
+    m_bmlist = std::make_unique<BookmarkList>();
+    m_bmlist2 = std::make_unique<BookmarkList>();
+    m_scrapbook = std::make_unique<BookmarkList>();
+    m_bbmlist = std::make_unique<BookmarkList>();
+    m_regexp = std::make_unique<RegExp>();
+    m_regexp->Global = true;
+    m_regexp->IgnoreCase = true;
+    m_http = std::make_unique<CHttp>();
+    m_cursor = 0;
+    m_menu = -1;
+    m_depth = 0;
+    m_stack_menu = {0};
+    m_stack_cursor = {0};
+    m_readable = false;
+    m_reading = false;
+
+    if (!HelpMenu::global().Initialize()) {
+        m_host.setTimerEnabled(IMenuHost::MenuTimer::SrvBlock, false);
+        m_host.fatalMessage(kHelpMissing, IMenuHost::MessageIcon::None);
+        return false;
+    }
+    if (!chooseEngine())
+        return false;
+    applyVoice1();
+
+    const QString voice1 =
+        GlobalState::instance().speechEngine
+            ? GlobalState::instance().speechEngine->modeName(settingNumber(kVoice1Engine).value_or(0))
+            : QString();
+    GlobalState::instance().LhTts3000Engine = sameName(voice1, kLhTts3000);
+    GlobalState::instance().ProTalkerEngine = sameName(voice1, kProTalker);
+
+    m_offline = m_services.networkReachable && !m_services.networkReachable();
+
+    m_bmlist->InitInstance(QStringLiteral("bookmark.list"), 3);
+    m_bmlist2->InitInstance(QStringLiteral("nbookmark.list"), 2);
+    m_scrapbook->InitInstance(QStringLiteral("scrapbook.list"), 4);
+    m_bbmlist->InitInstance(QStringLiteral("bbookmark.list"), 2);
+    if (m_bbmlist->Get_Num() == 0)
+        importFavorites();
+
+    const CSettings &settings = CSettings::instance();
+    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
+    m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
+
+    m_ready = true;
+    Set_Menu(MainMenu);
+    return true;
+}
+
+bool VoiceMenu::chooseEngine()
+{
+    SpeechEngine *engine = GlobalState::instance().speechEngine.data();
+    const int count = engine ? engine->engineCount() : 0;
+    CSettings &settings = CSettings::instance();
+
+    const QString stored = settings.Get_(kVoice1Engine);
+    if (const auto e = settingNumber(kVoice1Engine);
+        e && *e >= 1 && *e <= count && isJapanese(engine->languageId(*e))) {
+        if (engine->selectEngine(*e))
+            return true;
+    }
+    if (stored.isEmpty())
+        m_first_run = true;
+
+    // ProTALKER wherever it stands, else the first Japanese engine.
+    int chosen = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (sameName(engine->modeName(i), kProTalker)) {
+            chosen = i;
+            break;
+        }
+        if (chosen == 0 && isJapanese(engine->languageId(i)))
+            chosen = i;
+    }
+    if (chosen == 0) {
+        m_host.setTimerEnabled(IMenuHost::MenuTimer::SrvBlock, false);
+        m_host.fatalMessage(HelpMenu::global().Get_DlgHelp(kNoJapaneseEngineHelp), IMenuHost::MessageIcon::Critical);
+        return false;
+    }
+    if (!engine->selectEngine(chosen)) {
+        m_host.setTimerEnabled(IMenuHost::MenuTimer::SrvBlock, false);
+        m_host.fatalMessage(kEngineError, IMenuHost::MessageIcon::None);
+        return false;
+    }
+    settings.Set_(kVoice1Engine, QString::number(chosen));
+    settings.Set_(kVoice2Engine, QString::number(chosen));
+    return true;
+}
+
+void VoiceMenu::applyVoice1()
+{
+    if (const auto volume = settingNumber(kVoice1Volume))
+        GlobalDef::Set_Volume(*volume);
+    if (const auto speed = settingNumber(kVoice1Speed))
+        GlobalDef::Set_Speed(*speed);
+    if (auto pitch = settingNumber(kVoice1Pitch))
+        GlobalDef::Set_Pitch(*pitch, 0);
+}
+
+void VoiceMenu::importFavorites()
+{
+    if (!m_services.favorites)
+        return;
+    for (const MenuServices::FavoriteLink &link : m_services.favorites()) {
+        const QString title = link.path.isEmpty() ? link.name : link.path + QLatin1Char('\\') + link.name;
+        if (!title.isEmpty() && !link.url.isEmpty())
+            m_bbmlist->Add({title, link.url});
+    }
+}
+
+void VoiceMenu::InitialSetting()
+{
+    if (m_setting_done || !m_ready)
+        return;
+    m_setting_done = true;
+
+    if (m_first_run && m_dialogs.InitialWizard()) {
+        const QString message = HelpMenu::global().Get_DlgHelp(kFirstMessageHelp);
+        GlobalState::instance().MuteSpeech = false;
+        speak(message);
+        m_dialogs.FirstMessage(message);
+    }
+
+    bool updated = false;
+    if (CSettings::instance().Get_(kCheckAnnouncements) == QLatin1String("1") && !m_offline) {
+        const qint16 wick = m_news_s->Get_WickIdx();
+        if (wick >= 1) {
+            // Busy from before the download, so nothing reaches the voice menu while it runs.
+            const FixedGuard busy(m_fixed);
+            if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
+                updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
+        }
+    }
+    m_text = greeting(updated);
+    speak(m_text);
+}
+
+QString VoiceMenu::greeting(bool updated) const
+{
+    if (m_offline)
+        return kWelcome + kOffline;
+    return kWelcome + kOnline + (updated ? kUpdated : QString());
+}
+
+void VoiceMenu::ExitInstance()
+{
+    m_ready = false;
+    if (m_news_s)
+        m_news_s->ExitInstance();
+    // An operation still running (the window closed during a download) keeps what it uses until
+    // the voice menu itself goes.
+    if (m_fixed || m_list_loading)
+        return;
+    m_news_s.reset();
+    m_bmlist.reset();
+    m_bmlist2.reset();
+    m_scrapbook.reset();
+    m_bbmlist.reset();
+    m_regexp.reset();
+    m_http.reset();
+}

@@ -1,0 +1,85 @@
+#include "menu/VoiceMenu.h"
+
+// The 70 menus. A row says where the menu's items come from, which level of the road to an
+// article a cursor move sets and a build clears, which menu Enter leads to and which items act by
+// themselves instead, how the cursor is read out and whether the number is a menu at all. The
+// hooks of a row carry the menu's own build, Enter, preview, undo, and in the reading view its
+// cursor move and Back; a menu without them takes the common behaviour.
+
+const VoiceMenu::MenuTable &VoiceMenu::menuTable()
+{
+    using I = MenuRow::Items;
+    using L = MenuRow::Level;
+    using O = MenuRow::Readout;
+
+    static const MenuTable table = [] {
+        MenuTable t;
+        for (int n = 0; n < MenuCount; ++n)
+            t[n].menu = qint16(n);
+        const auto set = [&t](int n, MenuRow r) {
+            r.menu = qint16(n);
+            t[n] = r;
+        };
+        // A menu whose items are stored choices (menu.txt or a list of its own) and whose Enter
+        // stores the one under the cursor.
+        const auto setting = [&set](int n, I items = I::MenuFile, O readout = O::Numbered) {
+            set(n, {.items = items, .readout = readout});
+        };
+        const auto never = [&set](int n) { set(n, {.neverEntered = true}); };
+
+        // The main menu: item k leads to menu k; the bookmark lists, the scrapbook and the exit
+        // act by themselves.
+        set(0, {.buildClears = L::Source, .childOffset = 0, .direct = {{2}, {3}, {4}, {7}}});
+        set(1, {.items = I::Sources, .moveSets = L::Source, .buildClears = L::Category});
+        set(2, {.items = I::CategoryBookmarks, .buildClears = L::Category});
+        set(3, {.items = I::SourceBookmarks, .buildClears = L::Category});
+        set(4, {.items = I::Scrapbook, .buildClears = L::Category});
+        // Settings: item k leads to menu k + 8; the proxy dialog (12) and the home page (15) act
+        // by themselves.
+        set(5, {.childOffset = 8, .direct = {{12}, {15}}});
+        set(6, {.items = I::HelpTopics});
+        never(7);
+        set(8, {});
+        // The two voices, reading and continuous-reading options lead to their settings.
+        set(9, {.childOffset = 24});
+        set(10, {.childOffset = 28});
+        set(11, {.childOffset = 32});
+        set(12, {.childOffset = 38});
+        for (int n : {13, 14, 15})
+            setting(n);
+        // Display options: item 5 opens the colour dialog.
+        set(16, {.childOffset = 42, .direct = {{5}}});
+        set(17, {.childOffset = 54});
+        setting(18);
+        setting(19);
+        never(20);
+        setting(21);
+        set(22, {.items = I::Trash});
+        never(23);
+        set(24, {.items = I::CategoryBookmarks});
+        // Voice levels are heard alone; the engine lists say the number only past an end.
+        for (int n : {25, 26, 27, 29, 30, 31})
+            setting(n, I::MenuFile, O::ItemAlone);
+        setting(28, I::SpeechEngines, O::NumberedWhenLeft);
+        setting(32, I::SpeechEngines, O::NumberedWhenLeft);
+        for (int n = 33; n <= 42; ++n)
+            setting(n);
+        setting(43, I::Fonts);
+        setting(44, I::MenuFile, O::ItemAlone);
+        setting(45);
+        set(46, {.childOffset = 50});
+        never(47);
+        for (int n = 48; n <= 61; ++n)
+            setting(n);
+        set(62, {.items = I::PageBookmarks, .buildClears = L::Category});
+        never(63);
+        set(64, {.items = I::Categories, .moveSets = L::Category, .buildClears = L::Article});
+        set(65, {.items = I::Headlines, .moveSets = L::Article, .prefixed = true});
+        set(66, {.items = I::ArticleLines, .readout = O::Line});
+        set(67, {.items = I::Kept, .readout = O::FindHit});
+        set(68, {.items = I::HelpItems});
+        set(69, {.items = I::Kept, .neverEntered = true});
+        return t;
+    }();
+    return table;
+}

@@ -1,0 +1,70 @@
+#include "MenuFixture.h"
+
+#include "frame/core/CMenuData.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
+#include "sources/HostHooks.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A Japanese and an English voice, and a Japanese one that can never be selected.
+QList<RecordingEngine::Voice> testVoices()
+{
+    QList<RecordingEngine::Voice> voices = RecordingEngine::defaultVoices();
+    voices.append({QStringLiteral("Broken voice"), QStringLiteral("Test voice"), 1041, false});
+    return voices;
+}
+
+} // namespace
+
+MenuFixture::MenuFixture() : rig(testVoices())
+{
+    for (const char *name : {"menu.txt", "caption.txt", "help.txt"})
+        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), data.filePath(name));
+    CSettings::instance().InitInstance();
+    CMenuData::instance().InitInstance();
+    CStringTable::instance().InitInstance();
+    HostHooks::setFatalMessage([this](const QString &text) { fatalHostMessages << text; });
+    HostHooks::setPause([](int) {});
+    services.programFolder = program.path();
+    services.networkReachable = [this] { return online; };
+}
+
+MenuFixture::~MenuFixture()
+{
+    menu.reset();
+    HostHooks::reset();
+}
+
+void MenuFixture::setting(int index, const QString &value)
+{
+    CSettings::instance().Set_(index, value);
+}
+
+bool MenuFixture::start()
+{
+    menu = std::make_unique<VoiceMenu>(host, dialogs, services);
+    return menu->Initialize();
+}
+
+void MenuFixture::startQuietly()
+{
+    ASSERT_TRUE(start());
+    menu->InitialSetting();
+    forget();
+}
+
+void MenuFixture::hush()
+{
+    while (rig.finish()) {
+    }
+}
+
+void MenuFixture::forget()
+{
+    hush();
+    rig.engine.clearRecord();
+}

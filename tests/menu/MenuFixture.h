@@ -1,0 +1,55 @@
+#pragma once
+
+#include "RecordingMenuHost.h"
+#include "VoiceMenuProbe.h"
+#include "menu/CancelledDialogs.h"
+#include "menu/MenuServices.h"
+#include "menu/VoiceMenu.h"
+#include "support/TempDataFolder.h"
+#include "support/TestProgramFolder.h"
+#include "support/speech/SpeechRig.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A data folder holding the shipped menu.txt, caption.txt and help.txt with default settings, the
+// recording speech engine (voices: 1 Japanese, 2 English, 3 Japanese that cannot be selected), a
+// recording window, cancelled dialogs and a program folder for test plug-ins (empty until a test adds
+// some). The voice menu is made by start().
+class MenuFixture : public ::testing::Test
+{
+protected:
+    MenuFixture();
+    ~MenuFixture() override;
+
+    void setting(int index, const QString &value);
+    // Makes the voice menu and runs Initialize; its answer.
+    bool start();
+    // start() and InitialSetting(), then everything said so far is forgotten.
+    void startQuietly();
+    VoiceMenu &vm() { return *menu; }
+
+    // Every text handed to the engine, in order.
+    QStringList spoken() const { return rig.engine.texts(); }
+    // Plays out the text still speaking, so a forced one no longer holds back the next.
+    void hush();
+    void forget();
+    // What one call of the voice menu said.
+    template <typename F> QStringList said(F &&call)
+    {
+        forget();
+        call();
+        return spoken();
+    }
+
+    TempDataFolder data;
+    TestProgramFolder program;
+    SpeechRig rig;
+    RecordingMenuHost host;
+    CancelledDialogs dialogs;
+    MenuServices services;
+    bool online = true;
+    QStringList fatalHostMessages;
+    std::unique_ptr<VoiceMenu> menu;
+};

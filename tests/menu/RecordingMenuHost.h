@@ -1,0 +1,30 @@
+#pragma once
+
+#include "menu/IMenuHost.h"
+
+#include <QStringList>
+
+// Stands in for the main window: records every call, in order, as one line of text.
+class RecordingMenuHost : public IMenuHost
+{
+public:
+    struct Fatal {
+        QString text;
+        MessageIcon icon;
+    };
+
+    QStringList calls;
+    QList<Fatal> fatals;
+
+    void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
+    void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
+    void Update_List() override { calls << QStringLiteral("Update_List"); }
+    void Update_Tree() override { calls << QStringLiteral("Update_Tree"); }
+    void Init_Tree() override { calls << QStringLiteral("Init_Tree"); }
+    void setTimerEnabled(MenuTimer timer, bool enabled) override;
+    void setMessageText(const QString &text) override { calls << QStringLiteral("text ") + text; }
+    void setProgressBarWidth(int width) override { calls << QStringLiteral("progress %1").arg(width); }
+    void setCaption(const QString &caption) override { calls << QStringLiteral("caption ") + caption; }
+    void yieldToEvents() override { calls << QStringLiteral("yield"); }
+    void fatalMessage(const QString &text, MessageIcon icon) override;
+};

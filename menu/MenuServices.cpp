@@ -1,5 +1,8 @@
 #include "menu/MenuServices.h"
 
+#include "sources/CFavorites.h"
+#include "sources/CNewsSource.h"
+
 #include <QNetworkInformation>
 
 bool MenuServices::systemNetworkReachable()
@@ -10,4 +13,20 @@ bool MenuServices::systemNetworkReachable()
     if (!info)
         return true;
     return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+QList<MenuServices::FavoriteLink> MenuServices::userFavorites()
+{
+    CFavorites found;
+    found.InitInstance();
+    QList<FavoriteLink> links;
+    for (qint32 i = 1; i <= found.Get_Num(); ++i)
+        links.append({found.Get_Path(i), found.Get_Name(i), found.Get_URL(i)});
+    return links;
+}
+
+qint32 MenuServices::readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx,
+                                        bool back_search)
+{
+    return host.Get_NextUnread(source, category, idx, back_search);
 }

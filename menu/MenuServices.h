@@ -23,13 +23,16 @@ public:
     QString programFolder;
     // True unless the system knows that no network can be reached.
     std::function<bool()> networkReachable = &MenuServices::systemNetworkReachable;
-    // The user's favourites, for filling an empty list of web-page bookmarks. None until the
-    // Favorites import is connected.
-    std::function<QList<FavoriteLink>()> favorites;
+    // The user's favourites, for filling an empty list of web-page bookmarks.
+    std::function<QList<FavoriteLink>()> favorites = &MenuServices::userFavorites;
     // The first unread item after `idx` of a category (before it with `back_search`), 0 when there
-    // is none; answers 0 until the read marks are connected.
-    std::function<qint32(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)> nextUnread;
+    // is none.
+    std::function<qint32(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)> nextUnread =
+        &MenuServices::readMarkNextUnread;
 
     // Qt's network information; an unknown state counts as reachable.
     static bool systemNetworkReachable();
+    // The Internet shortcuts of the folder the user named as Favorites folder, in the order found.
+    static QList<FavoriteLink> userFavorites();
+    static qint32 readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search);
 };

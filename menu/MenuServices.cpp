@@ -25,8 +25,7 @@ QList<MenuServices::FavoriteLink> MenuServices::userFavorites()
     return links;
 }
 
-qint32 MenuServices::readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx,
-                                        bool back_search)
+qint32 MenuServices::readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)
 {
     return host.Get_NextUnread(source, category, idx, back_search);
 }

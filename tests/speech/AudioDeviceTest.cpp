@@ -1,5 +1,6 @@
 #include "speech/EspeakEngine.h"
 #include "speech/WavFile.h"
+#include "support/speech/PrivateDaemon.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,8 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 constexpr int kWaitMs = 30000;
 
@@ -23,50 +23,24 @@ class PrivatePulse
 public:
     PrivatePulse()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (daemon.isEmpty()) {
-            m_why = "pulseaudio is not installed";
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            m_daemon.setWhy(QStringLiteral("pulseaudio is not installed"));
             return;
         }
-        const QDir root(m_dir.path());
-        root.mkpath(QStringLiteral("run"));
+        const QDir root = m_daemon.root();
         const QString socket = root.filePath(QStringLiteral("run/native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(root.filePath(QStringLiteral("pulse.log")));
-        m_process.start(daemon,
-                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-                         QStringLiteral("module-null-sink sink_name=null"), QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        const bool up =
-            m_process.waitForStarted(5000) &&
-            QTest::qWaitFor([&] { return QFile::exists(socket) || m_process.state() == QProcess::NotRunning; }, 15000);
-        if (!up || !QFile::exists(socket)) {
-            m_why = "the private pulseaudio did not start";
-            return;
-        }
-        qputenv("PULSE_SERVER", "unix:" + socket.toUtf8());
+        m_daemon.start(program,
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                        QStringLiteral("module-null-sink sink_name=null"), QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket},
+                       root.path(), socket, "PULSE_SERVER", "unix:" + socket.toUtf8(), "pulseaudio");
     }
-    ~PrivatePulse()
-    {
-        qunsetenv("PULSE_SERVER");
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QString why() const { return QString::fromUtf8(m_why); }
+    QString why() const { return m_daemon.why(); }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_why;
+    PrivateDaemon m_daemon;
 };
 
 bool waitFor(QSignalSpy &spy, qsizetype count)

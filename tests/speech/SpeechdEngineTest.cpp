@@ -1,4 +1,5 @@
 #include "speech/SpeechdEngine.h"
+#include "support/speech/PrivateDaemon.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,8 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 constexpr int kWaitMs = 30000;
 
@@ -23,72 +23,39 @@ class PrivateSpeechd
 public:
     PrivateSpeechd()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
         const QString module = QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng");
-        if (daemon.isEmpty() || !QFile::exists(module)) {
-            m_why = "speech-dispatcher or its espeak-ng module is not installed";
+        if (program.isEmpty() || !QFile::exists(module)) {
+            m_daemon.setWhy(QStringLiteral("speech-dispatcher or its espeak-ng module is not installed"));
             return;
         }
-        const QDir root(m_dir.path());
+        const QDir root = m_daemon.root();
         root.mkpath(QStringLiteral("conf/modules"));
         root.mkpath(QStringLiteral("home"));
-        root.mkpath(QStringLiteral("run"));
         root.mkpath(QStringLiteral("log"));
-        writeFile(root.filePath(QStringLiteral("conf/speechd.conf")),
-                  "AudioOutputMethod \"libao\"\n"
-                  "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                  "DefaultModule espeak-ng\n"
-                  "LogLevel 1\n");
-        writeFile(root.filePath(QStringLiteral("conf/modules/espeak-ng.conf")), "");
-        writeFile(root.filePath(QStringLiteral("home/.libao")), "default_driver=null\n");
+        PrivateDaemon::writeFile(root.filePath(QStringLiteral("conf/speechd.conf")),
+                                 "AudioOutputMethod \"libao\"\n"
+                                 "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                                 "DefaultModule espeak-ng\n"
+                                 "LogLevel 1\n");
+        PrivateDaemon::writeFile(root.filePath(QStringLiteral("conf/modules/espeak-ng.conf")), "");
+        PrivateDaemon::writeFile(root.filePath(QStringLiteral("home/.libao")), "default_driver=null\n");
         m_socket = root.filePath(QStringLiteral("run/speechd.sock"));
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(root.filePath(QStringLiteral("log/stderr.txt")));
-        m_process.start(daemon, {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
-                                 QStringLiteral("--config-dir"), root.filePath(QStringLiteral("conf")),
-                                 QStringLiteral("--socket-path"), m_socket, QStringLiteral("--log-dir"),
-                                 root.filePath(QStringLiteral("log")), QStringLiteral("--pid-file"),
-                                 root.filePath(QStringLiteral("run/speechd.pid"))});
-        const bool up =
-            m_process.waitForStarted(5000) &&
-            QTest::qWaitFor([this] { return QFile::exists(m_socket) || m_process.state() == QProcess::NotRunning; },
-                            15000);
-        if (!up || !QFile::exists(m_socket)) {
-            m_why = "the private speech-dispatcher did not start";
-            return;
-        }
-        qputenv("SPEECHD_ADDRESS", "unix_socket:" + m_socket.toUtf8());
-    }
-    ~PrivateSpeechd()
-    {
-        qunsetenv("SPEECHD_ADDRESS");
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        m_daemon.start(program,
+                       {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
+                        QStringLiteral("--config-dir"), root.filePath(QStringLiteral("conf")),
+                        QStringLiteral("--socket-path"), m_socket, QStringLiteral("--log-dir"),
+                        root.filePath(QStringLiteral("log")), QStringLiteral("--pid-file"),
+                        root.filePath(QStringLiteral("run/speechd.pid"))},
+                       root.filePath(QStringLiteral("home")), m_socket, "SPEECHD_ADDRESS",
+                       "unix_socket:" + m_socket.toUtf8(), "speech-dispatcher");
     }
     // Empty when the daemon runs; else why it does not.
-    QString why() const { return QString::fromUtf8(m_why); }
+    QString why() const { return m_daemon.why(); }
 
 private:
-    static void writeFile(const QString &path, const QByteArray &text)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text);
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    PrivateDaemon m_daemon;
     QString m_socket;
-    QByteArray m_why;
 };
 
 int japaneseEngine(const SpeechEngine &engine)

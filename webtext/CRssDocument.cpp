@@ -1,5 +1,7 @@
 #include "webtext/CRssDocument.h"
 
+#include "platform/EventYield.h"
+
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 
@@ -71,6 +73,7 @@ bool CRssDocument::Initialize(const QString &url)
     if (text.isEmpty())
         return false;
     m_local_feed = isLocalFileUrl(url);
+    YieldBatch batch;
     const QString document = tag().Convert_CDATA(text);
     if (Parse_Atom(document)) {
         m_is_atom = true;
@@ -153,9 +156,14 @@ QString CRssDocument::withoutTags(const QString &text)
     return m_regex.Replace(text, QString());
 }
 
+QString CRssDocument::decoded(const QString &text)
+{
+    return text.contains(u'&') ? m_charref.decode(text) : text;
+}
+
 QString CRssDocument::channelTitle(const QString &title)
 {
-    QString out = withoutTags(m_charref.decode(title));
+    QString out = withoutTags(decoded(title));
     for (QChar &c : out) {
         switch (c.unicode()) {
         case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': case u',':
@@ -181,7 +189,7 @@ void CRssDocument::appendArticle(ArticleParts parts)
         headline += QStringLiteral("■名前:") + parts.author;
     if (!parts.date.isEmpty())
         headline += u'■' + parts.date;
-    m_articles.append(FeedArticle{m_charref.decode(headline), parts.link, m_charref.decode(parts.description),
-                                  m_charref.decode(parts.content)});
+    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description),
+                                  decoded(parts.content)});
     m_count = qint32(m_articles.size());
 }

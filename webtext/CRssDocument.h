@@ -70,6 +70,8 @@ private:
     bool zoneOffset(const QString &zone, double &hours);
     QString channelTitle(const QString &title);
     QString withoutTags(const QString &text);
+    // CCharRef.decode, skipped for the many texts without a reference.
+    QString decoded(const QString &text);
     // Adds the article unless it has no headline or nothing to read.
     void appendArticle(ArticleParts parts);
     CHtmlTag2 &tag();

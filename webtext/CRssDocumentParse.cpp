@@ -49,8 +49,8 @@ bool CRssDocument::Parse_Rss(const QString &text)
     for (qint32 i = 1; i <= items; ++i) {
         const QString item = doc.Get_Text(i);
         ArticleParts parts;
-        parts.headline = withoutTags(m_charref.decode(firstText(QStringLiteral("title"), item)));
-        parts.link = m_charref.decode(firstText(QStringLiteral("link"), item));
+        parts.headline = withoutTags(decoded(firstText(QStringLiteral("title"), item)));
+        parts.link = decoded(firstText(QStringLiteral("link"), item));
         parts.content = firstText(QStringLiteral("content:encoded"), item);
         if (parts.content.isEmpty())
             parts.description = firstText(QStringLiteral("description"), item);
@@ -86,7 +86,7 @@ bool CRssDocument::Parse_Atom(const QString &text)
     for (qint32 i = 1; i <= entries; ++i) {
         const QString entry = doc.Get_Text(i);
         ArticleParts parts;
-        parts.headline = withoutTags(m_charref.decode(firstText(QStringLiteral("title"), entry)));
+        parts.headline = withoutTags(decoded(firstText(QStringLiteral("title"), entry)));
         parts.link = alternateLink(entry);
         parts.content = firstText(QStringLiteral("content"), entry);
         if (parts.content.isEmpty())

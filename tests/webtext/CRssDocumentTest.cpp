@@ -152,3 +152,52 @@ TEST_F(FeedReader, TakesDatesAndAuthorsOnlyWhereTheVersionHasThem)
 }
 
 } // namespace
+
+namespace
+{
+
+using BadFeed = FeedTest;
+
+// Bad input ends in fewer articles or none, never in a crash or a hang (the suite's time-out).
+TEST_F(BadFeed, GivesFewerArticlesOrNone)
+{
+    QByteArray binary(1 << 20, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919 + (i >> 5) * 31) & 0xFF);
+
+    const QByteArray item = "<item><title>Item</title><link>http://a/</link><description>d &amp; &#38;</description>"
+                            "<pubDate>Sat, 15 Oct 2005 07:52:51 GMT</pubDate></item>\n";
+    QByteArray enormous = "<rss version=\"2.0\"><channel><title>Big</title>";
+    while (enormous.size() < 10 * 1024 * 1024)
+        enormous += item;
+    enormous += "</channel></rss>";
+
+    QByteArray nested = "<rss version=\"2.0\"><channel><title>Deep</title>";
+    for (int i = 0; i < 50000; ++i)
+        nested += "<item><title>T</title><description>";
+    nested += "<![CDATA[";
+
+    const QByteArray whole = "<rss version=\"2.0\"><channel><title>W</title>" + item + item + "</channel></rss>";
+
+    struct Case {
+        const char *what;
+        QByteArray feed;
+        qint32 atMost;
+    } cases[] = {
+        {"binary", binary, 0},
+        {"cut inside an item", whole.left(whole.size() - 60), 2},
+        {"cut inside the channel title", whole.left(40), 0},
+        {"ten megabytes", enormous, qint32(enormous.size() / item.size())},
+        {"deeply nested", nested, 50000},
+        {"only an unclosed CDATA section", "<rss version=\"2.0\"><channel><title><![CDATA[x", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        readLocal(c.feed);
+        EXPECT_LE(doc.Get_ArticleNum(), c.atMost);
+        for (qint32 i = 1; i <= qMin(doc.Get_ArticleNum(), 3); ++i)
+            EXPECT_FALSE(doc.Get_Headline(i).isEmpty());
+    }
+}
+
+} // namespace

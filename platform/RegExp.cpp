@@ -33,9 +33,16 @@ bool isHex(QChar c)
 // every position where it was.
 QString withoutLoneSurrogates(const QString &text)
 {
+    // Most subjects hold no surrogate at all, and some are whole pages matched many times over.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype first = 0;
+    while (first < n && (units[first] & 0xF800) != 0xD800)
+        ++first;
+    if (first == n)
+        return text;
     QString clean = text;
-    const qsizetype n = clean.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = clean.at(i);
         if (c.isHighSurrogate() && i + 1 < n && clean.at(i + 1).isLowSurrogate())
             ++i;

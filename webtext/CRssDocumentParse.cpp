@@ -4,6 +4,9 @@
 
 QString CRssDocument::firstText(const QString &name, const QString &text)
 {
+    // An element needs its name in the text; most items lack several of the names asked for.
+    if (!text.contains(name, Qt::CaseInsensitive))
+        return QString();
     CHtmlTag2 &inner = tagInner();
     return inner.Initialize(name, text) > 0 ? inner.Get_Text(1) : QString();
 }

@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace {
 
 QByteArray feed()
 {
@@ -22,15 +21,14 @@ QByteArray feed()
                                   "<language>ja</language>\n<lastBuildDate>Mon, 10 Jun 2024 09:00:00 +0900"
                                   "</lastBuildDate>\n");
     for (int i = 0; i < 200; ++i) {
-        text += QStringLiteral(
-                    "<item>\n<title>東京で新しい交通計画 &amp; 駅前再開発（%1）</title>\n"
-                    "<link>https://news.example/articles/2024/06/%1.html?ref=rss&amp;src=feed</link>\n"
-                    "<guid isPermaLink=\"true\">https://news.example/articles/2024/06/%1.html</guid>\n"
-                    "<description>&lt;p&gt;市は十日、来年度からの交通計画を発表した。駅前の再開発と合わせ、"
-                    "バス路線を見直す。&lt;/p&gt;&lt;img src=\"https://news.example/img/%1.jpg\"&gt;"
-                    " The plan covers bus routes &amp; cycling lanes &#8212; %1.</description>\n"
-                    "<category>社会</category>\n<author>reporter%1@news.example (記者 %1)</author>\n"
-                    "<pubDate>Mon, %2 Jun 2024 %3:15:30 GMT</pubDate>\n</item>\n")
+        text += QStringLiteral("<item>\n<title>東京で新しい交通計画 &amp; 駅前再開発（%1）</title>\n"
+                               "<link>https://news.example/articles/2024/06/%1.html?ref=rss&amp;src=feed</link>\n"
+                               "<guid isPermaLink=\"true\">https://news.example/articles/2024/06/%1.html</guid>\n"
+                               "<description>&lt;p&gt;市は十日、来年度からの交通計画を発表した。駅前の再開発と合わせ、"
+                               "バス路線を見直す。&lt;/p&gt;&lt;img src=\"https://news.example/img/%1.jpg\"&gt;"
+                               " The plan covers bus routes &amp; cycling lanes &#8212; %1.</description>\n"
+                               "<category>社会</category>\n<author>reporter%1@news.example (記者 %1)</author>\n"
+                               "<pubDate>Mon, %2 Jun 2024 %3:15:30 GMT</pubDate>\n</item>\n")
                     .arg(i)
                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                     .arg(i % 24, 2, 10, QLatin1Char('0'));

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 void check(bool ok, const char *what)
 {

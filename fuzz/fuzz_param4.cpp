@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 void check(bool ok, const char *what)
 {
@@ -70,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile written(path);
     check(written.open(QIODevice::ReadOnly), "written");
     const qsizetype lines = written.readAll().count("\r\n");
-    const qsizetype expected = 6 + (param.Get_WebPageOption() == QLatin1String("1")) +
-                               !param.Get_SortType().isEmpty() + (pairs > 0 ? 2 + pairs : 0) +
-                               (rules > 0 ? 2 + rules : 0);
+    const qsizetype expected = 6 + (param.Get_WebPageOption() == QLatin1String("1")) + !param.Get_SortType().isEmpty() +
+                               (pairs > 0 ? 2 + pairs : 0) + (rules > 0 ? 2 + rules : 0);
     check(lines == expected, "one line per value");
 
     CModuleParam4 again;

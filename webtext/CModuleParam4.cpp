@@ -5,8 +5,7 @@
 
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 
 const QString kSlashMark = QStringLiteral("&sla;");
 

@@ -7,8 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace
-{
+namespace {
 
 struct BusyFlag {
     explicit BusyFlag(bool &flag) : m_flag(flag) { m_flag = true; }
@@ -144,7 +143,8 @@ QString CRssDocument::Get_Contents(qint32 idx)
     if (!art.content.isEmpty())
         return art.content;
     if (!art.link.isEmpty())
-        return art.description + QStringLiteral("\r\n\r\n<a href=\"") + art.link + QStringLiteral("\">全文はこちら</a>");
+        return art.description + QStringLiteral("\r\n\r\n<a href=\"") + art.link +
+               QStringLiteral("\">全文はこちら</a>");
     return art.description;
 }
 
@@ -166,7 +166,16 @@ QString CRssDocument::channelTitle(const QString &title)
     QString out = withoutTags(decoded(title));
     for (QChar &c : out) {
         switch (c.unicode()) {
-        case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': case u',':
+        case u'\\':
+        case u'/':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u',':
             c = u'_';
             break;
         default:
@@ -181,15 +190,13 @@ void CRssDocument::appendArticle(ArticleParts parts)
     // A feed from the web must not point the reader at files on this computer.
     if (!m_local_feed && isLocalFileUrl(parts.link))
         parts.link.clear();
-    if (parts.headline.isEmpty() ||
-        (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
+    if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
         return;
     QString headline = parts.headline;
     if (!parts.author.isEmpty())
         headline += QStringLiteral("■名前:") + parts.author;
     if (!parts.date.isEmpty())
         headline += u'■' + parts.date;
-    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description),
-                                  decoded(parts.content)});
+    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description), decoded(parts.content)});
     m_count = qint32(m_articles.size());
 }

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Abbreviations with their offsets from UTC in hours, in descending order of offset. The offsets are
 // this table's own (IST +2, SST +2, CAT -10, GST +10).
@@ -18,9 +17,10 @@ const QString kZoneTable = QStringLiteral(
     "EDT,-4,ZP4,-4,CDT,-5,EST,-5,ZP5,-5,CST,-6,MDT,-6,ZP6,-6,MST,-7,PDT,-7,PST,-8,YDT,-8,HDT,-9,YST,-9,AHST,-10,"
     "CAT,-10,NT,-11,IDLW,-12");
 
-const QStringList kMonths = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
-                             QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
-                             QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+const QStringList kMonths = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                             QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                             QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                             QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
 
 void prepare(RegExp &re, const QString &pattern)
 {
@@ -62,11 +62,14 @@ void CRssDocument::InitInstance(CHttp &http)
     m_regex.IgnoreCase = true;
     m_regex.Global = true;
     m_web_page = false;
-    prepare(m_dateIso, QStringLiteral("^([0-9]{2,4})[-/]([0-9]{2})[-/]([0-9]{2})([T ]([0-9]{2}):([0-9]{2})(:[0-9]{2}){0,1}){0,1}(.*)$"));
+    prepare(m_dateIso,
+            QStringLiteral(
+                "^([0-9]{2,4})[-/]([0-9]{2})[-/]([0-9]{2})([T ]([0-9]{2}):([0-9]{2})(:[0-9]{2}){0,1}){0,1}(.*)$"));
     prepare(m_dateMail, QStringLiteral("^[a-z]{3},[ ]*([0-9]{1,2})[ ]*([a-z]{3})[ ]*([0-9]{2,4})"
                                        "( ([0-9]{2}):([0-9]{2})(:[0-9]{2}){0,1}){0,1}(.*)$"));
     prepare(m_zoneNumeric, QStringLiteral("^([+-])([0-9]{1,2}):?([03]0)$"));
-    prepare(m_dateShown, QStringLiteral("[0-9]{2,4}/0?([0-9]{1,2})/0?([0-9]{1,2}) 0?([0-9]{1,2}):0?([0-9]{1,2}):[0-9]{2}"));
+    prepare(m_dateShown,
+            QStringLiteral("[0-9]{2,4}/0?([0-9]{1,2})/0?([0-9]{1,2}) 0?([0-9]{1,2}):0?([0-9]{1,2}):[0-9]{2}"));
 
     m_zone_names.clear();
     m_zone_hours.clear();
@@ -87,8 +90,8 @@ bool CRssDocument::zoneOffset(const QString &zone, double &hours)
             hours = -hours;
         return true;
     }
-    const bool hasLetter =
-        std::any_of(zone.cbegin(), zone.cend(), [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
+    const bool hasLetter = std::any_of(zone.cbegin(), zone.cend(),
+                                       [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
     if (!hasLetter)
         return false;
     const qsizetype at = m_zone_names.indexOf(zone);
@@ -131,8 +134,7 @@ QString CRssDocument::Normalize_Date(const QString &date)
             const QTime t = hour.isEmpty() ? QTime(0, 0) : QTime(hour.toInt(), minute.toInt());
             // A date no calendar has is shown as it came, without the move to Japan time.
             if (d.isValid() && t.isValid()) {
-                const QDateTime moved =
-                    QDateTime(d, t, Qt::UTC).addSecs(qint64(std::llround((9.0 - offset) * 3600.0)));
+                const QDateTime moved = QDateTime(d, t, Qt::UTC).addSecs(qint64(std::llround((9.0 - offset) * 3600.0)));
                 text = moved.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
             }
         }

@@ -28,7 +28,8 @@ bool CRssDocument::Parse_Rss(const QString &text)
     if (doc.Initialize(QStringLiteral("rdf:rdf"), text) > 0) {
         // The RSS 1.0 namespace, compared without its final slash.
         const QString ns = doc.Get_Arg(1, QStringLiteral("xmlns")).toLower();
-        m_version = ns.contains(QLatin1String("http://purl.org/rss/1.0")) ? QStringLiteral("1.0") : QStringLiteral("rdf");
+        m_version =
+            ns.contains(QLatin1String("http://purl.org/rss/1.0")) ? QStringLiteral("1.0") : QStringLiteral("rdf");
     } else {
         if (doc.Initialize(QStringLiteral("rss"), text) == 0)
             return false;

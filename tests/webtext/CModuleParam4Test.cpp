@@ -1,6 +1,6 @@
+#include "webtext/CModuleParam4.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
-#include "webtext/CModuleParam4.h"
 #include "webtext/WebTextHooks.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace
-{
+namespace {
 
 class FeedParamFile : public ::testing::Test
 {
@@ -98,9 +97,9 @@ TEST_F(FeedParamFile, AcceptsOnlyAddressesWithAKnownScheme)
         const char *rss;
         bool valid;
     } cases[] = {
-        {"HTTP://news.example/", true}, {"https://a/", true},           {"feed://a/", true},
-        {"file:///C:/feeds/a.xml", true}, {"ftp://a/b", true},          {"ftp:/x", false},
-        {"gopher://a/", false},         {"news.example/rss", false},     {"", false},
+        {"HTTP://news.example/", true},   {"https://a/", true},        {"feed://a/", true},
+        {"file:///C:/feeds/a.xml", true}, {"ftp://a/b", true},         {"ftp:/x", false},
+        {"gopher://a/", false},           {"news.example/rss", false}, {"", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rss);
@@ -217,7 +216,8 @@ TEST_F(FeedParamFile, ABadRuleStopsTheReadingWithAMessage)
     EXPECT_FALSE(load("[NewsSource]\r\nSourceName=Feed\r\n[Replace]\r\n/ok/x/\r\n/(/x/\r\n/later/y/\r\n"
                       "[NewsSource]\r\nRSS=http://a/\r\n"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first(), QStringLiteral("FeedモジュールのNewsセクションの2番目の本文置換表現に文法エラーがあります"));
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("FeedモジュールのNewsセクションの2番目の本文置換表現に文法エラーがあります"));
     EXPECT_EQ(param.Get_ReplaceNum(), 1);
     EXPECT_TRUE(param.Get_RSS().isEmpty());
     EXPECT_EQ(param.Get_SourceName(), QStringLiteral("Feed"));
@@ -228,7 +228,8 @@ TEST_F(FeedParamFile, AFailedWriteIsReportedAndKeepsTheOldFile)
     ASSERT_TRUE(load("[NewsSource]\r\nSourceName=Old\r\nRSS=http://old/\r\n"));
     const QByteArray before = saved();
     TextFile::failWritesForTesting(true);
-    EXPECT_FALSE(param.Set_Value(QStringLiteral("New"), QStringLiteral("http://new/"), QString(), QString(), QString()));
+    EXPECT_FALSE(
+        param.Set_Value(QStringLiteral("New"), QStringLiteral("http://new/"), QString(), QString(), QString()));
     EXPECT_EQ(saved(), before);
     EXPECT_EQ(param.Get_SourceName(), QStringLiteral("New"));
 }

@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-namespace
-{
+namespace {
 
 using FeedReader = FeedTest;
 
@@ -15,8 +14,8 @@ QString expectedOf(const QString &name)
 
 TEST_F(FeedReader, ReadsEachFixtureAsItsExpectedFileSays)
 {
-    const char *const names[] = {"rss091", "rss10",      "rss20",          "atom03",          "atom10",        "sjis",
-                                 "eucjp",  "cdata",      "broken_cut",     "broken_unclosed", "broken_nesting"};
+    const char *const names[] = {"rss091", "rss10", "rss20",      "atom03",          "atom10",        "sjis",
+                                 "eucjp",  "cdata", "broken_cut", "broken_unclosed", "broken_nesting"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         const QString url = fileUrl(QStringLiteral(TOLVANE_FIXTURES "/feeds/%1.xml").arg(QLatin1String(name)));
@@ -83,13 +82,15 @@ TEST_F(FeedReader, RecognisesVersionsAndRefusesDocumentsWithoutChannelOrTitle)
 QByteArray rss2WithDate(const QByteArray &date)
 {
     return "<rss version=\"2.0\"><channel><title>D</title><item><title>T</title><description>d</description>"
-           "<pubDate>" + date + "</pubDate></item></channel></rss>";
+           "<pubDate>" +
+           date + "</pubDate></item></channel></rss>";
 }
 
 QByteArray rss1WithDate(const QByteArray &date)
 {
     return "<rdf:RDF xmlns=\"http://purl.org/rss/1.0/\"><channel><title>D</title></channel><item><title>T</title>"
-           "<description>d</description><dc:date>" + date + "</dc:date></item></rdf:RDF>";
+           "<description>d</description><dc:date>" +
+           date + "</dc:date></item></rdf:RDF>";
 }
 
 QByteArray atomWithDate(const QByteArray &date)
@@ -140,21 +141,22 @@ TEST_F(FeedReader, SpeaksDatesInJapanTime)
 
 TEST_F(FeedReader, TakesDatesAndAuthorsOnlyWhereTheVersionHasThem)
 {
-    ASSERT_TRUE(readLocal("<rss version=\"0.92\"><channel><title>T</title><item><title>A</title><link>http://a/</link>"
-                          "<pubDate>Sat, 15 Oct 2005 07:52:51 GMT</pubDate><author>Taro</author></item></channel></rss>"));
+    ASSERT_TRUE(
+        readLocal("<rss version=\"0.92\"><channel><title>T</title><item><title>A</title><link>http://a/</link>"
+                  "<pubDate>Sat, 15 Oct 2005 07:52:51 GMT</pubDate><author>Taro</author></item></channel></rss>"));
     EXPECT_EQ(doc.Get_Headline(1), QStringLiteral("A"));
 
     ASSERT_TRUE(readLocal("<feed version=\"0.3\"><title>T</title>"
                           "<entry><title>One</title><summary>s</summary><author><name>Taro</name></author>"
                           "<modified>2005-10-15T07:52:51Z</modified></entry>"
                           "<entry><title>Two</title><summary>s</summary></entry></feed>"));
-    EXPECT_EQ(doc.Get_Headlines(), (QStringList{QStringLiteral("One■名前:Taro■10月15日16時52分"), QStringLiteral("Two")}));
+    EXPECT_EQ(doc.Get_Headlines(),
+              (QStringList{QStringLiteral("One■名前:Taro■10月15日16時52分"), QStringLiteral("Two")}));
 }
 
 } // namespace
 
-namespace
-{
+namespace {
 
 using BadFeed = FeedTest;
 

@@ -1,7 +1,6 @@
 #include "FeedFixture.h"
 
-namespace
-{
+namespace {
 
 using FeedArticles = FeedTest;
 
@@ -15,12 +14,15 @@ TEST_F(FeedArticles, TakesTheTextFromTheFeedOrFromTheLinkedPage)
 {
     const QString page = server.url(QStringLiteral("/page.html"));
     server.on("/page.html", HttpScript().body("<html><body><p>The whole article</p></body></html>"));
-    server.on("/feed.xml", HttpScript().body(feedWithItems(
-                               "<item><title>Described</title><link>" + page.toUtf8() +
-                               "</link><description>Short</description></item>"
-                               "<item><title>Link only</title><link>" + page.toUtf8() + "</link></item>"
-                               "<item><title>Content</title><link>" + page.toUtf8() +
-                               "</link><content:encoded>&lt;p&gt;Full&lt;/p&gt;</content:encoded></item>")));
+    server.on("/feed.xml",
+              HttpScript().body(feedWithItems(
+                  "<item><title>Described</title><link>" + page.toUtf8() +
+                  "</link><description>Short</description></item>"
+                  "<item><title>Link only</title><link>" +
+                  page.toUtf8() +
+                  "</link></item>"
+                  "<item><title>Content</title><link>" +
+                  page.toUtf8() + "</link><content:encoded>&lt;p&gt;Full&lt;/p&gt;</content:encoded></item>")));
     ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
     ASSERT_EQ(doc.Get_ArticleNum(), 3);
     // The feed's own address is the referring page.
@@ -45,12 +47,15 @@ TEST_F(FeedArticles, AFeedFromTheWebCannotPointAtLocalFiles)
     const QByteArray local = fileUrl(folder.filePath(QStringLiteral("secret.txt"))).toUtf8();
     const QByteArray items = "<item><title>Described</title><link>" + local +
                              "</link><description>Short</description></item>"
-                             "<item><title>Upper case</title><link> FILE:" + local.mid(5) + "</link></item>"
-                             "<item><title>Entity</title><link>&#102;ile:" + local.mid(5) +
-                             "</link><description>d</description></item>";
+                             "<item><title>Upper case</title><link> FILE:" +
+                             local.mid(5) +
+                             "</link></item>"
+                             "<item><title>Entity</title><link>&#102;ile:" +
+                             local.mid(5) + "</link><description>d</description></item>";
     server.on("/feed.xml", HttpScript().body(feedWithItems(items)));
     server.on("/atom.xml", HttpScript().body("<feed version=\"0.3\"><title>A</title><entry><title>E</title>"
-                                             "<link rel=\"alternate\" href=\"" + local + "\"/></entry></feed>"));
+                                             "<link rel=\"alternate\" href=\"" +
+                                             local + "\"/></entry></feed>"));
 
     ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
     ASSERT_EQ(doc.Get_ArticleNum(), 2);

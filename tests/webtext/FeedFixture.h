@@ -37,7 +37,8 @@ protected:
                       doc.Get_ChannelLink() + u'\n';
         for (qint32 i = 1; i <= doc.Get_ArticleNum(); ++i) {
             QString contents = doc.Get_Contents(i);
-            contents.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
+            contents.replace(QLatin1String("\r"), QLatin1String("\\r"))
+                .replace(QLatin1String("\n"), QLatin1String("\\n"));
             out += QStringLiteral("\nheadline: ") + doc.Get_Headline(i) + QStringLiteral("\nurl: ") + doc.Get_URL(i) +
                    QStringLiteral("\ncontents: ") + contents + u'\n';
         }

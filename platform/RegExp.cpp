@@ -1,6 +1,28 @@
 #include "platform/RegExp.h"
 
+#include <QHash>
+
 namespace {
+
+// Callers switch one object between a few patterns many times over (a tag scanner asks for four
+// patterns per element it scans), and compiling a pattern costs far more than matching it against a
+// short text. Compiled patterns are shared copies, so keeping them lets every object reuse them.
+QRegularExpression cachedRegex(const QString &pattern, bool ignoreCase)
+{
+    thread_local QHash<QString, QRegularExpression> cache[2];
+    constexpr qsizetype kMaxPatterns = 256;
+    QHash<QString, QRegularExpression> &forCase = cache[ignoreCase ? 1 : 0];
+    const auto found = forCase.constFind(pattern);
+    if (found != forCase.constEnd())
+        return *found;
+    // Patterns made from page text would grow the cache without end; start over instead.
+    if (forCase.size() >= kMaxPatterns)
+        forCase.clear();
+    QRegularExpression re(RegExp::translatePattern(pattern),
+                          ignoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+    forCase.insert(pattern, re);
+    return re;
+}
 
 bool isHex(QChar c)
 {
@@ -11,9 +33,16 @@ bool isHex(QChar c)
 // every position where it was.
 QString withoutLoneSurrogates(const QString &text)
 {
+    // Most subjects hold no surrogate at all, and some are whole pages matched many times over.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype first = 0;
+    while (first < n && (units[first] & 0xF800) != 0xD800)
+        ++first;
+    if (first == n)
+        return text;
     QString clean = text;
-    const qsizetype n = clean.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = clean.at(i);
         if (c.isHighSurrogate() && i + 1 < n && clean.at(i + 1).isLowSurrogate())
             ++i;
@@ -135,9 +164,7 @@ QString RegExp::translatePattern(const QString &pattern)
 const QRegularExpression &RegExp::compiled()
 {
     if (!m_compiledOnce || m_compiledPattern != Pattern || m_compiledIgnoreCase != IgnoreCase) {
-        m_regex.setPattern(translatePattern(Pattern));
-        m_regex.setPatternOptions(IgnoreCase ? QRegularExpression::CaseInsensitiveOption
-                                             : QRegularExpression::NoPatternOption);
+        m_regex = cachedRegex(Pattern, IgnoreCase);
         m_compiledPattern = Pattern;
         m_compiledIgnoreCase = IgnoreCase;
         m_compiledOnce = true;

@@ -326,7 +326,8 @@ QByteArray CHttp::readFile(const QString &url) const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return file.read(kMaxBody);
+    // Asking for the whole cap would set aside that much memory for every small local file.
+    return file.read(qMin(kMaxBody, file.size()));
 }
 
 QString CHttp::decodeDownload(const QByteArray &bytes) const

@@ -1,5 +1,7 @@
 #include "webtext/WebTextHooks.h"
 
+#include <QtDebug>
+
 namespace WebTextHooks
 {
 
@@ -9,6 +11,7 @@ struct Hooks {
     SettingReader setting;
     Beeper beep;
     CtrlState ctrl;
+    MessageShower message;
 };
 
 Hooks &hooks()
@@ -33,6 +36,11 @@ void setCtrlState(CtrlState state)
     hooks().ctrl = std::move(state);
 }
 
+void setMessageShower(MessageShower shower)
+{
+    hooks().message = std::move(shower);
+}
+
 QString setting(int index)
 {
     return hooks().setting ? hooks().setting(index) : QString();
@@ -47,6 +55,14 @@ void beep()
 bool isCtrlDown()
 {
     return hooks().ctrl && hooks().ctrl();
+}
+
+void showMessage(const QString &text)
+{
+    if (hooks().message)
+        hooks().message(text);
+    else
+        qWarning().noquote() << text;
 }
 
 void reset()

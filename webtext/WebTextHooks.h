@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// What the article code needs from the program around it: the user's settings, a beep and the
-// state of the Ctrl key. The web-text library is also linked into the plug-ins and must not depend
+// What the article code needs from the program around it: the user's settings, a beep, the
+// state of the Ctrl key and a way to show a message. The web-text library is also linked into the plug-ins and must not depend
 // on the frame, so the frame installs these at start-up; tests install their own.
 namespace WebTextHooks
 {
@@ -15,16 +15,21 @@ using SettingReader = std::function<QString(int index)>;
 using Beeper = std::function<void()>;
 // True while Ctrl is down, as the user-interface thread last read it.
 using CtrlState = std::function<bool()>;
+// Shows a message to the user and returns when it has been dismissed: the program opens a message
+// box with an OK button under its title, a plug-in hands it to the host's message callback.
+using MessageShower = std::function<void(const QString &text)>;
 
 void setSettingReader(SettingReader reader);
 void setBeeper(Beeper beeper);
 void setCtrlState(CtrlState state);
+void setMessageShower(MessageShower shower);
 
 // With nothing installed: every setting is "" (as the store answers before it is loaded), the beep
-// is silent and Ctrl is up.
+// is silent, Ctrl is up and messages go to the log.
 QString setting(int index);
 void beep();
 bool isCtrlDown();
+void showMessage(const QString &text);
 
 // Removes everything installed.
 void reset();

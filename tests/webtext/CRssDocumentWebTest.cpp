@@ -1,0 +1,78 @@
+#include "FeedFixture.h"
+
+namespace {
+
+using FeedArticles = FeedTest;
+
+QByteArray feedWithItems(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Web</title><link>http://web.example/</link>" +
+           items + "</channel></rss>";
+}
+
+TEST_F(FeedArticles, TakesTheTextFromTheFeedOrFromTheLinkedPage)
+{
+    const QString page = server.url(QStringLiteral("/page.html"));
+    server.on("/page.html", HttpScript().body("<html><body><p>The whole article</p></body></html>"));
+    server.on("/feed.xml",
+              HttpScript().body(feedWithItems(
+                  "<item><title>Described</title><link>" + page.toUtf8() +
+                  "</link><description>Short</description></item>"
+                  "<item><title>Link only</title><link>" +
+                  page.toUtf8() +
+                  "</link></item>"
+                  "<item><title>Content</title><link>" +
+                  page.toUtf8() + "</link><content:encoded>&lt;p&gt;Full&lt;/p&gt;</content:encoded></item>")));
+    ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
+    ASSERT_EQ(doc.Get_ArticleNum(), 3);
+    // The feed's own address is the referring page.
+    EXPECT_EQ(server.requests().first().header("Referer"), server.url(QStringLiteral("/feed.xml")).toUtf8());
+
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("Short\r\n\r\n<a href=\"%1\">全文はこちら</a>").arg(page));
+    EXPECT_EQ(doc.Get_Contents(2), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
+    EXPECT_EQ(doc.Get_Contents(3), QStringLiteral("<p>Full</p>"));
+    EXPECT_EQ(server.requests().size(), 2);
+
+    doc.Set_WebPage();
+    for (qint32 i = 1; i <= 3; ++i)
+        EXPECT_EQ(doc.Get_Contents(i), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
+    // The web-page choice outlives a new reading.
+    ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
+}
+
+TEST_F(FeedArticles, AFeedFromTheWebCannotPointAtLocalFiles)
+{
+    folder.writeFile(QStringLiteral("secret.txt"), "local secret");
+    const QByteArray local = fileUrl(folder.filePath(QStringLiteral("secret.txt"))).toUtf8();
+    const QByteArray items = "<item><title>Described</title><link>" + local +
+                             "</link><description>Short</description></item>"
+                             "<item><title>Upper case</title><link> FILE:" +
+                             local.mid(5) +
+                             "</link></item>"
+                             "<item><title>Entity</title><link>&#102;ile:" +
+                             local.mid(5) + "</link><description>d</description></item>";
+    server.on("/feed.xml", HttpScript().body(feedWithItems(items)));
+    server.on("/atom.xml", HttpScript().body("<feed version=\"0.3\"><title>A</title><entry><title>E</title>"
+                                             "<link rel=\"alternate\" href=\"" +
+                                             local + "\"/></entry></feed>"));
+
+    ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
+    ASSERT_EQ(doc.Get_ArticleNum(), 2);
+    EXPECT_TRUE(doc.Get_URL(1).isEmpty());
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("Short"));
+    EXPECT_EQ(doc.Get_Headline(2), QStringLiteral("Entity"));
+    EXPECT_EQ(doc.Get_Contents(2), QStringLiteral("d"));
+    doc.Set_WebPage();
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("Short"));
+    ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/atom.xml"))));
+    EXPECT_EQ(doc.Get_ArticleNum(), 0);
+
+    // A feed that is itself a local file may link to local pages.
+    folder.writeFile(QStringLiteral("feed.xml"), feedWithItems(items));
+    ASSERT_TRUE(doc.Initialize(fileUrl(folder.filePath(QStringLiteral("feed.xml")))));
+    ASSERT_EQ(doc.Get_ArticleNum(), 3);
+    EXPECT_EQ(doc.Get_Contents(2), QStringLiteral("local secret"));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "webtext/CModuleParam4.h"
+
+#include "platform/TextFile.h"
+#include "webtext/WebTextHooks.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kSlashMark = QStringLiteral("&sla;");
+
+// Only blanks count here: a tab at either end of a value is part of it.
+QString trimSpaces(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// A value that reaches the file from a feed or a dialog must not carry a line end, or it would add
+// lines (and sections) of its own. A tab cannot end a line, so markers may keep theirs.
+QString oneLine(QString text, bool keepTabs)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control && !(keepTabs && c == u'\t'))
+            c = u' ';
+    }
+    return text;
+}
+
+QStringList splitLines(const QString &text)
+{
+    // CR LF, CR alone, and LF alone from a file edited on this system.
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString escapeRulePart(const QString &text)
+{
+    QString out = text;
+    out.replace(u'/', QLatin1String("\\/"));
+    out.replace(u'\r', QLatin1String("\\r"));
+    out.replace(u'\n', QLatin1String("\\n"));
+    out.replace(u'\t', QLatin1String("\\t"));
+    return out;
+}
+
+} // namespace
+
+void CModuleParam4::clear()
+{
+    m_source_name.clear();
+    m_rss.clear();
+    m_sort_type.clear();
+    m_webpage.clear();
+    m_starts.clear();
+    m_ends.clear();
+    m_body_num = 0;
+    m_froms.clear();
+    m_tos.clear();
+    m_replace_num = 0;
+}
+
+bool CModuleParam4::InitInstance(const QString &FName)
+{
+    m_fname = FName;
+    clear();
+    m_regex.IgnoreCase = true;
+    m_regex.Global = true;
+
+    bool complete = true;
+    // A file that exists but cannot be read (a folder of that name, no permission) counts as missing.
+    if (QFileInfo(FName).isFile()) {
+        if (const auto text = TextFile::read(FName)) {
+            Section section = Section::None;
+            for (const QString &line : splitLines(*text)) {
+                if (!readLine(line, section)) {
+                    complete = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (!complete)
+        return false;
+    m_regex.Pattern = QStringLiteral("^(https?|ftp|file|feed):///?");
+    return m_regex.Test(m_rss);
+}
+
+bool CModuleParam4::readLine(const QString &line, Section &section)
+{
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return true;
+    if (line.startsWith(u'[')) {
+        const QString header = trimSpaces(line);
+        if (header == QLatin1String("[NewsSource]"))
+            section = Section::NewsSource;
+        else if (header == QLatin1String("[Body]"))
+            section = Section::Body;
+        else if (header == QLatin1String("[Replace]"))
+            section = Section::Replace;
+        return true;
+    }
+    switch (section) {
+    case Section::NewsSource:
+        readNewsSourceLine(line);
+        return true;
+    case Section::Body:
+        readBodyLine(line);
+        return true;
+    case Section::Replace:
+        return readReplaceLine(line);
+    case Section::None:
+        break;
+    }
+    return true;
+}
+
+void CModuleParam4::readNewsSourceLine(const QString &line)
+{
+    static const QString sourceName = QStringLiteral("SourceName=");
+    static const QString rss = QStringLiteral("RSS=");
+    static const QString sortType = QStringLiteral("SortType=");
+    static const QString webPage = QStringLiteral("WebPage=");
+    if (line.startsWith(sourceName))
+        m_source_name = trimSpaces(line.mid(sourceName.size()));
+    else if (line.startsWith(rss))
+        m_rss = trimSpaces(line.mid(rss.size()));
+    else if (line.startsWith(sortType))
+        m_sort_type = trimSpaces(line.mid(sortType.size()));
+    else if (line.startsWith(webPage))
+        m_webpage = trimSpaces(line.mid(webPage.size()));
+}
+
+void CModuleParam4::readBodyLine(const QString &line)
+{
+    static const QString startEnd = QStringLiteral("StartEnd=");
+    if (!line.startsWith(startEnd))
+        return;
+    const QString value = line.mid(startEnd.size());
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0)
+        return;
+    m_starts.append(value.left(comma));
+    m_ends.append(value.mid(comma + 1));
+    ++m_body_num;
+}
+
+bool CModuleParam4::readReplaceLine(const QString &raw)
+{
+    if (trimSpaces(raw).isEmpty())
+        return true;
+    QString line = raw;
+    line.replace(QLatin1String("\\/"), kSlashMark);
+    line.replace(QLatin1String("\\r"), QLatin1String("\r"));
+    line.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    line.replace(QLatin1String("\\t"), QLatin1String("\t"));
+
+    m_regex.Pattern = QStringLiteral("/([^/]+)/([^/]*)/");
+    if (!m_regex.Test(line))
+        return true;
+    QString from = m_regex.Replace(line, QStringLiteral("$1"));
+    QString to = m_regex.Replace(line, QStringLiteral("$2"));
+    from.replace(kSlashMark, QLatin1String("/"));
+    to.replace(kSlashMark, QLatin1String("/"));
+
+    m_regex.Pattern = from;
+    if (!m_regex.IsValid()) {
+        WebTextHooks::showMessage(m_source_name + QStringLiteral("モジュールのNewsセクションの") +
+                                  QString::number(m_replace_num + 1) +
+                                  QStringLiteral("番目の本文置換表現に文法エラーがあります"));
+        return false;
+    }
+    m_froms.append(from);
+    m_tos.append(to);
+    ++m_replace_num;
+    return true;
+}
+
+qint16 CModuleParam4::Get_BodyNum() const
+{
+    return qint16(qMin(m_body_num, qint32(INT16_MAX)));
+}
+
+QString CModuleParam4::Get_BodyStart(qint16 idx) const
+{
+    return idx >= 1 && idx <= m_body_num ? m_starts.at(idx - 1) : QString();
+}
+
+QString CModuleParam4::Get_BodyEnd(qint16 idx) const
+{
+    return idx >= 1 && idx <= m_body_num ? m_ends.at(idx - 1) : QString();
+}
+
+QString CModuleParam4::Get_ReplaceFrom(qint32 idx) const
+{
+    return idx >= 1 && idx <= m_replace_num ? m_froms.at(idx - 1) : QString();
+}
+
+QString CModuleParam4::Get_ReplaceTo(qint32 idx) const
+{
+    return idx >= 1 && idx <= m_replace_num ? m_tos.at(idx - 1) : QString();
+}
+
+bool CModuleParam4::Set_Value(const QString &name, const QString &url, const QString &body1, const QString &body2,
+                              const QString &web_page)
+{
+    if (url.isEmpty() || name.isEmpty())
+        return false;
+    m_source_name = oneLine(name, false);
+    m_rss = oneLine(url, false);
+    if (!body1.isEmpty() || !body2.isEmpty()) {
+        if (m_body_num == 0) {
+            m_starts.append(QString());
+            m_ends.append(QString());
+            m_body_num = 1;
+        }
+        m_starts[0] = oneLine(body1, true);
+        m_ends[0] = oneLine(body2, true);
+    } else {
+        m_starts.clear();
+        m_ends.clear();
+        m_body_num = 0;
+    }
+    m_webpage = oneLine(web_page, false);
+    return Save_Param();
+}
+
+bool CModuleParam4::Save_Param()
+{
+    QStringList lines;
+    lines << QStringLiteral("# ") + oneLine(m_source_name, false) + QStringLiteral(" param4 module ver.0.01")
+          << QStringLiteral("# made by tolvane.exe") << QString() << QStringLiteral("[NewsSource]")
+          << QStringLiteral("SourceName=") + oneLine(m_source_name, false)
+          << QStringLiteral("RSS=") + oneLine(m_rss, false);
+    if (m_webpage == QLatin1String("1"))
+        lines << QStringLiteral("WebPage=1");
+    if (!m_sort_type.isEmpty())
+        lines << QStringLiteral("SortType=") + oneLine(m_sort_type, false);
+    if (m_body_num > 0) {
+        lines << QString() << QStringLiteral("[Body]");
+        for (qint32 i = 0; i < m_body_num; ++i)
+            lines << QStringLiteral("StartEnd=") + oneLine(m_starts.at(i), true) + u',' + oneLine(m_ends.at(i), true);
+    }
+    if (m_replace_num > 0) {
+        lines << QString() << QStringLiteral("[Replace]");
+        for (qint32 i = 0; i < m_replace_num; ++i) {
+            // Other control characters cannot end a line once CR and LF are escaped.
+            lines << u'/' + escapeRulePart(m_froms.at(i)) + u'/' + escapeRulePart(m_tos.at(i)) + u'/';
+        }
+    }
+    return TextFile::writeLines(m_fname, lines);
+}

@@ -1,0 +1,202 @@
+#include "webtext/CRssDocument.h"
+
+#include "platform/EventYield.h"
+
+#include "webtext/CHtmlTag2.h"
+#include "webtext/CHttp.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct BusyFlag {
+    explicit BusyFlag(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    bool &m_flag;
+};
+
+bool isLocalFileUrl(const QString &url)
+{
+    return url.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+CRssDocument::CRssDocument() = default;
+
+bool CRssDocument::isVersionNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+CRssDocument::~CRssDocument() = default;
+
+CHtmlTag2 &CRssDocument::tag()
+{
+    if (!m_tag)
+        m_tag = std::make_unique<CHtmlTag2>();
+    return *m_tag;
+}
+
+CHtmlTag2 &CRssDocument::tagInner()
+{
+    if (!m_tag_inner)
+        m_tag_inner = std::make_unique<CHtmlTag2>();
+    return *m_tag_inner;
+}
+
+const FeedArticle *CRssDocument::article(qint32 idx) const
+{
+    if (idx < 1 || idx > m_count || idx > m_articles.size())
+        return nullptr;
+    return &m_articles.at(idx - 1);
+}
+
+bool CRssDocument::Initialize(const QString &url)
+{
+    m_articles.clear();
+    m_count = 0;
+    m_version.clear();
+    m_channel_title.clear();
+    m_channel_link.clear();
+    m_is_atom = false;
+    // The download and the scans let keys run; a second reading started meanwhile is refused.
+    if (!m_http || m_busy)
+        return false;
+    BusyFlag busy(m_busy);
+
+    QString location;
+    QString nkfOption;
+    const QString text = m_http->Get2(url, url, location, nkfOption);
+    if (text.isEmpty())
+        return false;
+    m_local_feed = isLocalFileUrl(url);
+    YieldBatch batch;
+    const QString document = tag().Convert_CDATA(text);
+    if (Parse_Atom(document)) {
+        m_is_atom = true;
+        return true;
+    }
+    m_version.clear();
+    m_channel_title.clear();
+    m_channel_link.clear();
+    if (Parse_Rss(document))
+        return true;
+    m_version.clear();
+    m_channel_title.clear();
+    m_channel_link.clear();
+    m_articles.clear();
+    m_count = 0;
+    return false;
+}
+
+QString CRssDocument::Get_ChannelTitle() const
+{
+    if (m_version.isEmpty())
+        return QString();
+    return m_channel_title + (m_is_atom ? QStringLiteral("(Atom") : QStringLiteral("(RSS")) +
+           (isVersionNumber(m_version) ? m_version : QString()) + u')';
+}
+
+QStringList CRssDocument::Get_Headlines() const
+{
+    QStringList out;
+    out.reserve(m_articles.size());
+    for (const FeedArticle &a : m_articles)
+        out.append(a.headline);
+    return out;
+}
+
+QString CRssDocument::Get_Headline(qint32 idx) const
+{
+    const FeedArticle *a = article(idx);
+    return a ? a->headline : QString();
+}
+
+QString CRssDocument::Get_URL(qint32 idx) const
+{
+    const FeedArticle *a = article(idx);
+    return a ? a->link : QString();
+}
+
+bool CRssDocument::Has_Content(qint32 idx) const
+{
+    const FeedArticle *a = article(idx);
+    return a && !a->content.isEmpty();
+}
+
+QString CRssDocument::Get_Contents(qint32 idx)
+{
+    const FeedArticle *a = article(idx);
+    if (!a)
+        return QString();
+    const FeedArticle art = *a;
+    if (!art.link.isEmpty() && (m_web_page || (art.content.isEmpty() && art.description.isEmpty()))) {
+        if (!m_http || m_busy)
+            return QString();
+        BusyFlag busy(m_busy);
+        QString location;
+        QString nkfOption;
+        return m_http->Get2(art.link, art.link, location, nkfOption);
+    }
+    if (!art.content.isEmpty())
+        return art.content;
+    if (!art.link.isEmpty())
+        return art.description + QStringLiteral("\r\n\r\n<a href=\"") + art.link +
+               QStringLiteral("\">全文はこちら</a>");
+    return art.description;
+}
+
+QString CRssDocument::withoutTags(const QString &text)
+{
+    if (!text.contains(u'<'))
+        return text;
+    m_regex.Pattern = QStringLiteral("<[^>]+>");
+    return m_regex.Replace(text, QString());
+}
+
+QString CRssDocument::decoded(const QString &text)
+{
+    return text.contains(u'&') ? m_charref.decode(text) : text;
+}
+
+QString CRssDocument::channelTitle(const QString &title)
+{
+    QString out = withoutTags(decoded(title));
+    for (QChar &c : out) {
+        switch (c.unicode()) {
+        case u'\\':
+        case u'/':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u',':
+            c = u'_';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+void CRssDocument::appendArticle(ArticleParts parts)
+{
+    // A feed from the web must not point the reader at files on this computer.
+    if (!m_local_feed && isLocalFileUrl(parts.link))
+        parts.link.clear();
+    if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
+        return;
+    QString headline = parts.headline;
+    if (!parts.author.isEmpty())
+        headline += QStringLiteral("■名前:") + parts.author;
+    if (!parts.date.isEmpty())
+        headline += u'■' + parts.date;
+    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description), decoded(parts.content)});
+    m_count = qint32(m_articles.size());
+}

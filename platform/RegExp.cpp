@@ -1,5 +1,8 @@
 #include "platform/RegExp.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace {
 
 bool isHex(QChar c)
@@ -135,9 +138,22 @@ QString RegExp::translatePattern(const QString &pattern)
 const QRegularExpression &RegExp::compiled()
 {
     if (!m_compiledOnce || m_compiledPattern != Pattern || m_compiledIgnoreCase != IgnoreCase) {
-        m_regex.setPattern(translatePattern(Pattern));
-        m_regex.setPatternOptions(IgnoreCase ? QRegularExpression::CaseInsensitiveOption
-                                             : QRegularExpression::NoPatternOption);
+        // Classes that switch one object between several patterns, line after line, would compile
+        // each pattern again every time: compiled patterns are kept program-wide (they are shared
+        // values, so a copy costs nothing), one cache per thread.
+        thread_local QHash<QPair<QString, bool>, QRegularExpression> cache;
+        constexpr qsizetype cacheLimit = 512;
+        const QPair<QString, bool> key(Pattern, IgnoreCase);
+        const auto hit = cache.constFind(key);
+        if (hit != cache.constEnd()) {
+            m_regex = hit.value();
+        } else {
+            m_regex = QRegularExpression(translatePattern(Pattern), IgnoreCase ? QRegularExpression::CaseInsensitiveOption
+                                                                               : QRegularExpression::NoPatternOption);
+            if (cache.size() >= cacheLimit)
+                cache.clear();
+            cache.insert(key, m_regex);
+        }
         m_compiledPattern = Pattern;
         m_compiledIgnoreCase = IgnoreCase;
         m_compiledOnce = true;

@@ -43,6 +43,9 @@ void CCharRef::InitInstance()
 
 QString CCharRef::decode(const QString &str)
 {
+    // Every reference begins with "&"; most stretches of a page have none.
+    if (!str.contains(u'&'))
+        return str;
     return Decode_Character(Decode_Numeric16(Decode_Numeric10(str)));
 }
 

@@ -244,7 +244,7 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
     const bool announce = WebTextHooks::setting(quoteAnnounceSetting) == QLatin1String("1");
     LineAttr &a = m_latr[i];
     const QString startMark = QStringLiteral(u"<&&引");
-    if (matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
+    if (r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
         const qsizetype from = r.lastIndexOf(startMark) + startMark.size();
         quoteDepth = QStringView(r).mid(from, r.indexOf(u'用', from) - from).toInt();
         a.type = qint16(LineType::QuoteBase + quoteDepth);
@@ -252,7 +252,7 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
                        announce ? QStringLiteral(u"($1段目引用開始)") : QString());
     }
     const QString endMark = QStringLiteral(u"用&&>");
-    if (matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
+    if (r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
         const qsizetype end = r.lastIndexOf(endMark);
         const qsizetype from = r.lastIndexOf(u'引', end) + 1;
         const qint32 depth = QStringView(r).mid(from, end - from).toInt();
@@ -293,7 +293,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     // that is not English.
     const bool firstVoice = (beforeBody && !m_is_html) || !m_english;
     const QString linkPattern = QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉");
-    if (matches(d, linkPattern)) {
+    if (d.contains(u'〈') && matches(d, linkPattern)) {
         r = replaceAll(r, linkPattern, QStringLiteral("$3"));
         d = replaceAll(d, linkPattern, QStringLiteral(u"〈$2〉"));
         if (d.contains(QStringLiteral(u"〈〉")))
@@ -307,7 +307,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
         ++m_lnum;
     }
     const QString mailPattern = QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》");
-    if (matches(d, mailPattern)) {
+    if (d.contains(u'《') && matches(d, mailPattern)) {
         r = replaceAll(r, mailPattern, QStringLiteral("$3"));
         d = replaceAll(d, mailPattern, QStringLiteral(u"《$2》"));
         if (d.contains(QStringLiteral(u"《》")))
@@ -316,13 +316,13 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
         ++m_lnum;
     }
     const QString attachmentPattern = QStringLiteral(u"<&&添([^付]+)付&&>");
-    if (matches(d, attachmentPattern)) {
+    if (d.contains(QStringLiteral(u"<&&添")) && matches(d, attachmentPattern)) {
         d = replaceAll(d, attachmentPattern, QStringLiteral("$1"));
         r = replaceAll(r, attachmentPattern, QStringLiteral("$1"));
         a.type = LineType::Attachment;
     }
     const QString anchorPattern = QStringLiteral(u"〔([^〔〕]*)〔([^〔〕]+)〕");
-    if (matches(d, anchorPattern)) {
+    if (d.contains(u'〔') && matches(d, anchorPattern)) {
         r = replaceAll(r, anchorPattern, QStringLiteral("$2"));
         d = replaceAll(d, anchorPattern, QStringLiteral("$1"));
         a.type = m_english ? LineType::EnglishAnchor : LineType::Anchor;
@@ -378,9 +378,11 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         text = Remove_TitleLine(text);
         m_org_text = replaceAll(text, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString());
         // Starting only where a run of blanks begins gives the same matches without rescanning runs.
-        text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
-                          QStringLiteral("\r\n\r\n&_hl;&_rr;"));
-        text = replaceAll(text,
+        if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
+            text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
+                              QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+        if (text.contains(QStringLiteral(u"〔〔")))
+            text = replaceAll(text,
                           QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),
                           QStringLiteral("\r\n&_rr;$2&_rr;"));
     } else {

@@ -25,11 +25,11 @@ inline QString shownText(const QString &text)
 inline QStringList dumpLines(CMessageData &model)
 {
     QStringList out;
+    QStringList d, r, latr;
+    qint32 line = 0, cur = 0, lnum = 0;
+    model.Get_(d, r, latr, line, cur, lnum);
     for (qint32 i = 1; i <= model.Get_MessageMaxNum(); ++i) {
         qint32 idx = i;
-        QStringList d, r, latr;
-        qint32 line = 0, cur = 0, lnum = 0;
-        model.Get_(d, r, latr, line, cur, lnum);
         const bool para = latr.value(i).split(u',').value(2) == QLatin1String("True");
         out.append(QStringLiteral("%1|%2|%3|%4")
                        .arg(model.Get_LineType(i))

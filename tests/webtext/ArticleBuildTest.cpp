@@ -171,6 +171,18 @@ TEST_F(ArticleBuild, QuoteBlocksAreReadWithoutSignsAndAnnounced)
                                            ja(u"5|0|\\r\\n> two|\\r\\ntwo(1段目引用おわり)")}));
 }
 
+TEST_F(ArticleBuild, FiveMegabytePageIsCutAtTheByteCap)
+{
+    const QString story = ja(u"<h2><a href=\"/n\">見出し</a></h2><p>本文です。&amp;続き、<br>mail@example.jp</p>\r\n");
+    QString page = story.repeated(5 * 1024 * 1024 / (story.size() * 2));
+    QElapsedTimer timer;
+    timer.start();
+    build(ja(u"大きな頁"), page, true);
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(model.Get_MessageMaxNum(), 1000);
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
 // Nothing in an article page may take quadratic time: the pages come from anywhere.
 TEST_F(ArticleBuild, BrokenMarkupStaysFast)
 {

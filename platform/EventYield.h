@@ -3,15 +3,17 @@
 // Lets pending key presses, timers and speech events run during a long operation on the UI thread.
 void yieldToEvents();
 
-// Some operations are long runs of very small steps (a feed of two hundred short items, each scanned
-// for a handful of elements), where running the events after every step costs more than the steps
-// themselves. While a YieldBatch lives, yieldToEvents runs the events on its first call and then on
-// every kEvery-th call, which still answers keys many times a second.
+// The same for loops that yield after every small step (text conversion, line building, feed
+// items): runs the events only when the last run through here was at least a few milliseconds ago,
+// so that thousands of steps cost no more than a handful of event-loop passes. Keys and timers
+// still get a turn well within a frame.
+void yieldToEventsThrottled();
+
+// While one lives, every yieldToEvents is throttled the same way: for code that yields through
+// shared helpers it cannot change.
 class YieldBatch
 {
 public:
-    static constexpr int kEvery = 32;
-
     YieldBatch();
     ~YieldBatch();
     YieldBatch(const YieldBatch &) = delete;

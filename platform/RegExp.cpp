@@ -10,7 +10,7 @@ namespace {
 QRegularExpression cachedRegex(const QString &pattern, bool ignoreCase)
 {
     thread_local QHash<QString, QRegularExpression> cache[2];
-    constexpr qsizetype kMaxPatterns = 256;
+    constexpr qsizetype kMaxPatterns = 512;
     QHash<QString, QRegularExpression> &forCase = cache[ignoreCase ? 1 : 0];
     const auto found = forCase.constFind(pattern);
     if (found != forCase.constEnd())

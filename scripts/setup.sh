@@ -16,6 +16,8 @@ packages=(
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     libmecab-dev mecab-ipadic-utf8
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The reference the article-build benchmark is timed against.
+    w3m
 )
 
 missing=()

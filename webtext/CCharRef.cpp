@@ -43,6 +43,9 @@ void CCharRef::InitInstance()
 
 QString CCharRef::decode(const QString &str)
 {
+    // Every reference begins with "&"; most stretches of a page have none.
+    if (!str.contains(u'&'))
+        return str;
     return Decode_Character(Decode_Numeric16(Decode_Numeric10(str)));
 }
 
@@ -69,7 +72,7 @@ QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int 
         out += QStringView(str).mid(copied, m.FirstIndex - copied);
         out += referencedCharacter(m.SubMatches.value(0), base);
         copied = m.FirstIndex + m.Length;
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     out += QStringView(str).mid(copied);
     return out;
@@ -94,9 +97,9 @@ QString CCharRef::Decode_Character(const QString &str)
     for (std::size_t i = 0; i < table.size(); ++i) {
         text.replace(QString::fromUtf16(table[i].first), QString::fromUtf16(table[i].second));
         if (i == 2)
-            yieldToEvents();
+            yieldToEventsThrottled();
     }
-    yieldToEvents();
+    yieldToEventsThrottled();
 
     // Named references we have no character for are removed, each wherever it occurs.
     m_regexp.Pattern = QStringLiteral("&[a-z#0-9]+;");

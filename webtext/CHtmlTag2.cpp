@@ -92,7 +92,7 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     m_tags.reserve(starts.size() + 1);
     for (const RegExpMatch &start : starts) {
         scanElement(start, tag_name);
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     TagElement endMarker;
     endMarker.positions[1] = qint32(m_text.size()) + 1;
@@ -183,7 +183,7 @@ QString CHtmlTag2::Replace_Tags(const QStringList &replace_text)
         // Only malformed text lets the next element begin before this one ends; that piece is left out.
         if (to >= from)
             out += QStringView(m_text).mid(from - 1, to - from);
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     return out;
 }

@@ -61,7 +61,7 @@ void CMessageData::reportProgress()
 {
     // Halves round to even, as the progress announcements always have.
     GlobalDef_ex::Report_Progress(std::lrint(m_progress * 100.0f), 100);
-    yieldToEvents();
+    yieldToEventsThrottled();
 }
 
 bool CMessageData::isLine(qint64 idx) const

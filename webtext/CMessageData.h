@@ -31,6 +31,10 @@ public:
     CMessageData(const CMessageData &) = delete;
     CMessageData &operator=(const CMessageData &) = delete;
 
+    // Builds the lines from the title `header` and the body `message` (HTML when `is_html`);
+    // `location_url` is the page's address, the base of relative links and of the anchor jump.
+    // Returns 0 when built, 1 when built but cut at 65,535 bytes, -1 when nothing could be built.
+    qint16 InitInstance(const QString &header, const QString &message, const QString &location_url, bool is_html);
     float Get_Progress() const;
     // Empties the model; the title, the body text, the English flag and the progress stay.
     void ExitInstance();
@@ -60,6 +64,8 @@ public:
     qint32 Get_NextHeadline(bool back_search);
     // With an empty text, the answer of the last test.
     bool IsEnglish(const QString &text);
+    // The marked text of an HTML body; `location_url` is the base of relative links.
+    QString Replace_HtmlTags(const QString &html, const QString &location_url);
     QString FindReplace_Link(const QString &str);
     // Makes the line before the anchor named by the URL's fragment current; returns the anchor's line.
     qint32 Jump_AnchorIndex(const QString &url);
@@ -77,6 +83,18 @@ public:
 
 private:
     qint32 Get_ByteLen(const QString &text) const;
+    QString Remove_TitleLine(const QString &text);
+
+    // The steps of a build (in CMessageDataBuild.cpp).
+    QString replaceAll(const QString &text, const QString &pattern, const QString &replacement);
+    bool matches(const QString &text, const QString &pattern);
+    QString joinAdjacentMarks(const QString &text);
+    QString splitSentences(const QString &text);
+    void markLines(QString &display, QString &read);
+    QString keepMarksWhole(QString &display, const QString &read, bool readIsCopy);
+    bool buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen);
+    void quoteKind(qint32 i, QString &r, qint32 &quoteDepth);
+    void setProgress(float progress, bool report);
 
     QString dtext(qint64 idx) const;
     QString rtext(qint64 idx) const;

@@ -55,16 +55,16 @@ QString LinkFinder::FindReplace_Link(const QString &str, bool is_html)
                        QStringLiteral("<[ \\r\\n\\t]*(br(>|[ \\r\\n\\t][^>]*>|/>)|/[ \\r\\n\\t]*p(>|[ \\r\\n\\t][^>]*>)"
                                       "|tr(>|[ \\r\\n\\t][^>]*>))"),
                        QStringLiteral("\r\n"));
-        yieldToEvents();
+        yieldToEventsThrottled();
         text = replaceAll(text, QStringLiteral("(<[^>]+>|\\t)"), QString());
-        yieldToEvents();
+        yieldToEventsThrottled();
         text = CCharRef::global().decode(text);
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     const QString mark = QStringLiteral("&_rr;\u3008$1\u3009&_rr;");
     text = replaceAll(text, QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), mark);
     text = replaceAll(text, QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"), mark);
-    yieldToEvents();
+    yieldToEventsThrottled();
     return markMail(text, is_html);
 }
 
@@ -76,7 +76,7 @@ QString LinkFinder::markMail(const QString &text, bool is_html)
     m_regex.IgnoreCase = true;
     const QList<RegExpMatch> found = m_regex.Execute(text);
     for (qsizetype i = 0; i < found.size(); ++i)
-        yieldToEvents();
+        yieldToEventsThrottled();
     if (found.isEmpty())
         return text;
 
@@ -100,7 +100,7 @@ QString LinkFinder::markMail(const QString &text, bool is_html)
         const qsizetype from = m.FirstIndex + m.Length;
         const qsizetype to = i + 1 < found.size() ? found.at(i + 1).FirstIndex : text.size();
         add(all.mid(from, to - from));
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     return out;
 }

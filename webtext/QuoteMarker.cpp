@@ -81,7 +81,7 @@ QString QuoteMarker::Mark_Quotes(const QString &text, const LineDone &lineDone)
                     else
                         inner.append({j, j});
                 }
-                yieldToEvents();
+                yieldToEventsThrottled();
             }
             if (open && last < n)
                 suffix[last].prepend(QStringLiteral("\u5F15") + number + QStringLiteral("\u7528&&>"));
@@ -97,7 +97,7 @@ QString QuoteMarker::Mark_Quotes(const QString &text, const LineDone &lineDone)
         out += QLatin1String("\r\n");
         if (lineDone)
             lineDone(j, n);
-        yieldToEvents();
+        yieldToEventsThrottled();
     }
     if (endsWithLineBreak)
         out.chop(2);

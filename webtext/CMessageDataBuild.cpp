@@ -1,0 +1,452 @@
+// The build of the article line model from a title and a body: the marked text, the line split and
+// the line kinds. The model itself and its navigation are in CMessageData.cpp.
+
+#include "webtext/CMessageData.h"
+
+#include "frame/core/GlobalState.h"
+#include "platform/EventYield.h"
+#include "platform/ProgressHook.h"
+#include "webtext/CCharRef.h"
+#include "webtext/HtmlToMarkup.h"
+#include "webtext/LineType.h"
+#include "webtext/MessageMarkup.h"
+#include "webtext/WebTextHooks.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Settings: announce quote blocks; also split sentences at commas.
+constexpr int quoteAnnounceSetting = 42;
+constexpr int commaSplitSetting = 51;
+// The display text is held to what the 95/98 edit control takes, in bytes of the ANSI code page.
+constexpr qint64 byteCap = 65535;
+
+const QString &rr = MessageMarkup::lineSplit;
+const QString &crlf = MessageMarkup::crlf;
+const QString blanks = QStringLiteral(u"[ 　\\t\\r\\n]");
+
+// Spaces, tabs and line breaks off both ends; the full-width space stays.
+QString trimBlanks(const QString &text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text.at(first)))
+        ++first;
+    while (last > first && isBlank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString escapeForPattern(const QString &text)
+{
+    static const QString special = QStringLiteral("()[]{}\\|.+?/$^*");
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString CMessageData::replaceAll(const QString &text, const QString &pattern, const QString &replacement)
+{
+    RegExp &re = regex();
+    re.Pattern = pattern;
+    re.Global = true;
+    re.IgnoreCase = true;
+    return re.Replace(text, replacement);
+}
+
+bool CMessageData::matches(const QString &text, const QString &pattern)
+{
+    RegExp &re = regex();
+    re.Pattern = pattern;
+    re.Global = true;
+    re.IgnoreCase = true;
+    return re.Test(text);
+}
+
+void CMessageData::setProgress(float progress, bool report)
+{
+    m_progress = progress;
+    if (report)
+        reportProgress();
+}
+
+QString CMessageData::Replace_HtmlTags(const QString &html, const QString &location_url)
+{
+    HtmlToMarkup converter;
+    const float base = m_progress;
+    return converter.convert(html, location_url, m_links, [base](float amount) {
+        GlobalDef_ex::Report_Progress(std::lrint((base + amount) * 100.0f), 100);
+    });
+}
+
+QString CMessageData::Remove_TitleLine(const QString &text)
+{
+    QString out = text;
+    // Without a title there is nothing to remove, and the patterns would take a headline mark.
+    const QString t = escapeForPattern(trimSpaces(m_header));
+    if (!t.isEmpty()) {
+        const QString pattern = QStringLiteral(u"^[ 　\\r\\n]*(&_hl;&_rr;){0,1}[ 　\\r\\n]*") + t +
+                                QStringLiteral(u"([ 　\\r\\n]+)");
+        if (matches(out, pattern))
+            out = replaceAll(out, pattern, QStringLiteral("$2"));
+    }
+    RegExp &re = regex();
+    re.Pattern = QStringLiteral(u"[（(][^）)]+[）)]$");
+    re.Global = true;
+    re.IgnoreCase = true;
+    const QString h = escapeForPattern(re.Replace(m_header, QString()));
+    if (!h.isEmpty()) {
+        const QString pattern = QStringLiteral("^[\\r\\n]*") + h + QStringLiteral("([\\r\\n]+)");
+        if (matches(out, pattern))
+            out = replaceAll(out, pattern, QStringLiteral("$1"));
+    }
+    return out;
+}
+
+// A link, mail or anchor mark that follows another mark with nothing but blanks between stays in
+// the same paragraph: one space when the next link text is short, else one line break. Each match
+// is replaced where it stands.
+QString CMessageData::joinAdjacentMarks(const QString &text)
+{
+    RegExp &re = regex();
+    re.Pattern = QStringLiteral(u"([》〉〕]&_rr;)[ 　\\t\\r\\n]*(&_rr;([〈《][^〈〉《》]+|〔〔))");
+    re.Global = true;
+    re.IgnoreCase = true;
+    const QList<RegExpMatch> found = re.Execute(text);
+    if (found.isEmpty())
+        return text;
+    QString out;
+    qsizetype copied = 0;
+    const qsizetype n = found.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const RegExpMatch &m = found.at(k);
+        out += QStringView(text).mid(copied, m.FirstIndex - copied);
+        const QString separator = m.SubMatches.value(2).size() < 10 ? QStringLiteral(" ") : crlf;
+        out += m.SubMatches.value(0) + separator + m.SubMatches.value(1);
+        copied = m.FirstIndex + m.Length;
+        setProgress(0.267f + 0.058f * float(k + 1) / float(n), true);
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+QString CMessageData::splitSentences(const QString &text)
+{
+    const bool commas = WebTextHooks::setting(commaSplitSetting) != QLatin1String("0");
+    if (m_english) {
+        RegExp &re = regex();
+        re.Pattern = commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\nA-Z]+)") : QStringLiteral("([.!?]+)([ \\t\\r\\nA-Z]+)");
+        re.Global = true;
+        re.IgnoreCase = false;
+        const QString out = re.Replace(text, QStringLiteral("$1&_rr;$2"));
+        re.IgnoreCase = true;
+        return out;
+    }
+    if (!text.contains(u'。')) {
+        QString out = text;
+        return out.replace(crlf, rr + crlf);
+    }
+    return replaceAll(text,
+                      commas ? QStringLiteral(u"([^0-9０-９][,，．]+|[。！？、]+)")
+                             : QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"),
+                      QStringLiteral("$1&_rr;"));
+}
+
+// Quote blocks get blank lines around them and a read text of their own; the title block goes in
+// front; blank lines end lines.
+void CMessageData::markLines(QString &display, QString &read)
+{
+    const QString title = rr + m_header + rr + MessageMarkup::headerEnd + crlf + crlf;
+    if (matches(display, QStringLiteral(u"(^|\r\n)([>＞].*)"))) {
+        display = replaceAll(display, QStringLiteral(u"(^|\r\n)([^>＞].*)(\r\n)([>＞])"), QStringLiteral("$1$2\r\n$3$4"));
+        yieldToEventsThrottled();
+        display =
+            replaceAll(display, QStringLiteral(u"(^|\r\n)([>＞].*)(\r\n{1,})([^>＞])"), QStringLiteral("$1$2\r\n\r\n$4"));
+        yieldToEventsThrottled();
+        read = Mark_Quotes(display);
+        m_progress = 0.6f;
+        display = title + display;
+        read = title + read;
+        const QString runOfQuoteSigns =
+            QStringLiteral(u"((((<&&引[0-9]{1,2}用)*|(引[0-9]{1,2}用&&>)*)[>＞ 　\\t]*\r\n){2,})");
+        display = replaceAll(display, runOfQuoteSigns, QStringLiteral("$1&_rr;"));
+        read = replaceAll(read, runOfQuoteSigns, QStringLiteral("$1&_rr;"));
+        display = replaceAll(display, QStringLiteral("(\r\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
+        read = replaceAll(read, QStringLiteral("(\r\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
+        return;
+    }
+    display = title + display;
+    // Starting only where a run of blanks begins gives the same matches without rescanning long runs.
+    display = replaceAll(display, QStringLiteral(u"(?<![ 　\\t])([ 　\\t]*\r\n[ 　\\t]*){2,}"),
+                         QStringLiteral("\r\n\r\n&_rr;"));
+    read = display;
+}
+
+// A mark that a line split landed in is made whole again, in both texts.
+QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool readIsCopy)
+{
+    RegExp &re = regex();
+    re.Pattern = QStringLiteral(u"([〈《〔][^〈〉《》〔〕]+){0,1}[〈《〔][^〈〉《》〔〕]+[〉》〕]");
+    re.Global = true;
+    re.IgnoreCase = true;
+    const QList<RegExpMatch> found = re.Execute(display);
+    const float base = m_progress;
+    QString out;
+    qsizetype copied = 0;
+    QList<std::pair<QString, QString>> changed;
+    const qsizetype n = found.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const RegExpMatch &m = found.at(k);
+        out += QStringView(display).mid(copied, m.FirstIndex - copied);
+        QString whole = m.Value;
+        whole.remove(rr).remove(crlf);
+        if (whole != m.Value && !readIsCopy)
+            changed.append({m.Value, whole});
+        out += whole;
+        copied = m.FirstIndex + m.Length;
+        setProgress(base + 0.3f * float(k + 1) / float(n), true);
+    }
+    out += QStringView(display).mid(copied);
+    display = out;
+    if (readIsCopy)
+        return display;
+    QString r = read;
+    for (const auto &[from, to] : std::as_const(changed))
+        r.replace(from, to);
+    return r;
+}
+
+// Quote start and end marks in the read text set the running depth, the quote kinds and the
+// announcements.
+void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
+{
+    const bool announce = WebTextHooks::setting(quoteAnnounceSetting) == QLatin1String("1");
+    LineAttr &a = m_latr[i];
+    const QString startMark = QStringLiteral(u"<&&引");
+    if (r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
+        const qsizetype from = r.lastIndexOf(startMark) + startMark.size();
+        quoteDepth = QStringView(r).mid(from, r.indexOf(u'用', from) - from).toInt();
+        a.type = qint16(LineType::QuoteBase + quoteDepth);
+        r = replaceAll(r, QStringLiteral(u"<&&引([0-9]{1,2})用"),
+                       announce ? QStringLiteral(u"($1段目引用開始)") : QString());
+    }
+    const QString endMark = QStringLiteral(u"用&&>");
+    if (r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
+        const qsizetype end = r.lastIndexOf(endMark);
+        const qsizetype from = r.lastIndexOf(u'引', end) + 1;
+        const qint32 depth = QStringView(r).mid(from, end - from).toInt();
+        a.type = qint16((m_english ? LineType::EnglishQuoteBase : LineType::QuoteBase) + depth);
+        quoteDepth = depth - 1;
+        r = replaceAll(r, QStringLiteral(u"引([0-9]{1,2})用&&>"),
+                       announce ? QStringLiteral(u"($1段目引用おわり)") : QString());
+    } else if (quoteDepth >= 1) {
+        const bool english = m_english && (m_is_html || m_body_start != 0);
+        a.type = qint16((english ? LineType::EnglishQuoteBase : LineType::QuoteBase) + quoteDepth);
+    }
+}
+
+// Line steps for line i. Returns false when the line crossed the byte cap.
+bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen)
+{
+    QString d = m_dtext.at(i);
+    QString r = i < m_rtext.size() ? m_rtext.at(i) : QString();
+    LineAttr &a = m_latr[i];
+    const qint32 lnumBefore = m_lnum;
+    if (m_body_start == 0 && d.contains(MessageMarkup::headerEnd)) {
+        d.remove(MessageMarkup::headerEnd);
+        r.remove(MessageMarkup::headerEnd);
+        m_body_start = i;
+        a.para = true;
+    }
+    const bool beforeBody = m_body_start == 0;
+    a.type = beforeBody || !m_english ? LineType::Text : LineType::EnglishText;
+    if (i == 1)
+        a.para = true;
+    quoteKind(i, r, quoteDepth);
+    if (d.contains(MessageMarkup::headline)) {
+        d.remove(MessageMarkup::headline);
+        r.remove(MessageMarkup::headline);
+        a.type = m_english ? LineType::EnglishHeadline : LineType::Headline;
+    }
+    // Links and mail are read in the first voice before the body of a plain text, or in a text
+    // that is not English.
+    const bool firstVoice = (beforeBody && !m_is_html) || !m_english;
+    const QString linkPattern = QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉");
+    if (d.contains(u'〈') && matches(d, linkPattern)) {
+        r = replaceAll(r, linkPattern, QStringLiteral("$3"));
+        d = replaceAll(d, linkPattern, QStringLiteral(u"〈$2〉"));
+        if (d.contains(QStringLiteral(u"〈〉")))
+            d = r;
+        if (!linkSeen && matches(d, MessageMarkup::feedText + QStringLiteral(u"〉"))) {
+            a.type = LineType::FeedLink;
+        } else {
+            a.type = firstVoice ? LineType::Link : LineType::EnglishLink;
+            linkSeen = true;
+        }
+        ++m_lnum;
+    }
+    const QString mailPattern = QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》");
+    if (d.contains(u'《') && matches(d, mailPattern)) {
+        r = replaceAll(r, mailPattern, QStringLiteral("$3"));
+        d = replaceAll(d, mailPattern, QStringLiteral(u"《$2》"));
+        if (d.contains(QStringLiteral(u"《》")))
+            d = r;
+        a.type = firstVoice ? LineType::Mail : LineType::EnglishMail;
+        ++m_lnum;
+    }
+    const QString attachmentPattern = QStringLiteral(u"<&&添([^付]+)付&&>");
+    if (d.contains(QStringLiteral(u"<&&添")) && matches(d, attachmentPattern)) {
+        d = replaceAll(d, attachmentPattern, QStringLiteral("$1"));
+        r = replaceAll(r, attachmentPattern, QStringLiteral("$1"));
+        a.type = LineType::Attachment;
+    }
+    const QString anchorPattern = QStringLiteral(u"〔([^〔〕]*)〔([^〔〕]+)〕");
+    if (d.contains(u'〔') && matches(d, anchorPattern)) {
+        r = replaceAll(r, anchorPattern, QStringLiteral("$2"));
+        d = replaceAll(d, anchorPattern, QStringLiteral("$1"));
+        a.type = m_english ? LineType::EnglishAnchor : LineType::Anchor;
+    }
+    a.len = qint32(d.size());
+    a.pos = i == 1 ? 0 : m_latr.at(i - 1).pos + m_latr.at(i - 1).len;
+    if (d.endsWith(crlf + crlf) && i < m_line)
+        m_latr[i + 1].para = true;
+    bytes += Get_ByteLen(d);
+    if (bytes > byteCap) {
+        // The link count tells of the lines that stay.
+        m_lnum = lnumBefore;
+        return false;
+    }
+    if (!m_english && !m_is_html) {
+        r = trimSpaces(r);
+        const GlobalState &g = GlobalState::instance();
+        if (g.LhTts3000Engine)
+            r = replaceAll(r, QStringLiteral(u"([、 　>)]+)"), QStringLiteral("$1\r\n"));
+        else if (g.ProTalkerEngine)
+            r = replaceAll(r, QStringLiteral(u"(\r\n[ 　\\t]*)"), QString());
+    }
+    m_dtext[i] = d;
+    if (i < m_rtext.size())
+        m_rtext[i] = r;
+    setProgress(0.9f + 0.1f * float(i) / float(m_line), true);
+    return true;
+}
+
+qint16 CMessageData::InitInstance(const QString &header, const QString &message, const QString &location_url,
+                                  bool is_html)
+{
+    ExitInstance();
+    regex();
+    m_is_html = is_html;
+    m_header = header;
+    m_english = false;
+
+    m_org_text = replaceAll(message, QStringLiteral("(\r\n|\r|\n)"), crlf);
+    QString text = m_org_text;
+    yieldToEventsThrottled();
+
+    if (matches(text, QStringLiteral(u"[〈〉《》〔〕]"))) {
+        text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
+        text.replace(u'〔', u'［').replace(u'〕', u'］');
+    }
+    setProgress(0.01f, true);
+
+    if (is_html) {
+        m_header = CCharRef::global().decode(m_header);
+        text = Replace_HtmlTags(text, location_url);
+        setProgress(0.26f, true);
+        text = Remove_TitleLine(text);
+        m_org_text = replaceAll(text, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString());
+        // Starting only where a run of blanks begins gives the same matches without rescanning runs.
+        if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
+            text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
+                              QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+        if (text.contains(QStringLiteral(u"〔〔")))
+            text = replaceAll(text,
+                          QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),
+                          QStringLiteral("\r\n&_rr;$2&_rr;"));
+    } else {
+        text = FindReplace_Link(text);
+        setProgress(0.26f, true);
+    }
+
+    m_header = trimBlanks(m_header);
+    text = trimBlanks(text);
+    setProgress(0.265f, true);
+
+    // An empty body is not English, whatever the page before it was.
+    m_english = !text.isEmpty() && IsEnglish(text);
+    setProgress(0.267f, true);
+
+    text = joinAdjacentMarks(text);
+    yieldToEventsThrottled();
+
+    setProgress(0.325f, false);
+    text = splitSentences(text);
+    yieldToEventsThrottled();
+
+    QString read;
+    markLines(text, read);
+    yieldToEventsThrottled();
+
+    const bool readIsCopy = read == text;
+    read = keepMarksWhole(text, read, readIsCopy);
+    yieldToEventsThrottled();
+
+    setProgress(0.9f, false);
+    if (text.isEmpty()) {
+        ExitInstance();
+        setProgress(1.0f, true);
+        return -1;
+    }
+    m_dtext = text.split(rr);
+    m_rtext = read.split(rr);
+    m_line = qint32(m_dtext.size()) - 1;
+    if (m_rtext.size() < m_dtext.size()) {
+        // The read text lost a line split: fall back to the title and the whole body as one line.
+        const QString title = replaceAll(m_header, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString());
+        m_header = title;
+        m_dtext = QStringList{QString(), title + crlf + crlf, m_org_text};
+        m_rtext = m_dtext;
+        m_line = 2;
+    }
+    yieldToEventsThrottled();
+
+    m_latr = QList<LineAttr>(m_line + 1);
+    qint64 bytes = 0;
+    qint32 quoteDepth = 0;
+    bool linkSeen = false;
+    for (qint32 i = 1; i <= m_line; ++i) {
+        if (!buildLine(i, bytes, quoteDepth, linkSeen)) {
+            m_line = i - 1;
+            m_dtext.resize(m_line + 1);
+            m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));
+            m_latr.resize(m_line + 1);
+            setProgress(1.0f, true);
+            return 1;
+        }
+    }
+    setProgress(1.0f, true);
+    Jump_AnchorIndex(location_url);
+    return 0;
+}

@@ -1,0 +1,358 @@
+#include "webtext/HtmlToMarkup.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/EventYield.h"
+#include "webtext/CCharRef.h"
+#include "webtext/CHtmlTag2.h"
+#include "webtext/CUrl.h"
+#include "webtext/LinkFinder.h"
+#include "webtext/MessageMarkup.h"
+#include "webtext/WebTextHooks.h"
+
+#include <QStringView>
+
+namespace
+{
+
+// Settings: how links with text are written, whether links without text are kept, image-map areas.
+constexpr int linkFormSetting = 53;
+constexpr int textlessLinkSetting = 54;
+constexpr int imageMapSetting = 59;
+
+const QString blankLine = QStringLiteral("\r\n\r\n");
+
+bool hasInlineTag(const CHtmlTag2 &scanner, qint32 idx, const QString &name)
+{
+    const qint32 n = scanner.Get_InlineTagNum(idx);
+    for (qint32 k = 1; k <= n; ++k)
+        if (scanner.Get_InlineTagName(idx, k).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Item j of an ordered list of the given type: a decimal number, or a letter counted from "a" or
+// "A" that runs on into the following characters of the code page.
+QString itemNumber(qint32 j, const QString &type)
+{
+    int first = 0;
+    if (type == QLatin1String("a"))
+        first = 'a';
+    else if (type == QLatin1String("A"))
+        first = 'A';
+    const qint64 code = qint64(first) + j - 1;
+    if (first == 0 || code > 0xFF)
+        return QString::number(j);
+    return AnsiCodec::fromAnsi(QByteArray(1, char(code)));
+}
+
+} // namespace
+
+QString HtmlToMarkup::replaceAll(const QString &text, const QString &pattern, const QString &replacement)
+{
+    m_regex.Pattern = pattern;
+    m_regex.Global = true;
+    m_regex.IgnoreCase = true;
+    return m_regex.Replace(text, replacement);
+}
+
+// Works in place on one buffer, the kept text in front and the unread rest behind, so a page with
+// thousands of comments costs one pass. A "<!--" can also form where a cut joins two pieces, as the
+// search over the shortened text would find, so each search starts three characters back.
+QString HtmlToMarkup::removeComments(const QString &text)
+{
+    QString buf = text;
+    QChar *b = buf.data();
+    const qsizetype n = buf.size();
+    qsizetype w = 0; // length of the kept text, b[0, w)
+    qsizetype r = 0; // start of the rest, b[r, n)
+    // Character v of the kept text followed by the rest.
+    const auto at = [&](qsizetype v) { return v < w ? b[v] : b[r + (v - w)]; };
+    const qsizetype startMarkLen = 4;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype length = w + (n - r);
+        qsizetype start = -1;
+        for (qsizetype v = from; v + startMarkLen <= length; ++v) {
+            if (at(v) == u'<' && at(v + 1) == u'!' && at(v + 2) == u'-' && at(v + 3) == u'-') {
+                start = v;
+                break;
+            }
+        }
+        if (start < 0)
+            break;
+        qsizetype end = -1;
+        for (qsizetype v = start; v + 3 <= length; ++v) {
+            if (at(v) == u'-' && at(v + 1) == u'-' && at(v + 2) == u'>') {
+                end = v + 3;
+                break;
+            }
+        }
+        if (end < 0)
+            break;
+        // Bring the rest up to the comment's start into the kept text, then skip the comment.
+        if (start > w) {
+            std::copy(b + r, b + r + (start - w), b + w);
+            r += start - w;
+            w = start;
+        }
+        r += end - w;
+        w = start;
+        from = std::max<qsizetype>(0, w - (startMarkLen - 1));
+    }
+    if (r == w)
+        return buf;
+    std::copy(b + r, b + n, b + w);
+    buf.truncate(w + (n - r));
+    return buf;
+}
+
+QString HtmlToMarkup::imageMapAreas(const QString &text, CHtmlTag2 &scanner)
+{
+    const QString mode = WebTextHooks::setting(imageMapSetting);
+    const qint32 n = scanner.Initialize(QStringLiteral("area"), text);
+    if (n == 0)
+        return text;
+    QStringList replacement;
+    replacement.reserve(n);
+    for (qint32 i = 1; i <= n; ++i) {
+        const QString alt = scanner.Get_Arg(i, QStringLiteral("alt"));
+        if (mode == QLatin1String("2") || !alt.isEmpty()) {
+            replacement.append(QStringLiteral("<a href=\"") + scanner.Get_Arg(i, QStringLiteral("href")) +
+                               QStringLiteral("\">map") + QString::number(i) + QLatin1Char(':') + alt +
+                               QStringLiteral("</a>"));
+        } else {
+            replacement.append(QString());
+        }
+    }
+    return scanner.Replace_Tags(replacement);
+}
+
+QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner)
+{
+    const qint32 n = scanner.Initialize(QStringLiteral("ol"), text);
+    if (n == 0)
+        return text;
+    QStringList replacement;
+    replacement.reserve(n);
+    for (qint32 i = 1; i <= n; ++i) {
+        QString items = scanner.Get_Text(i);
+        const QString type = scanner.Get_Arg(i, QStringLiteral("type"));
+        if (hasInlineTag(scanner, i, QStringLiteral("li"))) {
+            const qint32 count = inner.Initialize(QStringLiteral("li"), items);
+            QStringList numbered;
+            numbered.reserve(count);
+            for (qint32 j = 1; j <= count; ++j)
+                numbered.append(QLatin1Char('(') + itemNumber(j, type) + QLatin1Char(')') + inner.Get_Text(j));
+            if (count > 0)
+                items = inner.Replace_Tags(numbered);
+        }
+        replacement.append(items);
+    }
+    return scanner.Replace_Tags(replacement);
+}
+
+// Heading and table-header start tags: "<", blanks, "h" and digits or "th", then ">" at once or a
+// blank, anything but ">" and ">"; any letter case. Scanned by hand with the next ">" remembered, so
+// a page of "<h1 " without any ">" takes linear time, not the quadratic time of the pattern.
+QString HtmlToMarkup::headingStarts(const QString &text)
+{
+    const QString mark = blankLine + MessageMarkup::headline + MessageMarkup::lineSplit;
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isH = [](QChar c) { return c == u'h' || c == u'H'; };
+    const qsizetype n = text.size();
+    qsizetype nextGt = -2; // -2: not looked for yet; -1: there is none
+    const auto tagEnd = [&](qsizetype from) -> qsizetype {
+        if (nextGt == -1 || (nextGt >= from))
+            return nextGt;
+        nextGt = text.indexOf(u'>', from);
+        return nextGt;
+    };
+    QString out;
+    qsizetype copied = 0;
+    qsizetype i = text.indexOf(u'<');
+    while (i >= 0 && i < n) {
+        qsizetype k = i + 1;
+        while (k < n && isBlank(text.at(k)))
+            ++k;
+        bool name = false;
+        if (k < n && isH(text.at(k)) && k + 1 < n && isDigit(text.at(k + 1))) {
+            k += 1;
+            while (k < n && isDigit(text.at(k)))
+                ++k;
+            name = true;
+        } else if (k + 1 < n && (text.at(k) == u't' || text.at(k) == u'T') && isH(text.at(k + 1))) {
+            k += 2;
+            name = true;
+        }
+        qsizetype end = -1; // the tag's ">"
+        if (name && k < n) {
+            if (text.at(k) == u'>')
+                end = k;
+            else if (isBlank(text.at(k)))
+                end = tagEnd(k);
+        }
+        if (end < 0) {
+            i = text.indexOf(u'<', i + 1);
+            continue;
+        }
+        out += QStringView(text).mid(copied, i - copied);
+        out += mark;
+        copied = end + 1;
+        i = text.indexOf(u'<', copied);
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+QString HtmlToMarkup::imageText(const QString &inner_text, CHtmlTag2 &inner)
+{
+    const qint32 count = inner.Initialize(QStringLiteral("img"), inner_text);
+    QStringList alts;
+    for (qint32 j = 1; j <= count; ++j) {
+        const QString alt = inner.Get_Arg(j, QStringLiteral("alt"));
+        if (!alt.isEmpty())
+            alts.append(alt);
+    }
+    return alts.join(u'\u30FB'); // ・
+}
+
+QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image_text)
+{
+    QString text = replaceAll(inner_text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
+    if (text.isEmpty())
+        text = image_text;
+    text = CCharRef::global().decode(text);
+    // Only spaces are trimmed, as the full-width space counts as text here.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    text = text.mid(first, last - first);
+    m_regex.Pattern = QStringLiteral("([a-z][ \u3000]+[a-z]|[0-9][ \u3000]+[0-9])");
+    m_regex.Global = true;
+    m_regex.IgnoreCase = true;
+    // Words of a Latin text or numbers keep one space between them; Japanese needs none.
+    if (m_regex.Test(text))
+        return replaceAll(text, QStringLiteral("[ \u3000]+"), QStringLiteral(" "));
+    return replaceAll(text, QStringLiteral("([ \u3000])"), QString());
+}
+
+QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url)
+{
+    QString target = CCharRef::global().decode(scanner.Get_Arg(i, QStringLiteral("href")));
+    QString name = scanner.Get_Arg(i, QStringLiteral("name"));
+    if (name.isEmpty())
+        name = scanner.Get_Arg(i, QStringLiteral("id"));
+    const QString inner_text = scanner.Get_Text(i);
+
+    QString open = QStringLiteral(u"〈");
+    QString close = QStringLiteral(u"〉");
+    if (!target.isEmpty()) {
+        const QString scheme = CUrl::global().Get_Protocol(target);
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
+            scheme == QLatin1String("shttp") || scheme == QLatin1String("file")) {
+            // A web link as written.
+        } else if (scheme == QLatin1String("mailto")) {
+            open = QStringLiteral(u"《");
+            close = QStringLiteral(u"》");
+            target = CCharRef::global().Decode_URLEncoding(target);
+            target = target.mid(target.indexOf(u':') + 1);
+        } else if (scheme.isEmpty()) {
+            target = CUrl::global().Get_AbsoluteURL(target, location_url);
+        } else {
+            // A script call or another scheme cannot be followed: only the text stays.
+            target.clear();
+        }
+    }
+
+    const QString image_text = hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
+    target.replace(u' ', QStringLiteral("%20"));
+    target = replaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
+    const QString text = anchorText(inner_text, image_text);
+
+    const QString &rr = MessageMarkup::lineSplit;
+    QString out;
+    if (!target.isEmpty() && !text.isEmpty()) {
+        const QString form = WebTextHooks::setting(linkFormSetting);
+        if (form == QLatin1String("1"))
+            out = rr + open + text + open + target + close + rr;
+        else if (form == QLatin1String("2"))
+            out = rr + open + target + close + rr;
+        else if (form == QLatin1String("0"))
+            out = text + QStringLiteral("(") + rr + open + target + close + rr + QStringLiteral(")");
+    } else if (!target.isEmpty()) {
+        if (WebTextHooks::setting(textlessLinkSetting) == QLatin1String("1"))
+            out = rr + open + target + close + rr;
+    } else if (name.isEmpty()) {
+        out = text;
+    }
+    if (!name.isEmpty()) {
+        if (!target.isEmpty())
+            out = rr + QStringLiteral(u"〔〔") + name + QStringLiteral(u"〕") + rr + out;
+        else
+            out = rr + QStringLiteral(u"〔") + text + QStringLiteral(u"〔") + name + QStringLiteral(u"〕") + rr;
+    }
+    return out;
+}
+
+QString HtmlToMarkup::convert(const QString &html, const QString &location_url, LinkFinder &links,
+                              const Progress &progress)
+{
+    const auto step = [&](float amount) {
+        if (progress)
+            progress(amount);
+        yieldToEventsThrottled();
+    };
+    CHtmlTag2 &scanner = CHtmlTag2::forWholeText();
+    CHtmlTag2 &inner = CHtmlTag2::forElementText();
+
+    QString text = html;
+    if (scanner.Initialize(QStringLiteral("script"), text) > 0)
+        text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
+    step(0.02f);
+    if (scanner.Initialize(QStringLiteral("style"), text) > 0)
+        text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
+    step(0.04f);
+    text = removeComments(text);
+    step(0.06f);
+    text = replaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
+    if (WebTextHooks::setting(imageMapSetting) != QLatin1String("0"))
+        text = imageMapAreas(text, scanner);
+    step(0.07f);
+    text = orderedLists(text, scanner, inner);
+    step(0.08f);
+    text = headingStarts(text);
+    step(0.1f);
+    text = replaceAll(text,
+                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ \\r\\n\\t]*/[ "
+                                     "\\r\\n\\t]*th[ \\r\\n\\t]*>)"),
+                      blankLine);
+    step(0.11f);
+
+    const qint32 n = scanner.Initialize(QStringLiteral("a"), text);
+    if (n == 0) {
+        text = links.FindReplace_Link(text, true);
+        step(0.21f);
+    } else {
+        QStringList replacement;
+        replacement.reserve(n);
+        for (qint32 i = 1; i <= n; ++i) {
+            replacement.append(anchor(scanner, inner, i, location_url));
+            step(0.11f + 0.1f * float(i) / float(n));
+        }
+        QStringList area;
+        scanner.Get_NoTagArea(area);
+        QString rebuilt = links.FindReplace_Link(area.value(0), true);
+        for (qint32 i = 1; i <= n; ++i) {
+            rebuilt += replacement.at(i - 1);
+            rebuilt += links.FindReplace_Link(area.value(i), true);
+        }
+        text = rebuilt;
+    }
+    return replaceAll(text, QStringLiteral("((\r\n[ \u3000\\t]*){2,})"), blankLine);
+}

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class MigemoDict;
 class ReadConv;
 class SpeechEngine;
 
@@ -21,6 +22,13 @@ struct GlobalState {
     // Voice 1's engine is one of these two, whose readings need their texts shaped differently.
     bool ProTalkerEngine = false;
     bool LhTts3000Engine = false;
+
+    // The kind and text of the article line fetched last; the click timer acts on link lines by them.
+    qint16 CurLineType = 0;
+    QString CurLineText;
+    // The romaji dictionary of the find function, open from start-up; none when the interface
+    // language is not Japanese. It belongs to the main window.
+    MigemoDict *MigemoHandle = nullptr;
 
     // The main window's speech flags: no speech is running, and a forced text is still being spoken.
     bool m_SpeechDone = false;

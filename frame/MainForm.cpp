@@ -139,6 +139,7 @@ void MainForm::createControls()
     Label_Speak = makeLabel(Picture_Set, "Label_Speak", QStringLiteral("Speak"));
     for (QLabel *label : {Label_Online, Label_Speak})
         label->setAlignment(Qt::AlignCenter);
+    speakIndicator(false);
 
     TreeView_Board = new QTreeWidget(client);
     TreeView_Board->setObjectName(QStringLiteral("TreeView_Board"));

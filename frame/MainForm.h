@@ -68,6 +68,9 @@ public:
 
     // Start-up, step by step. With Running the window is ready to be shown and its main loop runs.
     LoadResult Form_Load();
+    // The window is about to close; true cancels the close. `byUser`: the close box, the window menu
+    // or Alt+F4, which become the exit command; any other close goes ahead.
+    bool Form_QueryUnload(bool byUser);
     // The process's exit code after a start-up that did not end in Running.
     int exitCode() const { return m_exitCode; }
 

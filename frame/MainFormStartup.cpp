@@ -266,17 +266,24 @@ void MainForm::Form_Resize()
 
 void MainForm::closeEvent(QCloseEvent *event)
 {
-    // The user's close (close box, window menu, Alt+F4) becomes the exit command; the voice menu says
-    // farewell and the main loop ends the program. A close by the system goes ahead.
-    const bool byUser = event->spontaneous() && !qApp->isSavingSession();
-    if (m_loaded && !m_ending && byUser && VMenu) {
+    // The window manager's close comes as a spontaneous event; the session's end is not the user's.
+    if (Form_QueryUnload(event->spontaneous() && !qApp->isSavingSession())) {
         event->ignore();
-        if (VMenu->JumpExit() == 0)
-            m_keys.m_end = true;
         return;
     }
     event->accept();
     Form_Unload();
+}
+
+bool MainForm::Form_QueryUnload(bool byUser)
+{
+    // The user's close becomes the exit command: the voice menu says farewell and the main loop ends
+    // the program once it is spoken.
+    if (!byUser || !m_loaded || m_ending || !VMenu)
+        return false;
+    if (VMenu->JumpExit() == 0)
+        m_keys.m_end = true;
+    return true;
 }
 
 void MainForm::Form_Unload()

@@ -29,8 +29,8 @@ TEST_F(MainFormStartup, RunsEveryStepInOrderAndStartsTheMainLoop)
 {
     ASSERT_EQ(load(), Load::Running);
     MainForm &f = *form;
-    EXPECT_EQ(menu->calls, (QStringList{"Initialize", "Get_Setting"}));
-    EXPECT_EQ(menu->queries, QStringList{"Get_Online"});
+    EXPECT_EQ(menu->calls, QStringList{"Initialize"});
+    EXPECT_EQ(menu->queries, (QStringList{"Get_Online", "Get_Setting"}));
     EXPECT_EQ(f.windowTitle(), MainForm::programTitle());
     // The captions, the levels, the item list and the counters are on the window.
     EXPECT_EQ(f.Label1->text(), QStringLiteral("音量"));
@@ -58,7 +58,7 @@ TEST_F(MainFormStartup, RunsEveryStepInOrderAndStartsTheMainLoop)
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(menu->operations().mid(2), QStringList{"InitialSetting"});
+    EXPECT_EQ(menu->operations().mid(1), QStringList{"InitialSetting"});
     EXPECT_NE(mKeyboardHook::currentEvent(), nullptr);
     QWidget other;
     other.show();

@@ -60,7 +60,7 @@ public:
     }
     void Get_Setting(qint16 &v, qint16 &s, qint16 &p) override
     {
-        record("Get_Setting");
+        queries << QStringLiteral("Get_Setting");
         v = vol;
         s = spd;
         p = pitch;

@@ -145,7 +145,7 @@ void MainForm::createControls()
     TreeView_Board->setObjectName(QStringLiteral("TreeView_Board"));
     TreeView_Board->setHeaderHidden(true);
     TreeView_Board->setFocusPolicy(Qt::NoFocus);
-    TreeView_Board->setSelectionMode(QAbstractItemView::MultiSelection);
+    TreeView_Board->setSelectionMode(QAbstractItemView::SingleSelection);
 
     // The program drives these two; keys never edit or move them by themselves, so they take no focus.
     Text_Msg = new QPlainTextEdit(client);

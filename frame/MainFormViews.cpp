@@ -109,7 +109,7 @@ void MainForm::markNode(QTreeWidgetItem *node, bool current)
     if (!node)
         return;
     if (current) {
-        TreeView_Board->setCurrentItem(node);
+        TreeView_Board->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
         node->setBackground(0, ColorRef::toColor(kMarkYellow));
     } else {
         node->setSelected(false);

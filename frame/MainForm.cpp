@@ -158,6 +158,8 @@ void MainForm::createControls()
     List_Select->setObjectName(QStringLiteral("List_Select"));
     List_Select->setFocusPolicy(Qt::NoFocus);
     List_Select->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Stretched over the list in the reading view, the text box must lie above it.
+    Text_Msg->raise();
 
     Label_ProgBar = makeLabel(client, "Label_ProgBar");
     Label_ProgBar->setAutoFillBackground(true);

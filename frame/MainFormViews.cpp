@@ -4,6 +4,7 @@
 
 #include "frame/IAppColor.h"
 #include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "sources/CNewsSource.h"
@@ -234,9 +235,12 @@ void MainForm::Switch_Font()
     const QString name = settingText(kFontName);
     if (name.isEmpty())
         return;
+    // A font this system lacks (the settings may come from another one) gives way to the interface
+    // font, rather than to whatever the font matching finds for each script.
+    const QStringList families{name, CStringTable::instance().Get_FontName()};
     for (QWidget *widget : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
         QFont font = widget->font();
-        font.setFamilies({name});
+        font.setFamilies(families);
         widget->setFont(font);
     }
 }

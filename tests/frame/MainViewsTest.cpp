@@ -252,6 +252,8 @@ TEST_F(MainViews, ReadingViewStretchesTheTextAndMarksTheLineByColour)
         QPlainTextEdit *text = form->Text_Msg;
         QListWidget *list = form->List_Select;
         EXPECT_EQ(text->geometry().bottom(), list->geometry().bottom());
+        QWidget *onTop = form->centralWidget()->childAt(list->geometry().center());
+        EXPECT_TRUE(onTop == text || text->isAncestorOf(onTop));
         EXPECT_EQ(highlight(), c.backChanges ? ColorRef::toColor(c.back.toUInt()) : cursorBack);
 
         // Leaving it puts the selection colour back and the text box to one line above the list.
@@ -296,6 +298,18 @@ TEST_F(MainViews, TheSpokenLineIsSelectedInTheText)
         form->DirectSS1_AudioStart();
         EXPECT_EQ(form->Text_Msg->textCursor().selectedText(), QString::fromUtf8(c.selected));
     }
+    // The selection shows although the text box never has the focus.
+    lines.start = 5;
+    lines.length = 5;
+    form->DirectSS1_AudioStart();
+    ASSERT_FALSE(form->Text_Msg->hasFocus());
+    const QImage shown = form->Text_Msg->viewport()->grab().toImage();
+    bool marked = false;
+    for (int y = 0; y < shown.height() && !marked; ++y) {
+        for (int x = 0; x < shown.width() && !marked; ++x)
+            marked = shown.pixelColor(x, y) == highlight();
+    }
+    EXPECT_TRUE(marked);
     // Outside the article the text box shows what is being spoken.
     menu->menuNo = 1;
     menu->text = QStringLiteral("設定");

@@ -239,4 +239,26 @@ TEST_F(MainFormStartup, UnloadEndsTheVoiceMenuAndReleasesTheHook)
     EXPECT_TRUE(exitCodes.isEmpty());
 }
 
+// Placements are whole 32-bit numbers: a window wider than 32767 pixels comes back as it was.
+TEST_F(MainFormStartup, PlacementBeyondSixteenBitsIsKept)
+{
+    {
+        const auto key = ProgramKey::open(QStringLiteral("tolvane"));
+        key->setValue("FormLocation/MainForm/Left", "0");
+        key->setValue("FormLocation/MainForm/Top", "0");
+        key->setValue("FormLocation/MainForm/Width", "40000");
+        key->setValue("FormLocation/MainForm/Height", "33000");
+        key->setValue("FormLocation/MainForm/WindowState", "0");
+    }
+    ASSERT_EQ(load(), Load::Running);
+    EXPECT_EQ(form->size(), QSize(40000, 33000));
+    form->keys().m_end = true;
+    form->keys().m_endAtOnce = true;
+    form->Timer_Read_Timer();
+    ASSERT_EQ(exitCodes, QList<int>{0});
+    const auto key = ProgramKey::open(QStringLiteral("tolvane"));
+    EXPECT_EQ(key->value("FormLocation/MainForm/Width").toString(), QStringLiteral("40000"));
+    EXPECT_EQ(key->value("FormLocation/MainForm/Height").toString(), QStringLiteral("33000"));
+}
+
 } // namespace

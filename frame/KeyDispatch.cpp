@@ -286,7 +286,12 @@ const QList<KeyDispatch::Row> &KeyDispatch::table()
                      s.m_end = true;
              }},
             // Ends at once, without a farewell, even while the voice menu is busy.
-            {{'Q'}, M::CtrlShift, [](Self &s, Menu &, qint32) { s.m_end = true; }},
+            {{'Q'},
+             M::CtrlShift,
+             [](Self &s, Menu &, qint32) {
+                 s.m_end = true;
+                 s.m_endAtOnce = true;
+             }},
             {{'R'}, M::None, [](Self &, Menu &m, qint32) { m.Reload(); }},
             {{'R'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Change_ReadState(); }},
             {{'U'}, M::None, [](Self &, Menu &m, qint32) { m.Jump_URLInput(); }},

@@ -55,9 +55,10 @@ public:
     void Timer_Number_Timer();
 
     // The main window's state that keys share with its timers and main loop.
-    bool m_busy = false; // one step of the main loop or timers is running
-    bool m_end = false;  // the program is to end once speech is done
-    bool m_ctrl = false; // Ctrl and Shift held at the last key press
+    bool m_busy = false;      // one step of the main loop or timers is running
+    bool m_end = false;       // the program is to end once speech is done
+    bool m_endAtOnce = false; // the end was asked for without a farewell: speech is not waited for
+    bool m_ctrl = false;      // Ctrl and Shift held at the last key press
     bool m_shift = false;
     qint32 m_number = 0; // the item number being typed
     std::array<PressCode, QueueSize> m_key_queue{};

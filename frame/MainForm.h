@@ -1,24 +1,213 @@
 #pragma once
 
+#include "frame/CFormState.h"
 #include "frame/KeyDispatch.h"
+#include "platform/ClockTimer.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
-// The program's main window.
+#include <functional>
+#include <memory>
+
+class IAppColor;
+class IVoiceMenu;
+class MigemoDict;
+class QFrame;
+class QLCDNumber;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReadConv;
+class SpeechEngine;
+
+// The program's main window and its start-up object. It builds the program-wide objects in a fixed
+// order, creates the voice menu and runs the main loop; it shows what the voice menu says (the tree
+// of sources and categories, the current menu's items, the text last spoken, the counters and the
+// voice levels) and hands every key to the voice menu. Its parts are spread over several files: the
+// controls here, start-up and shut-down, the main loop and timers, and the views.
 class MainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget *parent = nullptr);
+    // What the window starts with; the program passes its command line and folder, tests their own parts.
+    struct Options {
+        // The command line after the program's name.
+        QStringList arguments;
+        // Where the plug-ins and native libraries are; the program's own folder when empty.
+        QString programFolder;
+        // Each part is the program's own when not given.
+        std::function<std::unique_ptr<IVoiceMenu>()> makeVoiceMenu;
+        std::function<std::unique_ptr<SpeechEngine>()> makeSpeechEngine;
+        std::function<std::unique_ptr<IAppColor>()> makeAppColor;
+        // Keeps the screen readers quiet while the program speaks; nothing until a silencer is given.
+        std::function<void()> blockScreenReaders;
+    };
+    // How start-up ended: running, ended at once (a second copy, the install switch), or stopped.
+    enum class LoadResult { Running, Ended, CaptionsMissing, VoiceMenuFailed };
+    // Which window is in front: another program's, this one, or a dialog opened through Open_Dlg.
+    enum class FocusState { Other = 0, Main = 1, Dialog = 2 };
+    // The two command-line switches; each counts only as the whole command line.
+    static const QString InstallSwitch;
+    static const QString ScreenReaderSwitch;
+    // The maker's home page, opened by a click on the logo.
+    static const QString HomePage;
+    // The product name directly followed by its version.
+    static QString programTitle();
+    // The list's line for item `index` of `count`: the number right-aligned behind at least two
+    // blanks, a period and a full-width blank, then the text.
+    static QString listLine(qint32 index, qint32 count, const QString &text);
 
-    // The window's keys and the state they share with its timers.
+    explicit MainForm(Options options = {}, QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // Start-up, step by step. With Running the window is ready to be shown and its main loop runs.
+    LoadResult Form_Load();
+    // The window is about to close; true cancels the close. `byUser`: the close box, the window menu
+    // or Alt+F4, which become the exit command; any other close goes ahead.
+    bool Form_QueryUnload(bool byUser);
+    // The process's exit code after a start-up that did not end in Running.
+    int exitCode() const { return m_exitCode; }
+
+    // The window's keys and the state they share with its timers (m_busy, m_end, the press queue).
     KeyDispatch &keys() { return m_keys; }
     // Keys reach the program through the hook while the window is active.
     void SetEnable_Hook(bool enable) { m_keys.SetEnable_Hook(enable); }
 
+    // The speech engine's events; the speak routine also calls them in screen-reader mode.
+    void DirectSS1_AudioStart(qint32 hi = 0, qint32 lo = 0);
+    void DirectSS1_AudioStop(qint32 hi = 0, qint32 lo = 0);
+    // Around every modal dialog of the voice menu: reading stops and the window's hook is off.
+    void Open_Dlg();
+    void Close_Dlg();
+
+    // The views, refreshed by the voice menu whenever its state changes.
+    void Init_Tree();
+    void Update_Tree();
+    void Update_List();
+    void Switch_Color();
+    void Switch_FontSize();
+    void Switch_Font();
+    void Switch_TreeView();
+    // The height in pixels that one text line of Text_Msg needs.
+    qint32 Get_TextHeight() const;
+    // Text_Msg's text; positions in it (lines end in CR LF) are those the spoken line is selected by.
+    void setMessageText(const QString &text);
+    QString messageText() const { return m_messageText; }
+
+    // The timers' ticks.
+    void Timer_Read_Timer();
+    void Timer_Click_Timer();
+    void Timer_AllRead_Timer();
+    void Timer_SRV_Block_Timer();
+    void Timer_Terminate_Timer();
+
+    // The one voice menu, and the reading-conversion rules; both exist from their start-up steps on.
+    std::unique_ptr<IVoiceMenu> VMenu;
+    std::unique_ptr<ReadConv> m_readconv;
+    // The Migemo dictionary answered its test query at start.
+    bool m_migemo = false;
+
+    QPlainTextEdit *Text_Msg = nullptr;
+    QListWidget *List_Select = nullptr;
+    QTreeWidget *TreeView_Board = nullptr;
+    QLCDNumber *DigitalD_Read = nullptr;
+    QLCDNumber *DigitalD_Total = nullptr;
+    QLCDNumber *DigitalD_Vol = nullptr;
+    QLCDNumber *DigitalD_Speed = nullptr;
+    QLCDNumber *DigitalD_Pitch = nullptr;
+    QLabel *Label_Sel = nullptr;
+    QLabel *Label_Total = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QFrame *Picture_Set = nullptr;
+    QLabel *Label_Online = nullptr;
+    QLabel *Label_Speak = nullptr;
+    QLabel *Label_ProgBar = nullptr;
+    QLabel *Image1 = nullptr;
+
+    // Timer_Click and Timer_Number belong to the key dispatch.
+    ClockTimer Timer_Read{50};
+    ClockTimer Timer_AllRead{100};
+    ClockTimer Timer_SRV_Block{10};
+    ClockTimer Timer_Terminate{7000};
+
+    SpeechEngine *DirectSS1() const { return m_engine.get(); }
+    IAppColor *appColor() const { return m_appColor.get(); }
+    FocusState focusState() const { return m_focus_state; }
+    bool isDialogOpen() const { return m_dlg_open; }
+    bool isReadingView() const { return m_reading_view; }
+
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Controls and their fixed places.
+    void createControls();
+    void placeTopStrip();
+    int tw(int twips) const;
+
+    // Start-up and shut-down.
+    void runInstall();
+    void enterScreenReaderMode();
+    void connectSpeech();
+    void connectNeighbours();
+    void Apply_Language();
+    void showOnline();
+    void showLevels();
+    void openMigemo();
+    void Form_Resize();
+    void Form_Unload();
+    void Image1_Click();
+
+    // Main loop.
+    void exitSequence();
+    void readingViewLayout();
+    void focusTracking();
+    void Check_ReadConv();
+    void Show_Counter(qint32 current, qint32 total);
+    void refreshAfterClick();
+    void speakIndicator(bool speaking);
+
+    // Views.
+    QTreeWidgetItem *addNode(const QString &key, QTreeWidgetItem *parent, const QString &text, int image);
+    void markNode(QTreeWidgetItem *node, bool current);
+    void selectListEntry(qint32 index);
+    void selectMessageRange(qint32 start, qint32 length);
+    bool inReadingView() const;
+    int clientWidth() const;
+    int clientHeight() const;
+
+    Options m_options;
+    QString m_programFolder;
     KeyDispatch m_keys{this};
+    std::unique_ptr<SpeechEngine> m_engine;
+    std::unique_ptr<IAppColor> m_appColor;
+    std::unique_ptr<MigemoDict> m_migemoDict;
+    CFormState m_formstate;
+
+    bool m_loaded = false;
+    bool m_connected = false;
+    bool m_ending = false;
+    int m_exitCode = 0;
+    bool m_dlg_open = false;
+    FocusState m_focus_state = FocusState::Main;
+    qint16 m_tick = 0;
+    bool m_first_done = false;
+    bool m_reading_view = false;
+    qint32 m_saved_cursor_back = 0;
+    qint32 m_tree_source = 0;
+    qint32 m_tree_category = 0;
+    QHash<QString, QTreeWidgetItem *> m_nodes;
+    QString m_messageText;
 };

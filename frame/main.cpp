@@ -7,6 +7,20 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
+namespace {
+
+void reportVoiceMenuFailure()
+{
+    const QString message = QStringLiteral("音声メニューを用意できなかったので、Tolvane を終了します。\n\n"
+                                           "The voice menu could not be set up. Tolvane will now end.");
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Tolvane"), message);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -19,16 +33,24 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Without its captions the program has nothing to show or say: stop before anything else exists.
-    if (!StartupTables::load()) {
-        StartupTables::reportCaptionFailure();
-        return 2;
-    }
-
     // Downloads and article builds report through the frame's progress bar and spoken percentage.
     GlobalDef_ex::setProgressReporter(GlobalDef::Report_Progress);
 
-    MainForm form;
-    form.show();
-    return app.exec();
+    MainForm::Options options;
+    options.arguments = QApplication::arguments().mid(1);
+    MainForm form(options);
+    switch (form.Form_Load()) {
+    case MainForm::LoadResult::Running:
+        form.show();
+        return app.exec();
+    case MainForm::LoadResult::CaptionsMissing:
+        StartupTables::reportCaptionFailure();
+        break;
+    case MainForm::LoadResult::VoiceMenuFailed:
+        reportVoiceMenuFailure();
+        break;
+    case MainForm::LoadResult::Ended:
+        break;
+    }
+    return form.exitCode();
 }

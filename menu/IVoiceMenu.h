@@ -1,14 +1,63 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
-// What the main window's key dispatch asks of the voice menu. The voice menu implements it; the frame
-// reaches the voice menu only through it, so the keys can be tested against a recording stand-in.
-// Numbers are 1-based as the user hears them.
+class CNewsSource;
+class IMessageLines;
+
+// What the main window asks of the voice menu. The voice menu implements it; the frame reaches the
+// voice menu only through it, so the window can be tested against a recording stand-in. Numbers are
+// 1-based as the user hears them.
 class IVoiceMenu
 {
 public:
     virtual ~IVoiceMenu();
+
+    // Sets the voice menu up and builds the main menu. Fatal failures end the program inside the call.
+    virtual bool Initialize() = 0;
+    // Releases what the voice menu owns; only when the window is closed by the system.
+    virtual void ExitInstance() = 0;
+    // First activation: first-run wizard, announcements check and greeting, once per run.
+    virtual void InitialSetting() = 0;
+    // One reading step: speaks the next article line while reading is on; true when it handed one over.
+    virtual bool Read_Message() = 0;
+    // Voice 1's volume, speed and pitch levels (settings 1 to 3).
+    virtual void Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const = 0;
+    // Enter on the current item; 0 only when the program is to end.
+    virtual qint16 Entry(bool jump, bool no_speak) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoMain() = 0;
+    // Double Enter: bookmarks the current source, category or page.
+    virtual void Special() = 0;
+    virtual void Help() = 0;
+    // Acts on an article line (link, mail address, feed registration) given by its text and kind.
+    virtual void Do_ReadingAction(const QString &text, qint16 line_type, bool double_click) = 0;
+    // Opens a page in the built-in or the external browser.
+    virtual void Open_URL(const QString &url, bool gaibu_browser) = 0;
+    // The text last set for speech.
+    virtual QString Get_Text() const = 0;
+    // A reading step is running; reading is on; help is being read; power off after the end; the
+    // network was reachable at start.
+    virtual bool IsReading() const = 0;
+    virtual bool IsReadable() const = 0;
+    virtual bool IsHelpReading() const = 0;
+    virtual bool IsShutdown() const = 0;
+    virtual bool Get_Online() const = 0;
+    // The current news source and category, 0 when none is chosen.
+    virtual qint16 Get_SourceIdx() const = 0;
+    virtual qint16 Get_CategoryIdx() const = 0;
+    // Item `idx` of the current menu, "" outside 1 to the item count.
+    virtual QString Get_Item(qint32 idx) const = 0;
+    // The page's URL in the built-in browser, else the current article's title, else "".
+    virtual QString Get_KijiTitle() const = 0;
+    // Reading off and speech stopped.
+    virtual void Stop_Read() = 0;
+    // One step of continuous reading.
+    virtual void Next_AllRead() = 0;
+    // The article or page being read, and all news sources; none before they exist.
+    virtual IMessageLines *messageLines() = 0;
+    virtual CNewsSource *newsSource() = 0;
 
     // The voice menu is busy: the window takes no key but Ctrl+Shift+Q.
     virtual bool IsMenuFixed() const = 0;

@@ -92,7 +92,10 @@ public:
     QString Get_KijiTitle() const;
     bool IsReverse_LRKey() const override;
     // Voice 1's volume, speed and pitch levels; 0 for a setting that is not a number.
-    void Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const;
+    void Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const override;
+    // The open article or page for the window's counters and text box; none until articles open here.
+    IMessageLines *messageLines() override { return nullptr; }
+    CNewsSource *newsSource() override { return m_news_s.get(); }
     // Puts back the voice or colour values the current menu was trying out; the built-in browser's
     // history goes too unless `no_browser`.
     void Return_Setting(bool no_browser);

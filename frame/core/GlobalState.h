@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class MigemoDict;
 class ReadConv;
 class SpeechEngine;
 
@@ -29,6 +30,9 @@ struct GlobalState {
     // first, the find and colour dialogs in the second; "__escape_cancel__" means cancelled.
     QString DlgResult;
     QString DlgResult2;
+    // The romaji dictionary of the find function, open from start-up; none when the interface
+    // language is not Japanese. It belongs to the main window.
+    MigemoDict *MigemoHandle = nullptr;
 
     // The main window's speech flags: no speech is running, and a forced text is still being spoken.
     bool m_SpeechDone = false;

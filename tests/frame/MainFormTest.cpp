@@ -1,11 +1,13 @@
-#include "frame/MainForm.h"
-#include "RecordingVoiceMenu.h"
+#include "MainFormFixture.h"
 #include "frame/mKeyboardHook.h"
 
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
+
+class MainFormKeys : public MainFormFixture
+{
+};
 
 TEST(MainForm, OpensItsWindow)
 {
@@ -16,26 +18,22 @@ TEST(MainForm, OpensItsWindow)
 }
 
 // Keys reach the voice menu while the window is active, and none of them moves the focus.
-TEST(MainForm, TakesKeysWhileActive)
+TEST_F(MainFormKeys, TakesKeysWhileActive)
 {
-    RecordingVoiceMenu menu;
-    MainForm form;
-    form.keys().setVoiceMenu(&menu);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QWidget *focus = form.focusWidget();
+    start();
+    QWidget *focus = form->focusWidget();
     ASSERT_NE(focus, nullptr);
+    menu->calls.clear();
 
-    QTest::keyClick(form.windowHandle(), Qt::Key_N);
-    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
-    EXPECT_EQ(menu.joined(), QStringLiteral("JumpNewsSource; Jump_NextLink(false)"));
-    EXPECT_EQ(form.focusWidget(), focus);
+    QTest::keyClick(form->windowHandle(), Qt::Key_N);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(menu->operations().join("; "), QStringLiteral("JumpNewsSource; Jump_NextLink(false)"));
+    EXPECT_EQ(form->focusWidget(), focus);
 
-    form.SetEnable_Hook(false);
+    form->SetEnable_Hook(false);
     EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
-    QTest::keyClick(form.windowHandle(), Qt::Key_N);
-    EXPECT_EQ(menu.calls.size(), 2);
+    QTest::keyClick(form->windowHandle(), Qt::Key_N);
+    EXPECT_EQ(menu->operations().size(), 2);
 }
 
 } // namespace

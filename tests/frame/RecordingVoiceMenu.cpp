@@ -31,3 +31,29 @@ qint16 RecordingVoiceMenu::JumpExit()
     calls << QStringLiteral("JumpExit");
     return exitAnswer;
 }
+
+qint16 RecordingVoiceMenu::Entry(bool jump, bool no_speak)
+{
+    calls << QStringLiteral("Entry(%1,%2)").arg(jump ? "true" : "false", no_speak ? "true" : "false");
+    return entryAnswer;
+}
+
+void RecordingVoiceMenu::Do_ReadingAction(const QString &t, qint16 line_type, bool double_click)
+{
+    calls << QStringLiteral("Do_ReadingAction(%1,%2,%3)").arg(t).arg(line_type).arg(double_click ? "true" : "false");
+}
+
+void RecordingVoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
+{
+    calls << QStringLiteral("Open_URL(%1,%2)").arg(url, gaibu_browser ? "true" : "false");
+}
+
+QStringList RecordingVoiceMenu::operations() const
+{
+    QStringList out;
+    for (const QString &call : calls) {
+        if (call != QLatin1String("Read_Message"))
+            out << call;
+    }
+    return out;
+}

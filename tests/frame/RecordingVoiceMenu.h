@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/IMessageLines.h"
 #include "menu/IVoiceMenu.h"
 
 #include <QStringList>
@@ -17,9 +18,86 @@ public:
     bool allRead = false;
     qint16 exitAnswer = 1;
     bool moveAnswer = false;
+    bool initializeAnswer = true;
+    qint16 entryAnswer = 1;
+    bool online = true;
+    bool reading = false;
+    bool readable = false;
+    bool helpReading = false;
+    bool shutdown = false;
+    qint16 sourceIdx = 0;
+    qint16 categoryIdx = 0;
+    qint16 vol = 10;
+    qint16 spd = 5;
+    qint16 pitch = 5;
+    QStringList items;
+    QString text;
+    QString kijiTitle;
+    IMessageLines *lines = nullptr;
+    CNewsSource *news = nullptr;
 
     QStringList calls;
     QString joined() const { return calls.join(QStringLiteral("; ")); }
+
+    bool Initialize() override
+    {
+        record("Initialize");
+        return initializeAnswer;
+    }
+    void ExitInstance() override
+    {
+        record("ExitInstance");
+        if (exited)
+            *exited = true;
+    }
+    // Set when ExitInstance runs, which the owner may outlive the menu to see.
+    bool *exited = nullptr;
+    void InitialSetting() override { record("InitialSetting"); }
+    bool Read_Message() override
+    {
+        record("Read_Message");
+        return false;
+    }
+    void Get_Setting(qint16 &v, qint16 &s, qint16 &p) const override
+    {
+        queries << QStringLiteral("Get_Setting");
+        v = vol;
+        s = spd;
+        p = pitch;
+    }
+    qint16 Entry(bool jump, bool no_speak) override;
+    void GoBack() override { record("GoBack"); }
+    void GoMain() override { record("GoMain"); }
+    void Special() override { record("Special"); }
+    void Help() override { record("Help"); }
+    void Do_ReadingAction(const QString &t, qint16 line_type, bool double_click) override;
+    void Open_URL(const QString &url, bool gaibu_browser) override;
+    QString Get_Text() const override { return text; }
+    bool IsReading() const override { return reading; }
+    bool IsReadable() const override { return readable; }
+    bool IsHelpReading() const override { return helpReading; }
+    bool IsShutdown() const override { return shutdown; }
+    bool Get_Online() const override
+    {
+        queries << QStringLiteral("Get_Online");
+        return online;
+    }
+    qint16 Get_SourceIdx() const override { return sourceIdx; }
+    qint16 Get_CategoryIdx() const override { return categoryIdx; }
+    QString Get_Item(qint32 idx) const override
+    {
+        return idx >= 1 && idx <= items.size() ? items.at(idx - 1) : QString();
+    }
+    QString Get_KijiTitle() const override { return kijiTitle; }
+    void Stop_Read() override { record("Stop_Read"); }
+    void Next_AllRead() override { record("Next_AllRead"); }
+    IMessageLines *messageLines() override { return lines; }
+    CNewsSource *newsSource() override { return news; }
+
+    // Calls of the questions that matter for the order of start-up.
+    mutable QStringList queries;
+    // The calls without the reading steps of the main loop.
+    QStringList operations() const;
 
     bool IsMenuFixed() const override { return fixed; }
     qint16 Get_MenuNo() const override { return menuNo; }

@@ -1,0 +1,3 @@
+#include "frame/IAppColor.h"
+
+IAppColor::~IAppColor() = default;

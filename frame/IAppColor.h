@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+// The colour schemes as the main window uses them: the text and background of a control, the
+// selection colours of the whole program, and the four colours in force (1 text, 2 background,
+// 3 selection text, 4 selection background). Colours are COLORREF numbers; a scheme is setting 23's
+// number, and scheme 3 takes the colours given (a negative selection colour leaves that one alone).
+class IAppColor
+{
+public:
+    virtual ~IAppColor();
+
+    // Remembers the selection colours in force, for End_.
+    virtual void Initialize() = 0;
+    // Puts them back.
+    virtual void End_() = 0;
+    virtual void Set_ForeBackColor(QWidget *obj, qint16 col_type, qint32 fore, qint32 back) = 0;
+    virtual void Set_HighLightColor(qint16 col_type, qint32 fore, qint32 back) = 0;
+    // Colour `col_no` (1 to 4) as last set; 0 for any other number.
+    virtual qint32 Get_CurrentColor(qint16 col_no) const = 0;
+};

@@ -1,0 +1,294 @@
+// The main loop, the timers, the speech engine's events and the dialog brackets of the main window.
+#include "frame/MainForm.h"
+
+#include "frame/IAppColor.h"
+#include "frame/PowerOff.h"
+#include "frame/ProgramEnd.h"
+#include "frame/core/CMenuData.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
+#include "frame/core/GlobalState.h"
+#include "menu/IMessageLines.h"
+#include "menu/IVoiceMenu.h"
+#include "speech/ReadConv.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QApplication>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr qint16 kReadingMenu = 66;
+constexpr int kCursorLine = 49;
+constexpr int kReadConvTicks = 30;
+
+bool isActionLine(qint16 lineType)
+{
+    // Link, mail address and feed registration, in either voice.
+    return lineType == 1 || lineType == 2 || lineType == 101 || lineType == 102 || lineType == 301;
+}
+
+// A display that shows a number it has too few digits for is widened rather than showing nothing.
+void showNumber(QLCDNumber *display, qint32 value)
+{
+    const int digits = int(QString::number(value).size());
+    if (digits > display->digitCount())
+        display->setDigitCount(digits);
+    display->display(int(value));
+}
+
+} // namespace
+
+void MainForm::Timer_Read_Timer()
+{
+    Timer_Read.stop();
+    if (!VMenu)
+        return;
+    GlobalState &g = GlobalState::instance();
+    // The end without a farewell does not wait for speech, whose end the engine might never report.
+    const bool endAtOnce = m_keys.m_end && m_keys.m_endAtOnce;
+    if ((g.m_SpeechDone || endAtOnce) && !m_keys.m_busy) {
+        m_keys.m_busy = true;
+        if (m_keys.m_end) {
+            exitSequence();
+            return;
+        }
+        VMenu->Read_Message();
+        m_keys.m_busy = false;
+    }
+    if (VMenu->IsReadable()) {
+        if (IMessageLines *lines = VMenu->messageLines())
+            Show_Counter(lines->Get_MessageCurrentNum(), lines->Get_MessageMaxNum());
+    }
+    if (!VMenu->IsMenuFixed())
+        readingViewLayout();
+    if (!isVisible())
+        show();
+    focusTracking();
+    Check_ReadConv();
+    Timer_Read.start();
+}
+
+void MainForm::exitSequence()
+{
+    m_ending = true;
+    Timer_Read.stop();
+    Timer_Terminate.stop();
+    if (m_appColor)
+        m_appColor->End_();
+    m_formstate.Save();
+    SetEnable_Hook(false);
+    if (VMenu && VMenu->IsShutdown())
+        PowerOff::wsPoweroff(-1);
+    ProgramEnd::atOnce(0);
+}
+
+void MainForm::Timer_Terminate_Timer()
+{
+    // The farewell was not done within its time: end now, but with everything the ordinary end does.
+    Timer_Terminate.stop();
+    if (!m_ending)
+        exitSequence();
+}
+
+bool MainForm::inReadingView() const
+{
+    return VMenu && (VMenu->Get_MenuNo() == kReadingMenu || VMenu->IsHelpReading());
+}
+
+void MainForm::readingViewLayout()
+{
+    const bool view = inReadingView();
+    const bool markByColour = CSettings::instance().Get_(kCursorLine) == QLatin1String("1");
+    if (view && !m_reading_view) {
+        const int height = List_Select->y() + List_Select->height() - Text_Msg->y();
+        if (height >= 0)
+            Text_Msg->resize(Text_Msg->width(), height);
+        if (markByColour && m_appColor) {
+            m_saved_cursor_back = m_appColor->Get_CurrentColor(4);
+            const qint32 textBack = m_appColor->Get_CurrentColor(2);
+            if (textBack != m_appColor->Get_CurrentColor(3))
+                m_appColor->Set_HighLightColor(3, -1, textBack);
+        }
+        QTextCursor cursor = Text_Msg->textCursor();
+        cursor.setPosition(0);
+        Text_Msg->setTextCursor(cursor);
+        m_reading_view = true;
+    } else if (!view && m_reading_view) {
+        if (markByColour && m_appColor)
+            m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_cursor_back);
+        selectListEntry(VMenu->Get_Index());
+        Text_Msg->resize(Text_Msg->width(), Get_TextHeight());
+        List_Select->move(List_Select->x(), Text_Msg->y() + Text_Msg->height() + TreeView_Board->x());
+        m_reading_view = false;
+    }
+}
+
+void MainForm::focusTracking()
+{
+    GlobalState &g = GlobalState::instance();
+    g.MuteSpeech = false;
+    QWidget *front = QApplication::activeWindow();
+    FocusState now = FocusState::Other;
+    if (front == this)
+        now = FocusState::Main;
+    else if (front && m_dlg_open)
+        now = FocusState::Dialog;
+
+    if (now != FocusState::Main && VMenu->IsAllRead())
+        VMenu->Stop_AllRead(true);
+    // Unforced speech is dropped while another program, or a window shown without Open_Dlg, is in front.
+    if (now == FocusState::Other)
+        g.MuteSpeech = true;
+
+    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
+    if (now == FocusState::Other && m_focus_state != FocusState::Other) {
+        VMenu->Stop_Read();
+    } else if (now == FocusState::Main && m_focus_state == FocusState::Other) {
+        GlobalDef::Speak(back + CMenuData::instance().Get_MenuName(VMenu->Get_MenuNo()) + QStringLiteral("メニュー"),
+                         false, 0);
+    } else if (now == FocusState::Dialog && m_focus_state == FocusState::Other) {
+        const QString title = front->windowTitle();
+        if (!title.isEmpty())
+            GlobalDef::Speak(back + title, false, 0);
+    }
+    m_focus_state = now;
+}
+
+void MainForm::Check_ReadConv()
+{
+    if (++m_tick < kReadConvTicks)
+        return;
+    m_tick = 0;
+    if (m_readconv && m_readconv->reloadIfChanged())
+        GlobalDef::Speak(CStringTable::instance().Get_(15), true, 0);
+}
+
+void MainForm::Show_Counter(qint32 current, qint32 total)
+{
+    showNumber(DigitalD_Read, current);
+    showNumber(DigitalD_Total, total);
+    const bool reading = VMenu && VMenu->IsReadable();
+    const CStringTable &captions = CStringTable::instance();
+    const QString sel = captions.Get_(reading ? 10 : 8);
+    const QString all = captions.Get_(reading ? 11 : 9);
+    if (Label_Sel->text() != sel || Label_Total->text() != all) {
+        Label_Sel->setText(sel);
+        Label_Total->setText(all);
+        placeTopStrip();
+    }
+}
+
+void MainForm::DirectSS1_AudioStart(qint32 hi, qint32 lo)
+{
+    Q_UNUSED(hi)
+    Q_UNUSED(lo)
+    GlobalState::instance().m_SpeechDone = false;
+    if (VMenu && VMenu->Get_MenuNo() == kReadingMenu) {
+        if (IMessageLines *lines = VMenu->messageLines()) {
+            qint32 start = 0;
+            qint32 length = 0;
+            qint32 idx = -1;
+            lines->Get_OrgMessagePos(start, length, idx);
+            selectMessageRange(start, length);
+        }
+    } else if (VMenu) {
+        setMessageText(QLatin1Char(' ') + VMenu->Get_Text());
+    }
+    speakIndicator(true);
+}
+
+void MainForm::DirectSS1_AudioStop(qint32 hi, qint32 lo)
+{
+    Q_UNUSED(hi)
+    Q_UNUSED(lo)
+    GlobalState &g = GlobalState::instance();
+    g.m_SpeechDone = true;
+    speakIndicator(false);
+    if (VMenu)
+        VMenu->Stop_HelpRead();
+    g.m_block_speak = false;
+    GlobalDef::Speak_NextPitchPart();
+}
+
+void MainForm::Timer_Click_Timer()
+{
+    m_keys.Timer_Click.stop();
+    using Press = KeyDispatch::PressCode;
+    bool refresh = false;
+    if (!m_keys.m_busy && VMenu && m_keys.m_key_count > 0) {
+        m_keys.m_busy = true;
+        const Press first = m_keys.m_key_queue[0];
+        if (m_keys.m_key_count > 1 && m_keys.m_key_queue[1] == first) {
+            if (first == Press::Forward || first == Press::Enter) {
+                VMenu->Special();
+            } else if (first == Press::Backward || first == Press::Esc) {
+                GlobalDef::Stop_Speak();
+                VMenu->GoMain();
+                refresh = true;
+            }
+        } else if (first == Press::Forward || first == Press::Enter) {
+            GlobalState &g = GlobalState::instance();
+            IMessageLines *lines = VMenu->messageLines();
+            if (VMenu->Get_MenuNo() == kReadingMenu && lines)
+                g.CurLineText = lines->Get_Message(0, g.CurLineType, false, false, false);
+            if (first == Press::Enter && isActionLine(g.CurLineType)) {
+                QString text = g.CurLineText;
+                text.remove(QStringLiteral("\r\n"));
+                VMenu->Do_ReadingAction(text.trimmed(), g.CurLineType, false);
+            } else if (VMenu->Entry(false, false) == 0) {
+                m_keys.m_end = true;
+            }
+            refresh = true;
+        } else if (first == Press::Backward || first == Press::Esc) {
+            GlobalDef::Stop_Speak();
+            VMenu->GoBack();
+            refresh = true;
+        } else if (first == Press::Help) {
+            VMenu->Help();
+        }
+        m_keys.m_busy = false;
+    }
+    if (refresh && VMenu)
+        refreshAfterClick();
+    m_keys.m_key_count = 0;
+}
+
+void MainForm::refreshAfterClick()
+{
+    Update_Tree();
+    Update_List();
+    showLevels();
+    Show_Counter(VMenu->Get_Index(), VMenu->Get_ItemNum());
+    setWindowTitle(programTitle() + QStringLiteral("     ") + VMenu->Get_KijiTitle());
+}
+
+void MainForm::Timer_AllRead_Timer()
+{
+    if (VMenu && !VMenu->IsMenuFixed() && !VMenu->IsReading() && GlobalState::instance().m_SpeechDone)
+        VMenu->Next_AllRead();
+}
+
+void MainForm::Timer_SRV_Block_Timer()
+{
+    if (!GlobalState::instance().m_SpeechDone && m_options.blockScreenReaders)
+        m_options.blockScreenReaders();
+}
+
+void MainForm::Open_Dlg()
+{
+    m_dlg_open = true;
+    if (VMenu)
+        VMenu->Stop_Read();
+    SetEnable_Hook(false);
+}
+
+void MainForm::Close_Dlg()
+{
+    SetEnable_Hook(true);
+    m_dlg_open = false;
+}

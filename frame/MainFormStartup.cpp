@@ -1,0 +1,342 @@
+// Start-up, activation, close box, resize and unload of the main window.
+#include "frame/MainForm.h"
+
+#include "frame/DefaultAppColor.h"
+#include "frame/GlobalDef.h"
+#include "frame/InstallCheck.h"
+#include "frame/PowerOff.h"
+#include "frame/ProgramEnd.h"
+#include "frame/SingleCopy.h"
+#include "frame/SpeechEngineFactory.h"
+#include "frame/StandInVoiceMenu.h"
+#include "frame/core/CMenuData.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
+#include "frame/core/GlobalState.h"
+#include "frame/core/MigemoDict.h"
+#include "menu/IVoiceMenu.h"
+#include "platform/ColorRef.h"
+#include "plugins/kit/PluginMessages.h"
+#include "sources/FileT.h"
+#include "sources/HostHooks.h"
+#include "speech/ReadConv.h"
+#include "speech/SpeakRoutine.h"
+#include "speech/SpeechEngine.h"
+#include "webtext/CCharRef.h"
+#include "webtext/CUrl.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kScreenReaderReadsBoxes = 24;
+constexpr int kMaximized = 22;
+constexpr quint32 kOnlineYellow = 0x00FFFF;
+// The usual colour of an active window's border: the indicators' "off" colour.
+constexpr quint32 kActiveBorder = 0xB4B4B4;
+
+void setTextColour(QLabel *label, quint32 colorref)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ColorRef::toColor(colorref));
+    label->setPalette(palette);
+}
+
+void setFontName(QWidget *widget, const QString &name)
+{
+    QFont font = widget->font();
+    font.setFamilies({name});
+    widget->setFont(font);
+}
+
+} // namespace
+
+MainForm::LoadResult MainForm::Form_Load()
+{
+    m_programFolder =
+        m_options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.programFolder;
+    PowerOff::setProgramFolder(m_programFolder);
+
+    CSettings::instance().InitInstance();
+    CMenuData::instance().InitInstance();
+    CCharRef::global().InitInstance();
+    CUrl::global().InitInstance();
+    FileT::global().InitInstance();
+    // Without its captions the program has nothing to show or say.
+    if (!CStringTable::instance().InitInstance()) {
+        m_exitCode = 2;
+        return LoadResult::CaptionsMissing;
+    }
+    if (!SingleCopy::acquire()) {
+        m_exitCode = 0;
+        return LoadResult::Ended;
+    }
+
+    const QString commandLine = m_options.arguments.join(QLatin1Char(' '));
+    if (commandLine == InstallSwitch) {
+        runInstall();
+        return LoadResult::Ended;
+    }
+    connectSpeech();
+    connectNeighbours();
+    if (commandLine == ScreenReaderSwitch)
+        enterScreenReaderMode();
+
+    m_keys.m_key_count = 0;
+    m_focus_state = FocusState::Main;
+    setWindowTitle(programTitle());
+    Label_ProgBar->resize(0, Label_ProgBar->height());
+
+    m_appColor = m_options.makeAppColor ? m_options.makeAppColor() : std::make_unique<DefaultAppColor>();
+    m_appColor->Initialize();
+    m_keys.m_keytable.InitInstance();
+    m_readconv = std::make_unique<ReadConv>();
+    m_readconv->InitInstance();
+    GlobalState::instance().m_readconv = m_readconv.get();
+
+    VMenu = m_options.makeVoiceMenu ? m_options.makeVoiceMenu() : std::make_unique<StandInVoiceMenu>();
+    m_keys.setVoiceMenu(VMenu.get());
+    if (!VMenu->Initialize()) {
+        m_keys.m_end = true;
+        m_exitCode = 3;
+        return LoadResult::VoiceMenuFailed;
+    }
+
+    Apply_Language();
+    m_formstate.Initialize(QStringLiteral("tolvane"), QStringLiteral("FormLocation\\MainForm"), this);
+    Switch_Color();
+    showOnline();
+    Init_Tree();
+    Update_List();
+    showLevels();
+    Show_Counter(VMenu->Get_Index(), VMenu->Get_ItemNum());
+    if (CStringTable::instance().Get_Lang() == QLatin1String("ja"))
+        openMigemo();
+    m_loaded = true;
+    Timer_Read.start();
+    return LoadResult::Running;
+}
+
+void MainForm::runInstall()
+{
+    QStringList report;
+    const bool ok = InstallCheck::run(m_programFolder, report);
+    QTextStream out(stdout);
+    for (const QString &line : report)
+        out << line << '\n';
+    out.flush();
+    m_exitCode = ok ? 0 : 1;
+}
+
+void MainForm::enterScreenReaderMode()
+{
+    GlobalState &g = GlobalState::instance();
+    g.ScreenReaderMode = true;
+    g.m_SpeechDone = true;
+    speakIndicator(false);
+    // No screen reader of this platform reads the program's edit boxes by itself. Not saved now: the
+    // next write of option.ini carries it.
+    CSettings::instance().Set_(kScreenReaderReadsBoxes, QStringLiteral("0"), true);
+}
+
+void MainForm::connectSpeech()
+{
+    m_connected = true;
+    m_engine = m_options.makeSpeechEngine ? m_options.makeSpeechEngine() : createSpeechEngine();
+    GlobalState &g = GlobalState::instance();
+    g.speechEngine = m_engine.get();
+    g.m_SpeechDone = false;
+    if (m_engine) {
+        connect(m_engine.get(), &SpeechEngine::AudioStart, this, [this] { DirectSS1_AudioStart(); });
+        connect(m_engine.get(), &SpeechEngine::AudioStop, this, [this] { DirectSS1_AudioStop(); });
+    }
+    g.audioStartHandler = [this] { DirectSS1_AudioStart(); };
+    g.audioStopHandler = [this] { DirectSS1_AudioStop(); };
+    Timer_SRV_Block.start();
+
+    GlobalDef::setProgressSpeech([] { return GlobalState::instance().m_SpeechDone; },
+                                 [](const QString &text) { GlobalDef::Speak(text, false, 0); });
+    GlobalDef::setProgressBar([this] { return clientWidth(); },
+                              [this](bool visible, int width) {
+                                  Label_ProgBar->resize(qMax(width, 0), Label_ProgBar->height());
+                                  Label_ProgBar->setVisible(visible);
+                              });
+}
+
+void MainForm::connectNeighbours()
+{
+    HostHooks::setFatalMessage([this](const QString &text) {
+        Timer_SRV_Block.stop();
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"), text, QMessageBox::Ok, this);
+        box.exec();
+        ProgramEnd::atOnce(EXIT_FAILURE);
+    });
+    HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
+    PluginMessages::setHandler([this](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        box.exec();
+    });
+}
+
+void MainForm::showOnline()
+{
+    if (VMenu->Get_Online()) {
+        setTextColour(Label_Online, kOnlineYellow);
+    } else {
+        setTextColour(Label_Online, kActiveBorder);
+        Label_Online->setText(QStringLiteral("Offline"));
+    }
+}
+
+void MainForm::showLevels()
+{
+    qint16 vol = 0;
+    qint16 spd = 0;
+    qint16 pitch = 0;
+    VMenu->Get_Setting(vol, spd, pitch);
+    DigitalD_Vol->display(int(vol));
+    DigitalD_Speed->display(int(spd));
+    DigitalD_Pitch->display(int(pitch));
+}
+
+void MainForm::speakIndicator(bool speaking)
+{
+    setTextColour(Label_Speak, speaking ? 0xFFFF00 : kActiveBorder);
+}
+
+void MainForm::openMigemo()
+{
+    m_migemo = false;
+    m_migemoDict = std::make_unique<MigemoDict>(MigemoDict::dictionaryPath());
+    GlobalState::instance().MigemoHandle = m_migemoDict.get();
+    m_migemo = m_migemoDict->query(QStringLiteral("kigou")).contains(QStringLiteral("記号"));
+}
+
+void MainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (!m_loaded || m_ending)
+        return;
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) {
+            SetEnable_Hook(false);
+            return;
+        }
+        if (!m_first_done) {
+            m_first_done = true;
+            VMenu->InitialSetting();
+            Switch_Color();
+            Form_Resize();
+        }
+        SetEnable_Hook(true);
+    } else if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    }
+}
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_loaded && !m_ending)
+        Form_Resize();
+}
+
+void MainForm::Form_Resize()
+{
+    if (isMaximized())
+        CSettings::instance().Set_(kMaximized, QStringLiteral("1"));
+    else if (!isMinimized())
+        CSettings::instance().Set_(kMaximized, QStringLiteral("0"));
+    Switch_Font();
+    Switch_FontSize();
+    Switch_TreeView();
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close comes as a spontaneous event; the session's end is not the user's.
+    if (Form_QueryUnload(event->spontaneous() && !qApp->isSavingSession())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Unload();
+}
+
+bool MainForm::Form_QueryUnload(bool byUser)
+{
+    // The user's close becomes the exit command: the voice menu says farewell and the main loop ends
+    // the program once it is spoken.
+    if (!byUser || !m_loaded || m_ending || !VMenu)
+        return false;
+    if (VMenu->JumpExit() == 0)
+        m_keys.m_end = true;
+    return true;
+}
+
+void MainForm::Form_Unload()
+{
+    Timer_Read.stop();
+    Timer_AllRead.stop();
+    SetEnable_Hook(false);
+    if (VMenu) {
+        VMenu->ExitInstance();
+        m_keys.setVoiceMenu(nullptr);
+        VMenu.reset();
+    }
+    GlobalState &g = GlobalState::instance();
+    if (g.m_readconv == m_readconv.get())
+        g.m_readconv = nullptr;
+    m_readconv.reset();
+    if (g.MigemoHandle == m_migemoDict.get())
+        g.MigemoHandle = nullptr;
+    m_migemoDict.reset();
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Image1_Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainForm::Image1_Click()
+{
+    if (!VMenu || VMenu->IsMenuFixed())
+        return;
+    VMenu->Open_URL(HomePage, false);
+}
+
+void MainForm::Apply_Language()
+{
+    const QString font = CStringTable::instance().Get_FontName();
+    if (!font.isEmpty()) {
+        setFontName(this, font);
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{Label4, Label_Online, Label_Speak, Picture_Set, Text_Msg, List_Select,
+                                              Label_Sel, Label_Total, Label1, Label2, Label3})
+            setFontName(widget, font);
+    }
+    const CStringTable &captions = CStringTable::instance();
+    Label_Sel->setText(captions.Get_(8));
+    Label_Total->setText(captions.Get_(9));
+    Label1->setText(captions.Get_(12));
+    Label2->setText(captions.Get_(13));
+    Label3->setText(captions.Get_(14));
+    placeTopStrip();
+}

@@ -1,0 +1,312 @@
+// The views of the main window: the tree of sources and categories, the item list, the text box,
+// colours, fonts and layout.
+#include "frame/MainForm.h"
+
+#include "frame/IAppColor.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
+#include "menu/IVoiceMenu.h"
+#include "platform/ColorRef.h"
+#include "sources/CNewsSource.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QtMath>
+
+namespace {
+
+constexpr int kFontSize = 21;
+constexpr int kColorScheme = 23;
+constexpr int kTreeShown = 43;
+constexpr int kFontName = 44;
+constexpr int kOwnText = 45;
+constexpr int kOwnBack = 46;
+constexpr int kOwnCursorText = 47;
+constexpr int kOwnCursorBack = 48;
+constexpr qint16 kReadingMenu = 66;
+constexpr quint32 kMarkYellow = 0x00FFFF;
+// Each node's key: a source "c<source>", a category "b<source>_<category>".
+constexpr int kKeyRole = Qt::UserRole;
+
+QString settingText(int index)
+{
+    return CSettings::instance().Get_(index);
+}
+
+// A setting as a number; `fallback` when it is none.
+qint32 settingNumber(int index, qint32 fallback)
+{
+    bool ok = false;
+    const qint32 value = settingText(index).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+bool treeShown()
+{
+    return settingText(kTreeShown) == QLatin1String("1");
+}
+
+QString sourceKey(qint32 source)
+{
+    return QStringLiteral("c%1").arg(source);
+}
+
+QString categoryKey(qint32 source, qint32 category)
+{
+    return QStringLiteral("b%1_%2").arg(source).arg(category);
+}
+
+} // namespace
+
+int MainForm::clientWidth() const
+{
+    return centralWidget()->width();
+}
+
+int MainForm::clientHeight() const
+{
+    return centralWidget()->height();
+}
+
+QString MainForm::listLine(qint32 index, qint32 count, const QString &text)
+{
+    const auto digits = [](qint32 n) { return QString::number(n).size(); };
+    const qsizetype blanks = qMax<qsizetype>(digits(count) - digits(index), 0) + 2;
+    return QString(blanks, QLatin1Char(' ')) + QString::number(index) + QLatin1Char('.') + QChar(0x3000) + text;
+}
+
+void MainForm::Init_Tree()
+{
+    TreeView_Board->hide();
+    TreeView_Board->clear();
+    m_nodes.clear();
+    if (CNewsSource *news = VMenu ? VMenu->newsSource() : nullptr) {
+        for (qint16 i = 1; i > 0 && i <= news->Get_Num(); ++i)
+            addNode(sourceKey(i), nullptr, news->Get_SourceName(i), 1);
+    }
+    TreeView_Board->setVisible(treeShown());
+}
+
+QTreeWidgetItem *MainForm::addNode(const QString &key, QTreeWidgetItem *parent, const QString &text, int image)
+{
+    if (m_nodes.contains(key))
+        return nullptr;
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView_Board);
+    node->setText(0, text);
+    node->setData(0, kKeyRole, key);
+    node->setIcon(0, style()->standardIcon(image == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    m_nodes.insert(key, node);
+    return node;
+}
+
+void MainForm::markNode(QTreeWidgetItem *node, bool current)
+{
+    if (!node)
+        return;
+    if (current) {
+        TreeView_Board->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+        node->setBackground(0, ColorRef::toColor(kMarkYellow));
+    } else {
+        node->setSelected(false);
+        node->setBackground(0, QBrush());
+    }
+}
+
+void MainForm::Update_Tree()
+{
+    if (!VMenu)
+        return;
+    const qint32 s = VMenu->Get_SourceIdx();
+    const qint32 c = VMenu->Get_CategoryIdx();
+    if (s == m_tree_source && c == m_tree_category)
+        return;
+    CNewsSource *news = VMenu->newsSource();
+
+    if (s == 0) {
+        for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
+            markNode(TreeView_Board->topLevelItem(i), false);
+            TreeView_Board->topLevelItem(i)->setExpanded(false);
+        }
+    } else if (c > 0) {
+        if (m_tree_source > 0)
+            m_nodes.value(sourceKey(m_tree_source))->setBackground(0, QBrush());
+        QTreeWidgetItem *parent = m_nodes.value(sourceKey(s));
+        // A source's categories are added on its first visit and kept until the tree is rebuilt.
+        const qint32 count = (news && parent) ? news->Get_CategoryNum(qint16(s), QString()) : 0;
+        for (qint32 k = 1; k <= count; ++k) {
+            if (!addNode(categoryKey(s, k), parent, news->Get_CategoryName(qint16(s), qint16(k)), 2))
+                break;
+        }
+        for (int k = 1; parent && k <= parent->childCount(); ++k)
+            markNode(parent->child(k - 1), k == c);
+        if (QTreeWidgetItem *node = m_nodes.value(categoryKey(s, c))) {
+            node->parent()->setExpanded(true);
+            TreeView_Board->scrollToItem(node);
+        }
+    } else {
+        for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
+            markNode(node, i + 1 == s);
+            node->setExpanded(false);
+        }
+        if (QTreeWidgetItem *node = m_nodes.value(sourceKey(s)))
+            TreeView_Board->scrollToItem(node);
+    }
+    m_tree_source = s;
+    m_tree_category = c;
+}
+
+void MainForm::Update_List()
+{
+    if (!VMenu)
+        return;
+    const qint32 count = VMenu->Get_ItemNum();
+    if (VMenu->Get_MenuNo() != kReadingMenu) {
+        QStringList lines;
+        lines.reserve(qMax(count, 0));
+        for (qint32 i = 1; i <= count; ++i)
+            lines << listLine(i, count, VMenu->Get_Item(i));
+        List_Select->setUpdatesEnabled(false);
+        List_Select->clear();
+        List_Select->addItems(lines);
+        List_Select->setUpdatesEnabled(true);
+    }
+    selectListEntry(VMenu->Get_Index());
+    Show_Counter(VMenu->Get_Index(), count);
+}
+
+void MainForm::selectListEntry(qint32 index)
+{
+    if (index > 0 && index <= List_Select->count())
+        List_Select->setCurrentRow(index - 1);
+}
+
+void MainForm::setMessageText(const QString &text)
+{
+    m_messageText = text;
+    // Each CR LF is one line end in the text box; positions are mapped back when a line is selected.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Text_Msg->setPlainText(shown);
+}
+
+void MainForm::selectMessageRange(qint32 start, qint32 length)
+{
+    const auto shownPosition = [this](qint64 position) {
+        position = qBound<qint64>(0, position, m_messageText.size());
+        qint64 pairs = 0;
+        for (qint64 i = 0; i < position && i + 1 < m_messageText.size(); ++i) {
+            if (m_messageText.at(i) == QLatin1Char('\r') && m_messageText.at(i + 1) == QLatin1Char('\n'))
+                ++pairs;
+        }
+        return int(position - pairs);
+    };
+    const int from = shownPosition(start);
+    const int to = qMax(from, shownPosition(qint64(start) + qMax(length, 0)));
+    const int end = Text_Msg->document()->characterCount() - 1;
+    QTextCursor cursor = Text_Msg->textCursor();
+    cursor.setPosition(qMin(from, end));
+    cursor.setPosition(qMin(to, end), QTextCursor::KeepAnchor);
+    Text_Msg->setTextCursor(cursor);
+    Text_Msg->ensureCursorVisible();
+}
+
+void MainForm::Switch_Color()
+{
+    if (!m_appColor)
+        return;
+    const qint16 scheme = qint16(settingNumber(kColorScheme, -1));
+    const qint32 fore = settingNumber(kOwnText, -1);
+    const qint32 back = settingNumber(kOwnBack, -1);
+    m_appColor->Set_ForeBackColor(Text_Msg, scheme, fore, back);
+    m_appColor->Set_ForeBackColor(List_Select, scheme, fore, back);
+    m_appColor->Set_HighLightColor(scheme, settingNumber(kOwnCursorText, -1), settingNumber(kOwnCursorBack, -1));
+}
+
+void MainForm::Switch_Font()
+{
+    const QString name = settingText(kFontName);
+    if (name.isEmpty())
+        return;
+    // A font this system lacks (the settings may come from another one) gives way to the interface
+    // font, rather than to whatever the font matching finds for each script.
+    const QStringList families{name, CStringTable::instance().Get_FontName()};
+    for (QWidget *widget : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
+        QFont font = widget->font();
+        font.setFamilies(families);
+        widget->setFont(font);
+    }
+}
+
+void MainForm::Switch_FontSize()
+{
+    if (isMinimized())
+        return;
+    const qint32 points = settingNumber(kFontSize, 0);
+    if (points > 0) {
+        for (QWidget *widget : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
+            QFont font = widget->font();
+            font.setPointSize(points);
+            widget->setFont(font);
+        }
+    }
+    const int m = TreeView_Board->x();
+    const auto setHeight = [](QWidget *w, int height) {
+        if (height >= 0)
+            w->resize(w->width(), height);
+    };
+    const auto setWidth = [](QWidget *w, int width) {
+        if (width >= 0)
+            w->resize(width, w->height());
+    };
+    if (inReadingView()) {
+        setHeight(Text_Msg, clientHeight() - Text_Msg->y() - m);
+    } else {
+        selectListEntry(VMenu ? VMenu->Get_Index() : 0);
+        setHeight(Text_Msg, Get_TextHeight());
+        List_Select->move(List_Select->x(), Text_Msg->y() + Text_Msg->height() + m);
+    }
+    setWidth(Text_Msg,
+             treeShown() ? clientWidth() - TreeView_Board->width() - 3 * m : clientWidth() - 2 * Text_Msg->x());
+    setWidth(List_Select, Text_Msg->width());
+    setHeight(List_Select, clientHeight() - List_Select->y() - m);
+    setHeight(TreeView_Board, clientHeight() - TreeView_Board->y() - m);
+    Picture_Set->move(List_Select->x() + List_Select->width() - Picture_Set->width(), Picture_Set->y());
+}
+
+void MainForm::Switch_TreeView()
+{
+    const int m = TreeView_Board->x();
+    const int treeWidth = TreeView_Board->width();
+    int width = 0;
+    if (treeShown()) {
+        TreeView_Board->show();
+        Text_Msg->move(treeWidth + 2 * m, Text_Msg->y());
+        width = clientWidth() - treeWidth - 3 * m;
+    } else {
+        TreeView_Board->hide();
+        Text_Msg->move(m, Text_Msg->y());
+        width = clientWidth() - 2 * m;
+    }
+    List_Select->move(Text_Msg->x(), List_Select->y());
+    if (width >= 0) {
+        Text_Msg->resize(width, Text_Msg->height());
+        List_Select->resize(width, List_Select->height());
+    }
+    Picture_Set->move(List_Select->x() + List_Select->width() - Picture_Set->width(), Picture_Set->y());
+}
+
+qint32 MainForm::Get_TextHeight() const
+{
+    const QFontMetrics metrics(Text_Msg->font());
+    const int margin = qCeil(Text_Msg->document()->documentMargin());
+    const QMargins frame = Text_Msg->contentsMargins();
+    return metrics.lineSpacing() + 2 * margin + frame.top() + frame.bottom();
+}

@@ -1,0 +1,3 @@
+#include "menu/IMessageLines.h"
+
+IMessageLines::~IMessageLines() = default;

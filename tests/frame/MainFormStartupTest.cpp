@@ -1,0 +1,264 @@
+#include "MainFormFixture.h"
+#include "frame/InstallCheck.h"
+#include "frame/ProgramKey.h"
+#include "frame/SingleCopy.h"
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "frame/core/MigemoDict.h"
+#include "frame/mKeyboardHook.h"
+#include "speech/ReadConv.h"
+#include "support/TestProgramFolder.h"
+
+#include <QFileInfo>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QListWidget>
+#include <QLockFile>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+using Load = MainForm::LoadResult;
+
+class MainFormStartup : public MainFormFixture
+{
+};
+
+TEST_F(MainFormStartup, RunsEveryStepInOrderAndStartsTheMainLoop)
+{
+    ASSERT_EQ(load(), Load::Running);
+    MainForm &f = *form;
+    EXPECT_EQ(menu->calls, QStringList{"Initialize"});
+    EXPECT_EQ(menu->queries, (QStringList{"Get_Online", "Get_Setting"}));
+    EXPECT_EQ(f.windowTitle(), MainForm::programTitle());
+    // The captions, the levels, the item list and the counters are on the window.
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("音量"));
+    EXPECT_EQ(f.Label_Sel->text(), QStringLiteral("選択項目"));
+    EXPECT_EQ(f.DigitalD_Vol->intValue(), 10);
+    EXPECT_EQ(f.List_Select->count(), 20);
+    EXPECT_EQ(f.DigitalD_Total->intValue(), 20);
+    EXPECT_EQ(f.Label_Online->text(), QStringLiteral("Online"));
+    // The program-wide objects are in place and the main loop runs.
+    GlobalState &g = GlobalState::instance();
+    EXPECT_EQ(g.speechEngine.data(), engine);
+    EXPECT_EQ(g.m_readconv, f.m_readconv.get());
+    EXPECT_FALSE(g.m_SpeechDone);
+    EXPECT_FALSE(g.ScreenReaderMode);
+    EXPECT_TRUE(f.Timer_Read.isActive());
+    EXPECT_TRUE(f.Timer_SRV_Block.isActive());
+    EXPECT_FALSE(f.Timer_Terminate.isActive());
+    EXPECT_FALSE(f.Timer_AllRead.isActive());
+    // The shipped captions are Japanese: the system's romaji dictionary answers.
+    EXPECT_TRUE(f.m_migemo);
+    ASSERT_NE(g.MigemoHandle, nullptr);
+    EXPECT_TRUE(g.MigemoHandle->query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
+
+    // The first activation runs the voice menu's first steps once and hooks the keyboard.
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(menu->operations().mid(1), QStringList{"InitialSetting"});
+    EXPECT_NE(mKeyboardHook::currentEvent(), nullptr);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_NE(mKeyboardHook::currentEvent(), nullptr);
+    EXPECT_EQ(menu->operations().count(QStringLiteral("InitialSetting")), 1);
+}
+
+// Without exactly its captions the program stops before anything speaks or any voice menu exists.
+TEST_F(MainFormStartup, StopsWhenTheCaptionsAreMissingOrIncomplete)
+{
+    for (const QByteArray &captions : {QByteArray(), QByteArray("ja,IPAGothic\none\ntwo\n")}) {
+        SCOPED_TRACE(captions.constData());
+        form.reset();
+        QFile::remove(data.filePath("caption.txt"));
+        if (!captions.isEmpty())
+            data.writeFile("caption.txt", captions);
+        EXPECT_EQ(load(), Load::CaptionsMissing);
+        EXPECT_EQ(form->exitCode(), 2);
+        EXPECT_EQ(menusMade, 0);
+        EXPECT_EQ(engine, nullptr);
+        EXPECT_FALSE(form->Timer_Read.isActive());
+        EXPECT_FALSE(SingleCopy::isHeld());
+    }
+}
+
+TEST_F(MainFormStartup, StopsWhenTheVoiceMenuRefuses)
+{
+    MainForm::Options options;
+    options.programFolder = data.path();
+    options.makeVoiceMenu = [this] {
+        auto made = std::make_unique<RecordingVoiceMenu>();
+        made->initializeAnswer = false;
+        menu = made.get();
+        return made;
+    };
+    form = std::make_unique<MainForm>(options);
+    EXPECT_EQ(form->Form_Load(), Load::VoiceMenuFailed);
+    EXPECT_NE(form->exitCode(), 0);
+    EXPECT_TRUE(form->keys().m_end);
+    EXPECT_FALSE(form->Timer_Read.isActive());
+    // Nothing after the voice menu ran.
+    EXPECT_EQ(menu->calls, QStringList{"Initialize"});
+    EXPECT_TRUE(menu->queries.isEmpty());
+    EXPECT_TRUE(form->Label1->text().isEmpty());
+    EXPECT_EQ(form->List_Select->count(), 0);
+}
+
+// A second copy ends silently: no window, no speech, nothing written.
+TEST_F(MainFormStartup, ASecondCopyEndsWithoutAWord)
+{
+    QLockFile first(SingleCopy::lockPath());
+    ASSERT_TRUE(first.tryLock(0));
+    EXPECT_EQ(load(), Load::Ended);
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(menusMade, 0);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(first.isLocked());
+
+    // Once the first copy has gone, the next start runs.
+    first.unlock();
+    form.reset();
+    EXPECT_EQ(load(), Load::Running);
+    EXPECT_TRUE(SingleCopy::isHeld());
+}
+
+// The install switch records the program folder, reports each plug-in and ends without a window.
+TEST_F(MainFormStartup, InstallSwitchChecksThePluginsAndRecordsTheFolder)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(program.addPlugin("ns_tarn"));
+    ASSERT_TRUE(program.addPlugin("ns_wick"));
+    program.writeFile("ns_tarn4.so", "not a library");
+
+    QStringList report;
+    EXPECT_FALSE(InstallCheck::run(program.path(), report));
+    ASSERT_EQ(report.size(), 6);
+    EXPECT_TRUE(report[0].startsWith("ns_tarn.so: 読み込めました"));
+    EXPECT_TRUE(report[1].startsWith("ns_tarn2.so: ファイルがありません"));
+    EXPECT_TRUE(report[2].startsWith("ns_tarn3.so: ファイルがありません"));
+    EXPECT_TRUE(report[3].startsWith("ns_tarn4.so: 読み込めません"));
+    EXPECT_TRUE(report[4].startsWith("ns_wick.so: 読み込めました"));
+    const auto key = ProgramKey::open(QStringLiteral("tolvane"));
+    EXPECT_EQ(key->value("Install/Path").toString(), QFileInfo(program.path()).absoluteFilePath());
+
+    MainForm::Options options;
+    options.arguments = QStringList{"-INS"};
+    options.programFolder = program.path();
+    options.makeVoiceMenu = [this] {
+        ++menusMade;
+        return std::make_unique<RecordingVoiceMenu>();
+    };
+    form = std::make_unique<MainForm>(options);
+    EXPECT_EQ(form->Form_Load(), Load::Ended);
+    EXPECT_EQ(form->exitCode(), 1);
+    EXPECT_EQ(menusMade, 0);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(GlobalState::instance().speechEngine, nullptr);
+}
+
+// A switch counts only as the whole command line, letter case included.
+TEST_F(MainFormStartup, SwitchesCountOnlyAsTheWholeCommandLine)
+{
+    const struct {
+        QStringList arguments;
+        bool screenReader;
+    } cases[] = {
+        {{"-srm"}, true}, {{"-SRM"}, false}, {{"-srm", "x"}, false}, {{"-ins"}, false}, {{}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        form.reset();
+        GlobalState::reset();
+        ASSERT_EQ(load(c.arguments), Load::Running);
+        EXPECT_EQ(GlobalState::instance().ScreenReaderMode, c.screenReader);
+        EXPECT_EQ(GlobalState::instance().m_SpeechDone, c.screenReader);
+    }
+}
+
+// In screen-reader mode setting 24 says no screen reader reads the edit boxes; option.ini receives
+// it with the next write, which the window's first layout makes.
+TEST_F(MainFormStartup, ScreenReaderModeStoresSetting24WithTheNextWrite)
+{
+    CSettings::instance().InitInstance();
+    CSettings::instance().Set_(24, QStringLiteral("1"));
+    ASSERT_EQ(load({"-srm"}), Load::Running);
+    EXPECT_EQ(CSettings::instance().Get_(24), QStringLiteral("0"));
+    EXPECT_TRUE(data.readFile("option.ini").contains(";1;0;1;"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QList<QByteArray> fields = data.readFile("option.ini").split(';');
+    ASSERT_GT(fields.size(), 24);
+    EXPECT_EQ(fields[24], "0");
+    EXPECT_EQ(fields[22], form->isMaximized() ? "1" : "0");
+}
+
+TEST_F(MainFormStartup, MigemoOnlyForJapaneseAndOnlyWhenTheDictionaryAnswers)
+{
+    QByteArray captions = data.readFile("caption.txt");
+    captions.replace("ja,IPAGothic", "en,IPAGothic");
+    data.writeFile("caption.txt", captions);
+    ASSERT_EQ(load(), Load::Running);
+    EXPECT_FALSE(form->m_migemo);
+    EXPECT_EQ(GlobalState::instance().MigemoHandle, nullptr);
+
+    // A dictionary in the data folder is taken before the system's; one that cannot be read answers
+    // nothing, and the find function then works without it.
+    form.reset();
+    captions.replace("en,IPAGothic", "ja,IPAGothic");
+    data.writeFile("caption.txt", captions);
+    data.writeFile("migemo-dict", "broken");
+    EXPECT_EQ(MigemoDict::dictionaryPath(), QFileInfo(data.filePath("migemo-dict")).absoluteFilePath());
+    ASSERT_EQ(load(), Load::Running);
+    EXPECT_FALSE(form->m_migemo);
+    ASSERT_NE(GlobalState::instance().MigemoHandle, nullptr);
+    EXPECT_FALSE(GlobalState::instance().MigemoHandle->query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
+}
+
+// When the system closes the window, the voice menu is ended and nothing of the window stays in use.
+TEST_F(MainFormStartup, UnloadEndsTheVoiceMenuAndReleasesTheHook)
+{
+    start();
+    bool exited = false;
+    menu->exited = &exited;
+    ASSERT_NE(mKeyboardHook::currentEvent(), nullptr);
+    form->close();
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(form->VMenu, nullptr);
+    EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+    EXPECT_EQ(GlobalState::instance().m_readconv, nullptr);
+    EXPECT_EQ(GlobalState::instance().MigemoHandle, nullptr);
+    // The ordinary end's steps are not taken on this path.
+    EXPECT_TRUE(exitCodes.isEmpty());
+}
+
+// Placements are whole 32-bit numbers: a window wider than 32767 pixels comes back as it was.
+TEST_F(MainFormStartup, PlacementBeyondSixteenBitsIsKept)
+{
+    {
+        const auto key = ProgramKey::open(QStringLiteral("tolvane"));
+        key->setValue("FormLocation/MainForm/Left", "0");
+        key->setValue("FormLocation/MainForm/Top", "0");
+        key->setValue("FormLocation/MainForm/Width", "40000");
+        key->setValue("FormLocation/MainForm/Height", "33000");
+        key->setValue("FormLocation/MainForm/WindowState", "0");
+    }
+    ASSERT_EQ(load(), Load::Running);
+    EXPECT_EQ(form->size(), QSize(40000, 33000));
+    form->keys().m_end = true;
+    form->keys().m_endAtOnce = true;
+    form->Timer_Read_Timer();
+    ASSERT_EQ(exitCodes, QList<int>{0});
+    const auto key = ProgramKey::open(QStringLiteral("tolvane"));
+    EXPECT_EQ(key->value("FormLocation/MainForm/Width").toString(), QStringLiteral("40000"));
+    EXPECT_EQ(key->value("FormLocation/MainForm/Height").toString(), QStringLiteral("33000"));
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+#include "MainFormFixture.h"
+#include "RecordingLines.h"
+#include "frame/ProgramKey.h"
+#include "frame/core/CMenuData.h"
+#include "frame/core/CStringTable.h"
+#include "frame/core/GlobalState.h"
+#include "frame/mKeyboardHook.h"
+#include "speech/ReadConv.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+class MainLoop : public MainFormFixture
+{
+protected:
+    int readSteps() const { return int(menu->calls.count(QStringLiteral("Read_Message"))); }
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            form->Timer_Read_Timer();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    }
+    void activate(QWidget &window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The platform may still count the window as active after leaveProgram().
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+    }
+    bool placementSaved() const
+    {
+        return ProgramKey::open(QStringLiteral("tolvane"))
+            ->contains(QStringLiteral("FormLocation/MainForm/WindowState"));
+    }
+    // Another program comes to the front: no window of this one is active.
+    static void leaveProgram() { QApplication::setActiveWindow(nullptr); }
+    QColor highlight() const { return QApplication::palette().color(QPalette::Active, QPalette::Highlight); }
+};
+
+TEST_F(MainLoop, ReadsTheNextLineOnlyWhenSpeechIsDoneAndNothingIsBusy)
+{
+    start();
+    GlobalState &g = GlobalState::instance();
+    ASSERT_FALSE(g.m_SpeechDone);
+    tick();
+    EXPECT_EQ(readSteps(), 0);
+
+    g.m_SpeechDone = true;
+    form->keys().m_busy = true;
+    tick();
+    EXPECT_EQ(readSteps(), 0);
+    form->keys().m_busy = false;
+    tick();
+    EXPECT_EQ(readSteps(), 1);
+    EXPECT_FALSE(form->keys().m_busy);
+    EXPECT_TRUE(form->Timer_Read.isActive());
+
+    // A text counts as speaking from the moment it is handed over, until the engine reports its end.
+    menu->text = QStringLiteral("ニュース");
+    GlobalDef::Speak(menu->text, false, 0);
+    tick();
+    EXPECT_EQ(readSteps(), 1);
+    ASSERT_TRUE(engine->finishNext());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g.m_SpeechDone);
+    // The spoken text was shown in the text box while it played.
+    EXPECT_EQ(form->messageText(), QStringLiteral(" ニュース"));
+    tick();
+    EXPECT_EQ(readSteps(), 2);
+}
+
+TEST_F(MainLoop, SpeakingIndicatorAndCountersFollowTheSpeechAndTheArticle)
+{
+    start();
+    const auto speakColour = [this] { return form->Label_Speak->palette().color(QPalette::WindowText); };
+    const QColor idle = speakColour();
+    form->DirectSS1_AudioStart();
+    EXPECT_EQ(speakColour(), QColor(0, 255, 255));
+    form->DirectSS1_AudioStop();
+    EXPECT_EQ(speakColour(), idle);
+    EXPECT_EQ(menu->operations().last(), QStringLiteral("Stop_HelpRead"));
+
+    RecordingLines lines;
+    lines.current = 3;
+    lines.count = 1234567;
+    menu->lines = &lines;
+    menu->readable = true;
+    tick();
+    EXPECT_EQ(form->DigitalD_Read->intValue(), 3);
+    // A count wider than the display still shows in full.
+    EXPECT_EQ(form->DigitalD_Total->intValue(), 1234567);
+    EXPECT_FALSE(form->DigitalD_Total->checkOverflow(1234567));
+    EXPECT_EQ(form->Label_Sel->text(), CStringTable::instance().Get_(10));
+}
+
+// Presses resolved 250 ms after the first one; two of the same key are a double press.
+TEST_F(MainLoop, ClickTimerTellsSinglePressesFromDoubleOnes)
+{
+    const struct {
+        QList<Qt::Key> keys;
+        QString expected;
+    } cases[] = {
+        {{Qt::Key_Return}, "Entry(false,false)"},
+        {{Qt::Key_Return, Qt::Key_Return}, "Special"},
+        {{Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}, "Special"},
+        {{Qt::Key_Return, Qt::Key_Escape}, "Entry(false,false)"},
+        {{Qt::Key_Escape}, "GoBack"},
+        {{Qt::Key_Escape, Qt::Key_Escape}, "GoMain"},
+        {{Qt::Key_Escape, Qt::Key_Return}, "GoBack"},
+        {{Qt::Key_F1}, "Help"},
+        {{Qt::Key_F1, Qt::Key_F1}, ""},
+        {{Qt::Key_Right}, "Entry(false,false)"},
+        {{Qt::Key_Left, Qt::Key_Left}, "GoMain"},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        menu->calls.clear();
+        for (Qt::Key key : c.keys)
+            press(key);
+        advance(249);
+        EXPECT_TRUE(menu->operations().isEmpty());
+        advance(1);
+        EXPECT_EQ(menu->operations().join("; "), c.expected);
+        EXPECT_EQ(form->keys().m_key_count, 0);
+        EXPECT_FALSE(form->keys().Timer_Click.isActive());
+    }
+}
+
+TEST_F(MainLoop, ClickActionsRefreshTheWindowAndEndOnTheExitEntry)
+{
+    start();
+    menu->kijiTitle = QStringLiteral("今日のニュース");
+    menu->index = 4;
+    menu->vol = 7;
+    menu->entryAnswer = 0;
+    press(Qt::Key_Return);
+    advance(250);
+    EXPECT_EQ(form->windowTitle(), MainForm::programTitle() + QStringLiteral("     今日のニュース"));
+    EXPECT_EQ(form->DigitalD_Vol->intValue(), 7);
+    EXPECT_EQ(form->DigitalD_Read->intValue(), 4);
+    EXPECT_EQ(form->List_Select->currentRow(), 3);
+    EXPECT_TRUE(form->keys().m_end);
+}
+
+TEST_F(MainLoop, PressesWhileBusyAreDropped)
+{
+    start();
+    menu->calls.clear();
+    form->keys().m_busy = true;
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    advance(250);
+    EXPECT_TRUE(menu->operations().isEmpty());
+    EXPECT_EQ(form->keys().m_key_count, 0);
+}
+
+// Enter on a link, mail or feed line of the article acts on the line; Right enters as everywhere.
+TEST_F(MainLoop, EnterOnALinkLineFollowsIt)
+{
+    start();
+    RecordingLines lines;
+    lines.message = QStringLiteral(" https://news.example/a\r\n");
+    menu->lines = &lines;
+    menu->menuNo = 66;
+    const struct {
+        Qt::Key key;
+        qint16 lineType;
+        QString expected;
+    } cases[] = {
+        {Qt::Key_Return, 1, "Do_ReadingAction(https://news.example/a,1,false)"},
+        {Qt::Key_Return, 102, "Do_ReadingAction(https://news.example/a,102,false)"},
+        {Qt::Key_Return, 301, "Do_ReadingAction(https://news.example/a,301,false)"},
+        {Qt::Key_Return, 0, "Entry(false,false)"},
+        {Qt::Key_Return, 3, "Entry(false,false)"},
+        {Qt::Key_Right, 1, "Entry(false,false)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        lines.lineType = c.lineType;
+        menu->calls.clear();
+        press(c.key);
+        advance(250);
+        EXPECT_EQ(menu->operations().join("; "), c.expected);
+        EXPECT_EQ(GlobalState::instance().CurLineType, c.lineType);
+        EXPECT_EQ(GlobalState::instance().CurLineText, lines.message);
+    }
+}
+
+TEST_F(MainLoop, TypedNumberJumpsToTheItem)
+{
+    start();
+    menu->calls.clear();
+    press(Qt::Key_1);
+    press(Qt::Key_2);
+    // As many digits as the item count: nothing more can follow.
+    advance(1);
+    EXPECT_EQ(menu->operations(), QStringList{"Select_(12,false,false,false)"});
+    EXPECT_EQ(form->List_Select->currentRow(), 11);
+    EXPECT_EQ(form->DigitalD_Read->intValue(), 12);
+
+    menu->calls.clear();
+    press(Qt::Key_7);
+    advance(399);
+    EXPECT_TRUE(menu->operations().isEmpty());
+    advance(1);
+    EXPECT_EQ(menu->operations(), QStringList{"Select_(-5,false,false,false)"});
+    EXPECT_EQ(form->List_Select->currentRow(), 6);
+}
+
+// The exit sequence: colours back, placement saved, hook off, the chosen power-off, the end.
+TEST_F(MainLoop, QEndsOnceTheFarewellHasBeenSpoken)
+{
+    for (bool shutdown : {false, true}) {
+        SCOPED_TRACE(shutdown);
+        form.reset();
+        exitCodes.clear();
+        powerOffs.clear();
+        ProgramKey::open(QStringLiteral("tolvane"))->clear();
+        const QColor before = highlight();
+        start();
+        EXPECT_NE(highlight(), before);
+        menu->exitAnswer = 0;
+        menu->shutdown = shutdown;
+        GlobalDef::Speak(QStringLiteral("さようなら"), false, 0);
+        press(Qt::Key_Q);
+        EXPECT_TRUE(form->keys().m_end);
+        tick(5);
+        EXPECT_TRUE(exitCodes.isEmpty());
+
+        finishSpeech();
+        tick();
+        EXPECT_EQ(exitCodes, QList<int>{0});
+        EXPECT_EQ(highlight(), before);
+        EXPECT_TRUE(placementSaved());
+        EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+        EXPECT_EQ(powerOffs, shutdown ? QList<qint32>{-1} : QList<qint32>{});
+        EXPECT_FALSE(form->Timer_Read.isActive());
+        EXPECT_TRUE(form->keys().m_busy);
+    }
+}
+
+// Ctrl+Shift+Q ends even when the engine never reports the end of what it speaks.
+TEST_F(MainLoop, CtrlShiftQEndsWithoutWaitingForSpeech)
+{
+    start();
+    GlobalDef::Speak(QStringLiteral("長い文"), false, 0);
+    menu->calls.clear();
+    press(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(menu->operations().isEmpty());
+    ASSERT_FALSE(GlobalState::instance().m_SpeechDone);
+    tick();
+    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_TRUE(placementSaved());
+}
+
+// The exit entries' safety timer ends the program with everything the ordinary end does.
+TEST_F(MainLoop, TerminateTimerEndsWithTheWholeExitSequence)
+{
+    const QColor before = highlight();
+    start();
+    menu->shutdown = true;
+    GlobalDef::Speak(QStringLiteral("さようなら"), false, 0);
+    form->keys().m_busy = true;
+    form->Timer_Terminate.start();
+    advance(6999);
+    EXPECT_TRUE(exitCodes.isEmpty());
+    advance(1);
+    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_EQ(highlight(), before);
+    EXPECT_TRUE(placementSaved());
+    EXPECT_EQ(powerOffs, QList<qint32>{-1});
+    EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+}
+
+// The close box asks the voice menu, which speaks its farewell; the window stays until it is spoken.
+TEST_F(MainLoop, CloseBoxBecomesTheExitCommand)
+{
+    start();
+    menu->exitAnswer = 1;
+    EXPECT_TRUE(form->Form_QueryUnload(true));
+    EXPECT_EQ(menu->operations().last(), QStringLiteral("JumpExit"));
+    EXPECT_FALSE(form->keys().m_end);
+
+    menu->exitAnswer = 0;
+    EXPECT_TRUE(form->Form_QueryUnload(true));
+    EXPECT_TRUE(form->keys().m_end);
+    GlobalState::instance().m_SpeechDone = true;
+    tick();
+    EXPECT_EQ(exitCodes, QList<int>{0});
+
+    // Any other close goes ahead without a question.
+    menu->calls.clear();
+    EXPECT_FALSE(form->Form_QueryUnload(false));
+    EXPECT_TRUE(menu->operations().isEmpty());
+}
+
+TEST_F(MainLoop, AnnouncesTheReturnToTheWindowOrToADialog)
+{
+    start();
+    GlobalState &g = GlobalState::instance();
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("検索"));
+    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
+    const auto spoken = [this] { return spokenTexts().isEmpty() ? QString() : spokenTexts().last(); };
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+
+    // Another program in front: reading stops, continuous reading stops silently, speech is muted.
+    menu->allRead = true;
+    menu->calls.clear();
+    leaveProgram();
+    tick(2);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    EXPECT_TRUE(g.MuteSpeech);
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 1);
+    EXPECT_EQ(menu->operations().count("Stop_AllRead(true)"), 2);
+    menu->allRead = false;
+
+    activate(*form);
+    tick();
+    EXPECT_FALSE(g.MuteSpeech);
+    EXPECT_EQ(spoken(), back + CMenuData::instance().Get_MenuName(menu->menuNo) + QStringLiteral("メニュー"));
+
+    // A dialog opened through Open_Dlg is the program's own: no announcement, no muting.
+    engine->clearRecord();
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_FALSE(g.MuteSpeech);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    leaveProgram();
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    activate(dialog);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_EQ(spoken(), back + QStringLiteral("検索"));
+
+    // Back from the dialog to the window: nothing to say.
+    engine->clearRecord();
+    form->Close_Dlg();
+    dialog.hide();
+    activate(*form);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+}
+
+// A window of the program shown without Open_Dlg, such as a message box, counts as another program.
+TEST_F(MainLoop, AWindowShownWithoutOpenDlgMutesSpeech)
+{
+    start();
+    QDialog box;
+    activate(box);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    EXPECT_TRUE(GlobalState::instance().MuteSpeech);
+}
+
+TEST_F(MainLoop, DialogBracketsStopReadingAndMoveTheHook)
+{
+    start();
+    menu->calls.clear();
+    form->Open_Dlg();
+    EXPECT_TRUE(form->isDialogOpen());
+    EXPECT_EQ(menu->operations(), QStringList{"Stop_Read"});
+    EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+    form->Close_Dlg();
+    EXPECT_FALSE(form->isDialogOpen());
+    EXPECT_NE(mKeyboardHook::currentEvent(), nullptr);
+}
+
+// Any change of readconv.txt's date reloads the rules within 30 ticks and says so; deleting it does not.
+TEST_F(MainLoop, ReloadsTheReadingRulesWhenTheirFileChanges)
+{
+    start();
+    const QString caption = widened(CStringTable::instance().Get_(15));
+    tick(30);
+    engine->clearRecord();
+    data.writeFile("readconv.txt", "/Tolvane/トルベイン/\n");
+    QFile file(data.filePath("readconv.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    tick(29);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    tick();
+    EXPECT_EQ(spokenTexts(), QStringList{caption});
+    EXPECT_EQ(form->m_readconv->ruleCount(), 1);
+
+    engine->clearRecord();
+    QFile::remove(data.filePath("readconv.txt"));
+    tick(60);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    EXPECT_EQ(form->m_readconv->ruleCount(), 1);
+}
+
+TEST_F(MainLoop, ContinuousReadingStepsOnlyWhenFreeAndSilent)
+{
+    start();
+    GlobalState &g = GlobalState::instance();
+    const struct {
+        bool fixed;
+        bool reading;
+        bool speechDone;
+        bool steps;
+    } cases[] = {
+        {false, false, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        menu->calls.clear();
+        menu->fixed = c.fixed;
+        menu->reading = c.reading;
+        g.m_SpeechDone = c.speechDone;
+        form->Timer_AllRead_Timer();
+        EXPECT_EQ(menu->operations().contains("Next_AllRead"), c.steps);
+    }
+}
+
+} // namespace

@@ -1,8 +1,10 @@
 #include "frame/SpeechEngineFactory.h"
 
-#include "frame/PacedRecordingEngine.h"
+#include "speech/SpeechEngine.h"
+#include "speech/SpeechEngineFactory.h"
 
 std::unique_ptr<SpeechEngine> createSpeechEngine()
 {
-    return std::make_unique<PacedRecordingEngine>();
+    // espeak-ng unless TOLVANE_SPEECH chooses speech-dispatcher or the recording engine.
+    return std::unique_ptr<SpeechEngine>(SpeechEngineFactory::create());
 }

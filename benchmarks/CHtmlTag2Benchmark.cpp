@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace
@@ -116,15 +115,3 @@ BENCHMARK(BM_Scan_script)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinksReadAndReplaced)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // The scanner yields to the event loop after every element, as it does in the program.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

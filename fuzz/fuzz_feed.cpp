@@ -1,26 +1,12 @@
 // Reads fuzzer bytes as a local feed and checks that the articles hang together. Nothing is
 // downloaded: only articles whose text comes from the feed itself are asked for their text.
 
+#include "FuzzCheck.h"
 #include "webtext/CHttp.h"
 #include "webtext/CRssDocument.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,25 +1,10 @@
 // Scans fuzzer text for one of a few tag names, checks that the answers hang together, and for
 // small texts that they equal the plain step-by-step scan.
 
+#include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "LiteralTagScanner.h"
 #include "webtext/CHtmlTag2.h"
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace
-{
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

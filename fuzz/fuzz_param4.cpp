@@ -1,24 +1,14 @@
 // Reads fuzzer bytes as a feed parameter file, writes it back with a name and an address taken from
 // the input, and checks that the values cannot add lines and read back as written.
 
+#include "FuzzCheck.h"
 #include "webtext/CModuleParam4.h"
 #include "webtext/WebTextHooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 QString oneLineTrimmed(QString text)
 {

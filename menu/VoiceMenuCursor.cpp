@@ -154,12 +154,7 @@ void VoiceMenu::moveFailed()
         m_cursor = settingNumber(m_menu == kVoice1EngineMenu ? kVoice1Engine : kVoice2Engine).value_or(0);
         if (const auto n = settingNumber(kVoice1Engine); n && engine)
             engine->selectEngine(*n);
-        if (const auto volume = settingNumber(kVoice1Volume))
-            GlobalDef::Set_Volume(*volume);
-        if (const auto speed = settingNumber(kVoice1Speed))
-            GlobalDef::Set_Speed(*speed);
-        if (auto pitch = settingNumber(kVoice1Pitch))
-            GlobalDef::Set_Pitch(*pitch, 0);
+        applyVoice1();
     } else {
         m_cursor = 0;
         m_text = kNoData;

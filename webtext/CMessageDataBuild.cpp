@@ -2,6 +2,7 @@
 // the line kinds. The model itself and its navigation are in CMessageData.cpp.
 
 #include "webtext/CMessageData.h"
+#include "webtext/TextTrim.h"
 
 #include "frame/core/GlobalState.h"
 #include "platform/EventYield.h"
@@ -27,29 +28,8 @@ const QString &rr = MessageMarkup::lineSplit;
 const QString &crlf = MessageMarkup::crlf;
 const QString blanks = QStringLiteral(u"[ 　\\t\\r\\n]");
 
-// Spaces, tabs and line breaks off both ends; the full-width space stays.
-QString trimBlanks(const QString &text)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text.at(first)))
-        ++first;
-    while (last > first && isBlank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
-}
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
+using TextTrim::trimBlanks;
+using TextTrim::trimSpaces;
 
 QString escapeForPattern(const QString &text)
 {

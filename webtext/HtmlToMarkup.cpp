@@ -1,4 +1,5 @@
 #include "webtext/HtmlToMarkup.h"
+#include "webtext/TextTrim.h"
 
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
@@ -226,13 +227,7 @@ QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image
         text = image_text;
     text = CCharRef::global().decode(text);
     // Only spaces are trimmed, as the full-width space counts as text here.
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    text = text.mid(first, last - first);
+    text = TextTrim::trimSpaces(text);
     m_regex.Pattern = QStringLiteral("([a-z][ \u3000]+[a-z]|[0-9][ \u3000]+[0-9])");
     m_regex.Global = true;
     m_regex.IgnoreCase = true;

@@ -25,12 +25,18 @@ bool DataFolder::setUp(const QString &programFolder)
     if (!target.mkpath(QStringLiteral(".")))
         return false;
 
+    // Sample feed and rule files arrive with the first start only: one the user has since moved to
+    // the trash or deleted must not come back.
+    const bool firstParam = !target.exists(QStringLiteral("param"));
     const QDir source(defaultsFolder(programFolder));
     if (source.exists()) {
         QDirIterator it(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString from = it.next();
-            const QString to = target.filePath(source.relativeFilePath(from));
+            const QString relative = source.relativeFilePath(from);
+            const QString to = target.filePath(relative);
+            if (!firstParam && relative.startsWith(QLatin1String("param/")))
+                continue;
             if (QFileInfo::exists(to))
                 continue;
             QDir().mkpath(QFileInfo(to).path());

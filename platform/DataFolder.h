@@ -14,5 +14,6 @@ public:
 
     // Creates the data folder, copies in every shipped file it does not have yet (a file the user
     // already has is never overwritten), makes param/, param/trash/ and data/ and changes into it.
+    // Shipped files under param/ are copied only while the data folder has no param/ yet.
     static bool setUp(const QString &programFolder);
 };

@@ -137,11 +137,13 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
     if (!i)
         return QString();
     FeedCategory *c = category(number);
+    // Asked before the download, which lets events run.
+    const QString url = Get_URL(number, idx);
     const QString text = c->feed->Get_Contents(i->feedIndex.toInt());
     // A page that could not be fetched has nothing to cut either: the user hears where it is.
     QString result = text.isEmpty() ? QString() : BodyCut::cut(text, *c->param);
     if (result.isEmpty())
-        result = PluginText::fallback(PluginText::Fallback::Short, Get_URL(number, idx));
+        result = PluginText::fallback(PluginText::Fallback::Short, url);
     return applyReplaceRules(result, *c->param);
 }
 

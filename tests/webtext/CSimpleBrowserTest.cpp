@@ -138,6 +138,28 @@ TEST_F(Browser, BackTopStopsOnTheFirstPageOrEndsADirectBrowse)
     EXPECT_TRUE(shown().contains(QStringLiteral("Page /1.html")));
 }
 
+TEST_F(Browser, NothingMovesWhileAPageLoads)
+{
+    readArticle();
+    serve("/a.html", page(QStringLiteral("A"), QStringLiteral("<p>Alpha.</p>")));
+    serve("/b.html", page(QStringLiteral("B"), QStringLiteral("<p>Beta.</p>")));
+    ASSERT_EQ(go(QStringLiteral("/a.html")), 0);
+    // Keys and timers run while the notice is spoken and the page downloads.
+    QList<qint32> answers;
+    WebTextHooks::setSpeaker([&](const QString &, bool, qint16) {
+        answers.append(browser.back());
+        browser.BackTop();
+        browser.Clear();
+        answers.append(browser.Go(url(QStringLiteral("/a.html")), QString(), false, false));
+        answers.append(browser.Reload());
+    });
+    ASSERT_EQ(go(QStringLiteral("/b.html")), 0);
+    EXPECT_EQ(answers, (QList<qint32>{2, -1, -1}));
+    EXPECT_EQ(browser.Get_Depth(), 3);
+    EXPECT_EQ(browser.back(), 2);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Alpha.")));
+}
+
 TEST_F(Browser, TitlesAreTakenFromThePage)
 {
     struct Case {

@@ -24,6 +24,7 @@
 #include "speech/SpeechEngine.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CUrl.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -184,6 +185,7 @@ void MainForm::connectNeighbours()
         ProgramEnd::atOnce(EXIT_FAILURE);
     });
     HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
+    WebTextHooks::setSpeaker([](const QString &text, bool force, qint16 kind) { GlobalDef::Speak(text, force, kind); });
     PluginMessages::setHandler([this](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();

@@ -205,6 +205,34 @@ TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)
     EXPECT_EQ(vm().Get_MenuNo(), 65);
 }
 
+TEST_F(ArticleRoadTest, ALongArticleInASourceWithoutReadMarks)
+{
+    // A source of its own library that keeps no read marks, first in the list, with an article
+    // past the line model's 64 KB.
+    ASSERT_TRUE(program.addPlugin(QStringLiteral("ns_plain")));
+    const QString longText = QStringLiteral("あいうえお。").repeated(8000);
+    data.writeFile(
+        QStringLiteral("ns_plain.table"),
+        ("SourceName=長文\nOptions=||1\nCategory=全文\nItem=長い記事|http://127.0.0.1/l1|" + longText + "\n").toUtf8());
+    startQuietly();
+    choose(1);
+    choose(1);
+    const QStringList list = choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 65);
+    // No unread count and no marks in such a source.
+    EXPECT_FALSE(list.last().contains("未読")) << list.last().toStdString();
+    EXPECT_EQ(vm().Get_Item(1), "長い記事");
+
+    const QStringList opened = choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_EQ(opened.last(), "64KBを超える部分は読めません。この記事は" +
+                                 QString::number(vm().m_mdata->Get_MessageMaxNum()) + "文です。");
+    // Spoken progress was kept quiet while the lines were built, and only then.
+    const qsizetype on = host.calls.indexOf("progress mute on");
+    ASSERT_GE(on, 0);
+    EXPECT_EQ(host.calls.value(on + 1), "progress mute off");
+}
+
 TEST_F(ArticleRoadTest, InScreenReaderModeLinesAreNotReadByThemselves)
 {
     // Every text goes to the screen reader (here the clipboard) and counts as spoken at once.

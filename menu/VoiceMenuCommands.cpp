@@ -1,8 +1,8 @@
 #include "menu/VoiceMenu.h"
 
-// Reading, continuous reading, the jumps and the one-key commands. They act on menus whose
-// contents (sources, lists, articles, the browser, the dialogs) are not part of the program yet:
-// until then each does nothing and answers the value that changes nothing.
+// The line actions, continuous reading, the remaining jumps and the one-key commands. They need the
+// built-in browser and commands that are not part of the program yet: until then each does nothing
+// and answers the value that changes nothing.
 
 void VoiceMenu::Do_ReadingAction(const QString &, qint16, bool) {}
 

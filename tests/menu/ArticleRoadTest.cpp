@@ -24,7 +24,8 @@ const char *const kPaper = "SourceName=朝刊\n"
 const char *const kSports = "SourceName=スポーツ\n"
                             "Category=野球\n"
                             "Item=優勝決定|http://127.0.0.1/s1|優勝が決まった。<p><a "
-                            "href=\"http://127.0.0.1/more\">詳しい記事</a></p>\n";
+                            "href=\"http://127.0.0.1/more\">詳しい記事</a></p>\n"
+                            "Item=速報|http://127.0.0.1/s2|\n";
 
 // The user's road from the main menu to an article, as the window drives the voice menu: cursor
 // moves, Enter, Back, and the main loop's ticks that hand the next line over once speech is done.
@@ -147,7 +148,7 @@ TEST_F(ArticleRoadTest, FromTheMainMenuToAnArticleAndBackWithTheCursors)
     EXPECT_EQ(choose(1).last(), "記事一覧メニューです(未読2件)" + connector + "2 [未読]予算成立");
 }
 
-TEST_F(ArticleRoadTest, ANoReadArticleAndAFailedDownloadKeepTheUserInTheList)
+TEST_F(ArticleRoadTest, ANoReadArticleAFailedListAndAnEmptyArticle)
 {
     choose(1);
     choose(1);
@@ -163,6 +164,17 @@ TEST_F(ArticleRoadTest, ANoReadArticleAndAFailedDownloadKeepTheUserInTheList)
     EXPECT_EQ(vm().Get_Index(), 2);
     EXPECT_EQ(vm().Get_Item(2), "予算成立");
     EXPECT_TRUE(host.calls.contains("Update_List"));
+
+    // An article whose download brings nothing opens with its title alone, and reading ends at once.
+    vm().GoMain();
+    choose(1);
+    choose(2);
+    choose(1);
+    choose(2);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_FALSE(vm().IsMenuFixed());
+    EXPECT_EQ(readAll(), (QList<Line>{{"読み上げ完了", 0}}));
+    EXPECT_FALSE(vm().IsReadable());
 }
 
 TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)

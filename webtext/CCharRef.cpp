@@ -61,6 +61,9 @@ QString CCharRef::Decode_Numeric16(const QString &str)
 
 QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int base)
 {
+    // Both numeric forms begin with "&#"; most texts hold none.
+    if (!str.contains(QLatin1String("&#")))
+        return str;
     m_regexp.Pattern = pattern;
     const QList<RegExpMatch> found = m_regexp.Execute(str);
     if (found.isEmpty())
@@ -80,26 +83,32 @@ QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int 
 
 QString CCharRef::Decode_Character(const QString &str)
 {
-    static const std::array<std::pair<const char16_t *, const char16_t *>, 11> table = {{
-        {u"&gt;", u">"},
-        {u"&lt;", u"<"},
-        {u"&nbsp;", u" "},
-        {u"&gt", u">"},
-        {u"&lt", u"<"},
-        {u"&nbsp", u" "},
-        {u"&quot;", u"\""},
-        {u"&yen;", u"\\"},
-        {u"&laquo;", u"\u226A"},
-        {u"&raquo;", u"\u226B"},
-        {u"&copy;", u"(c)"},
+    // Made once: feeds and pages ask for this thousands of times.
+    static const std::array<std::pair<QString, QString>, 11> table = {{
+        {QStringLiteral("&gt;"), QStringLiteral(">")},
+        {QStringLiteral("&lt;"), QStringLiteral("<")},
+        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
+        {QStringLiteral("&gt"), QStringLiteral(">")},
+        {QStringLiteral("&lt"), QStringLiteral("<")},
+        {QStringLiteral("&nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("&quot;"), QStringLiteral("\"")},
+        {QStringLiteral("&yen;"), QStringLiteral("\\")},
+        {QStringLiteral("&laquo;"), QStringLiteral("\u226A")},
+        {QStringLiteral("&raquo;"), QStringLiteral("\u226B")},
+        {QStringLiteral("&copy;"), QStringLiteral("(c)")},
     }};
+    // Every reference and every "&amp;" begins with "&".
+    if (!str.contains(u'&'))
+        return str;
     QString text = str;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        text.replace(QString::fromUtf16(table[i].first), QString::fromUtf16(table[i].second));
+        text.replace(table[i].first, table[i].second);
         if (i == 2)
             yieldToEventsThrottled();
     }
     yieldToEventsThrottled();
+    if (!text.contains(u'&'))
+        return text;
 
     // Named references we have no character for are removed, each wherever it occurs.
     m_regexp.Pattern = QStringLiteral("&[a-z#0-9]+;");

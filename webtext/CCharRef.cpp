@@ -3,6 +3,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -100,12 +101,27 @@ QString CCharRef::Decode_Character(const QString &str)
     // Every reference and every "&amp;" begins with "&".
     if (!str.contains(u'&'))
         return str;
-    QString text = str;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        text.replace(table[i].first, table[i].second);
-        if (i == 2)
-            yieldToEventsThrottled();
+    // One pass in place of one replacement per entry, with the same result: every entry is "&" and
+    // then letters or ";", and no replacement holds "&" or begins with a letter or ";", so each "&"
+    // of the text takes the first entry that matches there, as it would have in that entry's pass.
+    QString text;
+    text.reserve(str.size());
+    const QStringView all(str);
+    qsizetype copied = 0;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
+        const QStringView rest = all.mid(at);
+        const auto entry = std::find_if(table.cbegin(), table.cend(),
+                                        [&rest](const std::pair<QString, QString> &e) { return rest.startsWith(e.first); });
+        if (entry == table.cend()) {
+            at = all.indexOf(u'&', at + 1);
+            continue;
+        }
+        text += all.mid(copied, at - copied);
+        text += entry->second;
+        copied = at + entry->first.size();
+        at = all.indexOf(u'&', copied);
     }
+    text += all.mid(copied);
     yieldToEventsThrottled();
     if (!text.contains(u'&'))
         return text;
@@ -119,7 +135,16 @@ QString CCharRef::Decode_Character(const QString &str)
     }
 
     // "&amp;amp;" comes from text escaped twice; keep unescaping until no "&amp;" is left.
-    while (text.contains(amp, Qt::CaseInsensitive))
+    // The look for it goes from "&" to "&", which is far quicker than a case-blind search.
+    const auto hasAmp = [&amp](const QString &t) {
+        const QStringView all(t);
+        for (qsizetype at = all.indexOf(u'&'); at >= 0; at = all.indexOf(u'&', at + 1)) {
+            if (all.mid(at, amp.size()).compare(amp, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    while (hasAmp(text))
         text.replace(amp, QStringLiteral("&"), Qt::CaseInsensitive);
     return text;
 }

@@ -74,7 +74,7 @@ QString CHtmlTag2::patternText(Pattern pattern) const
     return QStringLiteral("<[^>]+>");
 }
 
-qint32 CHtmlTag2::blanksEnd(qint32 at) const
+inline qint32 CHtmlTag2::blanksEnd(qint32 at) const
 {
     const qint32 n = qint32(m_text.size());
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
@@ -83,7 +83,7 @@ qint32 CHtmlTag2::blanksEnd(qint32 at) const
     return at;
 }
 
-qint32 CHtmlTag2::nameEndAt(qint32 at) const
+inline qint32 CHtmlTag2::nameEndAt(qint32 at) const
 {
     const qint32 len = qint32(m_name.size());
     if (qint64(at) + len > m_text.size())

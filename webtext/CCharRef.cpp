@@ -63,7 +63,11 @@ QString CCharRef::Decode_Numeric16(const QString &str)
 QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int base)
 {
     // Both numeric forms begin with "&#"; most texts hold none.
-    if (!str.contains(QLatin1String("&#")))
+    const QStringView all(str);
+    qsizetype at = all.indexOf(u'&');
+    while (at >= 0 && (at + 1 >= all.size() || all.at(at + 1) != u'#'))
+        at = all.indexOf(u'&', at + 1);
+    if (at < 0)
         return str;
     m_regexp.Pattern = pattern;
     const QList<RegExpMatch> found = m_regexp.Execute(str);

@@ -45,18 +45,32 @@ const CHtmlTag2::Span *CHtmlTag2::MatchList::firstFrom(qint32 from) const
     return it == spans.cend() ? nullptr : &*it;
 }
 
-// The scan asks "where is the first match at or after this point" once per element. Searching the
-// rest of the text each time would make a page of elements without end tags cost quadratic time, so
-// each pattern is matched once over the whole text. Every question is asked right after a ">" (the
-// end of a start tag), and none of these patterns can match across a ">" that is not its last
-// character, so no match of the rest is hidden inside an earlier match of the whole.
-const CHtmlTag2::MatchList &CHtmlTag2::matchesOf(MatchList &list, Pattern pattern)
+// The scan asks "where is the first match at or after this point" once per element. Every question
+// is asked right after a ">" (the end of a start tag), and none of these patterns can match across a
+// ">" that is not its last character, so a search that begins there finds what a search of the
+// whole text finds. Plain names are searched from there, up to `before` (a match that starts later
+// does not matter to the caller), which for a feed item is a few tags. When those searches together
+// have looked at more tags than the text holds (a page of elements without end tags), the pattern is
+// matched once over the whole text instead, so that a scan stays linear.
+std::optional<CHtmlTag2::Span> CHtmlTag2::firstMatch(MatchList &list, Pattern pattern, qint32 from, qint32 before)
 {
+    if (!list.made && (m_plainName || pattern == Pattern::AnyTag)) {
+        const std::vector<qint32> &all = opens();
+        for (auto it = std::lower_bound(all.cbegin(), all.cend(), from); it != all.cend() && *it < before; ++it) {
+            if (++list.looked > qint64(all.size()))
+                break;
+            if (const qint32 length = matchLengthAt(pattern, *it); length > 0)
+                return Span{*it, length};
+        }
+        if (list.looked <= qint64(all.size()))
+            return std::nullopt;
+    }
     if (!list.made) {
         list.spans = findAll(pattern);
         list.made = true;
     }
-    return list;
+    const Span *found = list.firstFrom(from);
+    return found && found->first < before ? std::optional<Span>(*found) : std::nullopt;
 }
 
 qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
@@ -113,13 +127,13 @@ void CHtmlTag2::scanElement(const Span &start)
         el.positions[2] = m_args.parse(start.first + start.length, el.args) + 1;
     const qint32 rest = el.positions[2] - 1; // 0-based start of the text after the start tag
 
-    const Span *end = matchesOf(m_endTags, Pattern::End).firstFrom(rest);
+    const std::optional<Span> end = firstMatch(m_endTags, Pattern::End, rest);
     bool closed = false;
     if (end) {
         el.positions[3] = end->first + 1;
         el.positions[4] = el.positions[3] + end->length;
         // A start tag of the same name inside the text makes this element one without an end tag.
-        const Span *inner = matchesOf(m_sameStarts, Pattern::SameStart).firstFrom(rest);
+        const std::optional<Span> inner = firstMatch(m_sameStarts, Pattern::SameStart, rest, end->first);
         closed = !inner || inner->first + inner->length > end->first;
     }
     if (closed) {
@@ -132,7 +146,7 @@ void CHtmlTag2::scanElement(const Span &start)
         el.no_close = true;
         el.textStart = rest;
         el.textLength = 0;
-        if (const Span *next = matchesOf(m_anyTags, Pattern::AnyTag).firstFrom(rest)) {
+        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest)) {
             el.positions[4] = el.positions[2] + (next->first - rest);
             el.textLength = next->first - rest;
         }

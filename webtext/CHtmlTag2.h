@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Finds every element of one tag name in an HTML or XML text: the attributes of each start tag, the
@@ -81,6 +83,7 @@ private:
     struct MatchList {
         std::vector<Span> spans;
         bool made = false;
+        qint64 looked = 0; // tags looked at by searches from a point, before the list was made
         const Span *firstFrom(qint32 from) const;
     };
     // The patterns of a scan: a start tag of the name, its end tag, a start tag of the name that
@@ -89,7 +92,9 @@ private:
 
     const TagElement *element(qint32 idx) const;
     RegExp &regex();
-    const MatchList &matchesOf(MatchList &list, Pattern pattern);
+    // The first match that starts at or after `from` and before `before`.
+    std::optional<Span> firstMatch(MatchList &list, Pattern pattern, qint32 from,
+                                   qint32 before = std::numeric_limits<qint32>::max());
     void scanElement(const Span &start);
     void collectInlineTags(TagElement &el);
 

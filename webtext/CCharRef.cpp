@@ -114,8 +114,9 @@ QString CCharRef::Decode_Character(const QString &str)
     qsizetype copied = 0;
     for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
         const QStringView rest = all.mid(at);
-        const auto entry = std::find_if(table.cbegin(), table.cend(),
-                                        [&rest](const std::pair<QString, QString> &e) { return rest.startsWith(e.first); });
+        const auto entry = std::find_if(table.cbegin(), table.cend(), [&rest](const std::pair<QString, QString> &e) {
+            return rest.startsWith(e.first);
+        });
         if (entry == table.cend()) {
             at = all.indexOf(u'&', at + 1);
             continue;

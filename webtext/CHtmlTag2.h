@@ -79,7 +79,8 @@ private:
         qint32 first = 0;
         qint32 length = 0;
     };
-    // Matches of one pattern over the whole scanned text, with the first one at or after a position.
+    // Matches of one pattern over the whole scanned text (made only when needed; see firstMatch),
+    // with the first one at or after a position.
     struct MatchList {
         std::vector<Span> spans;
         bool made = false;

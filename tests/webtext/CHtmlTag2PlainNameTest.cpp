@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString q(const char16_t *s)
 {
@@ -18,8 +17,9 @@ QString shown(const QString &text)
 {
     QString out;
     for (const QChar c : text)
-        out += c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c)
-                                                         : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        out += c.unicode() >= 0x20 && c.unicode() < 0x7F
+                   ? QString(c)
+                   : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     return out;
 }
 
@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"item", u"<ITEM>x</item><Item x=1>y</iTeM >"}, PathCase{"link", u"<lin\u212A>a</LIN\u212A>"},
         PathCase{"key", u"<\u212Aey k=v>a</\u212AEY><key>b</key>"}, PathCase{"span", u"<\u017Fpan>a</\u017Fpan>"},
         PathCase{"item", u"< \r\n item \t>x< / item >z</ \titem\n x=\">\">"},
-        PathCase{"item", u"<item/>a<item / x=1>b<item>>c<item//>>d</item>"},
-        PathCase{"item", u"<item x=\"1"}, PathCase{"item", u"<item>a</item"}, PathCase{"a", u"<a<a<a href=x"},
+        PathCase{"item", u"<item/>a<item / x=1>b<item>>c<item//>>d</item>"}, PathCase{"item", u"<item x=\"1"},
+        PathCase{"item", u"<item>a</item"}, PathCase{"a", u"<a<a<a href=x"},
         PathCase{"a", u"<a title=\"<a>\">x</a><a>y<a>z</a>"}, PathCase{"item", u"<itemx>a</itemx><item\u3000>b"},
         PathCase{"li", u"<ul><li>one<li>two</li><li x>three</li x></ul>"},
         PathCase{"b", u"<b>a<\u212A>b<x\u017Fy z>c<h1-x q=1>d< i>e<i x</b>>"},
@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"p", u"<p \xD800=\xDC00>a</p>"}, PathCase{"dc:date", u"<DC:Date>2024</dc:date><dc:date/>"},
         PathCase{"h1", u"<H1>t</h1><h12>u</h12>"}, PathCase{"x-y_z", u"<X-Y_Z a>t</x-y_z>"},
         PathCase{"item", u"<item>a</item>\r\n<item>\u3000b\u3000</item>\r\n<item></item>"},
-        PathCase{"item", u"</item><item>a<item>b</item></item>"}, PathCase{"a", u"<a>"},
-        PathCase{"a", u"x<a"}, PathCase{"a", u"<a>text without any tag"}));
+        PathCase{"item", u"</item><item>a<item>b</item></item>"}, PathCase{"a", u"<a>"}, PathCase{"a", u"x<a"},
+        PathCase{"a", u"<a>text without any tag"}));
 
 // Feed texts scanned several times for different names in turn, as the feed reader does, then a
 // different text of the same length, then the first again.

@@ -10,6 +10,7 @@
 #include "webtext/CCharRef.h"
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/LineType.h"
+#include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
@@ -341,7 +342,7 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     m_header = header;
     m_english = false;
 
-    m_org_text = replaceAll(message, QStringLiteral("(\r\n|\r|\n)"), crlf);
+    m_org_text = MarkupScan::normalizeLineBreaks(message);
     QString text = m_org_text;
     yieldToEventsThrottled();
 
@@ -356,7 +357,7 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         text = Replace_HtmlTags(text, location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
-        m_org_text = replaceAll(text, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString());
+        m_org_text = MarkupScan::removeMarks(text);
         // Starting only where a run of blanks begins gives the same matches without rescanning runs.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
             text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),

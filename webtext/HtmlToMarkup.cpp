@@ -7,6 +7,7 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CUrl.h"
 #include "webtext/LinkFinder.h"
+#include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
@@ -267,7 +268,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
 
     const QString image_text = hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
     target.replace(u' ', QStringLiteral("%20"));
-    target = replaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
+    target = MarkupScan::dropTabsAndBreaks(target);
     const QString text = anchorText(inner_text, image_text);
 
     const QString &rr = MessageMarkup::lineSplit;

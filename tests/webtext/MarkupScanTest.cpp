@@ -1,0 +1,111 @@
+// Each hand scan must give what the pattern it stands in for gives, on tricky inputs and on many
+// random mixes of the characters the patterns care about.
+
+#include "webtext/MarkupScan.h"
+
+#include "platform/RegExp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace
+{
+
+QString byPattern(const QString &text, const QString &pattern, const QString &replacement)
+{
+    RegExp re;
+    re.Pattern = pattern;
+    re.Global = true;
+    re.IgnoreCase = true;
+    return re.Replace(text, replacement);
+}
+
+struct Scan {
+    const char *name;
+    std::function<QString(const QString &)> scan;
+    std::function<QString(const QString &)> pattern;
+};
+
+const std::vector<Scan> &scans()
+{
+    static const std::vector<Scan> all = {
+        {"line breaks", MarkupScan::normalizeLineBreaks,
+         [](const QString &t) { return byPattern(t, QStringLiteral("(\r\n|\r|\n)"), QStringLiteral("\r\n")); }},
+        {"marks", MarkupScan::removeMarks,
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString()); }},
+        {"english test", MarkupScan::englishTestRest,
+         [](const QString &t) {
+             return byPattern(t,
+                              QStringLiteral(u"([〈《〔][^〈《〔〉》〕]+[〉》〕]|[〈〉《》 \\r\\n\\t]|&_rr;|&_hl;|"
+                                             u"■ここでリターンキーを押すと拡張モジュールに登録■)"),
+                              QString());
+         }},
+        {"line-break tags", MarkupScan::lineBreakTags,
+         [](const QString &t) {
+             const QString lists = byPattern(t, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
+             return byPattern(lists,
+                              QStringLiteral("<[ \\r\\n\\t]*(br(>|[ \\r\\n\\t][^>]*>|/>)|/[ \\r\\n\\t]*p(>|[ "
+                                             "\\r\\n\\t][^>]*>)|tr(>|[ \\r\\n\\t][^>]*>))"),
+                              QStringLiteral("\r\n"));
+         }},
+        {"tags and tabs", MarkupScan::dropTagsAndTabs,
+         [](const QString &t) { return byPattern(t, QStringLiteral("(<[^>]+>|\\t)"), QString()); }},
+        {"tabs and breaks", MarkupScan::dropTabsAndBreaks,
+         [](const QString &t) { return byPattern(t, QStringLiteral("[\\t\\r\\n]+"), QString()); }},
+    };
+    return all;
+}
+
+TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
+{
+    const char16_t *inputs[] = {
+        u"",
+        u"plain text",
+        u"a\rb\nc\r\nd\n\re\r\r\n",
+        u"<dd><DT><dD >< dd><ddd>",
+        u"<br><BR/><br /><br\tclass=x><bR/ ><brx><br",
+        u"< br>< \r\n/ \tP>< /p class=\"a\"></pre></p><p>",
+        u"<tr><TR\nid=1><tra><tr <dd> x>",
+        u"<br <dd> x>",
+        u"<br a<b>c",
+        u"<><a>b</a>< >\t<\t><x",
+        u"<a href=\"x\"",
+        u"&_rr;&_RR;&_Hl;&_hL;&_r;&__rr;&&_hl;",
+        u"〈a〉《b》〔c〕〈〉〈x〈y〉《》〔〕〔z",
+        u"〈a〔b〉 〔〔name〕 〈a\r\nb〉x〉",
+        u"■ここでリターンキーを押すと拡張モジュールに登録■〉",
+        u"■ここでリターンキーを押すと拡張モジュールに登録",
+        u"\xD800<br>\xDC00〈a\xD800〉",
+        u"〈http://a.jp/?q=<b>〉&_rr;\t\r\n",
+    };
+    for (const char16_t *input : inputs) {
+        const QString text = QString::fromUtf16(input);
+        for (const Scan &s : scans())
+            EXPECT_EQ(s.scan(text), s.pattern(text)) << s.name << " on " << text.toStdString();
+    }
+}
+
+TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
+{
+    const char16_t *pieces[] = {
+        u"<", u">", u"/", u" ", u"\t", u"\r", u"\n", u"\r\n", u"b", u"R", u"p", u"P", u"t", u"d", u"D", u"x",
+        u"&", u"_", u"r", u"h", u"L", u";", u"&_rr;", u"&_hl;", u"<br", u"<dd>", u"<dt>", u"</p", u"<tr",
+        u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"■ここでリターンキーを押すと拡張モジュールに登録■",
+    };
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int k = length(random); k > 0; --k)
+            text += QString::fromUtf16(pieces[piece(random)]);
+        for (const Scan &s : scans()) {
+            const QString expected = s.pattern(text);
+            ASSERT_EQ(s.scan(text), expected) << s.name << " on " << text.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -148,10 +148,7 @@ QString CMessageData::splitSentences(const QString &text)
         QString out = text;
         return out.replace(crlf, rr + crlf);
     }
-    return replaceAll(text,
-                      commas ? QStringLiteral(u"([^0-9０-９][,，．]+|[。！？、]+)")
-                             : QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"),
-                      QStringLiteral("$1&_rr;"));
+    return MarkupScan::splitJapaneseSentences(text, commas);
 }
 
 // Quote blocks get blank lines around them and a read text of their own; the title block goes in
@@ -179,8 +176,7 @@ void CMessageData::markLines(QString &display, QString &read)
     }
     display = title + display;
     // Starting only where a run of blanks begins gives the same matches without rescanning long runs.
-    display = replaceAll(display, QStringLiteral(u"(?<![ 　\\t])([ 　\\t]*\r\n[ 　\\t]*){2,}"),
-                         QStringLiteral("\r\n\r\n&_rr;"));
+    display = MarkupScan::markBlankLines(display);
     read = display;
 }
 
@@ -360,8 +356,7 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         m_org_text = MarkupScan::removeMarks(text);
         // Starting only where a run of blanks begins gives the same matches without rescanning runs.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
-            text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
-                              QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+            text = MarkupScan::gatherHeadlines(text);
         if (text.contains(QStringLiteral(u"〔〔")))
             text = replaceAll(text,
                           QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),

@@ -223,17 +223,16 @@ QString HtmlToMarkup::imageText(const QString &inner_text, CHtmlTag2 &inner)
 
 QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image_text)
 {
-    QString text = replaceAll(inner_text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
+    QString text = MarkupScan::dropTagsBreaksAndMarks(inner_text);
     if (text.isEmpty())
         text = image_text;
     text = CCharRef::global().decode(text);
     // Only spaces are trimmed, as the full-width space counts as text here.
     text = TextTrim::trimSpaces(text);
-    m_regex.Pattern = QStringLiteral("([a-z][ \u3000]+[a-z]|[0-9][ \u3000]+[0-9])");
-    m_regex.Global = true;
-    m_regex.IgnoreCase = true;
+    if (!text.contains(u' ') && !text.contains(u'\u3000'))
+        return text;
     // Words of a Latin text or numbers keep one space between them; Japanese needs none.
-    if (m_regex.Test(text))
+    if (MarkupScan::hasSpacedWordsOrNumbers(text))
         return replaceAll(text, QStringLiteral("[ \u3000]+"), QStringLiteral(" "));
     return replaceAll(text, QStringLiteral("([ \u3000])"), QString());
 }
@@ -350,5 +349,5 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
         }
         text = rebuilt;
     }
-    return replaceAll(text, QStringLiteral("((\r\n[ \u3000\\t]*){2,})"), blankLine);
+    return MarkupScan::collapseBlankLines(text);
 }

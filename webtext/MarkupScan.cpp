@@ -259,4 +259,210 @@ QString dropTabsAndBreaks(const QString &text)
     });
 }
 
+QString dropTagsBreaksAndMarks(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    qsizetype nextGt = -2;
+    return dropWhere(text, [&](qsizetype i) -> qsizetype {
+        const QChar c = all[i];
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            return 1;
+        if (c == u'&')
+            return splitOrHeadlineAt(all, i);
+        if (c != u'<' || i + 1 >= n || all[i + 1] == u'>')
+            return 0;
+        if (nextGt != -1 && nextGt < i + 1)
+            nextGt = all.indexOf(u'>', i + 1);
+        return nextGt < 0 ? 0 : nextGt + 1 - i;
+    });
+}
+
+bool hasSpacedWordsOrNumbers(const QString &text)
+{
+    // Ignoring case, the Kelvin sign and the long s count as the letters k and s.
+    const auto isLatin = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == 0x212A || u == 0x017F;
+    };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\u3000'; };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        const QChar c = all[i];
+        const bool latin = isLatin(c);
+        if ((!latin && !isDigit(c)) || !isSpace(all[i + 1]))
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && isSpace(all[j]))
+            ++j;
+        if (j < n && (latin ? isLatin(all[j]) : isDigit(all[j])))
+            return true;
+        i = j - 1;
+    }
+    return false;
+}
+
+QString collapseBlankLines(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isPad = [](QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+    const QString blankLine = MessageMarkup::crlf + MessageMarkup::crlf;
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = all.indexOf(u'\r'); i >= 0 && i < n;) {
+        qsizetype end = i;
+        int breaks = 0;
+        while (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') {
+            end += 2;
+            ++breaks;
+            while (end < n && isPad(all[end]))
+                ++end;
+        }
+        if (breaks < 2) {
+            i = all.indexOf(u'\r', i + 1);
+            continue;
+        }
+        if (copied == 0)
+            out.reserve(n);
+        out += all.mid(copied, i - copied);
+        out += blankLine;
+        copied = end;
+        i = all.indexOf(u'\r', end);
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
+namespace
+{
+
+// The run of pattern `([blank]*[mark][blank]*){min,}` begun at i, where the blank test and the
+// mark's length at a position are given; its end, or -1 when fewer than min marks follow.
+template <typename IsBlank, typename MarkAt>
+qsizetype runOfMarks(QStringView all, qsizetype i, int min, IsBlank isBlank, MarkAt markAt)
+{
+    const qsizetype n = all.size();
+    qsizetype end = i;
+    int marks = 0;
+    for (;;) {
+        qsizetype k = end;
+        while (k < n && isBlank(all[k]))
+            ++k;
+        const qsizetype len = markAt(k);
+        if (len == 0)
+            break;
+        k += len;
+        while (k < n && isBlank(all[k]))
+            ++k;
+        end = k;
+        ++marks;
+    }
+    return marks >= min ? end : -1;
+}
+
+// Every run that runOfMarks finds, begun where no blank stands before it, replaced by `by`.
+template <typename IsBlank, typename MarkAt>
+QString replaceRuns(const QString &text, int min, IsBlank isBlank, MarkAt markAt, const QString &by)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (i > 0 && isBlank(all[i - 1])) {
+            ++i;
+            continue;
+        }
+        const qsizetype end = runOfMarks(all, i, min, isBlank, markAt);
+        if (end < 0) {
+            ++i;
+            continue;
+        }
+        if (copied == 0)
+            out.reserve(n);
+        out += all.mid(copied, i - copied);
+        out += by;
+        copied = end;
+        i = end > i ? end : i + 1;
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
+} // namespace
+
+QString markBlankLines(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isPad = [](QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+    const auto breakAt = [&](qsizetype k) -> qsizetype {
+        return k + 1 < n && all[k] == u'\r' && all[k + 1] == u'\n' ? 2 : 0;
+    };
+    return replaceRuns(text, 2, isPad, breakAt,
+                       MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::lineSplit);
+}
+
+QString gatherHeadlines(const QString &text)
+{
+    const QStringView all(text);
+    const auto headlineAt = [&](qsizetype k) -> qsizetype {
+        return markAt(all, k, u'h', u'l') && markAt(all, k + 5, u'r', u'r') ? 10 : 0;
+    };
+    return replaceRuns(text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, headlineAt,
+                       MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline +
+                           MessageMarkup::lineSplit);
+}
+
+QString splitJapaneseSentences(const QString &text, bool commas)
+{
+    const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
+    const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
+    const auto isEnd = [commas](QChar c) {
+        return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、');
+    };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = all[i];
+        // A surrogate pair is one character to the pattern.
+        const qsizetype width = c.isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate() ? 2 : 1;
+        qsizetype end = -1;
+        if (!isDigit(c) && i + width < n && isStop(all[i + width])) {
+            end = i + width;
+            while (end < n && isStop(all[end]))
+                ++end;
+        } else if (isEnd(c)) {
+            end = i + 1;
+            while (end < n && isEnd(all[end]))
+                ++end;
+        }
+        if (end < 0) {
+            i += width;
+            continue;
+        }
+        if (copied == 0)
+            out.reserve(n + n / 16);
+        out += all.mid(copied, end - copied);
+        out += MessageMarkup::lineSplit;
+        copied = end;
+        i = end;
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
 } // namespace MarkupScan

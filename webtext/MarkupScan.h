@@ -32,4 +32,28 @@ QString dropTagsAndTabs(const QString &text);
 // The text without tabs, carriage returns and line feeds.
 QString dropTabsAndBreaks(const QString &text);
 
+// The text without tags ("<", at least one character, ">"), tabs, line breaks, line splits and
+// headline marks.
+QString dropTagsBreaksAndMarks(const QString &text);
+
+// Whether two Latin letters (in either case) or two digits stand with only spaces (half or full
+// width) between them.
+bool hasSpacedWordsOrNumbers(const QString &text);
+
+// Runs of two or more line breaks, each with the spaces, full-width spaces and tabs after it, as
+// one blank line.
+QString collapseBlankLines(const QString &text);
+
+// Runs of two or more line breaks (with spaces, full-width spaces and tabs around each), begun
+// where no such blank stands before them, as a blank line and a line split.
+QString markBlankLines(const QString &text);
+
+// Runs of headline marks followed by a line split, with the blanks and line breaks around them,
+// begun where no blank or line break stands before them, as one blank line and the marks.
+QString gatherHeadlines(const QString &text);
+
+// A line split after each run of sentence ends ("。！？", with commas also "、") and after each run
+// of full stops (with commas also of commas) that follows a character other than a digit.
+QString splitJapaneseSentences(const QString &text, bool commas);
+
 } // namespace MarkupScan

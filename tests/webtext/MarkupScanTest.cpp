@@ -54,6 +54,33 @@ const std::vector<Scan> &scans()
          [](const QString &t) { return byPattern(t, QStringLiteral("(<[^>]+>|\\t)"), QString()); }},
         {"tabs and breaks", MarkupScan::dropTabsAndBreaks,
          [](const QString &t) { return byPattern(t, QStringLiteral("[\\t\\r\\n]+"), QString()); }},
+        {"tags, breaks and marks", MarkupScan::dropTagsBreaksAndMarks,
+         [](const QString &t) { return byPattern(t, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString()); }},
+        {"spaced words", [](const QString &t) { return QString::number(MarkupScan::hasSpacedWordsOrNumbers(t)); },
+         [](const QString &t) {
+             RegExp re;
+             re.Pattern = QStringLiteral("([a-z][ \u3000]+[a-z]|[0-9][ \u3000]+[0-9])");
+             re.Global = true;
+             re.IgnoreCase = true;
+             return QString::number(re.Test(t));
+         }},
+        {"collapsed blank lines", MarkupScan::collapseBlankLines,
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"((\r\n[ \u3000\\t]*){2,})"), QStringLiteral("\r\n\r\n")); }},
+        {"marked blank lines", MarkupScan::markBlankLines,
+         [](const QString &t) {
+             return byPattern(t, QStringLiteral(u"(?<![ 　\\t])([ 　\\t]*\r\n[ 　\\t]*){2,}"), QStringLiteral("\r\n\r\n&_rr;"));
+         }},
+        {"headlines", MarkupScan::gatherHeadlines,
+         [](const QString &t) {
+             return byPattern(t, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
+                              QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+         }},
+        {"sentences", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, false); },
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")); }},
+        {"sentences and commas", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, true); },
+         [](const QString &t) {
+             return byPattern(t, QStringLiteral(u"([^0-9０-９][,，．]+|[。！？、]+)"), QStringLiteral("$1&_rr;"));
+         }},
     };
     return all;
 }
@@ -79,6 +106,13 @@ TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
         u"■ここでリターンキーを押すと拡張モジュールに登録",
         u"\xD800<br>\xDC00〈a\xD800〉",
         u"〈http://a.jp/?q=<b>〉&_rr;\t\r\n",
+        u"A B x1 \u30002 a\u3000\u3000",
+        u"\u212A\u3000s",
+        u"x \u017F",
+        u"\u0130 i\u0131 I a",
+        u"。。、，,1，１．x．\xD83D\xDE00，\xD800．、",
+        u"x \r\n \r\n\t\r\n\r\ny\r\n\u3000\r\n",
+        u" &_hl;&_rr; &_HL;&_RR;\r\n&_hl;&_rr;x&_hl; &_rr;",
     };
     for (const char16_t *input : inputs) {
         const QString text = QString::fromUtf16(input);
@@ -92,7 +126,8 @@ TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
     const char16_t *pieces[] = {
         u"<", u">", u"/", u" ", u"\t", u"\r", u"\n", u"\r\n", u"b", u"R", u"p", u"P", u"t", u"d", u"D", u"x",
         u"&", u"_", u"r", u"h", u"L", u";", u"&_rr;", u"&_hl;", u"<br", u"<dd>", u"<dt>", u"</p", u"<tr",
-        u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"■ここでリターンキーを押すと拡張モジュールに登録■",
+        u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"\u3000", u"。", u"！", u"、", u"，", u",", u"．", u"1", u"１", u"k", u"\u212A",
+        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"■ここでリターンキーを押すと拡張モジュールに登録■",
     };
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

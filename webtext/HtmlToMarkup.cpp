@@ -69,28 +69,33 @@ QString HtmlToMarkup::removeComments(const QString &text)
     qsizetype r = 0; // start of the rest, b[r, n)
     // Character v of the kept text followed by the rest.
     const auto at = [&](qsizetype v) { return v < w ? b[v] : b[r + (v - w)]; };
-    const qsizetype startMarkLen = 4;
+    // The first v >= from where mark starts. Only the last few kept characters can begin one with
+    // the rest; the rest itself is searched as it stands.
+    const auto find = [&](QStringView mark, qsizetype from) -> qsizetype {
+        const qsizetype length = w + (n - r);
+        const qsizetype m = mark.size();
+        for (qsizetype v = from; v < w && v + m <= length; ++v) {
+            qsizetype k = 0;
+            while (k < m && at(v + k) == mark[k])
+                ++k;
+            if (k == m)
+                return v;
+        }
+        const qsizetype found = QStringView(b + r, n - r).indexOf(mark, std::max(from, w) - w);
+        return found < 0 ? -1 : w + found;
+    };
+    const QStringView startMark(u"<!--");
+    const QStringView endMark(u"-->");
+    const qsizetype startMarkLen = startMark.size();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype length = w + (n - r);
-        qsizetype start = -1;
-        for (qsizetype v = from; v + startMarkLen <= length; ++v) {
-            if (at(v) == u'<' && at(v + 1) == u'!' && at(v + 2) == u'-' && at(v + 3) == u'-') {
-                start = v;
-                break;
-            }
-        }
+        const qsizetype start = find(startMark, from);
         if (start < 0)
             break;
-        qsizetype end = -1;
-        for (qsizetype v = start; v + 3 <= length; ++v) {
-            if (at(v) == u'-' && at(v + 1) == u'-' && at(v + 2) == u'>') {
-                end = v + 3;
-                break;
-            }
-        }
+        qsizetype end = find(endMark, start);
         if (end < 0)
             break;
+        end += endMark.size();
         // Bring the rest up to the comment's start into the kept text, then skip the comment.
         if (start > w) {
             std::copy(b + r, b + r + (start - w), b + w);

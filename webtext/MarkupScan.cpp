@@ -384,7 +384,7 @@ QString replaceRuns(const QString &text, int min, IsBlank isBlank, MarkAt markAt
             continue;
         }
         if (copied == 0)
-            out.reserve(n);
+            out.reserve(n + n / 2);
         out += all.mid(copied, i - copied);
         out += by;
         copied = end;
@@ -453,7 +453,7 @@ QString splitJapaneseSentences(const QString &text, bool commas)
             continue;
         }
         if (copied == 0)
-            out.reserve(n + n / 16);
+            out.reserve(n + n / 4);
         out += all.mid(copied, end - copied);
         out += MessageMarkup::lineSplit;
         copied = end;

@@ -2,6 +2,7 @@
 // random mixes of the characters the patterns care about.
 
 #include "webtext/MarkupScan.h"
+#include "webtext/HtmlToMarkup.h"
 
 #include "platform/RegExp.h"
 
@@ -140,6 +141,30 @@ TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
             const QString expected = s.pattern(text);
             ASSERT_EQ(s.scan(text), expected) << s.name << " on " << text.toStdString();
         }
+    }
+}
+
+// Comments go one at a time, each search over the text the last removal left, so a "<!--" that a
+// removal forms counts too.
+TEST(MarkupScan, CommentRemovalMatchesRemovingOneCommentAtATime)
+{
+    const char16_t *pieces[] = {u"<", u"!", u"-", u">", u"<!--", u"-->", u"x", u"<!", u"--"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 20);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int k = length(random); k > 0; --k)
+            text += QString::fromUtf16(pieces[piece(random)]);
+        QString expected = text;
+        for (;;) {
+            const qsizetype start = expected.indexOf(QLatin1String("<!--"));
+            const qsizetype end = start < 0 ? -1 : expected.indexOf(QLatin1String("-->"), start);
+            if (end < 0)
+                break;
+            expected.remove(start, end + 3 - start);
+        }
+        ASSERT_EQ(HtmlToMarkup::removeComments(text), expected) << text.toStdString();
     }
 }
 

@@ -183,25 +183,22 @@ void CMessageData::markLines(QString &display, QString &read)
 // A mark that a line split landed in is made whole again, in both texts.
 QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool readIsCopy)
 {
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"([〈《〔][^〈〉《》〔〕]+){0,1}[〈《〔][^〈〉《》〔〕]+[〉》〕]");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QList<RegExpMatch> found = re.Execute(display);
+    const QList<std::pair<qsizetype, qsizetype>> found = MarkupScan::markSpans(display);
     const float base = m_progress;
     QString out;
     qsizetype copied = 0;
     QList<std::pair<QString, QString>> changed;
     const qsizetype n = found.size();
     for (qsizetype k = 0; k < n; ++k) {
-        const RegExpMatch &m = found.at(k);
-        out += QStringView(display).mid(copied, m.FirstIndex - copied);
-        QString whole = m.Value;
+        const auto [start, length] = found.at(k);
+        out += QStringView(display).mid(copied, start - copied);
+        const QString value = display.mid(start, length);
+        QString whole = value;
         whole.remove(rr).remove(crlf);
-        if (whole != m.Value && !readIsCopy)
-            changed.append({m.Value, whole});
+        if (whole != value && !readIsCopy)
+            changed.append({value, whole});
         out += whole;
-        copied = m.FirstIndex + m.Length;
+        copied = start + length;
         setProgress(base + 0.3f * float(k + 1) / float(n), true);
     }
     out += QStringView(display).mid(copied);
@@ -269,28 +266,29 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     // Links and mail are read in the first voice before the body of a plain text, or in a text
     // that is not English.
     const bool firstVoice = (beforeBody && !m_is_html) || !m_english;
-    const QString linkPattern = QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉");
-    if (d.contains(u'〈') && matches(d, linkPattern)) {
-        r = replaceAll(r, linkPattern, QStringLiteral("$3"));
-        d = replaceAll(d, linkPattern, QStringLiteral(u"〈$2〉"));
-        if (d.contains(QStringLiteral(u"〈〉")))
-            d = r;
-        if (!linkSeen && matches(d, MessageMarkup::feedText + QStringLiteral(u"〉"))) {
-            a.type = LineType::FeedLink;
-        } else {
-            a.type = firstVoice ? LineType::Link : LineType::EnglishLink;
-            linkSeen = true;
+    if (d.contains(u'〈')) {
+        const QString marked = MarkupScan::rewriteMarks(d, u'〈', u'〉', false);
+        // Every mark rewritten leaves the text shorter.
+        if (marked.size() != d.size()) {
+            r = MarkupScan::rewriteMarks(r, u'〈', u'〉', true);
+            d = marked.contains(QStringLiteral(u"〈〉")) ? r : marked;
+            if (!linkSeen && d.contains(MessageMarkup::feedText + QStringLiteral(u"〉"))) {
+                a.type = LineType::FeedLink;
+            } else {
+                a.type = firstVoice ? LineType::Link : LineType::EnglishLink;
+                linkSeen = true;
+            }
+            ++m_lnum;
         }
-        ++m_lnum;
     }
-    const QString mailPattern = QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》");
-    if (d.contains(u'《') && matches(d, mailPattern)) {
-        r = replaceAll(r, mailPattern, QStringLiteral("$3"));
-        d = replaceAll(d, mailPattern, QStringLiteral(u"《$2》"));
-        if (d.contains(QStringLiteral(u"《》")))
-            d = r;
-        a.type = firstVoice ? LineType::Mail : LineType::EnglishMail;
-        ++m_lnum;
+    if (d.contains(u'《')) {
+        const QString marked = MarkupScan::rewriteMarks(d, u'《', u'》', false);
+        if (marked.size() != d.size()) {
+            r = MarkupScan::rewriteMarks(r, u'《', u'》', true);
+            d = marked.contains(QStringLiteral(u"《》")) ? r : marked;
+            a.type = firstVoice ? LineType::Mail : LineType::EnglishMail;
+            ++m_lnum;
+        }
     }
     const QString attachmentPattern = QStringLiteral(u"<&&添([^付]+)付&&>");
     if (d.contains(QStringLiteral(u"<&&添")) && matches(d, attachmentPattern)) {

@@ -465,4 +465,83 @@ QString splitJapaneseSentences(const QString &text, bool commas)
     return out;
 }
 
+QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isBracket = [](QChar c) { return isMarkOpener(c) || isMarkCloser(c); };
+    // The end of the run of non-brackets from `from`.
+    const auto runEnd = [&](qsizetype from) {
+        while (from < n && !isBracket(all[from]))
+            ++from;
+        return from;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isMarkOpener(all[i]))
+            continue;
+        const qsizetype first = runEnd(i + 1);
+        if (first == i + 1 || first >= n)
+            continue;
+        qsizetype end = -1;
+        if (isMarkCloser(all[first])) {
+            end = first + 1;
+        } else {
+            const qsizetype second = runEnd(first + 1);
+            if (second > first + 1 && second < n && isMarkCloser(all[second]))
+                end = second + 1;
+        }
+        if (end < 0)
+            continue;
+        spans.append({i, end - i});
+        i = end - 1;
+    }
+    return spans;
+}
+
+QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    QString out;
+    qsizetype copied = 0;
+    // The first close after a position, remembered so a text of opens without closes stays linear.
+    qsizetype nextClose = -2;
+    for (qsizetype i = all.indexOf(open); i >= 0 && i < n;) {
+        if (nextClose != -1 && nextClose < i + 1)
+            nextClose = all.indexOf(close, i + 1);
+        // With the text part: open, a run of neither bracket, open, a run without close, close.
+        // The run holds no close, so the close that ends the mark is the first after i either way.
+        qsizetype textEnd = i + 1;
+        while (textEnd < n && all[textEnd] != open && all[textEnd] != close)
+            ++textEnd;
+        const qsizetype closeAt = nextClose;
+        qsizetype targetStart = -1;
+        if (closeAt >= 0) {
+            if (textEnd > i + 1 && all[textEnd] == open && closeAt > textEnd + 1)
+                targetStart = textEnd + 1;
+            else if (closeAt > i + 1)
+                targetStart = i + 1; // without it: open, a run without close, close
+        }
+        if (targetStart < 0) {
+            i = all.indexOf(open, i + 1);
+            continue;
+        }
+        out += all.mid(copied, i - copied);
+        if (targets) {
+            out += all.mid(targetStart, closeAt - targetStart);
+        } else {
+            out += open;
+            out += all.mid(i + 1, targetStart == i + 1 ? 0 : textEnd - i - 1);
+            out += close;
+        }
+        copied = closeAt + 1;
+        i = all.indexOf(open, copied);
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
 } // namespace MarkupScan

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // Single passes over page and article text that stand in for patterns run over a whole body. A
 // page goes through each of them thousands of times (once for each stretch between its anchors),
@@ -55,5 +58,13 @@ QString gatherHeadlines(const QString &text);
 // A line split after each run of sentence ends ("。！？", with commas also "、") and after each run
 // of full stops (with commas also of commas) that follows a character other than a digit.
 QString splitJapaneseSentences(const QString &text, bool commas);
+
+// Where the link, mail and anchor marks stand: "[〈《〔]x+" at most once, then "[〈《〔]x+[〉》〕]",
+// x being any character but the six brackets. Each as its start and length, left to right.
+QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text);
+
+// Each mark "(open x+){0,1} open y+ close" (x neither bracket, y not the close) replaced by its
+// last part y (`targets`) or by open, the x part (empty without it) and close.
+QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets);
 
 } // namespace MarkupScan

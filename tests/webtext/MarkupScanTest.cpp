@@ -76,6 +76,31 @@ const std::vector<Scan> &scans()
              return byPattern(t, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
                               QStringLiteral("\r\n\r\n&_hl;&_rr;"));
          }},
+        {"mark spans",
+         [](const QString &t) {
+             QString out;
+             for (const auto &[start, length] : MarkupScan::markSpans(t))
+                 out += QStringLiteral("%1+%2 ").arg(start).arg(length);
+             return out;
+         },
+         [](const QString &t) {
+             RegExp re;
+             re.Pattern = QStringLiteral(u"([〈《〔][^〈〉《》〔〕]+){0,1}[〈《〔][^〈〉《》〔〕]+[〉》〕]");
+             re.Global = true;
+             re.IgnoreCase = true;
+             QString out;
+             for (const RegExpMatch &m : re.Execute(t))
+                 out += QStringLiteral("%1+%2 ").arg(m.FirstIndex).arg(m.Length);
+             return out;
+         }},
+        {"link targets", [](const QString &t) { return MarkupScan::rewriteMarks(t, u'〈', u'〉', true); },
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉"), QStringLiteral("$3")); }},
+        {"link texts", [](const QString &t) { return MarkupScan::rewriteMarks(t, u'〈', u'〉', false); },
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉"), QStringLiteral(u"〈$2〉")); }},
+        {"mail targets", [](const QString &t) { return MarkupScan::rewriteMarks(t, u'《', u'》', true); },
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》"), QStringLiteral("$3")); }},
+        {"mail texts", [](const QString &t) { return MarkupScan::rewriteMarks(t, u'《', u'》', false); },
+         [](const QString &t) { return byPattern(t, QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》"), QStringLiteral(u"《$2》")); }},
         {"sentences", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, false); },
          [](const QString &t) { return byPattern(t, QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")); }},
         {"sentences and commas", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, true); },
@@ -114,6 +139,8 @@ TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
         u"。。、，,1，１．x．\xD83D\xDE00，\xD800．、",
         u"x \r\n \r\n\t\r\n\r\ny\r\n\u3000\r\n",
         u" &_hl;&_rr; &_HL;&_RR;\r\n&_hl;&_rr;x&_hl; &_rr;",
+        u"〈a〈b〉〈〈c〉〈d〈〉〈e〉〉《m《n》《》《p》〈x〈y〈z〉",
+        u"〈\xD83D\xDE00〈\xD800〉〔a〔b〕〔〕〈a&_rr;b〉",
     };
     for (const char16_t *input : inputs) {
         const QString text = QString::fromUtf16(input);

@@ -110,22 +110,17 @@ QString CMessageData::Remove_TitleLine(const QString &text)
 // is replaced where it stands.
 QString CMessageData::joinAdjacentMarks(const QString &text)
 {
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"([》〉〕]&_rr;)[ 　\\t\\r\\n]*(&_rr;([〈《][^〈〉《》]+|〔〔))");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QList<RegExpMatch> found = re.Execute(text);
+    const QList<MarkupScan::AdjacentMarks> found = MarkupScan::adjacentMarks(text);
     if (found.isEmpty())
         return text;
     QString out;
     qsizetype copied = 0;
     const qsizetype n = found.size();
     for (qsizetype k = 0; k < n; ++k) {
-        const RegExpMatch &m = found.at(k);
-        out += QStringView(text).mid(copied, m.FirstIndex - copied);
-        const QString separator = m.SubMatches.value(2).size() < 10 ? QStringLiteral(" ") : crlf;
-        out += m.SubMatches.value(0) + separator + m.SubMatches.value(1);
-        copied = m.FirstIndex + m.Length;
+        const MarkupScan::AdjacentMarks &m = found.at(k);
+        out += QStringView(text).mid(copied, m.firstEnd - copied);
+        out += m.nextLength < 10 ? QStringLiteral(" ") : crlf;
+        copied = m.nextStart;
         setProgress(0.267f + 0.058f * float(k + 1) / float(n), true);
     }
     out += QStringView(text).mid(copied);

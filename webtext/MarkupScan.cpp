@@ -19,7 +19,7 @@ bool isLetter(QChar c, char16_t lower)
 }
 
 // Whether text holds, at i, the five-character mark "&_xy;" in either letter case.
-bool markAt(QStringView text, qsizetype i, char16_t x, char16_t y)
+inline bool markAt(QStringView text, qsizetype i, char16_t x, char16_t y)
 {
     return i + 5 <= text.size() && text[i] == u'&' && text[i + 1] == u'_' && isLetter(text[i + 2], x) &&
            isLetter(text[i + 3], y) && text[i + 4] == u';';
@@ -365,16 +365,19 @@ qsizetype runOfMarks(QStringView all, qsizetype i, int min, IsBlank isBlank, Mar
     return marks >= min ? end : -1;
 }
 
-// Every run that runOfMarks finds, begun where no blank stands before it, replaced by `by`.
+// Every run that runOfMarks finds, begun where no blank stands before it, replaced by `by`; `first`
+// is the first character of the mark.
 template <typename IsBlank, typename MarkAt>
-QString replaceRuns(const QString &text, int min, IsBlank isBlank, MarkAt markAt, const QString &by)
+QString replaceRuns(const QString &text, int min, IsBlank isBlank, QChar first, MarkAt markAt, const QString &by)
 {
     const QStringView all(text);
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n;) {
-        if (i > 0 && isBlank(all[i - 1])) {
+        // A run begins with a blank or with the mark's first character, and not after a blank.
+        const QChar c = all[i];
+        if ((c != first && !isBlank(c)) || (i > 0 && isBlank(all[i - 1]))) {
             ++i;
             continue;
         }
@@ -408,7 +411,7 @@ QString markBlankLines(const QString &text)
     const auto breakAt = [&](qsizetype k) -> qsizetype {
         return k + 1 < n && all[k] == u'\r' && all[k + 1] == u'\n' ? 2 : 0;
     };
-    return replaceRuns(text, 2, isPad, breakAt,
+    return replaceRuns(text, 2, isPad, u'\r', breakAt,
                        MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::lineSplit);
 }
 
@@ -418,7 +421,7 @@ QString gatherHeadlines(const QString &text)
     const auto headlineAt = [&](qsizetype k) -> qsizetype {
         return markAt(all, k, u'h', u'l') && markAt(all, k + 5, u'r', u'r') ? 10 : 0;
     };
-    return replaceRuns(text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, headlineAt,
+    return replaceRuns(text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, u'&', headlineAt,
                        MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline +
                            MessageMarkup::lineSplit);
 }
@@ -542,6 +545,40 @@ QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
         return text;
     out += all.mid(copied);
     return out;
+}
+
+QList<AdjacentMarks> adjacentMarks(const QString &text)
+{
+    QList<AdjacentMarks> found;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isBlank = [](QChar c) { return isTagBlank(c) || c == u'\u3000'; };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isMarkCloser(all[i]) || !markAt(all, i + 1, u'r', u'r'))
+            continue;
+        const qsizetype firstEnd = i + 6;
+        qsizetype k = firstEnd;
+        while (k < n && isBlank(all[k]))
+            ++k;
+        if (!markAt(all, k, u'r', u'r'))
+            continue;
+        const qsizetype mark = k + 5;
+        qsizetype end = -1;
+        if (mark < n && (all[mark] == u'〈' || all[mark] == u'《')) {
+            end = mark + 1;
+            while (end < n && all[end] != u'〈' && all[end] != u'〉' && all[end] != u'《' && all[end] != u'》')
+                ++end;
+            if (end == mark + 1)
+                end = -1;
+        }
+        if (end < 0 && mark + 1 < n && all[mark] == u'〔' && all[mark + 1] == u'〔')
+            end = mark + 2;
+        if (end < 0)
+            continue;
+        found.append({firstEnd, k, end - mark});
+        i = end - 1;
+    }
+    return found;
 }
 
 } // namespace MarkupScan

@@ -67,4 +67,15 @@ QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text);
 // last part y (`targets`) or by open, the x part (empty without it) and close.
 QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets);
 
+// Where a link, mail or anchor mark ends ("〉》〕" and a line split) and, after nothing but blanks
+// and line breaks, the next begins (a line split and "〈" or "《" with text up to the next bracket,
+// or "〔〔"). Each as the end of the first mark, the start of the next and the length of the next
+// mark's text so far ("〔〔" counts 2), left to right.
+struct AdjacentMarks {
+    qsizetype firstEnd;
+    qsizetype nextStart;
+    qsizetype nextLength;
+};
+QList<AdjacentMarks> adjacentMarks(const QString &text);
+
 } // namespace MarkupScan

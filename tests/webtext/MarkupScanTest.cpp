@@ -101,6 +101,26 @@ const std::vector<Scan> &scans()
          [](const QString &t) { return byPattern(t, QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》"), QStringLiteral("$3")); }},
         {"mail texts", [](const QString &t) { return MarkupScan::rewriteMarks(t, u'《', u'》', false); },
          [](const QString &t) { return byPattern(t, QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》"), QStringLiteral(u"《$2》")); }},
+        {"adjacent marks",
+         [](const QString &t) {
+             QString out;
+             for (const MarkupScan::AdjacentMarks &m : MarkupScan::adjacentMarks(t))
+                 out += QStringLiteral("%1,%2,%3 ").arg(m.firstEnd).arg(m.nextStart).arg(m.nextLength);
+             return out;
+         },
+         [](const QString &t) {
+             RegExp re;
+             re.Pattern = QStringLiteral(u"([》〉〕]&_rr;)[ 　\\t\\r\\n]*(&_rr;([〈《][^〈〉《》]+|〔〔))");
+             re.Global = true;
+             re.IgnoreCase = true;
+             QString out;
+             for (const RegExpMatch &m : re.Execute(t))
+                 out += QStringLiteral("%1,%2,%3 ")
+                            .arg(m.FirstIndex + m.SubMatches.value(0).size())
+                            .arg(m.FirstIndex + m.Length - m.SubMatches.value(1).size())
+                            .arg(m.SubMatches.value(2).size());
+             return out;
+         }},
         {"sentences", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, false); },
          [](const QString &t) { return byPattern(t, QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")); }},
         {"sentences and commas", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, true); },
@@ -141,6 +161,7 @@ TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
         u" &_hl;&_rr; &_HL;&_RR;\r\n&_hl;&_rr;x&_hl; &_rr;",
         u"〈a〈b〉〈〈c〉〈d〈〉〈e〉〉《m《n》《》《p》〈x〈y〈z〉",
         u"〈\xD83D\xDE00〈\xD800〉〔a〔b〕〔〕〈a&_rr;b〉",
+        u"〉&_rr; \r\n&_RR;〈abc〉&_rr;&_rr;〔〔n〕&_rr;\u3000&_rr;《》》&_rr;&_rr;〈〉〕&_rr;&_rr;〔x",
     };
     for (const char16_t *input : inputs) {
         const QString text = QString::fromUtf16(input);
@@ -155,7 +176,7 @@ TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
         u"<", u">", u"/", u" ", u"\t", u"\r", u"\n", u"\r\n", u"b", u"R", u"p", u"P", u"t", u"d", u"D", u"x",
         u"&", u"_", u"r", u"h", u"L", u";", u"&_rr;", u"&_hl;", u"<br", u"<dd>", u"<dt>", u"</p", u"<tr",
         u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"\u3000", u"。", u"！", u"、", u"，", u",", u"．", u"1", u"１", u"k", u"\u212A",
-        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"■ここでリターンキーを押すと拡張モジュールに登録■",
+        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"〉&_rr;", u"&_rr;〈", u"〔〔", u"■ここでリターンキーを押すと拡張モジュールに登録■",
     };
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

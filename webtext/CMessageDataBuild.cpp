@@ -14,6 +14,7 @@
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -335,7 +336,10 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     QString text = m_org_text;
     yieldToEventsThrottled();
 
-    if (matches(text, QStringLiteral(u"[〈〉《》〔〕]"))) {
+    const auto isMarkBracket = [](QChar c) {
+        return c == u'〈' || c == u'〉' || c == u'《' || c == u'》' || c == u'〔' || c == u'〕';
+    };
+    if (std::any_of(text.cbegin(), text.cend(), isMarkBracket)) {
         text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
         text.replace(u'〔', u'［').replace(u'〕', u'］');
     }

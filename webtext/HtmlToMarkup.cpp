@@ -320,7 +320,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     step(0.04f);
     text = removeComments(text);
     step(0.06f);
-    text = replaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
+    text = MarkupScan::dropOptions(text);
     if (WebTextHooks::setting(imageMapSetting) != QLatin1String("0"))
         text = imageMapAreas(text, scanner);
     step(0.07f);
@@ -328,10 +328,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     step(0.08f);
     text = headingStarts(text);
     step(0.1f);
-    text = replaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ \\r\\n\\t]*/[ "
-                                     "\\r\\n\\t]*th[ \\r\\n\\t]*>)"),
-                      blankLine);
+    text = MarkupScan::headingEnds(text);
     step(0.11f);
 
     const qint32 n = scanner.Initialize(QStringLiteral("a"), text);

@@ -581,4 +581,72 @@ QList<AdjacentMarks> adjacentMarks(const QString &text)
     return found;
 }
 
+QString headingEnds(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto skipBlanks = [&](qsizetype k) {
+        while (k < n && isTagBlank(all[k]))
+            ++k;
+        return k;
+    };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n; i = all.indexOf(u'<', i + 1)) {
+        qsizetype k = skipBlanks(i + 1);
+        if (k >= n || all[k] != u'/')
+            continue;
+        k = skipBlanks(k + 1);
+        if (k + 1 < n && isLetter(all[k], u'h') && isDigit(all[k + 1])) {
+            k += 2;
+            while (k < n && isDigit(all[k]))
+                ++k;
+        } else if (k + 1 < n && isLetter(all[k], u't') && isLetter(all[k + 1], u'h')) {
+            k += 2;
+        } else {
+            continue;
+        }
+        k = skipBlanks(k);
+        if (k >= n || all[k] != u'>')
+            continue;
+        if (copied == 0)
+            out.reserve(n + n / 8);
+        out += all.mid(copied, i - copied);
+        out += MessageMarkup::crlf + MessageMarkup::crlf;
+        copied = k + 1;
+        i = k;
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
+QString dropOptions(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const QStringView name(u"option");
+    qsizetype nextGt = -2;
+    return dropWhere(text, [&](qsizetype i) -> qsizetype {
+        if (all[i] != u'<' || i + 8 > n)
+            return 0;
+        for (qsizetype k = 0; k < name.size(); ++k)
+            if (!isLetter(all[i + 1 + k], name[k].unicode()))
+                return 0;
+        const qsizetype from = i + 1 + name.size();
+        if (all[from] == u'>')
+            return 0;
+        if (nextGt != -1 && nextGt < from + 1)
+            nextGt = all.indexOf(u'>', from + 1);
+        if (nextGt < 0)
+            return 0;
+        qsizetype end = nextGt + 1;
+        while (end < n && all[end] != u'<')
+            ++end;
+        return end - i;
+    });
+}
+
 } // namespace MarkupScan

@@ -78,4 +78,12 @@ struct AdjacentMarks {
 };
 QList<AdjacentMarks> adjacentMarks(const QString &text);
 
+// Every heading and table-header end tag ("</h1>", "</th>"; blanks allowed around "/" and before
+// ">", any letter case) as a blank line.
+QString headingEnds(const QString &text);
+
+// The text without option start tags ("<option", at least one character, ">") and the text after
+// each up to the next "<".
+QString dropOptions(const QString &text);
+
 } // namespace MarkupScan

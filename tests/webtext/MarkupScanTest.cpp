@@ -121,6 +121,15 @@ const std::vector<Scan> &scans()
                             .arg(m.SubMatches.value(2).size());
              return out;
          }},
+        {"heading ends", MarkupScan::headingEnds,
+         [](const QString &t) {
+             return byPattern(t,
+                              QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ \\r\\n\\t]*/[ "
+                                             "\\r\\n\\t]*th[ \\r\\n\\t]*>)"),
+                              QStringLiteral("\r\n\r\n"));
+         }},
+        {"options", MarkupScan::dropOptions,
+         [](const QString &t) { return byPattern(t, QStringLiteral("<option[^>]+>[^<]*"), QString()); }},
         {"sentences", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, false); },
          [](const QString &t) { return byPattern(t, QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")); }},
         {"sentences and commas", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, true); },
@@ -161,6 +170,10 @@ TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
         u" &_hl;&_rr; &_HL;&_RR;\r\n&_hl;&_rr;x&_hl; &_rr;",
         u"〈a〈b〉〈〈c〉〈d〈〉〈e〉〉《m《n》《》《p》〈x〈y〈z〉",
         u"〈\xD83D\xDE00〈\xD800〉〔a〔b〕〔〕〈a&_rr;b〉",
+        u"</h1></H22 >< / th\r\n></h></th1></thx>< /h3\t><//h1>",
+        u"<option>a<OPTION x>b<c<option value=1>d\r\ne<option\u0130ption x>y<\u0130ption x>z",
+        u"\u0130 \u0131",
+        u"<option x",
         u"〉&_rr; \r\n&_RR;〈abc〉&_rr;&_rr;〔〔n〕&_rr;\u3000&_rr;《》》&_rr;&_rr;〈〉〕&_rr;&_rr;〔x",
     };
     for (const char16_t *input : inputs) {
@@ -176,7 +189,7 @@ TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
         u"<", u">", u"/", u" ", u"\t", u"\r", u"\n", u"\r\n", u"b", u"R", u"p", u"P", u"t", u"d", u"D", u"x",
         u"&", u"_", u"r", u"h", u"L", u";", u"&_rr;", u"&_hl;", u"<br", u"<dd>", u"<dt>", u"</p", u"<tr",
         u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"\u3000", u"。", u"！", u"、", u"，", u",", u"．", u"1", u"１", u"k", u"\u212A",
-        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"〉&_rr;", u"&_rr;〈", u"〔〔", u"■ここでリターンキーを押すと拡張モジュールに登録■",
+        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"〉&_rr;", u"&_rr;〈", u"〔〔", u"<option", u"</h1", u"</th", u"2", u"■ここでリターンキーを押すと拡張モジュールに登録■",
     };
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

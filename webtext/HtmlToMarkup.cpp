@@ -163,6 +163,16 @@ QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtm
 // a page of "<h1 " without any ">" takes linear time, not the quadratic time of the pattern.
 QString HtmlToMarkup::headingStarts(const QString &text)
 {
+    return headingTags(text, false);
+}
+
+QString HtmlToMarkup::headings(const QString &text)
+{
+    return headingTags(text, true);
+}
+
+QString HtmlToMarkup::headingTags(const QString &text, bool ends)
+{
     const QString mark = blankLine + MessageMarkup::headline + MessageMarkup::lineSplit;
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
@@ -198,6 +208,18 @@ QString HtmlToMarkup::headingStarts(const QString &text)
                 end = k;
             else if (isBlank(text.at(k)))
                 end = tagEnd(k);
+        }
+        if (end < 0 && ends) {
+            // An end tag holds no "<" or "&", so it neither overlaps a start tag's mark nor forms
+            // around one: both kinds go in the one pass.
+            const qsizetype endTag = MarkupScan::headingEndAt(text, i);
+            if (endTag >= 0) {
+                out += QStringView(text).mid(copied, i - copied);
+                out += blankLine;
+                copied = endTag;
+                i = text.indexOf(u'<', copied);
+                continue;
+            }
         }
         if (end < 0) {
             i = text.indexOf(u'<', i + 1);
@@ -326,9 +348,8 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     step(0.07f);
     text = orderedLists(text, scanner, inner);
     step(0.08f);
-    text = headingStarts(text);
+    text = headings(text);
     step(0.1f);
-    text = MarkupScan::headingEnds(text);
     step(0.11f);
 
     const qint32 n = scanner.Initialize(QStringLiteral("a"), text);

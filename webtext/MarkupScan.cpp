@@ -581,9 +581,8 @@ QList<AdjacentMarks> adjacentMarks(const QString &text)
     return found;
 }
 
-QString headingEnds(const QString &text)
+qsizetype headingEndAt(QStringView all, qsizetype i)
 {
-    const QStringView all(text);
     const qsizetype n = all.size();
     const auto skipBlanks = [&](qsizetype k) {
         while (k < n && isTagBlank(all[k]))
@@ -591,31 +590,41 @@ QString headingEnds(const QString &text)
         return k;
     };
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (i >= n || all[i] != u'<')
+        return -1;
+    qsizetype k = skipBlanks(i + 1);
+    if (k >= n || all[k] != u'/')
+        return -1;
+    k = skipBlanks(k + 1);
+    if (k + 1 < n && isLetter(all[k], u'h') && isDigit(all[k + 1])) {
+        k += 2;
+        while (k < n && isDigit(all[k]))
+            ++k;
+    } else if (k + 1 < n && isLetter(all[k], u't') && isLetter(all[k + 1], u'h')) {
+        k += 2;
+    } else {
+        return -1;
+    }
+    k = skipBlanks(k);
+    return k < n && all[k] == u'>' ? k + 1 : -1;
+}
+
+QString headingEnds(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
     for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n; i = all.indexOf(u'<', i + 1)) {
-        qsizetype k = skipBlanks(i + 1);
-        if (k >= n || all[k] != u'/')
-            continue;
-        k = skipBlanks(k + 1);
-        if (k + 1 < n && isLetter(all[k], u'h') && isDigit(all[k + 1])) {
-            k += 2;
-            while (k < n && isDigit(all[k]))
-                ++k;
-        } else if (k + 1 < n && isLetter(all[k], u't') && isLetter(all[k + 1], u'h')) {
-            k += 2;
-        } else {
-            continue;
-        }
-        k = skipBlanks(k);
-        if (k >= n || all[k] != u'>')
+        const qsizetype end = headingEndAt(all, i);
+        if (end < 0)
             continue;
         if (copied == 0)
             out.reserve(n + n / 8);
         out += all.mid(copied, i - copied);
         out += MessageMarkup::crlf + MessageMarkup::crlf;
-        copied = k + 1;
-        i = k;
+        copied = end;
+        i = end - 1;
     }
     if (copied == 0)
         return text;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <utility>
 
@@ -81,6 +82,8 @@ QList<AdjacentMarks> adjacentMarks(const QString &text);
 // Every heading and table-header end tag ("</h1>", "</th>"; blanks allowed around "/" and before
 // ">", any letter case) as a blank line.
 QString headingEnds(const QString &text);
+// The end (past ">") of the heading or table-header end tag at i, or -1.
+qsizetype headingEndAt(QStringView text, qsizetype i);
 
 // The text without option start tags ("<option", at least one character, ">") and the text after
 // each up to the next "<".

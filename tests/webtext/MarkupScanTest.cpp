@@ -128,6 +128,8 @@ const std::vector<Scan> &scans()
                                              "\\r\\n\\t]*th[ \\r\\n\\t]*>)"),
                               QStringLiteral("\r\n\r\n"));
          }},
+        {"headings in one pass", HtmlToMarkup::headings,
+         [](const QString &t) { return MarkupScan::headingEnds(HtmlToMarkup::headingStarts(t)); }},
         {"options", MarkupScan::dropOptions,
          [](const QString &t) { return byPattern(t, QStringLiteral("<option[^>]+>[^<]*"), QString()); }},
         {"sentences", [](const QString &t) { return MarkupScan::splitJapaneseSentences(t, false); },
@@ -174,6 +176,7 @@ TEST(MarkupScan, TrickyInputsGiveWhatThePatternsGive)
         u"<option>a<OPTION x>b<c<option value=1>d\r\ne<option\u0130ption x>y<\u0130ption x>z",
         u"\u0130 \u0131",
         u"<option x",
+        u"<h2 </h2>x</h1><h3>y< th\n></th >z<h1 <h1 x>",
         u"〉&_rr; \r\n&_RR;〈abc〉&_rr;&_rr;〔〔n〕&_rr;\u3000&_rr;《》》&_rr;&_rr;〈〉〕&_rr;&_rr;〔x",
     };
     for (const char16_t *input : inputs) {
@@ -189,7 +192,7 @@ TEST(MarkupScan, RandomMixesGiveWhatThePatternsGive)
         u"<", u">", u"/", u" ", u"\t", u"\r", u"\n", u"\r\n", u"b", u"R", u"p", u"P", u"t", u"d", u"D", u"x",
         u"&", u"_", u"r", u"h", u"L", u";", u"&_rr;", u"&_hl;", u"<br", u"<dd>", u"<dt>", u"</p", u"<tr",
         u"〈", u"〉", u"《", u"》", u"〔", u"〕", u"あ", u"■", u"\u3000", u"。", u"！", u"、", u"，", u",", u"．", u"1", u"１", u"k", u"\u212A",
-        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"〉&_rr;", u"&_rr;〈", u"〔〔", u"<option", u"</h1", u"</th", u"2", u"■ここでリターンキーを押すと拡張モジュールに登録■",
+        u"\u017F", u"\xD83D\xDE00", u"\xD800", u"\xDC00", u"&_hl;&_rr;", u"〉&_rr;", u"&_rr;〈", u"〔〔", u"<option", u"</h1", u"</th", u"2", u"<h2", u"<th", u"■ここでリターンキーを押すと拡張モジュールに登録■",
     };
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

@@ -171,7 +171,7 @@ void CMessageData::markLines(QString &display, QString &read)
         return;
     }
     display = title + display;
-    // Starting only where a run of blanks begins gives the same matches without rescanning long runs.
+    // Each run of blank lines ends a line.
     display = MarkupScan::markBlankLines(display);
     read = display;
 }
@@ -351,7 +351,7 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
         m_org_text = MarkupScan::removeMarks(text);
-        // Starting only where a run of blanks begins gives the same matches without rescanning runs.
+        // Headlines with the blanks around them stand after one blank line.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
             text = MarkupScan::gatherHeadlines(text);
         if (text.contains(QStringLiteral(u"〔〔")))

@@ -162,6 +162,16 @@ TEST_F(Browsing, AFailedPageKeepsWhatIsOnView)
     EXPECT_FALSE(vm().IsMenuFixed());
 }
 
+TEST_F(Browsing, APageCutAtTheLineModelsLimitSaysSoFirst)
+{
+    serve("/long.html", QStringLiteral("Long"), QStringLiteral("<p>A line of the long page.</p>").repeated(3000));
+    const QStringList opened = said([&] { vm().Go_URL(server.url("/long.html"), QString(), true); });
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].startsWith("64KBを超える部分は読めません。このページは")) << qPrintable(opened[1]);
+    EXPECT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_TRUE(vm().IsReadable());
+}
+
 TEST_F(Browsing, APageBookmarkBrowsesDirectlyAndBackLeavesTheReadingView)
 {
     VoiceMenuProbe::pageBookmarks(vm())->Add({"ページ二", server.url("/page2.html")});

@@ -214,7 +214,9 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
     const bool announce = WebTextHooks::setting(quoteAnnounceSetting) == QLatin1String("1");
     LineAttr &a = m_latr[i];
     const QString startMark = QStringLiteral(u"<&&引");
-    if (r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
+    // Both marks hold this character, which most lines lack; one character is the quicker search.
+    const bool mayMark = r.contains(u'引');
+    if (mayMark && r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
         const qsizetype from = r.lastIndexOf(startMark) + startMark.size();
         quoteDepth = QStringView(r).mid(from, r.indexOf(u'用', from) - from).toInt();
         a.type = qint16(LineType::QuoteBase + quoteDepth);
@@ -222,7 +224,7 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
                        announce ? QStringLiteral(u"($1段目引用開始)") : QString());
     }
     const QString endMark = QStringLiteral(u"用&&>");
-    if (r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
+    if (mayMark && r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
         const qsizetype end = r.lastIndexOf(endMark);
         const qsizetype from = r.lastIndexOf(u'引', end) + 1;
         const qint32 depth = QStringView(r).mid(from, end - from).toInt();
@@ -243,7 +245,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     QString r = i < m_rtext.size() ? m_rtext.at(i) : QString();
     LineAttr &a = m_latr[i];
     const qint32 lnumBefore = m_lnum;
-    if (m_body_start == 0 && d.contains(MessageMarkup::headerEnd)) {
+    if (m_body_start == 0 && d.contains(u'&') && d.contains(MessageMarkup::headerEnd)) {
         d.remove(MessageMarkup::headerEnd);
         r.remove(MessageMarkup::headerEnd);
         m_body_start = i;
@@ -254,7 +256,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     if (i == 1)
         a.para = true;
     quoteKind(i, r, quoteDepth);
-    if (d.contains(MessageMarkup::headline)) {
+    if (d.contains(u'&') && d.contains(MessageMarkup::headline)) {
         d.remove(MessageMarkup::headline);
         r.remove(MessageMarkup::headline);
         a.type = m_english ? LineType::EnglishHeadline : LineType::Headline;

@@ -114,9 +114,10 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
     const QList<MarkupScan::AdjacentMarks> found = MarkupScan::adjacentMarks(text);
     if (found.isEmpty())
         return text;
-    QString out;
-    qsizetype copied = 0;
     const qsizetype n = found.size();
+    QString out;
+    out.reserve(text.size() + 2 * n);
+    qsizetype copied = 0;
     for (qsizetype k = 0; k < n; ++k) {
         const MarkupScan::AdjacentMarks &m = found.at(k);
         out += QStringView(text).mid(copied, m.firstEnd - copied);
@@ -395,7 +396,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         return -1;
     }
     m_dtext = text.split(rr);
-    m_rtext = read.split(rr);
+    // A read text that is the display text splits the same way; sharing the lines saves a second split.
+    m_rtext = readIsCopy ? m_dtext : read.split(rr);
     m_line = qint32(m_dtext.size()) - 1;
     if (m_rtext.size() < m_dtext.size()) {
         // The read text lost a line split: fall back to the title and the whole body as one line.

@@ -366,7 +366,13 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
         }
         QStringList area;
         scanner.Get_NoTagArea(area);
-        QString rebuilt = links.FindReplace_Link(area.value(0), true);
+        // Marked links make the text a little longer; room for that saves copying the page as it grows.
+        qsizetype size = text.size() + text.size() / 8;
+        for (const QString &piece : std::as_const(replacement))
+            size += piece.size();
+        QString rebuilt;
+        rebuilt.reserve(size);
+        rebuilt += links.FindReplace_Link(area.value(0), true);
         for (qint32 i = 1; i <= n; ++i) {
             rebuilt += replacement.at(i - 1);
             rebuilt += links.FindReplace_Link(area.value(i), true);

@@ -166,7 +166,13 @@ QString CHtmlTag2::Replace_Tags(const QStringList &replace_text)
     if (m_count == 0 || replace_text.size() != m_count || m_tags.size() != m_count + 1)
         return m_text;
     BusyGuard busy(m_busy);
-    QString out = m_text.left(m_tags.at(0).positions[1] - 1);
+    // The whole page is rebuilt: room for all of it at once saves copying it as it grows.
+    qsizetype size = m_text.size();
+    for (const QString &piece : replace_text)
+        size += piece.size();
+    QString out;
+    out.reserve(size);
+    out += QStringView(m_text).left(m_tags.at(0).positions[1] - 1);
     for (qint32 i = 0; i < m_count; ++i) {
         out += replace_text.at(i);
         const qint32 from = m_tags.at(i).positions[4];

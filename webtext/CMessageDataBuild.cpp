@@ -114,9 +114,10 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
     const QList<MarkupScan::AdjacentMarks> found = MarkupScan::adjacentMarks(text);
     if (found.isEmpty())
         return text;
-    QString out;
-    qsizetype copied = 0;
     const qsizetype n = found.size();
+    QString out;
+    out.reserve(text.size() + 2 * n);
+    qsizetype copied = 0;
     for (qsizetype k = 0; k < n; ++k) {
         const MarkupScan::AdjacentMarks &m = found.at(k);
         out += QStringView(text).mid(copied, m.firstEnd - copied);
@@ -214,7 +215,9 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
     const bool announce = WebTextHooks::setting(quoteAnnounceSetting) == QLatin1String("1");
     LineAttr &a = m_latr[i];
     const QString startMark = QStringLiteral(u"<&&引");
-    if (r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
+    // Both marks hold this character, which most lines lack; one character is the quicker search.
+    const bool mayMark = r.contains(u'引');
+    if (mayMark && r.contains(QStringLiteral(u"<&&引")) && matches(r, QStringLiteral(u"<&&引([0-9]{1,2})用"))) {
         const qsizetype from = r.lastIndexOf(startMark) + startMark.size();
         quoteDepth = QStringView(r).mid(from, r.indexOf(u'用', from) - from).toInt();
         a.type = qint16(LineType::QuoteBase + quoteDepth);
@@ -222,7 +225,7 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
                        announce ? QStringLiteral(u"($1段目引用開始)") : QString());
     }
     const QString endMark = QStringLiteral(u"用&&>");
-    if (r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
+    if (mayMark && r.contains(QStringLiteral(u"用&&>")) && matches(r, QStringLiteral(u"引([0-9]{1,2})用&&>"))) {
         const qsizetype end = r.lastIndexOf(endMark);
         const qsizetype from = r.lastIndexOf(u'引', end) + 1;
         const qint32 depth = QStringView(r).mid(from, end - from).toInt();
@@ -243,7 +246,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     QString r = i < m_rtext.size() ? m_rtext.at(i) : QString();
     LineAttr &a = m_latr[i];
     const qint32 lnumBefore = m_lnum;
-    if (m_body_start == 0 && d.contains(MessageMarkup::headerEnd)) {
+    if (m_body_start == 0 && d.contains(u'&') && d.contains(MessageMarkup::headerEnd)) {
         d.remove(MessageMarkup::headerEnd);
         r.remove(MessageMarkup::headerEnd);
         m_body_start = i;
@@ -254,7 +257,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     if (i == 1)
         a.para = true;
     quoteKind(i, r, quoteDepth);
-    if (d.contains(MessageMarkup::headline)) {
+    if (d.contains(u'&') && d.contains(MessageMarkup::headline)) {
         d.remove(MessageMarkup::headline);
         r.remove(MessageMarkup::headline);
         a.type = m_english ? LineType::EnglishHeadline : LineType::Headline;
@@ -393,7 +396,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         return -1;
     }
     m_dtext = text.split(rr);
-    m_rtext = read.split(rr);
+    // A read text that is the display text splits the same way; sharing the lines saves a second split.
+    m_rtext = readIsCopy ? m_dtext : read.split(rr);
     m_line = qint32(m_dtext.size()) - 1;
     if (m_rtext.size() < m_dtext.size()) {
         // The read text lost a line split: fall back to the title and the whole body as one line.

@@ -26,6 +26,9 @@ public:
 private:
     // The text with the first match of `pattern` replaced by `replacement`.
     QString replaceFirst(const QString &text, const QString &pattern, const QString &replacement);
+    // The parent's scheme and host ($1 of the absolute pattern) or its scheme alone ($2), the rest of
+    // its first line dropped; a parent that is not absolute comes back unchanged.
+    QString absolutePart(const QString &parent_url, bool withHost);
 
     RegExp m_regexp;
 };

@@ -59,10 +59,11 @@ QString HtmlToMarkup::replaceAll(const QString &text, const QString &pattern, co
 
 // Works in place on one buffer, the kept text in front and the unread rest behind, so a page with
 // thousands of comments costs one pass. A "<!--" can also form where a cut joins two pieces, as the
-// search over the shortened text would find, so each search starts three characters back.
-QString HtmlToMarkup::removeComments(const QString &text)
+// search over the shortened text would find, so each search starts three characters back. The text
+// comes by value so that a caller handing over its only copy saves a copy of the whole page.
+QString HtmlToMarkup::removeComments(QString text)
 {
-    QString buf = text;
+    QString buf = std::move(text);
     QChar *b = buf.data();
     const qsizetype n = buf.size();
     qsizetype w = 0; // length of the kept text, b[0, w)
@@ -340,7 +341,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     if (scanner.Initialize(QStringLiteral("style"), text) > 0)
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.04f);
-    text = removeComments(text);
+    text = removeComments(std::move(text));
     step(0.06f);
     text = MarkupScan::dropOptions(text);
     if (WebTextHooks::setting(imageMapSetting) != QLatin1String("0"))
@@ -365,7 +366,13 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
         }
         QStringList area;
         scanner.Get_NoTagArea(area);
-        QString rebuilt = links.FindReplace_Link(area.value(0), true);
+        // Marked links make the text a little longer; room for that saves copying the page as it grows.
+        qsizetype size = text.size() + text.size() / 8;
+        for (const QString &piece : std::as_const(replacement))
+            size += piece.size();
+        QString rebuilt;
+        rebuilt.reserve(size);
+        rebuilt += links.FindReplace_Link(area.value(0), true);
         for (qint32 i = 1; i <= n; ++i) {
             rebuilt += replacement.at(i - 1);
             rebuilt += links.FindReplace_Link(area.value(i), true);

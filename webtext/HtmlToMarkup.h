@@ -29,7 +29,7 @@ public:
     // The same, and every heading and table-header end tag replaced by a blank line, in one pass.
     static QString headings(const QString &text);
     // The text without comments ("<!--" through the next "-->"); an unclosed comment stays.
-    static QString removeComments(const QString &text);
+    static QString removeComments(QString text);
 
 private:
     static QString headingTags(const QString &text, bool ends);

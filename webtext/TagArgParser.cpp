@@ -213,6 +213,21 @@ void TagArgParser::finishParsing()
 
 QString TagArgParser::lowerCase(QStringView text)
 {
+    return lowerCase(text, QString());
+}
+
+QString TagArgParser::lowerCase(const QString &text)
+{
+    return lowerCase(QStringView(text), text);
+}
+
+QString TagArgParser::lowerCase(QStringView text, const QString &whole)
+{
+    // A name already in lower-case ASCII, as callers mostly pass, is its own lower case.
+    if (!whole.isNull() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && !(c >= u'A' && c <= u'Z'); }))
+        return whole;
+
     QString out;
     out.reserve(text.size());
     qsizetype run = 0;
@@ -235,6 +250,22 @@ bool TagArgParser::nameIs(qint32 start, qint32 length, const QString &lowerName)
     // Lower-casing never makes a text shorter, so a longer name cannot match.
     if (length > lowerName.size())
         return false;
+    // An ASCII name lower-cases letter by letter, without a copy; any other goes the long way, as
+    // lower-casing can change its length or turn it into ASCII (the Kelvin sign into "k").
+    const QChar *name = m_text->constData() + start;
+    if (std::all_of(name, name + length, [](QChar c) { return c.unicode() < 0x80; })) {
+        if (length != lowerName.size())
+            return false;
+        const QChar *want = lowerName.constData();
+        for (qint32 i = 0; i < length; ++i) {
+            char16_t u = name[i].unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + (u'a' - u'A'));
+            if (u != want[i].unicode())
+                return false;
+        }
+        return true;
+    }
     return lowerCase(QStringView(*m_text).mid(start, length)) == lowerName;
 }
 

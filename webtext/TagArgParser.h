@@ -36,6 +36,7 @@ public:
     // after the first character it changes, so the same name could compare unequal to itself; lone
     // surrogates are kept as they are.
     static QString lowerCase(QStringView text);
+    static QString lowerCase(const QString &text);
 
 private:
     enum class Kind : quint8 { None, Name, Value };
@@ -66,6 +67,8 @@ private:
     qint32 nodeFor(qint64 key);
     qint32 firstNamed(qint32 node, const QString &lowerName);
     bool nameIs(qint32 start, qint32 length, const QString &lowerName) const;
+    // `whole` is the text itself when the caller has it as a string, so that it can be shared.
+    static QString lowerCase(QStringView text, const QString &whole);
     QString valueAfter(qint32 node) const;
 
     // Next index at or after `from` whose character is in the set the table was made for; the text's

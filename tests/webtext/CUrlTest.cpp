@@ -1,3 +1,4 @@
+#include "platform/RegExp.h"
 #include "webtext/CUrl.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,52 @@ TEST(CUrl, SmallQuestions)
     EXPECT_EQ(url.Get_HomeURL(QStringLiteral("h/a/b")), QString());
     EXPECT_EQ(url.Get_BaseURL(QStringLiteral("http://h/a/b?x")), QStringLiteral("http://h/a/"));
     EXPECT_EQ(url.Get_BaseURL(QStringLiteral("none")), QString());
+}
+
+// The scheme and the absolute form are scanned by hand; they must answer as the patterns they stand
+// for, whatever the letters, slashes and line breaks.
+TEST(CUrl, HandScansAnswerAsThePatterns)
+{
+    const auto byPattern = [](const QString &child, const QString &parent) {
+        RegExp re;
+        re.IgnoreCase = true;
+        const QString absolute = QStringLiteral("^(([a-z]+:)///?[^/]+).*");
+        re.Pattern = absolute;
+        if (re.Test(child))
+            return child;
+        if (child.startsWith(QLatin1String("//")))
+            return re.Replace(parent, QStringLiteral("$2")) + child;
+        if (child.startsWith(QLatin1Char('/')))
+            return re.Replace(parent, QStringLiteral("$1")) + child;
+        const qsizetype hash = parent.lastIndexOf(QLatin1Char('#'));
+        if (child.startsWith(QLatin1Char('#')))
+            return (hash < 0 ? parent : parent.left(hash)) + child;
+        return parent.left(parent.lastIndexOf(QLatin1Char('/')) + 1) + child;
+    };
+    const auto protocolByPattern = [](const QString &url) {
+        RegExp re;
+        re.IgnoreCase = true;
+        re.Pattern = QStringLiteral("^([a-z]+):");
+        const QList<RegExpMatch> found = re.Execute(url);
+        return found.isEmpty() ? QString() : found.first().SubMatches.value(0);
+    };
+    const auto q = [](const char16_t *s) { return QString::fromUtf16(s); };
+    const QString urls[] = {
+        q(u"http://h/a"), q(u"HTTP://H"), q(u"http:///h/a"), q(u"http:////h"), q(u"http://"), q(u"http:///"),
+        q(u"http:/h"), q(u"http:h"), q(u"://h/a"), q(u"1http://h"), q(u"ht-tp://h"), q(u"\u212Aa://h/x"),
+        q(u"\u017Fx:"), q(u"\u00E9t\u00E9://h/"), q(u"h\xD800p://x/y"), q(u"http://\xDC00/y"),
+        q(u"http://h\r\n/x"), q(u"http://h/x\r\ny/z"), q(u"http://h/x\ny"), q(u"http://h\u2028x/y"),
+        q(u"file:///C:/a.html"), q(u"file:///"), q(u"a:"), q(u":"), q(u""), q(u"mailto:a@b"),
+        q(u" http://h/"), q(u"http://h:8?q=/x#f"), q(u"x://\U0001F600/y"),
+    };
+    CUrl url;
+    for (const QString &a : urls) {
+        EXPECT_EQ(url.Get_Protocol(a), protocolByPattern(a)) << a.toStdString();
+        for (const QString &b : urls)
+            for (const QString &child : {a, "/" + a, "//" + a})
+                EXPECT_EQ(url.Get_AbsoluteURL(child, b), byPattern(child, b))
+                    << child.toStdString() << " on " << b.toStdString();
+    }
 }
 
 } // namespace

@@ -4,17 +4,20 @@
 #include "frame/DefaultAppColor.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
+#include "frame/mKeyboardHook.h"
+#include "frame/VirtualKey.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "frame/SingleCopy.h"
 #include "frame/SpeechEngineFactory.h"
-#include "frame/StandInVoiceMenu.h"
 #include "frame/core/CMenuData.h"
 #include "frame/core/CSettings.h"
 #include "frame/core/CStringTable.h"
 #include "frame/core/GlobalState.h"
 #include "frame/core/MigemoDict.h"
-#include "menu/IVoiceMenu.h"
+#include "menu/CancelledDialogs.h"
+#include "menu/MenuServices.h"
+#include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
@@ -24,7 +27,9 @@
 #include "speech/SpeechEngine.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CUrl.h"
+#include "webtext/WebTextHooks.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -106,7 +111,15 @@ MainForm::LoadResult MainForm::Form_Load()
     m_readconv->InitInstance();
     GlobalState::instance().m_readconv = m_readconv.get();
 
-    VMenu = m_options.makeVoiceMenu ? m_options.makeVoiceMenu() : std::make_unique<StandInVoiceMenu>();
+    if (m_options.makeVoiceMenu) {
+        VMenu = m_options.makeVoiceMenu();
+    } else {
+        // No dialog exists yet: each one the voice menu opens answers cancelled.
+        m_dialogs = std::make_unique<CancelledDialogs>();
+        MenuServices services;
+        services.programFolder = m_programFolder;
+        VMenu = std::make_unique<VoiceMenu>(*this, *m_dialogs, services);
+    }
     m_keys.setVoiceMenu(VMenu.get());
     if (!VMenu->Initialize()) {
         m_keys.m_end = true;
@@ -188,6 +201,14 @@ void MainForm::connectNeighbours()
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();
     });
+    // The article code reads the user's settings, beeps and asks for Ctrl through these.
+    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+    WebTextHooks::setBeeper([] { QApplication::beep(); });
+    WebTextHooks::setCtrlState([] { return mKeyboardHook::isKeyHeld(VirtualKey::Control); });
+    WebTextHooks::setMessageShower([this](const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, this);
+        box.exec();
+    });
 }
 
 void MainForm::showOnline()
@@ -234,8 +255,13 @@ void MainForm::changeEvent(QEvent *event)
             SetEnable_Hook(false);
             return;
         }
+        // The window is in front now: speech muted while it was not would drop what follows (the
+        // greeting of a window that was started behind another one).
+        GlobalState::instance().MuteSpeech = false;
         if (!m_first_done) {
             m_first_done = true;
+            // The greeting is the first thing heard, not the words for coming back to the program.
+            m_focus_state = FocusState::Main;
             VMenu->InitialSetting();
             Switch_Color();
             Form_Resize();

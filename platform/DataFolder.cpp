@@ -25,13 +25,18 @@ bool DataFolder::setUp(const QString &programFolder)
     if (!target.mkpath(QStringLiteral(".")))
         return false;
 
+    // The sample rule and feed files come only with the first start: a sample the user deleted or
+    // moved to the trash must not come back on the next one. The other shipped files are put back
+    // whenever they are missing.
+    const bool firstStart = !target.exists(QStringLiteral("param"));
     const QDir source(defaultsFolder(programFolder));
     if (source.exists()) {
         QDirIterator it(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString from = it.next();
-            const QString to = target.filePath(source.relativeFilePath(from));
-            if (QFileInfo::exists(to))
+            const QString relative = source.relativeFilePath(from);
+            const QString to = target.filePath(relative);
+            if (QFileInfo::exists(to) || (!firstStart && relative.startsWith(QLatin1String("param/"))))
                 continue;
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(from, to);

@@ -4,17 +4,17 @@
 #include "frame/DefaultAppColor.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
-#include "frame/mKeyboardHook.h"
-#include "frame/VirtualKey.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "frame/SingleCopy.h"
 #include "frame/SpeechEngineFactory.h"
+#include "frame/VirtualKey.h"
 #include "frame/core/CMenuData.h"
 #include "frame/core/CSettings.h"
 #include "frame/core/CStringTable.h"
 #include "frame/core/GlobalState.h"
 #include "frame/core/MigemoDict.h"
+#include "frame/mKeyboardHook.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/MenuServices.h"
 #include "menu/VoiceMenu.h"
@@ -201,7 +201,8 @@ void MainForm::connectNeighbours()
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();
     });
-    // The article code reads the user's settings, beeps and asks for Ctrl through these.
+    // The article code reads the user's settings, beeps, asks for Ctrl and speaks through these.
+    WebTextHooks::setSpeaker([](const QString &text, bool force, qint16 kind) { GlobalDef::Speak(text, force, kind); });
     WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
     WebTextHooks::setBeeper([] { QApplication::beep(); });
     WebTextHooks::setCtrlState([] { return mKeyboardHook::isKeyHeld(VirtualKey::Control); });

@@ -25,10 +25,9 @@ bool DataFolder::setUp(const QString &programFolder)
     if (!target.mkpath(QStringLiteral(".")))
         return false;
 
-    // The sample rule and feed files come only with the first start: a sample the user deleted or
-    // moved to the trash must not come back on the next one. The other shipped files are put back
-    // whenever they are missing.
-    const bool firstStart = !target.exists(QStringLiteral("param"));
+    // Sample feed and rule files arrive with the first start only: one the user has since moved to
+    // the trash or deleted must not come back.
+    const bool firstParam = !target.exists(QStringLiteral("param"));
     const QDir source(defaultsFolder(programFolder));
     if (source.exists()) {
         QDirIterator it(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -36,7 +35,9 @@ bool DataFolder::setUp(const QString &programFolder)
             const QString from = it.next();
             const QString relative = source.relativeFilePath(from);
             const QString to = target.filePath(relative);
-            if (QFileInfo::exists(to) || (!firstStart && relative.startsWith(QLatin1String("param/"))))
+            if (!firstParam && relative.startsWith(QLatin1String("param/")))
+                continue;
+            if (QFileInfo::exists(to))
                 continue;
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(from, to);

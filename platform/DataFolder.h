@@ -13,7 +13,7 @@ public:
     static QString defaultsFolder(const QString &programFolder);
 
     // Creates the data folder, copies in every shipped file it does not have yet (a file the user
-    // already has is never overwritten; the sample files of param/ only while the folder has no
-    // param/ yet), makes param/, param/trash/ and data/ and changes into it.
+    // already has is never overwritten), makes param/, param/trash/ and data/ and changes into it.
+    // Shipped files under param/ are copied only while the data folder has no param/ yet.
     static bool setUp(const QString &programFolder);
 };

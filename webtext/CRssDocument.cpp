@@ -20,6 +20,13 @@ bool isLocalFileUrl(const QString &url)
     return url.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
+bool isWebUrl(const QString &url)
+{
+    const QString text = url.trimmed();
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 CRssDocument::CRssDocument() = default;
@@ -132,7 +139,10 @@ QString CRssDocument::Get_Contents(qint32 idx)
     if (!a)
         return QString();
     const FeedArticle art = *a;
-    if (!art.link.isEmpty() && (m_web_page || (art.content.isEmpty() && art.description.isEmpty()))) {
+    // Only a page on the web is fetched, or a file named by a feed that is a file itself: a link
+    // of another scheme would send a request to whatever port it names.
+    const bool followable = isWebUrl(art.link) || (m_local_feed && isLocalFileUrl(art.link));
+    if (followable && (m_web_page || (art.content.isEmpty() && art.description.isEmpty()))) {
         if (!m_http || m_busy)
             return QString();
         BusyFlag busy(m_busy);

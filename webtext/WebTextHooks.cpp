@@ -12,6 +12,7 @@ struct Hooks {
     Beeper beep;
     CtrlState ctrl;
     MessageShower message;
+    Speaker speaker;
 };
 
 Hooks &hooks()
@@ -41,6 +42,11 @@ void setMessageShower(MessageShower shower)
     hooks().message = std::move(shower);
 }
 
+void setSpeaker(Speaker speaker)
+{
+    hooks().speaker = std::move(speaker);
+}
+
 QString setting(int index)
 {
     return hooks().setting ? hooks().setting(index) : QString();
@@ -63,6 +69,12 @@ void showMessage(const QString &text)
         hooks().message(text);
     else
         qWarning().noquote() << text;
+}
+
+void speak(const QString &text, bool force, qint16 kind)
+{
+    if (hooks().speaker)
+        hooks().speaker(text, force, kind);
 }
 
 void reset()

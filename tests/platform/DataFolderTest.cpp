@@ -33,6 +33,14 @@ TEST(DataFolder, SeedsMissingFilesKeepsTheUsersAndChangesIntoIt)
     EXPECT_EQ(home.readFile(QStringLiteral("param/ns_sample.param4")), QByteArray("feed"));
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("param/trash"))).exists());
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data"))).exists());
+
+    // A sample feed the user trashed stays gone; a missing data file comes back.
+    ASSERT_TRUE(QFile::rename(home.filePath(QStringLiteral("param/ns_sample.param4")),
+                              home.filePath(QStringLiteral("param/trash/ns_sample.param4"))));
+    ASSERT_TRUE(QFile::remove(home.filePath(QStringLiteral("caption.txt"))));
+    ASSERT_TRUE(DataFolder::setUp(program.path()));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("param/ns_sample.param4"))));
+    EXPECT_EQ(home.readFile(QStringLiteral("caption.txt")), QByteArray("shipped"));
 }
 
 TEST(DataFolder, SamplesTheUserRemovedStayGone)

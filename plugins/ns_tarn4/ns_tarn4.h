@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/RegExp.h"
+#include "plugins/ns_tarn4/FeedCategory.h"
+#include "plugins/ns_tarn4/FeedFiles.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CHttp;
+class CUrl;
+
+// The feed source: one category per usable feed parameter file in param/ of the data folder (the
+// current directory). A category's headline list is the feed as last downloaded, made again on
+// request or after five minutes; an article's text comes from the feed or from the linked page,
+// cut by the file's body markers and cleaned by its replace rules.
+class ns_tarn4 : public QObject
+{
+    Q_OBJECT
+public:
+    ns_tarn4();
+    ~ns_tarn4() override;
+
+    Q_INVOKABLE bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                                  qint32 send_tout);
+    Q_INVOKABLE void ExitInstance();
+    Q_INVOKABLE QString Get_SourceName();
+    Q_INVOKABLE qint16 Get_CategoryNum();
+    Q_INVOKABLE QString Get_CategoryName(qint16 category);
+    Q_INVOKABLE QStringList Get_CategoryNames();
+    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false);
+    Q_INVOKABLE qint32 Get_NewsNum(qint16 category);
+    Q_INVOKABLE QStringList Get_NewsList(qint16 category);
+    Q_INVOKABLE QString Get_Contents(qint16 category, qint32 idx);
+    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx);
+    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx);
+    Q_INVOKABLE QString Get_Date(qint16 category, qint32 idx);
+    Q_INVOKABLE QStringList Get_Option();
+    Q_INVOKABLE QString Get_CategoryPath(qint16 category);
+    Q_INVOKABLE bool Go_Trash(qint16 idx);
+
+    // Where the feed files are read from: param/ of the current directory unless set.
+    void setParamFolder(const QString &folder) { m_paramFolder = folder; }
+    // How a feed file's time is read for the order of the categories; its creation time (else its
+    // last write time) unless set.
+    void setTimeOf(FeedFiles::TimeOf timeOf) { m_timeOf = std::move(timeOf); }
+
+private:
+    FeedCategory *category(qint16 number);
+    const NewsItem *item(qint16 number, qint32 idx);
+    QString paramFolder() const;
+    void addCategory(const QString &path);
+    QString applyReplaceRules(QString text, const CModuleParam4 &param);
+
+    std::unique_ptr<CHttp> m_http;
+    std::unique_ptr<RegExp> m_regex;
+    std::unique_ptr<CUrl> m_url;
+    // Each reader points at m_http, so the categories go first.
+    std::vector<std::unique_ptr<FeedCategory>> m_categories;
+    qint16 m_categoryNum = 0;
+    QString m_paramFolder;
+    FeedFiles::TimeOf m_timeOf;
+};

@@ -1,0 +1,88 @@
+#include "FeedSourceFixture.h"
+
+#include "sources/CNewsSource.h"
+#include "sources/HostHooks.h"
+#include "support/PluginConformance.h"
+#include "support/TestProgramFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using FeedTrash = FeedSourceTest;
+using FeedHost = FeedSourceTest;
+
+TEST_F(FeedTrash, MovesTheFeedFileReplacingAnOlderCopy)
+{
+    feedFile(QStringLiteral("a"), QStringLiteral("http://a.example/"));
+    feedFile(QStringLiteral("b"), QStringLiteral("http://b.example/"));
+    data.writeFile(QStringLiteral("param/trash/ns_a.param4"), "older copy");
+    source.setTimeOf([](const QString &path) {
+        return path.endsWith(QLatin1String("ns_a.param4")) ? QDateTime(QDate(2024, 1, 2), QTime(0, 0))
+                                                           : QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    });
+    ASSERT_TRUE(init());
+    ASSERT_EQ(source.Get_CategoryNames(), (QStringList{"a", "b"}));
+
+    EXPECT_FALSE(source.Go_Trash(0));
+    EXPECT_FALSE(source.Go_Trash(3));
+    EXPECT_TRUE(source.Go_Trash(1));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("param/ns_a.param4"))));
+    EXPECT_TRUE(data.readFile(QStringLiteral("param/trash/ns_a.param4")).contains("SourceName=a"));
+    // The categories stay as they were until the sources are loaded again.
+    EXPECT_EQ(source.Get_CategoryNum(), 2);
+
+    // A file that is no longer there is not moved, and the answer says so; the trash keeps its copy.
+    EXPECT_FALSE(source.Go_Trash(1));
+    EXPECT_TRUE(data.readFile(QStringLiteral("param/trash/ns_a.param4")).contains("SourceName=a"));
+    QFile::remove(data.filePath(QStringLiteral("param/ns_b.param4")));
+    data.writeFile(QStringLiteral("param/trash/ns_b.param4"), "older copy");
+    EXPECT_FALSE(source.Go_Trash(2));
+    EXPECT_EQ(data.readFile(QStringLiteral("param/trash/ns_b.param4")), QByteArray("older copy"));
+}
+
+TEST(FeedPlugin, ConformsToTheInterface)
+{
+    EXPECT_THAT(PluginConformance::checkLibrary(QStringLiteral(TOLVANE_NS_TARN4), ISourcePlugin::Kind::Feed),
+                ::testing::IsEmpty());
+}
+
+// Through the host, as the program uses it: the feed source, a category, a headline, its article.
+TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVANE_NS_TARN4), program.filePath(QStringLiteral("ns_tarn4.so"))));
+    HostHooks::setFatalMessage([](const QString &text) { ADD_FAILURE() << text.toStdString(); });
+    CNewsSource host;
+    host.setProgramFolder(program.path());
+
+    const QByteArray page = server.url(QStringLiteral("/story.html")).toUtf8();
+    server.on("/story.html", HttpScript().body("<html><p>前文</p><!--body--><p>雨の予報です。</p><!--/body--></html>"));
+    server.on("/feed.xml", HttpScript().body(rss20(item("天気", page, "要約") + item("別", page, "x"))));
+    feedFile(QStringLiteral("weather"), server.url(QStringLiteral("/feed.xml")),
+             QStringLiteral("WebPage=1\r\n[Body]\r\nStartEnd=<!--body-->,<!--/body-->\r\n"));
+
+    ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+    ASSERT_EQ(host.Get_Num(), 1);
+    EXPECT_EQ(host.Get_ModuleName(1), QStringLiteral("tarn4"));
+    EXPECT_EQ(host.Get_SourceName(1), QStringLiteral("RSS"));
+    ASSERT_EQ(host.Get_CategoryNum(1, QString()), 1);
+    EXPECT_EQ(host.Get_CategoryName(1, 1), QStringLiteral("weather"));
+    EXPECT_EQ(host.Get_CategoryPath(1, 1),
+              QDir(data.path()).absoluteFilePath(QStringLiteral("param/ns_weather.param4")));
+    ASSERT_EQ(host.Make_NewsList(1, 1), std::optional<bool>(true));
+    ASSERT_EQ(host.Get_NewsNum(1, 1), 2);
+    EXPECT_EQ(host.Get_Title(1, 1, 1), QStringLiteral("天気"));
+    EXPECT_EQ(host.Get_Contents(1, 1, 1), QStringLiteral("\r\n<p>雨の予報です。</p>"));
+    EXPECT_EQ(host.Get_URL(1, 1, 1), QString::fromUtf8(page));
+    EXPECT_TRUE(messages.isEmpty());
+
+    EXPECT_TRUE(host.Go_Trash_fromCategory(1, 1));
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("param/trash/ns_weather.param4"))));
+    HostHooks::reset();
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "webtext/CSimpleBrowser.h"
+
+#include "platform/EventYield.h"
+#include "webtext/CCharRef.h"
+#include "webtext/CHttp.h"
+#include "webtext/CMessageData.h"
+#include "webtext/TextTrim.h"
+#include "webtext/WebTextHooks.h"
+
+namespace {
+
+const QString kTitlePattern = QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>");
+const QString kUntitled = QStringLiteral("タイトル無し");
+const QString kLoading = QStringLiteral("読み込み中です");
+constexpr int textExtensionsSetting = 52;
+
+// The text before the first (`first`) or last `c`, or the whole text when it has none.
+QString cutBefore(const QString &text, QChar c, bool first)
+{
+    const qsizetype at = first ? text.indexOf(c) : text.lastIndexOf(c);
+    return at < 0 ? text : text.left(at);
+}
+
+// Sets a flag for the life of a scope.
+class Loading
+{
+public:
+    explicit Loading(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Loading() { m_flag = false; }
+    Loading(const Loading &) = delete;
+    Loading &operator=(const Loading &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+CSimpleBrowser::CSimpleBrowser()
+{
+    ExitInstance();
+}
+
+CSimpleBrowser::~CSimpleBrowser() = default;
+
+void CSimpleBrowser::InitInstance(CHttp &http, CMessageData &mdata)
+{
+    ExitInstance();
+    m_http = &http;
+    m_mdata = &mdata;
+}
+
+void CSimpleBrowser::ExitInstance()
+{
+    if (m_loading)
+        return;
+    m_history.clear();
+    m_regex.Global = true;
+    m_regex.IgnoreCase = true;
+    m_direct = false;
+}
+
+qint16 CSimpleBrowser::Reload()
+{
+    if (m_history.size() < 2 || m_loading)
+        return -1;
+    const qint32 line = m_mdata->Get_Index();
+    const qint16 result = Go(top().url, QString(), false, true);
+    m_mdata->Set_Index(line);
+    // The copy kept for going back must hold the position too.
+    if (!m_history.isEmpty())
+        top().saved.idx = line;
+    return result;
+}
+
+qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool reload)
+{
+    if (!m_http || !m_mdata || m_loading)
+        return -1;
+    const Loading loading(m_loading);
+    m_follow = 0;
+    qint16 result = -1;
+    if (m_history.isEmpty()) {
+        m_direct = direct;
+        m_history.append(HistoryEntry{QString(), title, saveModel(), false});
+    }
+
+    QString referer;
+    QString location = url;
+    for (;;) {
+        if (!reload) {
+            if (m_history.size() > 1)
+                referer = top().url;
+            referer = cutBefore(referer, u'?', true);
+            location = url;
+            // Entry 1 is no page, so nothing is on the same page as it.
+            if (m_history.size() > 1 && cutBefore(url, u'#', false) == cutBefore(top().url, u'#', false)) {
+                jumpInPage(url);
+                result = 0;
+                break;
+            }
+            if (m_follow == 0) {
+                WebTextHooks::speak(kLoading, false, 0);
+                yieldToEvents();
+            }
+        }
+        // A fresh option every time, or the client would hand back the last download.
+        QString nkf_option;
+        QString text = m_http->Get2(url, referer, location, nkf_option);
+        if (text.isEmpty())
+            return -1;
+        if (Find_MetaRefresh(text, url, referer, location))
+            continue;
+        if (Expand_Frames(text, url, referer, location))
+            continue;
+
+        if (!reload)
+            m_history.append(HistoryEntry{});
+        top().url = location;
+        takeTitle(text);
+        bool is_html = false;
+        const QString prepared = Prepare_Html(text, is_html);
+        if (!reload)
+            m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
+        result = m_mdata->InitInstance(top().title, prepared, location, is_html);
+        break;
+    }
+    top().saved = saveModel();
+    return result;
+}
+
+void CSimpleBrowser::jumpInPage(const QString &url)
+{
+    HistoryEntry &below = top();
+    below.saved.idx = m_mdata->Get_Index();
+    HistoryEntry entry;
+    entry.url = url;
+    entry.title = below.title;
+    const SavedState state = below.saved;
+    m_history.append(entry);
+    loadModel(state);
+    top().in_page = m_mdata->Jump_AnchorIndex(url) > 0;
+}
+
+void CSimpleBrowser::takeTitle(const QString &text)
+{
+    m_regex.Pattern = kTitlePattern;
+    const QList<RegExpMatch> found = m_regex.Execute(text);
+    if (!found.isEmpty()) {
+        m_regex.Pattern = QStringLiteral("[\\r\\n\\t]+");
+        top().title = m_regex.Replace(found.first().SubMatches.value(0), QString());
+    }
+    if (top().title.isEmpty())
+        top().title = kUntitled;
+}
+
+void CSimpleBrowser::Cancel()
+{
+    if (m_http)
+        m_http->Cancel();
+}
+
+qint32 CSimpleBrowser::back()
+{
+    if (m_loading)
+        return Get_Depth();
+    const qsizetype depth = m_history.size();
+    if ((depth > 1 && !m_direct) || (depth > 2 && m_direct)) {
+        m_history.removeLast();
+        loadModel(top().saved);
+        if (m_history.size() != 1)
+            return qint32(m_history.size());
+    }
+    Clear();
+    return 0;
+}
+
+void CSimpleBrowser::BackTop()
+{
+    const qint32 steps = Get_Depth() - (m_direct ? 1 : 2);
+    for (qint32 i = 0; i < steps; ++i)
+        back();
+}
+
+void CSimpleBrowser::Clear()
+{
+    if (!m_loading)
+        m_history.clear();
+}
+
+qint32 CSimpleBrowser::Get_Depth() const
+{
+    return qint32(m_history.size());
+}
+
+QString CSimpleBrowser::Get_Title() const
+{
+    if (m_history.isEmpty())
+        return QString();
+    return TextTrim::trimSpaces(CCharRef::global().decode(m_history.last().title));
+}
+
+QString CSimpleBrowser::Get_URL() const
+{
+    return m_history.isEmpty() ? QString() : m_history.last().url;
+}
+
+bool CSimpleBrowser::IsInPage() const
+{
+    return !m_history.isEmpty() && m_history.last().in_page;
+}
+
+bool CSimpleBrowser::IsDirect() const
+{
+    return m_direct;
+}
+
+bool CSimpleBrowser::IsTextContents(const QString &url)
+{
+    const QString lower = url.toLower();
+    if (lower.contains(u'?') && !lower.contains(QLatin1String(".pls?")))
+        return true;
+    if (lower.contains(u'#') || lower.endsWith(u'/'))
+        return true;
+    m_regex.Pattern = QStringLiteral("/[^/.]+$");
+    if (m_regex.Test(lower))
+        return true;
+    const QString extensions = WebTextHooks::setting(textExtensionsSetting);
+    if (extensions.isEmpty())
+        return false;
+    const qsizetype dot = lower.lastIndexOf(u'.');
+    m_regex.Pattern = QStringLiteral("^(") + QString(extensions).replace(u',', u'|') + QStringLiteral(")$");
+    return m_regex.Test(dot < 0 ? lower : lower.mid(dot + 1));
+}
+
+CSimpleBrowser::SavedState CSimpleBrowser::saveModel() const
+{
+    SavedState state;
+    m_mdata->Get_(state.dtext, state.rtext, state.latr, state.line, state.idx, state.lnum);
+    return state;
+}
+
+void CSimpleBrowser::loadModel(const SavedState &state)
+{
+    m_mdata->Set_(state.dtext, state.rtext, state.latr, state.line, state.idx, state.lnum);
+}

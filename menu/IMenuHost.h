@@ -36,6 +36,11 @@ public:
     virtual void setProgressBarWidth(int width) = 0;
     virtual void setCaption(const QString &caption) = 0;
 
+    // While set, the progress of a download or article build is shown but no percentage is spoken
+    // (the voice menu sets it around turning an article into lines). A host without spoken
+    // progress has nothing to do.
+    virtual void setProgressMute(bool mute) { Q_UNUSED(mute) }
+
     // Lets pending keys, timers and speech events run during a long operation.
     virtual void yieldToEvents() = 0;
 

@@ -19,6 +19,8 @@ public:
         QString url;
     };
 
+    // The maker's home page, opened from the settings menu (the same address as the window's logo).
+    QString homePage = QStringLiteral("https://tidewell.example/tolvane/");
     // The folder the news-source plug-ins are loaded from; "" means the program's own.
     QString programFolder;
     // True unless the system knows that no network can be reached.

@@ -10,6 +10,7 @@
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CHttp.h"
+#include "webtext/CMessageData.h"
 
 #include <climits>
 

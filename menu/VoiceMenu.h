@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/IMessageLines.h"
 #include "menu/IVoiceMenu.h"
 #include "menu/MenuRow.h"
 #include "menu/MenuServices.h"
@@ -36,6 +37,7 @@ public:
 
     // Menus the engine itself knows by number.
     static constexpr qint16 MainMenu = 0;
+    static constexpr qint16 HeadlineList = 65;
     static constexpr qint16 ReadingView = 66;
     static constexpr qint16 FindResults = 67;
     static constexpr qint16 HelpText = 69;
@@ -51,7 +53,7 @@ public:
     // Objects the window and the other parts read.
     std::unique_ptr<BookmarkList> m_bmlist;  // category bookmarks, bookmark.list
     std::unique_ptr<BookmarkList> m_bmlist2; // news-source bookmarks, nbookmark.list
-    CMessageData *m_mdata = nullptr;         // the open article or page (not yet part of the program)
+    std::unique_ptr<CMessageData> m_mdata;   // the open article or page
     std::unique_ptr<CNewsSource> m_news_s;
 
     // Start-up and shut-down.
@@ -93,8 +95,8 @@ public:
     bool IsReverse_LRKey() const override;
     // Voice 1's volume, speed and pitch levels; 0 for a setting that is not a number.
     void Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const override;
-    // The open article or page for the window's counters and text box; none until articles open here.
-    IMessageLines *messageLines() override { return nullptr; }
+    // The open article or page for the window's counters and text box.
+    IMessageLines *messageLines() override;
     CNewsSource *newsSource() override { return m_news_s.get(); }
     // Puts back the voice or colour values the current menu was trying out; the built-in browser's
     // history goes too unless `no_browser`.
@@ -171,6 +173,55 @@ private:
     // Parts of Entry.
     EntryEnd runEnter(bool jump, bool no_speak);
 
+    // The menus' own builds and Enter actions, named in the menu table.
+    // The road to an article (VoiceMenuNews.cpp).
+    static void buildSources(VoiceMenu &m);
+    static void buildCategories(VoiceMenu &m);
+    static void buildHeadlines(VoiceMenu &m);
+    static EntryEnd enterSource(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterCategory(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildCategoryBookmarks(VoiceMenu &m);
+    static void buildSourceBookmarks(VoiceMenu &m);
+    static EntryEnd enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterSourceBookmark(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    // After the headline list was entered from a category: the cursor on its first unread article.
+    void jumpToFirstUnread();
+    // The reading view (VoiceMenuReading.cpp).
+    static void buildReadingView(VoiceMenu &m);
+    static bool moveLine(VoiceMenu &m, bool hl_jump);
+    static EntryEnd enterReadingView(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void backFromReadingView(VoiceMenu &m);
+    // The scrapbook, the page bookmarks (VoiceMenuReading.cpp).
+    static void buildScrapbook(VoiceMenu &m);
+    static EntryEnd enterScrap(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildPageBookmarks(VoiceMenu &m);
+    static EntryEnd enterPageBookmark(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    // The main menu, exit, settings items acting by themselves, trash, bookmark deletion and help
+    // (VoiceMenuLists.cpp).
+    static EntryEnd enterJumpBookMark(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterJumpNBookMark(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterJumpScrapBook(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterExit(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterExitConfirmation(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterProxyDialog(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterHomePage(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterColorDialog(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildTrash(VoiceMenu &m);
+    static EntryEnd enterTrash(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static EntryEnd enterBookmarkDeletion(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildHelpTopics(VoiceMenu &m);
+    static EntryEnd enterHelpTopic(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildHelpItems(VoiceMenu &m);
+    static EntryEnd enterHelpItem(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildHelpText(VoiceMenu &m);
+    // Enters menu 0 and then `menu` for a jump to a list; `emptyText` when the list has no rows.
+    void jumpToList(qint16 menu, const BookmarkList *list, const QString &emptyText, bool tree);
+    // Loads every news source again with the current connection values and rebuilds the tree.
+    void Init_NewsSource();
+    // A line-model build with spoken progress kept quiet.
+    qint16 buildLines(const QString &header, const QString &text, const QString &address);
+
     // Start-up steps.
     bool chooseEngine();
     void applyVoice1();
@@ -210,6 +261,7 @@ private:
     std::unique_ptr<RegExp> m_regexp;
     std::unique_ptr<CHttp> m_http;
     CSimpleBrowser *m_browser = nullptr; // not yet part of the program
+    std::unique_ptr<MessageLinesOf<CMessageData>> m_lines;
     bool m_readable = false;
     bool m_reading = false;
     bool m_help_reading = false;

@@ -5,6 +5,7 @@
 #include "menu/IMenuHost.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
+#include "webtext/CMessageData.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ QString VoiceMenu::Get_Item(qint32 idx) const
 
 QString VoiceMenu::Get_Message() const
 {
-    // Without a line model there is no current line.
-    return QString();
+    if (!m_mdata)
+        return QString();
+    qint32 current = -1;
+    return m_mdata->Get_OrgMessage(current);
 }
 
 QString VoiceMenu::Get_KijiTitle() const

@@ -1,13 +1,8 @@
 #include "menu/VoiceMenu.h"
 
-// Reading, continuous reading, the jumps and the one-key commands. They act on menus whose
-// contents (sources, lists, articles, the browser, the dialogs) are not part of the program yet:
-// until then each does nothing and answers the value that changes nothing.
-
-bool VoiceMenu::Read_Message()
-{
-    return false;
-}
+// The line actions, continuous reading, the remaining jumps and the one-key commands. They need the
+// built-in browser and commands that are not part of the program yet: until then each does nothing
+// and answers the value that changes nothing.
 
 void VoiceMenu::Do_ReadingAction(const QString &, qint16, bool) {}
 
@@ -69,14 +64,6 @@ void VoiceMenu::Add() {}
 
 void VoiceMenu::Open_HonbunURL() {}
 
-void VoiceMenu::JumpBookMark() {}
-
-void VoiceMenu::JumpNBookMark() {}
-
-void VoiceMenu::JumpBBookMark() {}
-
-void VoiceMenu::JumpScrapBook() {}
-
 void VoiceMenu::Clip() {}
 
 void VoiceMenu::Clip_TitleURL() {}
@@ -86,8 +73,6 @@ void VoiceMenu::Delete() {}
 void VoiceMenu::edit() {}
 
 void VoiceMenu::find() {}
-
-void VoiceMenu::Read_AllInfo() {}
 
 void VoiceMenu::JumpNewsSource() {}
 

@@ -12,6 +12,7 @@
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
 #include "webtext/CHttp.h"
+#include "webtext/CMessageData.h"
 #include "webtext/HttpParams.h"
 
 namespace {
@@ -59,6 +60,8 @@ bool VoiceMenu::Initialize()
     m_regexp->Global = true;
     m_regexp->IgnoreCase = true;
     m_http = std::make_unique<CHttp>();
+    m_lines.reset();
+    m_mdata = std::make_unique<CMessageData>();
     m_cursor = 0;
     m_menu = -1;
     m_depth = 0;
@@ -213,4 +216,6 @@ void VoiceMenu::ExitInstance()
     m_bbmlist.reset();
     m_regexp.reset();
     m_http.reset();
+    m_lines.reset();
+    m_mdata.reset();
 }

@@ -29,17 +29,35 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
 
         // The main menu: item k leads to menu k; the bookmark lists, the scrapbook and the exit
         // act by themselves.
-        set(0, {.buildClears = L::Source, .childOffset = 0, .direct = {{2}, {3}, {4}, {7}}});
-        set(1, {.items = I::Sources, .moveSets = L::Source, .buildClears = L::Category});
-        set(2, {.items = I::CategoryBookmarks, .buildClears = L::Category});
-        set(3, {.items = I::SourceBookmarks, .buildClears = L::Category});
-        set(4, {.items = I::Scrapbook, .buildClears = L::Category});
+        set(0, {.buildClears = L::Source,
+                .childOffset = 0,
+                .direct = {{2, &VoiceMenu::enterJumpBookMark},
+                           {3, &VoiceMenu::enterJumpNBookMark},
+                           {4, &VoiceMenu::enterJumpScrapBook},
+                           {7, &VoiceMenu::enterExit}}});
+        set(1, {.items = I::Sources,
+                .moveSets = L::Source,
+                .buildClears = L::Category,
+                .build = &VoiceMenu::buildSources,
+                .enter = &VoiceMenu::enterSource});
+        set(2, {.items = I::CategoryBookmarks,
+                .buildClears = L::Category,
+                .build = &VoiceMenu::buildCategoryBookmarks,
+                .enter = &VoiceMenu::enterCategoryBookmark});
+        set(3, {.items = I::SourceBookmarks,
+                .buildClears = L::Category,
+                .build = &VoiceMenu::buildSourceBookmarks,
+                .enter = &VoiceMenu::enterSourceBookmark});
+        set(4, {.items = I::Scrapbook,
+                .buildClears = L::Category,
+                .build = &VoiceMenu::buildScrapbook,
+                .enter = &VoiceMenu::enterScrap});
         // Settings: item k leads to menu k + 8; the proxy dialog (12) and the home page (15) act
         // by themselves.
-        set(5, {.childOffset = 8, .direct = {{12}, {15}}});
-        set(6, {.items = I::HelpTopics});
+        set(5, {.childOffset = 8, .direct = {{12, &VoiceMenu::enterProxyDialog}, {15, &VoiceMenu::enterHomePage}}});
+        set(6, {.items = I::HelpTopics, .build = &VoiceMenu::buildHelpTopics, .enter = &VoiceMenu::enterHelpTopic});
         never(7);
-        set(8, {});
+        set(8, {.enter = &VoiceMenu::enterExitConfirmation});
         // The two voices, reading and continuous-reading options lead to their settings.
         set(9, {.childOffset = 24});
         set(10, {.childOffset = 28});
@@ -48,15 +66,17 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         for (int n : {13, 14, 15})
             setting(n);
         // Display options: item 5 opens the colour dialog.
-        set(16, {.childOffset = 42, .direct = {{5}}});
+        set(16, {.childOffset = 42, .direct = {{5, &VoiceMenu::enterColorDialog}}});
         set(17, {.childOffset = 54});
         setting(18);
         setting(19);
         never(20);
         setting(21);
-        set(22, {.items = I::Trash});
+        set(22, {.items = I::Trash, .build = &VoiceMenu::buildTrash, .enter = &VoiceMenu::enterTrash});
         never(23);
-        set(24, {.items = I::CategoryBookmarks});
+        set(24, {.items = I::CategoryBookmarks,
+                 .build = &VoiceMenu::buildCategoryBookmarks,
+                 .enter = &VoiceMenu::enterBookmarkDeletion});
         // Voice levels are heard alone; the engine lists say the number only past an end.
         for (int n : {25, 26, 27, 29, 30, 31})
             setting(n, I::MenuFile, O::ItemAlone);
@@ -71,14 +91,30 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         never(47);
         for (int n = 48; n <= 61; ++n)
             setting(n);
-        set(62, {.items = I::PageBookmarks, .buildClears = L::Category});
+        set(62, {.items = I::PageBookmarks,
+                 .buildClears = L::Category,
+                 .build = &VoiceMenu::buildPageBookmarks,
+                 .enter = &VoiceMenu::enterPageBookmark});
         never(63);
-        set(64, {.items = I::Categories, .moveSets = L::Category, .buildClears = L::Article});
-        set(65, {.items = I::Headlines, .moveSets = L::Article, .prefixed = true});
-        set(66, {.items = I::ArticleLines, .readout = O::Line});
+        set(64, {.items = I::Categories,
+                 .moveSets = L::Category,
+                 .buildClears = L::Article,
+                 .build = &VoiceMenu::buildCategories,
+                 .enter = &VoiceMenu::enterCategory});
+        set(65, {.items = I::Headlines,
+                 .moveSets = L::Article,
+                 .prefixed = true,
+                 .build = &VoiceMenu::buildHeadlines,
+                 .enter = &VoiceMenu::enterHeadline});
+        set(66, {.items = I::ArticleLines,
+                 .readout = O::Line,
+                 .build = &VoiceMenu::buildReadingView,
+                 .enter = &VoiceMenu::enterReadingView,
+                 .move = &VoiceMenu::moveLine,
+                 .back = &VoiceMenu::backFromReadingView});
         set(67, {.items = I::Kept, .readout = O::FindHit});
-        set(68, {.items = I::HelpItems});
-        set(69, {.items = I::Kept, .neverEntered = true});
+        set(68, {.items = I::HelpItems, .build = &VoiceMenu::buildHelpItems, .enter = &VoiceMenu::enterHelpItem});
+        set(69, {.items = I::Kept, .neverEntered = true, .build = &VoiceMenu::buildHelpText});
         return t;
     }();
     return table;

@@ -59,21 +59,68 @@ TEST_F(EntryTest, ItemsThatActByThemselvesNeverEnterTheMenuOfTheirNumber)
         qint32 item;
         qint16 menu;
         const char *said;
+        const char *then; // what the item's action says
     };
+    // No bookmarks, and every dialog is cancelled; the home page needs the browser, which says nothing yet.
     const Case cases[] = {
-        {{}, 7, 0, "7 終了"},
-        {{}, 2, 0, "2 カテゴリブックマーク"},
-        {{5}, 12, 5, "12 プロキシの設定"},
-        {{5}, 15, 5, "15 ホームページを開く"},
-        {{5, 8}, 5, 16, "5 色設定ダイアログ"},
+        {{}, 2, 0, "2 カテゴリブックマーク", "ブックマークはありません"},
+        {{}, 4, 0, "4 スクラップブック", "スクラップブックはカラです"},
+        {{5}, 12, 5, "12 プロキシの設定", "キャンセルしました"},
+        {{5}, 15, 5, "15 ホームページを開く", "15 ホームページを開く"},
+        {{5, 8}, 5, 16, "5 色設定ダイアログ", "キャンセルしました"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.said);
         vm().GoMain();
         for (qint32 k : c.road)
             choose(k);
-        EXPECT_EQ(choose(c.item), (QStringList{c.said, c.said}));
+        host.calls.clear();
+        EXPECT_EQ(choose(c.item), (QStringList{c.said, c.then}));
         EXPECT_EQ(vm().Get_MenuNo(), c.menu);
+        const bool dialog = QString::fromUtf8(c.then) == "キャンセルしました";
+        EXPECT_EQ(host.calls.contains("Open_Dlg"), dialog);
+        EXPECT_EQ(host.calls.contains("Close_Dlg"), dialog);
+    }
+}
+
+TEST_F(EntryTest, TheExitItemEndsByTheExitMode)
+{
+    struct Case {
+        const char *mode;
+        qint16 answer;
+        qint16 menu;
+        const char *said;
+        bool shutdown;
+    };
+    const Case cases[] = {
+        {"1", 0, 0, "終了します、ご利用ありがとうございました。", false},
+        {"3", 0, 0, "シャットダウン後に電源オフします、ご利用ありがとうございました。", true},
+        {"2", 1, 8, "終了確認メニューです", false},
+        {"0", 1, 0, "7 終了", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        setting(9, c.mode);
+        startQuietly();
+        host.calls.clear();
+        vm().Select_(7, true, true, false);
+        qint16 answer = -1;
+        EXPECT_EQ(said([&] { answer = vm().Entry(false, false); }), QStringList{c.said});
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(vm().Get_MenuNo(), c.menu);
+        EXPECT_EQ(vm().IsShutdown(), c.shutdown);
+        EXPECT_EQ(host.calls.contains("timer Terminate on"), c.answer == 0);
+    }
+
+    // The exit confirmation: item 2 powers off, any other item only ends.
+    for (qint32 k : {1, 2}) {
+        setting(9, "2");
+        startQuietly();
+        vm().Select_(7, true, true, false);
+        vm().Entry(false, false);
+        vm().Select_(k, true, true, false);
+        EXPECT_EQ(vm().Entry(false, true), 0);
+        EXPECT_EQ(vm().IsShutdown(), k == 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "frame/core/CSettings.h"
 #include "frame/core/CStringTable.h"
 #include "sources/HostHooks.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@ MenuFixture::MenuFixture() : rig(testVoices())
     CStringTable::instance().InitInstance();
     HostHooks::setFatalMessage([this](const QString &text) { fatalHostMessages << text; });
     HostHooks::setPause([](int) {});
+    // Article builds read the settings store, as the window's start-up arranges.
+    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
     services.programFolder = program.path();
     services.networkReachable = [this] { return online; };
 }
@@ -37,6 +40,7 @@ MenuFixture::~MenuFixture()
 {
     menu.reset();
     HostHooks::reset();
+    WebTextHooks::reset();
 }
 
 void MenuFixture::setting(int index, const QString &value)

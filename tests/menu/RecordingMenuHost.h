@@ -25,6 +25,7 @@ public:
     void setMessageText(const QString &text) override { calls << QStringLiteral("text ") + text; }
     void setProgressBarWidth(int width) override { calls << QStringLiteral("progress %1").arg(width); }
     void setCaption(const QString &caption) override { calls << QStringLiteral("caption ") + caption; }
+    void setProgressMute(bool mute) override { calls << QStringLiteral("progress mute ") + (mute ? "on" : "off"); }
     void yieldToEvents() override { calls << QStringLiteral("yield"); }
     void fatalMessage(const QString &text, MessageIcon icon) override;
 };

@@ -75,4 +75,40 @@ TEST_F(WalkTest, TheMainMenuIsSpokenAndWalkedWithTheKeys)
     EXPECT_EQ(vm().Get_Index(), 5);
 }
 
+TEST_F(WalkTest, TheKeysReachAnArticleAndEveryLineIsHeard)
+{
+    ASSERT_TRUE(program.addPlugin(QStringLiteral("ns_tarn")));
+    data.writeFile(
+        QStringLiteral("param/ns_paper.param"),
+        "SourceName=朝刊\nCategory=政治\nItem=首相会見|http://127.0.0.1/p1|首相が会見した。質問は十問だった。\n");
+    ASSERT_TRUE(start());
+    keys.setVoiceMenu(menu.get());
+    vm().InitialSetting();
+
+    press(VirtualKey::Down);
+    enter();
+    press(VirtualKey::Down);
+    enter();
+    press(VirtualKey::Down);
+    enter();
+    ASSERT_EQ(vm().Get_MenuNo(), 65);
+    EXPECT_EQ(said([&] { enter(); }), QStringList{"この記事は5文です。"});
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+
+    // The main loop's ticks, each once the line before has been spoken.
+    QStringList heard;
+    for (int tick = 0; tick < 20 && vm().IsReadable(); ++tick) {
+        hush();
+        const int before = spoken().size();
+        vm().Read_Message();
+        heard += spoken().mid(before);
+    }
+    for (QString &line : heard)
+        line = line.trimmed();
+    EXPECT_EQ(heard, (QStringList{"首相が会見した。", "質問は十問だった。", "読み上げ完了"}));
+
+    EXPECT_EQ(said([&] { back(); }), QStringList{"記事一覧メニューです"});
+    EXPECT_EQ(vm().Get_Item(1), "首相会見");
+}
+
 } // namespace

@@ -12,9 +12,11 @@ SourceTable SourceTable::read(const QString &path, const QString &defaultName)
         table.categories = {
             {QStringLiteral("Alpha"),
              {{QStringLiteral("a1"), QStringLiteral("http://127.0.0.1/a1"), QStringLiteral("text a1")},
-              {QStringLiteral("a2"), QStringLiteral("http://127.0.0.1/a2"), QStringLiteral("text a2")}}},
+              {QStringLiteral("a2"), QStringLiteral("http://127.0.0.1/a2"), QStringLiteral("text a2")}},
+             false},
             {QStringLiteral("Beta"),
-             {{QStringLiteral("b1"), QStringLiteral("http://127.0.0.1/b1"), QStringLiteral("text b1")}}},
+             {{QStringLiteral("b1"), QStringLiteral("http://127.0.0.1/b1"), QStringLiteral("text b1")}},
+             false},
         };
         return table;
     }
@@ -36,7 +38,9 @@ SourceTable SourceTable::read(const QString &path, const QString &defaultName)
         } else if (key == QLatin1String("Options")) {
             table.options = value.split(QLatin1Char('|'));
         } else if (key == QLatin1String("Category")) {
-            table.categories.append({value, {}});
+            table.categories.append({value, {}, false});
+        } else if (key == QLatin1String("Broken") && !table.categories.isEmpty()) {
+            table.categories.last().broken = value == QLatin1String("1");
         } else if (key == QLatin1String("Item") && !table.categories.isEmpty()) {
             const QStringList parts = value.split(QLatin1Char('|'));
             table.categories.last().items.append({parts.value(0), parts.value(1), parts.value(2)});

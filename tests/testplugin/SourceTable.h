@@ -11,6 +11,7 @@
 //   Options=<a>|<b>|<c>        what Get_Option answers (default "", "0", "0")
 //   Category=<name>            starts a category
 //   Item=<title>|<url>|<text>  an item of the latest category
+//   Broken=1                   the latest category's list cannot be made, as when its download fails
 // Without a file the table has the categories "Alpha" (items a1, a2) and "Beta" (item b1).
 struct SourceTable {
     struct Item {
@@ -21,6 +22,7 @@ struct SourceTable {
     struct Category {
         QString name;
         QList<Item> items;
+        bool broken = false;
     };
 
     QString sourceName;

@@ -67,7 +67,7 @@ QStringList TestSource::Get_CategoryNames()
 bool TestSource::Make_NewsList(qint16 number, bool reload)
 {
     QCoreApplication::processEvents();
-    if (!category(number))
+    if (!category(number) || category(number)->broken)
         return false;
     m_made[number - 1] = true;
     m_lastMake = QString::number(number) + (reload ? QStringLiteral(" reload") : QString());

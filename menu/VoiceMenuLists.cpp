@@ -1,0 +1,261 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CSettings.h"
+#include "frame/core/GlobalState.h"
+#include "menu/IMenuDialogs.h"
+#include "menu/IMenuHost.h"
+#include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+#include "sources/HelpMenu.h"
+#include "webtext/CHttp.h"
+#include "webtext/HttpParams.h"
+
+// The main menu's items that act by themselves and the exit, the settings items that open a dialog
+// or the home page, the trash, the deletion of category bookmarks and the help menus.
+
+namespace {
+
+const QString kFarewell = QStringLiteral("終了します、ご利用ありがとうございました。");
+const QString kFarewellPowerOff = QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。");
+const QString kNoBookmarks = QStringLiteral("ブックマークはありません");
+const QString kScrapbookEmpty = QStringLiteral("スクラップブックはカラです");
+const QString kCancelled = QStringLiteral("キャンセルしました");
+const QString kColorsConfirmed = QStringLiteral("配色を確定しました");
+const QString kProxyCaption = QStringLiteral("プロキシ設定ダイアログ");
+const QString kProxyComment = QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください");
+const QString kProxyStored = QStringLiteral("プロキシを登録しました");
+const QString kProxyInvalid = QStringLiteral("アドレスとポートの記述が不正なので登録に失敗しました");
+const QString kRestored = QStringLiteral("ゴミ箱から戻しました");
+const QString kNotRestored = QStringLiteral("ゴミ箱から戻せませんでした");
+const QString kBookmarkDeleted = QStringLiteral("指定のブックマークを削除しました。");
+const QString kHelpTitle = QStringLiteral("ヘルプ：");
+const QString kCancelMark = QStringLiteral("__escape_cancel__");
+
+constexpr int kExitMode = 9, kUseProxy = 27, kProxy = 28;
+constexpr qint16 kExitConfirmation = 8, kHelpItems = 68;
+
+bool isCancel(const QString &result)
+{
+    return result.compare(kCancelMark, Qt::CaseInsensitive) == 0;
+}
+
+// "address:port" with a number after the first colon.
+bool isProxyAddress(const QString &text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    bool number = false;
+    text.mid(colon + 1).trimmed().toDouble(&number);
+    return number;
+}
+
+} // namespace
+
+EntryEnd VoiceMenu::enterJumpBookMark(VoiceMenu &m, qint32, bool, bool)
+{
+    m.JumpBookMark();
+    return EntryEnd::SpokeItself;
+}
+
+EntryEnd VoiceMenu::enterJumpNBookMark(VoiceMenu &m, qint32, bool, bool)
+{
+    m.JumpNBookMark();
+    return EntryEnd::SpokeItself;
+}
+
+EntryEnd VoiceMenu::enterJumpScrapBook(VoiceMenu &m, qint32, bool, bool)
+{
+    m.JumpScrapBook();
+    return EntryEnd::SpokeItself;
+}
+
+void VoiceMenu::jumpToList(qint16 menu, const BookmarkList *list, const QString &emptyText, bool tree)
+{
+    if (!m_ready || refuseWhileLoading())
+        return;
+    m_readable = false;
+    m_reading = false;
+    m_help_reading = false;
+    Return_Setting(false);
+    if (list && list->Get_Num() == 0) {
+        m_text = emptyText;
+    } else {
+        Set_Menu(MainMenu);
+        Set_Menu(menu);
+        m_host.Update_List();
+        if (tree)
+            m_host.Update_Tree();
+    }
+    speak(m_text);
+    m_extra.clear();
+}
+
+void VoiceMenu::JumpBookMark()
+{
+    jumpToList(2, m_bmlist.get(), kNoBookmarks, true);
+}
+
+void VoiceMenu::JumpNBookMark()
+{
+    jumpToList(3, m_bmlist2.get(), kNoBookmarks, true);
+}
+
+void VoiceMenu::JumpBBookMark()
+{
+    jumpToList(62, m_bbmlist.get(), kNoBookmarks, false);
+}
+
+void VoiceMenu::JumpScrapBook()
+{
+    jumpToList(4, m_scrapbook.get(), kScrapbookEmpty, true);
+}
+
+EntryEnd VoiceMenu::enterExit(VoiceMenu &m, qint32, bool, bool)
+{
+    const QString mode = CSettings::instance().Get_(kExitMode);
+    if (mode == QLatin1String("2")) {
+        m.Set_Menu(kExitConfirmation);
+        return EntryEnd::Common;
+    }
+    if (mode == QLatin1String("1")) {
+        m.m_text = kFarewell;
+    } else if (mode == QLatin1String("3")) {
+        m.m_text = kFarewellPowerOff;
+        m.m_shutdown = true;
+    } else {
+        return EntryEnd::Common;
+    }
+    m.m_host.setTimerEnabled(IMenuHost::MenuTimer::Terminate, true);
+    return EntryEnd::EndProgram;
+}
+
+EntryEnd VoiceMenu::enterExitConfirmation(VoiceMenu &m, qint32 k, bool, bool)
+{
+    if (k == 2) {
+        m.m_shutdown = true;
+        m.m_text = kFarewellPowerOff;
+    } else {
+        m.m_text = kFarewell;
+    }
+    m.m_host.setTimerEnabled(IMenuHost::MenuTimer::Terminate, true);
+    return EntryEnd::EndProgram;
+}
+
+EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
+{
+    CSettings &settings = CSettings::instance();
+    GlobalState &g = GlobalState::instance();
+    m.m_host.Open_Dlg();
+    m.m_dialogs.LineEditDlg(kProxyCaption, kProxyComment, settings.Get_(kProxy));
+    m.m_host.Close_Dlg();
+    if (isCancel(g.DlgResult)) {
+        m.m_text = kCancelled;
+    } else if (isProxyAddress(g.DlgResult)) {
+        m.m_text = kProxyStored;
+        settings.Set_(kProxy, g.DlgResult);
+        if (settings.Get_(kUseProxy) == QLatin1String("1")) {
+            const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+            if (m.m_news_s)
+                m.m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout,
+                                         params.send_tout);
+            if (m.m_http)
+                m.m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout,
+                                       params.send_tout);
+        }
+    } else {
+        m.m_text = kProxyInvalid;
+    }
+    g.DlgResult.clear();
+    return EntryEnd::Common;
+}
+
+EntryEnd VoiceMenu::enterHomePage(VoiceMenu &m, qint32, bool, bool)
+{
+    m.Open_URL(m.m_services.homePage, false);
+    return EntryEnd::Common;
+}
+
+EntryEnd VoiceMenu::enterColorDialog(VoiceMenu &m, qint32, bool, bool)
+{
+    m.m_host.Open_Dlg();
+    m.m_dialogs.ColorSelect();
+    m.m_host.Close_Dlg();
+    m.m_text = isCancel(GlobalState::instance().DlgResult2) ? kCancelled : kColorsConfirmed;
+    m.speak(m.m_text);
+    return EntryEnd::SpokeItself;
+}
+
+void VoiceMenu::buildTrash(VoiceMenu &m)
+{
+    m.m_items = m.m_news_s ? m.m_news_s->Get_TrashList() : QStringList();
+}
+
+EntryEnd VoiceMenu::enterTrash(VoiceMenu &m, qint32 k, bool, bool)
+{
+    if (!m.m_news_s || !m.m_news_s->GoBack_Trash(k)) {
+        m.m_text = kNotRestored;
+        return EntryEnd::Common;
+    }
+    m.Init_NewsSource();
+    m.Set_Menu(m.m_menu);
+    m.m_host.Update_List();
+    m.m_host.Update_Tree();
+    m.m_text = kRestored;
+    return EntryEnd::Common;
+}
+
+void VoiceMenu::Init_NewsSource()
+{
+    if (!m_news_s)
+        return;
+    const CSettings &settings = CSettings::instance();
+    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
+    m_host.Init_Tree();
+}
+
+EntryEnd VoiceMenu::enterBookmarkDeletion(VoiceMenu &m, qint32 k, bool, bool)
+{
+    if (!m.m_bmlist || m.m_bmlist->Get_Num() == 0)
+        return EntryEnd::Common;
+    m.m_text = kBookmarkDeleted;
+    m.m_bmlist->Remove(k);
+    m.m_items = m.m_bmlist->Get_Items(2);
+    m.m_cursor = 0;
+    return EntryEnd::Common;
+}
+
+void VoiceMenu::buildHelpTopics(VoiceMenu &m)
+{
+    m.m_items = HelpMenu::global().Get_Tops();
+}
+
+EntryEnd VoiceMenu::enterHelpTopic(VoiceMenu &m, qint32 k, bool, bool)
+{
+    m.m_help_topic = qint16(k);
+    m.Set_Menu(kHelpItems);
+    return EntryEnd::Common;
+}
+
+void VoiceMenu::buildHelpItems(VoiceMenu &m)
+{
+    m.m_text = kHelpTitle + HelpMenu::global().Get_Top(m.m_help_topic);
+    m.m_items = HelpMenu::global().Get_Subs(m.m_help_topic);
+    m.m_help_reading = false;
+}
+
+EntryEnd VoiceMenu::enterHelpItem(VoiceMenu &m, qint32 k, bool, bool)
+{
+    m.m_help_sub = qint16(k);
+    m.m_host.Open_Dlg();
+    m.m_dialogs.EditModeViewer(HelpMenu::global().Get_Text(m.m_help_topic, m.m_help_sub), m.Get_Item(k), 0, true);
+    m.m_host.Close_Dlg();
+    return EntryEnd::SpokeItself;
+}
+
+void VoiceMenu::buildHelpText(VoiceMenu &m)
+{
+    m.m_help_reading = true;
+    m.m_text = HelpMenu::global().Get_Text(m.m_help_topic, m.m_help_sub);
+}

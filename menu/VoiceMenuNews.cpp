@@ -1,0 +1,206 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CSettings.h"
+#include "frame/core/CStringTable.h"
+#include "menu/FixedGuard.h"
+#include "menu/IMenuHost.h"
+#include "platform/RegExp.h"
+#include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+#include "speech/SpeakRoutine.h"
+#include "webtext/CMessageData.h"
+
+// The road to an article: news sources, their categories, a category's headlines with their unread
+// marks, and the two bookmark lists that lead straight onto the road.
+
+namespace {
+
+const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
+const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
+const QString kParseFailed = QStringLiteral("記事本文の解析に失敗しました");
+const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
+const QString kNoRead = QStringLiteral("__no_read__");
+const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
+
+constexpr int kNumberAsHeader = 41;
+constexpr int kJumpToFirstUnread = 60;
+constexpr int kConnector = 2;
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isOn(int setting)
+{
+    return CSettings::instance().Get_(setting) == QLatin1String("1");
+}
+
+} // namespace
+
+void VoiceMenu::buildSources(VoiceMenu &m)
+{
+    m.m_items = m.m_news_s ? m.m_news_s->Get_SourceList() : QStringList();
+}
+
+void VoiceMenu::buildCategories(VoiceMenu &m)
+{
+    m.m_items = m.m_news_s ? m.m_news_s->Get_CategoryNames(m.m_source) : QStringList();
+}
+
+void VoiceMenu::buildHeadlines(VoiceMenu &m)
+{
+    if (m.m_use_saved) {
+        // Back from an article: the list as it was, without asking the plug-in again.
+        m.m_use_saved = false;
+        m.m_items = m.m_saved_list;
+    } else {
+        m.m_items = m.m_news_s ? m.m_news_s->Get_NewsList(m.m_source, m.m_category) : QStringList();
+    }
+    if (!m.m_news_s || m.m_news_s->Get_Option(m.m_source, 2) == QLatin1String("1"))
+        return;
+    m.m_extra = QStringLiteral("(未読") + QString::number(m.m_news_s->Get_UnReadNewsNum(m.m_source, m.m_category)) +
+                QStringLiteral("件)");
+}
+
+EntryEnd VoiceMenu::enterSource(VoiceMenu &m, qint32 k, bool, bool)
+{
+    m.m_source = qint16(k);
+    m.Set_Menu(64);
+    return EntryEnd::Common;
+}
+
+EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool, bool)
+{
+    m.m_category = qint16(k);
+    if (!m.makeNewsList(m.m_source, m.m_category)) {
+        m.m_text = kListFailed;
+        return EntryEnd::Common;
+    }
+    m.Set_Menu(HeadlineList);
+    m.jumpToFirstUnread();
+    return EntryEnd::Common;
+}
+
+void VoiceMenu::jumpToFirstUnread()
+{
+    if (!isOn(kJumpToFirstUnread) || !m_news_s || !m_services.nextUnread)
+        return;
+    const qint32 n = m_services.nextUnread(*m_news_s, m_source, m_category, 0, false);
+    if (n < 1)
+        return;
+    // Title, unread count and the first unread headline in one utterance.
+    const QString heading = m_text + m_extra + CStringTable::instance().Get_(kConnector);
+    m_extra.clear();
+    Select_(n, true, true, false);
+    m_text = heading + m_text;
+}
+
+EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
+{
+    if (!m.m_news_s)
+        return EntryEnd::Common;
+    if (k >= 1 && k <= m.m_items.size()) {
+        m.m_regexp->Pattern = kUnreadMark;
+        m.m_items[k - 1] = m.m_regexp->Replace(m.m_items[k - 1], QString());
+    }
+    m.m_saved_list = m.m_items;
+    const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k);
+    m.m_article = k;
+
+    if (text.left(kNoRead.size()).compare(kNoRead, Qt::CaseInsensitive) == 0) {
+        // Nothing to read: the list again, fresh, and only its unread count is heard.
+        GlobalDef::Stop_Speak();
+        m.Set_Menu(HeadlineList);
+        m.m_host.Update_List();
+        m.m_text.clear();
+        return EntryEnd::Common;
+    }
+
+    const FixedGuard busy(m.m_fixed);
+    const QString header = (isOn(kNumberAsHeader) && m.IsAllRead())
+                               ? QString::number(m.m_article)
+                               : m.m_news_s->Get_Title(m.m_source, m.m_category, m.m_article);
+    const qint16 built = m.buildLines(header, text, m.m_news_s->Get_URL(m.m_source, m.m_category, m.m_article));
+    if (built < 0) {
+        m.m_text = kParseFailed;
+        return EntryEnd::Common;
+    }
+    m.Set_Menu(ReadingView);
+    m.m_readable = true;
+    if (built == 1)
+        m.m_prefix += kTooLong;
+    if (!m.m_prefix.isEmpty()) {
+        m.m_text = m.m_prefix + m.m_text;
+        m.m_prefix.clear();
+    }
+    // Opened by hand, reading starts after the title line; opened by a jump, with the title.
+    if (!jump) {
+        m.m_mdata->Set_Index(1);
+        m.m_cursor = m.m_mdata->Get_MessageCurrentNum();
+    }
+    m.m_reading = true;
+    return EntryEnd::Common;
+}
+
+qint16 VoiceMenu::buildLines(const QString &header, const QString &text, const QString &address)
+{
+    m_host.setProgressMute(true);
+    const qint16 built = m_mdata->InitInstance(header, text, address, true);
+    m_host.setProgressMute(false);
+    return built;
+}
+
+void VoiceMenu::buildCategoryBookmarks(VoiceMenu &m)
+{
+    m.m_items = m.m_bmlist ? m.m_bmlist->Get_Items(2) : QStringList();
+}
+
+void VoiceMenu::buildSourceBookmarks(VoiceMenu &m)
+{
+    m.m_items = m.m_bmlist2 ? m.m_bmlist2->Get_Items(1) : QStringList();
+}
+
+EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool, bool)
+{
+    if (!m.m_news_s || !m.m_bmlist)
+        return EntryEnd::Common;
+    const QString sourceName = m.m_bmlist->Get_Param(k, 1);
+    const QString categoryName = m.m_bmlist->Get_Param(k, 2);
+    // Every match is tried; a later one builds the headline list again in place.
+    for (qint16 i = 1; i <= m.m_news_s->Get_Num(); ++i) {
+        if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
+            continue;
+        const qint16 count = m.m_news_s->Get_CategoryNum(i, QString());
+        for (qint16 j = 1; j <= count; ++j) {
+            if (!sameName(m.m_news_s->Get_CategoryName(i, j), categoryName))
+                continue;
+            m.m_source = i;
+            m.m_category = j;
+            if (m.makeNewsList(i, j))
+                m.Set_Menu(HeadlineList);
+        }
+    }
+    if (m.m_menu != HeadlineList) {
+        m.m_text = kListFailed;
+        return EntryEnd::Common;
+    }
+    m.jumpToFirstUnread();
+    return EntryEnd::Common;
+}
+
+EntryEnd VoiceMenu::enterSourceBookmark(VoiceMenu &m, qint32 k, bool, bool)
+{
+    if (!m.m_news_s || !m.m_bmlist2)
+        return EntryEnd::Common;
+    const QString sourceName = m.m_bmlist2->Get_Param(k, 1);
+    for (qint16 i = 1; i <= m.m_news_s->Get_Num(); ++i) {
+        if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
+            continue;
+        m.m_source = i;
+        m.Set_Menu(64);
+    }
+    if (m.m_menu != 64)
+        m.m_text = kCategoriesFailed;
+    return EntryEnd::Common;
+}

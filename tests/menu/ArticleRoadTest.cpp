@@ -1,0 +1,279 @@
+#include "MenuFixture.h"
+
+#include "frame/core/CStringTable.h"
+#include "frame/core/GlobalState.h"
+#include "sources/CNewsSource.h"
+#include "speech/SpeakRoutine.h"
+#include "webtext/CMessageData.h"
+#include "webtext/LineType.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// Two sources of the rule-file plug-in: a morning paper with two categories (the second cannot be
+// downloaded) and a sports paper whose article holds a link.
+const char *const kPaper = "SourceName=朝刊\n"
+                           "Category=政治\n"
+                           "Item=首相会見|http://127.0.0.1/p1|首相が会見した。質問は十問だった。\n"
+                           "Item=予算成立|http://127.0.0.1/p2|__NO_READ__ 予算の記事\n"
+                           "Item=国会閉会|http://127.0.0.1/p3|国会が閉じた。\n"
+                           "Category=経済\n"
+                           "Broken=1\n";
+const char *const kSports = "SourceName=スポーツ\n"
+                            "Category=野球\n"
+                            "Item=優勝決定|http://127.0.0.1/s1|優勝が決まった。<p><a "
+                            "href=\"http://127.0.0.1/more\">詳しい記事</a></p>\n"
+                            "Item=速報|http://127.0.0.1/s2|\n";
+
+// The user's road from the main menu to an article, as the window drives the voice menu: cursor
+// moves, Enter, Back, and the main loop's ticks that hand the next line over once speech is done.
+class ArticleRoadTest : public MenuFixture
+{
+protected:
+    struct Line {
+        QString text;
+        qint16 kind;
+        bool operator==(const Line &o) const { return text == o.text && kind == o.kind; }
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.addPlugin(QStringLiteral("ns_tarn")));
+        data.writeFile(QStringLiteral("param/ns_paper.param"), kPaper);
+        data.writeFile(QStringLiteral("param/ns_sports.param"), kSports);
+        startQuietly();
+        ASSERT_EQ(vm().m_news_s->Get_SourceList(), (QStringList{"朝刊", "スポーツ"}));
+    }
+
+    QStringList choose(qint32 k)
+    {
+        return said([&] {
+            vm().Select_(k, true, false, false);
+            vm().Entry(false, false);
+        });
+    }
+    QStringList back()
+    {
+        return said([&] {
+            GlobalDef::Stop_Speak();
+            vm().GoBack();
+        });
+    }
+    // Main-loop ticks until one hands nothing over; every line read, with its kind.
+    QList<Line> readAll()
+    {
+        QList<Line> lines;
+        for (int tick = 0; tick < 100; ++tick) {
+            hush();
+            const int before = rig.engine.spoken().size();
+            const bool handed = vm().Read_Message();
+            // The end message is a menu text, spoken as kind 0.
+            const qint16 kind = handed ? GlobalState::instance().CurLineType : qint16(0);
+            for (int i = before; i < rig.engine.spoken().size(); ++i)
+                lines.append({rig.engine.spoken()[i].text, kind});
+            if (!handed)
+                break;
+        }
+        return lines;
+    }
+    // One tick of the main loop after the speech ended.
+    QStringList tick()
+    {
+        return said([&] { vm().Read_Message(); });
+    }
+};
+
+TEST_F(ArticleRoadTest, FromTheMainMenuToAnArticleAndBackWithTheCursors)
+{
+    EXPECT_EQ(choose(1), (QStringList{"1 ニュースソース一覧", "ニュースソースメニューです"}));
+    EXPECT_EQ(choose(1).last(), "カテゴリメニューです");
+    EXPECT_EQ(vm().Get_SourceIdx(), 1);
+    EXPECT_EQ(vm().Get_ItemNum(), 2);
+
+    // Enter on a category: its list, the unread count and the first unread headline in one text.
+    const QString connector = CStringTable::instance().Get_(2);
+    EXPECT_EQ(choose(1).last(), "記事一覧メニューです(未読3件)" + connector + "1 [未読]首相会見");
+    EXPECT_EQ(vm().Get_MenuNo(), 65);
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_EQ(vm().Get_Item(3), "[未読]国会閉会");
+
+    // The article opens announced by its line count; reading starts after the title line.
+    const QStringList opened = said([&] { vm().Entry(false, false); });
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    const qint32 lineCount = vm().m_mdata->Get_MessageMaxNum();
+    EXPECT_EQ(opened, QStringList{"この記事は" + QString::number(lineCount) + "文です。"});
+    EXPECT_TRUE(vm().IsReadable());
+    EXPECT_TRUE(vm().IsReading());
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_TRUE(host.calls.contains("text " + vm().m_mdata->Get_OrgMessagesText(false)));
+    EXPECT_EQ(vm().Get_KijiTitle(), "首相会見");
+
+    const QList<Line> heard = readAll();
+    QList<Line> expected;
+    for (qint32 i = 2; i <= lineCount; ++i) {
+        qint32 idx = i;
+        const QString text = vm().m_mdata->Get_OrgMessage(idx);
+        if (!text.trimmed().isEmpty())
+            expected.append({text, vm().m_mdata->Get_LineType(i)});
+    }
+    expected.append({"読み上げ完了", 0});
+    EXPECT_EQ(heard, expected);
+    ASSERT_GE(heard.size(), 3);
+    EXPECT_EQ(heard[0].text.trimmed(), "首相が会見した。");
+    EXPECT_EQ(heard[1].text.trimmed(), "質問は十問だった。");
+    EXPECT_FALSE(vm().IsReadable());
+    EXPECT_EQ(vm().Get_Index(), lineCount);
+
+    // Back: the same list, the read article's mark gone, the cursor on it; the plug-in not asked.
+    EXPECT_EQ(back(), QStringList{"記事一覧メニューです"});
+    EXPECT_EQ(vm().Get_MenuNo(), 65);
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_EQ(vm().Get_Item(1), "首相会見");
+    EXPECT_EQ(vm().Get_Item(2), "[未読]予算成立");
+    EXPECT_EQ(vm().m_news_s->IsRead(1, 1, 1), 1);
+
+    EXPECT_EQ(back(), QStringList{"カテゴリメニューです"});
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_EQ(said([&] { vm().Select_(1, false, false, false); }), QStringList{"2 経済"});
+    EXPECT_EQ(back(), QStringList{"ニュースソースメニューです"});
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_EQ(back(), QStringList{"メインメニューです"});
+    EXPECT_EQ(vm().Get_Index(), 1);
+
+    // The headline list asked afresh counts the read article.
+    choose(1);
+    choose(1);
+    EXPECT_EQ(choose(1).last(), "記事一覧メニューです(未読2件)" + connector + "2 [未読]予算成立");
+}
+
+TEST_F(ArticleRoadTest, ANoReadArticleAFailedListAndAnEmptyArticle)
+{
+    choose(1);
+    choose(1);
+    // The headline list's download fails: said, and the categories stay.
+    EXPECT_EQ(choose(2), (QStringList{"2 経済", "記事リストのダウンロードに失敗しました"}));
+    EXPECT_EQ(vm().Get_MenuNo(), 64);
+
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 65);
+    // An article with nothing to read is not opened; the list comes afresh with its unread count.
+    EXPECT_EQ(choose(2), (QStringList{"2 [未読]予算成立", "(未読2件)"}));
+    EXPECT_EQ(vm().Get_MenuNo(), 65);
+    EXPECT_EQ(vm().Get_Index(), 2);
+    EXPECT_EQ(vm().Get_Item(2), "予算成立");
+    EXPECT_TRUE(host.calls.contains("Update_List"));
+
+    // An article whose download brings nothing opens with its title alone, and reading ends at once.
+    vm().GoMain();
+    choose(1);
+    choose(2);
+    choose(1);
+    choose(2);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_FALSE(vm().IsMenuFixed());
+    EXPECT_EQ(readAll(), (QList<Line>{{"読み上げ完了", 0}}));
+    EXPECT_FALSE(vm().IsReadable());
+}
+
+TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)
+{
+    // Link lines fetched as their address, read as its scheme name.
+    setting(34, "1");
+    setting(53, "2");
+    choose(1);
+    choose(2);
+    choose(1);
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    const qint32 lineCount = vm().m_mdata->Get_MessageMaxNum();
+    qint32 linkLine = 0;
+    for (qint32 i = 1; i <= lineCount; ++i) {
+        if (vm().m_mdata->Get_LineType(i) == LineType::Link)
+            linkLine = i;
+    }
+    ASSERT_GT(linkLine, 2);
+
+    // One line, then Back stops reading and the user stays in the article.
+    const QStringList first = tick();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(back(), QStringList{"読み上げ停止"});
+    EXPECT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_FALSE(vm().IsReadable());
+    EXPECT_TRUE(tick().isEmpty());
+
+    // Enter starts again with the line where reading stopped.
+    EXPECT_EQ(said([&] { vm().Entry(false, false); }), QStringList{"読み上げ開始"});
+    const QList<Line> heard = readAll();
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.first().text, first.first());
+    // The link line is read as its scheme name, in its own kind.
+    EXPECT_TRUE(heard.contains(Line{"http", LineType::Link}));
+    EXPECT_EQ(heard.last(), (Line{"読み上げ完了", 0}));
+
+    // Reading off: Back leaves the article for the list.
+    EXPECT_EQ(back(), QStringList{"記事一覧メニューです"});
+    EXPECT_EQ(vm().Get_MenuNo(), 65);
+}
+
+TEST_F(ArticleRoadTest, ALongArticleInASourceWithoutReadMarks)
+{
+    // A source of its own library that keeps no read marks, first in the list, with an article
+    // past the line model's 64 KB.
+    ASSERT_TRUE(program.addPlugin(QStringLiteral("ns_plain")));
+    const QString longText = QStringLiteral("あいうえお。").repeated(8000);
+    data.writeFile(
+        QStringLiteral("ns_plain.table"),
+        ("SourceName=長文\nOptions=||1\nCategory=全文\nItem=長い記事|http://127.0.0.1/l1|" + longText + "\n").toUtf8());
+    startQuietly();
+    choose(1);
+    choose(1);
+    const QStringList list = choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 65);
+    // No unread count and no marks in such a source.
+    EXPECT_FALSE(list.last().contains("未読")) << list.last().toStdString();
+    EXPECT_EQ(vm().Get_Item(1), "長い記事");
+
+    const QStringList opened = choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_EQ(opened.last(), "64KBを超える部分は読めません。この記事は" +
+                                 QString::number(vm().m_mdata->Get_MessageMaxNum()) + "文です。");
+    // Spoken progress was kept quiet while the lines were built, and only then.
+    const qsizetype on = host.calls.indexOf("progress mute on");
+    ASSERT_GE(on, 0);
+    EXPECT_EQ(host.calls.value(on + 1), "progress mute off");
+}
+
+TEST_F(ArticleRoadTest, InScreenReaderModeLinesAreNotReadByThemselves)
+{
+    // Every text goes to the screen reader (here the clipboard) and counts as spoken at once.
+    GlobalState::instance().ScreenReaderMode = true;
+    choose(1);
+    choose(1);
+    choose(1);
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    const int handed = rig.starts;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(vm().Read_Message());
+    EXPECT_EQ(rig.starts, handed);
+    EXPECT_EQ(vm().Get_Index(), 1);
+
+    // The user moves through the lines with the arrows.
+    vm().Select_(1, false, false, false);
+    EXPECT_EQ(rig.starts, handed + 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("首相が会見した。"));
+    // The blank line after the title is passed over.
+    EXPECT_EQ(vm().Get_Index(), 3);
+
+    // Enter with reading off only repeats what was said, and reading stays off.
+    vm().Stop_Read();
+    QGuiApplication::clipboard()->clear();
+    vm().Entry(false, false);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("首相が会見した。"));
+    EXPECT_FALSE(vm().IsReadable());
+    EXPECT_FALSE(vm().Read_Message());
+}
+
+} // namespace

@@ -107,6 +107,7 @@ public:
     void setTimerEnabled(MenuTimer timer, bool enabled) override;
     void setProgressBarWidth(int width) override;
     void setCaption(const QString &caption) override;
+    void setProgressMute(bool mute) override;
     void yieldToEvents() override;
     void fatalMessage(const QString &text, MessageIcon icon) override;
 

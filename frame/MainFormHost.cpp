@@ -2,6 +2,7 @@
 // caption, a turn for pending events and the fatal message.
 #include "frame/MainForm.h"
 
+#include "frame/GlobalDef.h"
 #include "frame/ProgramEnd.h"
 #include "platform/EventYield.h"
 
@@ -38,6 +39,11 @@ void MainForm::setProgressBarWidth(int width)
 void MainForm::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
+}
+
+void MainForm::setProgressMute(bool mute)
+{
+    GlobalDef::ProgressMute = mute;
 }
 
 void MainForm::yieldToEvents()

@@ -44,10 +44,48 @@ TEST_P(MainRoad, FromTheGreetingToAnArticleAndOut)
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
     // Whether the system knows the network state differs between machines; both are the greeting.
-    EXPECT_TRUE(run.spokenTexts().first().startsWith(kWelcome)) << run.report().toStdString();
+    const QString greeting = run.spokenTexts().first();
+    EXPECT_TRUE(greeting.startsWith(kWelcome)) << run.report().toStdString();
 
-    step(QStringLiteral("Down"), {QStringLiteral("1 ニュースソース一覧")});
-    step(QStringLiteral("Up"), {QStringLiteral("7 終了")});
+    struct Step {
+        const char *key;
+        QStringList heard;
+    };
+    const Step walk[] = {
+        {"Down", {"1 ニュースソース一覧"}},
+        {"Return", {"ニュースソースメニューです"}},
+        {"Down", {"1 RSS"}},
+        {"Return", {"カテゴリメニューです"}},
+        {"Down", {"1 ループバック新聞"}},
+        // The feed is fetched; the list opens on its first unread headline.
+        {"Return", {"記事一覧メニューです(未読3件)、1 [未読]県内で桜が満開に■4月1日9時30分"}},
+        {"Down", {"2 [未読]新しい図書館が開館■4月1日9時20分"}},
+        // The page is fetched and its story read line by line, after the announcement.
+        {"Return",
+         {"この記事は8文です。", "駅前に新しい図書館が開館しました。", "蔵書はおよそ十万冊です。",
+          "開館時間は午前九時から午後八時までです。", "読み上げ完了"}},
+        {"Escape", {"記事一覧メニューです"}},
+        // The article just read has lost its unread mark; the one above has not.
+        {"Up", {"1 [未読]県内で桜が満開に■4月1日9時30分"}},
+        {"Down", {"2 新しい図書館が開館■4月1日9時20分"}},
+        {"Escape", {"カテゴリメニューです"}},
+        {"Escape", {"ニュースソースメニューです"}},
+        {"Escape", {"メインメニューです"}},
+        {"Up", {"7 終了"}},
+        {"Return", {"終了します、ご利用ありがとうございました。"}},
+    };
+    QStringList expected{greeting};
+    for (const Step &s : walk) {
+        ASSERT_NO_FATAL_FAILURE(step(QLatin1String(s.key), s.heard));
+        expected += s.heard;
+    }
+
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.report().toStdString();
+    // Nothing else was said on the way, and the site saw the feed and the one page read.
+    EXPECT_EQ(run.spokenTexts(), expected);
+    EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/top.xml", "/news/0401-library.html"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MainRoad, ::testing::Values(Screen::Offscreen, Screen::Xvfb),

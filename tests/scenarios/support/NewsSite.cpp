@@ -22,6 +22,7 @@ QByteArray NewsSite::feedFile() const
     const QString text = QStringLiteral("[NewsSource]\r\n"
                                         "SourceName=%1\r\n"
                                         "RSS=%2\r\n"
+                                        "WebPage=1\r\n"
                                         "\r\n"
                                         "[Body]\r\n"
                                         "StartEnd=<div class=\"story\">,</div>\r\n")

@@ -61,6 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         check(scanner.Replace_Tags(replacements) == ref.replaceTags(replacements), "replacement equals the plain scan");
+
+        // The same name as a pattern takes the regular-expression path.
+        CHtmlTag2 pattern;
+        check(pattern.Initialize("(?:" + name + ")", text) == count, "count equals the pattern path");
+        for (qint32 i = 1; i <= count; ++i) {
+            std::array<qint32, 5> a{};
+            std::array<qint32, 5> b{};
+            scanner.Get_Position(i, a);
+            pattern.Get_Position(i, b);
+            check(a == b && scanner.Get_Text(i) == pattern.Get_Text(i) &&
+                      scanner.Get_InlineTagNum(i) == pattern.Get_InlineTagNum(i),
+                  "element equals the pattern path");
+            for (qint32 t = 1; t <= scanner.Get_InlineTagNum(i); ++t)
+                check(scanner.Get_InlineTagName(i, t) == pattern.Get_InlineTagName(i, t) &&
+                          scanner.Get_InlineTagAll(i, t) == pattern.Get_InlineTagAll(i, t),
+                      "inline tag equals the pattern path");
+        }
     }
     return 0;
 }

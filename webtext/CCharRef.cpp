@@ -3,6 +3,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -61,6 +62,13 @@ QString CCharRef::Decode_Numeric16(const QString &str)
 
 QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int base)
 {
+    // Both numeric forms begin with "&#"; most texts hold none.
+    const QStringView all(str);
+    qsizetype at = all.indexOf(u'&');
+    while (at >= 0 && (at + 1 >= all.size() || all.at(at + 1) != u'#'))
+        at = all.indexOf(u'&', at + 1);
+    if (at < 0)
+        return str;
     m_regexp.Pattern = pattern;
     const QList<RegExpMatch> found = m_regexp.Execute(str);
     if (found.isEmpty())
@@ -80,26 +88,48 @@ QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int 
 
 QString CCharRef::Decode_Character(const QString &str)
 {
-    static const std::array<std::pair<const char16_t *, const char16_t *>, 11> table = {{
-        {u"&gt;", u">"},
-        {u"&lt;", u"<"},
-        {u"&nbsp;", u" "},
-        {u"&gt", u">"},
-        {u"&lt", u"<"},
-        {u"&nbsp", u" "},
-        {u"&quot;", u"\""},
-        {u"&yen;", u"\\"},
-        {u"&laquo;", u"\u226A"},
-        {u"&raquo;", u"\u226B"},
-        {u"&copy;", u"(c)"},
+    // Made once: feeds and pages ask for this thousands of times.
+    static const std::array<std::pair<QString, QString>, 11> table = {{
+        {QStringLiteral("&gt;"), QStringLiteral(">")},
+        {QStringLiteral("&lt;"), QStringLiteral("<")},
+        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
+        {QStringLiteral("&gt"), QStringLiteral(">")},
+        {QStringLiteral("&lt"), QStringLiteral("<")},
+        {QStringLiteral("&nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("&quot;"), QStringLiteral("\"")},
+        {QStringLiteral("&yen;"), QStringLiteral("\\")},
+        {QStringLiteral("&laquo;"), QStringLiteral("\u226A")},
+        {QStringLiteral("&raquo;"), QStringLiteral("\u226B")},
+        {QStringLiteral("&copy;"), QStringLiteral("(c)")},
     }};
-    QString text = str;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        text.replace(QString::fromUtf16(table[i].first), QString::fromUtf16(table[i].second));
-        if (i == 2)
-            yieldToEventsThrottled();
+    // Every reference and every "&amp;" begins with "&".
+    if (!str.contains(u'&'))
+        return str;
+    // One pass in place of one replacement per entry, with the same result: every entry is "&" and
+    // then letters or ";", and no replacement holds "&" or begins with a letter or ";", so each "&"
+    // of the text takes the first entry that matches there, as it would have in that entry's pass.
+    QString text;
+    text.reserve(str.size());
+    const QStringView all(str);
+    qsizetype copied = 0;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
+        const QStringView rest = all.mid(at);
+        const auto entry = std::find_if(table.cbegin(), table.cend(), [&rest](const std::pair<QString, QString> &e) {
+            return rest.startsWith(e.first);
+        });
+        if (entry == table.cend()) {
+            at = all.indexOf(u'&', at + 1);
+            continue;
+        }
+        text += all.mid(copied, at - copied);
+        text += entry->second;
+        copied = at + entry->first.size();
+        at = all.indexOf(u'&', copied);
     }
+    text += all.mid(copied);
     yieldToEventsThrottled();
+    if (!text.contains(u'&'))
+        return text;
 
     // Named references we have no character for are removed, each wherever it occurs.
     m_regexp.Pattern = QStringLiteral("&[a-z#0-9]+;");
@@ -110,7 +140,16 @@ QString CCharRef::Decode_Character(const QString &str)
     }
 
     // "&amp;amp;" comes from text escaped twice; keep unescaping until no "&amp;" is left.
-    while (text.contains(amp, Qt::CaseInsensitive))
+    // The look for it goes from "&" to "&", which is far quicker than a case-blind search.
+    const auto hasAmp = [&amp](const QString &t) {
+        const QStringView all(t);
+        for (qsizetype at = all.indexOf(u'&'); at >= 0; at = all.indexOf(u'&', at + 1)) {
+            if (all.mid(at, amp.size()).compare(amp, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    while (hasAmp(text))
         text.replace(amp, QStringLiteral("&"), Qt::CaseInsensitive);
     return text;
 }

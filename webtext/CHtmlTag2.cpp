@@ -8,8 +8,6 @@
 namespace
 {
 
-const QString blanks = QStringLiteral("[ \\r\\n\\t]");
-
 struct BusyGuard {
     explicit BusyGuard(int &count) : m_count(count) { ++m_count; }
     ~BusyGuard() { --m_count; }
@@ -40,29 +38,39 @@ RegExp &CHtmlTag2::regex()
     return *m_regex;
 }
 
-const RegExpMatch *CHtmlTag2::MatchList::firstFrom(qint32 from) const
+const CHtmlTag2::Span *CHtmlTag2::MatchList::firstFrom(qint32 from) const
 {
-    const auto it = std::lower_bound(matches.cbegin(), matches.cend(), from,
-                                     [](const RegExpMatch &m, qint32 pos) { return m.FirstIndex < pos; });
-    return it == matches.cend() ? nullptr : &*it;
+    const auto it =
+        std::lower_bound(spans.cbegin(), spans.cend(), from, [](const Span &m, qint32 pos) { return m.first < pos; });
+    return it == spans.cend() ? nullptr : &*it;
 }
 
-// The scan asks "where is the first match at or after this point" once per element. Searching the
-// rest of the text each time would make a page of elements without end tags cost quadratic time, so
-// each pattern is matched once over the whole text. Every question is asked right after a ">" (the
-// end of a start tag), and none of these patterns can match across a ">" that is not its last
-// character, so no match of the rest is hidden inside an earlier match of the whole.
-const CHtmlTag2::MatchList &CHtmlTag2::matchesOf(MatchList &list, const QString &pattern)
+// The scan asks "where is the first match at or after this point" once per element. Every question
+// is asked right after a ">" (the end of a start tag), and none of these patterns can match across a
+// ">" that is not its last character, so a search that begins there finds what a search of the
+// whole text finds. Plain names are searched from there, up to `before` (a match that starts later
+// does not matter to the caller), which for a feed item is a few tags. When those searches together
+// have looked at more tags than the text holds (a page of elements without end tags), the pattern is
+// matched once over the whole text instead, so that a scan stays linear.
+std::optional<CHtmlTag2::Span> CHtmlTag2::firstMatch(MatchList &list, Pattern pattern, qint32 from, qint32 before)
 {
+    if (!list.made && (m_plainName || pattern == Pattern::AnyTag)) {
+        const std::vector<qint32> &all = opens();
+        for (auto it = std::lower_bound(all.cbegin(), all.cend(), from); it != all.cend() && *it < before; ++it) {
+            if (++list.looked > qint64(all.size()))
+                break;
+            if (const qint32 length = matchLengthAt(pattern, *it); length > 0)
+                return Span{*it, length};
+        }
+        if (list.looked <= qint64(all.size()))
+            return std::nullopt;
+    }
     if (!list.made) {
-        RegExp &re = regex();
-        re.Pattern = pattern;
-        re.IgnoreCase = true;
-        re.Global = true;
-        list.matches = re.Execute(m_text);
+        list.spans = findAll(pattern);
         list.made = true;
     }
-    return list;
+    const Span *found = list.firstFrom(from);
+    return found && found->first < before ? std::optional<Span>(*found) : std::nullopt;
 }
 
 qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
@@ -70,6 +78,12 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     if (tag_name.trimmed().isEmpty() || m_busy > 0)
         return 0;
     BusyGuard busy(m_busy);
+    if (text.size() != m_text.size() || (text.constData() != m_text.constData() && text != m_text)) {
+        m_opens.clear();
+        m_opensMade = false;
+        m_closeFrom = 1;
+        m_closeAt = 0;
+    }
     m_text = text;
     m_count = 0;
     m_tags.clear();
@@ -77,21 +91,19 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     m_endTags = MatchList();
     m_sameStarts = MatchList();
     m_anyTags = MatchList();
+    m_name = tag_name;
+    m_plainName = isPlainName(tag_name);
     // Positions are 32-bit and 1-based, one past the end included.
     if (m_text.size() > std::numeric_limits<qint32>::max() - 2)
         return 0;
 
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral("<") + blanks + QStringLiteral("*") + tag_name + QStringLiteral("[ \\r\\n\\t/>]+");
-    re.IgnoreCase = true;
-    re.Global = true;
-    const QList<RegExpMatch> starts = re.Execute(m_text);
-    if (starts.isEmpty())
+    const std::vector<Span> starts = findAll(Pattern::Start);
+    if (starts.empty())
         return 0;
 
-    m_tags.reserve(starts.size() + 1);
-    for (const RegExpMatch &start : starts) {
-        scanElement(start, tag_name);
+    m_tags.reserve(qsizetype(starts.size()) + 1);
+    for (const Span &start : starts) {
+        scanElement(start);
         yieldToEventsThrottled();
     }
     TagElement endMarker;
@@ -104,36 +116,29 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     return m_count;
 }
 
-void CHtmlTag2::scanElement(const RegExpMatch &start, const QString &name)
+void CHtmlTag2::scanElement(const Span &start)
 {
     ++m_count;
     TagElement el;
-    el.positions[1] = start.FirstIndex + 1;
-    if (start.Value.contains(u'>'))
-        el.positions[2] = el.positions[1] + start.Length;
+    el.positions[1] = start.first + 1;
+    if (QStringView(m_text).mid(start.first, start.length).contains(u'>'))
+        el.positions[2] = el.positions[1] + start.length;
     else
-        el.positions[2] = m_args.parse(start.FirstIndex + start.Length, el.args) + 1;
+        el.positions[2] = m_args.parse(start.first + start.length, el.args) + 1;
     const qint32 rest = el.positions[2] - 1; // 0-based start of the text after the start tag
 
-    // The end-tag pattern is written with its optional part as an alternative: the same matches,
-    // without the backtracking that makes "</name " repeated without any ">" take quadratic time.
-    const RegExpMatch *end =
-        matchesOf(m_endTags, QStringLiteral("<") + blanks + QStringLiteral("*/") + blanks + QStringLiteral("*") + name +
-                                 QStringLiteral("(>|") + blanks + QStringLiteral("[^>]*>)"))
-            .firstFrom(rest);
+    const std::optional<Span> end = firstMatch(m_endTags, Pattern::End, rest);
     bool closed = false;
     if (end) {
-        el.positions[3] = end->FirstIndex + 1;
-        el.positions[4] = el.positions[3] + end->Length;
+        el.positions[3] = end->first + 1;
+        el.positions[4] = el.positions[3] + end->length;
         // A start tag of the same name inside the text makes this element one without an end tag.
-        const RegExpMatch *inner = matchesOf(m_sameStarts, QStringLiteral("<") + blanks + QStringLiteral("*") + name +
-                                                               QStringLiteral("(>|[ \\r\\n\\t/][^>]*>)"))
-                                       .firstFrom(rest);
-        closed = !inner || inner->FirstIndex + inner->Length > end->FirstIndex;
+        const std::optional<Span> inner = firstMatch(m_sameStarts, Pattern::SameStart, rest, end->first);
+        closed = !inner || inner->first + inner->length > end->first;
     }
     if (closed) {
         el.textStart = rest;
-        el.textLength = end->FirstIndex - rest;
+        el.textLength = end->first - rest;
         collectInlineTags(el);
     } else {
         el.positions[3] = el.positions[2];
@@ -141,26 +146,12 @@ void CHtmlTag2::scanElement(const RegExpMatch &start, const QString &name)
         el.no_close = true;
         el.textStart = rest;
         el.textLength = 0;
-        if (const RegExpMatch *next = matchesOf(m_anyTags, QStringLiteral("<[^>]+>")).firstFrom(rest)) {
-            el.positions[4] = el.positions[2] + (next->FirstIndex - rest);
-            el.textLength = next->FirstIndex - rest;
+        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest)) {
+            el.positions[4] = el.positions[2] + (next->first - rest);
+            el.textLength = next->first - rest;
         }
     }
     m_tags.append(el);
-}
-
-void CHtmlTag2::collectInlineTags(TagElement &el)
-{
-    if (el.textLength <= 0)
-        return;
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral("<") + blanks + QStringLiteral("*([a-z-]+)[^>]*>");
-    re.IgnoreCase = true;
-    re.Global = true;
-    const QList<RegExpMatch> found = re.Execute(m_text.mid(el.textStart, el.textLength));
-    for (const RegExpMatch &m : found)
-        el.inline_tags.append(InlineTag{m.SubMatches.value(0).toLower(), el.textStart + m.FirstIndex, m.Length});
-    el.is_inline = !el.inline_tags.isEmpty();
 }
 
 const CHtmlTag2::TagElement *CHtmlTag2::element(qint32 idx) const
@@ -219,11 +210,16 @@ QString CHtmlTag2::Get_Text(qint32 idx)
     const TagElement *el = element(idx);
     if (!el || el->textLength <= 0)
         return QString();
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral("(^[ \u3000\\t\\r\\n]+|[ \u3000\\t\\r\\n]+$)");
-    re.IgnoreCase = true;
-    re.Global = true;
-    return re.Replace(m_text.mid(el->textStart, el->textLength), QString());
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
+    };
+    qint32 from = el->textStart;
+    qint32 to = el->textStart + el->textLength;
+    while (from < to && blank(m_text.at(from)))
+        ++from;
+    while (to > from && blank(m_text.at(to - 1)))
+        --to;
+    return m_text.mid(from, to - from);
 }
 
 bool CHtmlTag2::Get_Position(qint32 idx, std::array<qint32, 5> &pos) const
@@ -267,41 +263,39 @@ QString CHtmlTag2::Get_InlineTagName(qint32 idx, qint32 itag_idx) const
     const TagElement *el = element(idx);
     if (!el || itag_idx < 1 || itag_idx > el->inline_tags.size())
         return QString();
-    return el->inline_tags.at(itag_idx - 1).name;
+    const InlineTag &tag = el->inline_tags.at(itag_idx - 1);
+    return m_text.mid(tag.nameStart, tag.nameLength).toLower();
 }
 
 QString CHtmlTag2::Convert_CDATA(const QString &text)
 {
-    RegExp &re = regex();
-    re.IgnoreCase = true;
-    re.Global = true;
-    re.Pattern = QStringLiteral("<[ \\t\\r\\n]*\\![ \\t\\r\\n]*\\[[ \\t\\r\\n]*CDATA[ \\t\\r\\n]*\\[");
-    MatchList starts;
-    starts.matches = re.Execute(text);
-    if (starts.matches.isEmpty())
+    if (text.size() > std::numeric_limits<qint32>::max() - 2)
         return text;
-    re.Pattern = QStringLiteral("\\][ \\t\\r\\n]*\\][ \\t\\r\\n]*>");
+    MatchList starts;
+    starts.spans = cdataMarks(text, true);
+    if (starts.spans.empty())
+        return text;
     MatchList ends;
-    ends.matches = re.Execute(text);
+    ends.spans = cdataMarks(text, false);
 
     const QStringView all(text);
-    QString out = text.left(starts.matches.first().FirstIndex);
-    const RegExpMatch *start = &starts.matches.first();
+    QString out = text.left(starts.spans.front().first);
+    const Span *start = &starts.spans.front();
     while (start) {
-        const qint32 content = start->FirstIndex + start->Length;
-        const RegExpMatch *end = ends.firstFrom(content);
+        const qint32 content = start->first + start->length;
+        const Span *end = ends.firstFrom(content);
         if (!end) {
             out += all.mid(content);
             break;
         }
-        QString section = all.mid(content, end->FirstIndex - content).toString();
+        QString section = all.mid(content, end->first - content).toString();
         section.replace(u'<', QStringLiteral("&lt;"));
         section.replace(u'>', QStringLiteral("&gt;"));
         out += section;
-        const qint32 after = end->FirstIndex + end->Length;
+        const qint32 after = end->first + end->length;
         // A start mark inside a section is part of that section's content.
         start = starts.firstFrom(after);
-        out += all.mid(after, start ? start->FirstIndex - after : -1);
+        out += all.mid(after, start ? start->first - after : -1);
     }
     return out;
 }

@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Finds every element of one tag name in an HTML or XML text: the attributes of each start tag, the
 // text it holds, the tags inside that text, where it lies and whether it has an end tag. A lenient
@@ -56,8 +59,9 @@ public:
 
 private:
     struct InlineTag {
-        QString name;
-        qint32 start = 0; // 0-based, in m_text
+        qint32 nameStart = 0; // 0-based, in m_text
+        qint32 nameLength = 0;
+        qint32 start = 0;
         qint32 length = 0;
     };
     struct TagElement {
@@ -70,20 +74,49 @@ private:
         bool no_close = false;
     };
 
-    // Matches of one pattern over the whole scanned text, with the first one at or after a position.
-    struct MatchList {
-        QList<RegExpMatch> matches;
-        bool made = false;
-        const RegExpMatch *firstFrom(qint32 from) const;
+    // Where one match of a pattern lies in the scanned text (0-based).
+    struct Span {
+        qint32 first = 0;
+        qint32 length = 0;
     };
+    // Matches of one pattern over the whole scanned text (made only when needed; see firstMatch),
+    // with the first one at or after a position.
+    struct MatchList {
+        std::vector<Span> spans;
+        bool made = false;
+        qint64 looked = 0; // tags looked at by searches from a point, before the list was made
+        const Span *firstFrom(qint32 from) const;
+    };
+    // The patterns of a scan: a start tag of the name, its end tag, a start tag of the name that
+    // closes with ">", and any tag.
+    enum class Pattern { Start, End, SameStart, AnyTag };
 
     const TagElement *element(qint32 idx) const;
     RegExp &regex();
-    const MatchList &matchesOf(MatchList &list, const QString &pattern);
-    void scanElement(const RegExpMatch &start, const QString &name);
+    // The first match that starts at or after `from` and before `before`.
+    std::optional<Span> firstMatch(MatchList &list, Pattern pattern, qint32 from,
+                                   qint32 before = std::numeric_limits<qint32>::max());
+    void scanElement(const Span &start);
     void collectInlineTags(TagElement &el);
 
+    // CHtmlTag2Scan.cpp: every match of a pattern, found by hand for names made of plain letters,
+    // digits, ":", "_" and "-", and through RegExp for any other name.
+    std::vector<Span> findAll(Pattern pattern);
+    QString patternText(Pattern pattern) const;
+    qint32 matchLengthAt(Pattern pattern, qint32 at);
+    qint32 nameEndAt(qint32 at) const;
+    qint32 blanksEnd(qint32 at) const;
+    qint32 nextCloseAt(qint32 from);
+    // Where every "<" of the text is; made once and kept while the same text is scanned again.
+    const std::vector<qint32> &opens();
+    static bool isPlainName(const QString &name);
+    // The marks "<![CDATA[" (opening) or "]]>" (closing), blanks allowed between their parts and
+    // the word in any letter case.
+    static std::vector<Span> cdataMarks(QStringView text, bool opening);
+
     QString m_text;
+    QString m_name;
+    bool m_plainName = false;
     qint32 m_count = 0;
     // Elements in text order, then the end marker whose position 1 is the text's length plus 1.
     QList<TagElement> m_tags;
@@ -92,6 +125,14 @@ private:
     MatchList m_endTags;
     MatchList m_sameStarts;
     MatchList m_anyTags;
+    // The feed reader scans one item for several names in turn, so the "<" positions of the text
+    // outlive a scan; they are dropped when a different text comes.
+    std::vector<qint32> m_opens;
+    bool m_opensMade = false;
+    // The last search for ">": from where, and where it was found (the text's length when nowhere).
+    // Matches are mostly asked for in text order, so one search serves many.
+    qint32 m_closeFrom = 1;
+    qint32 m_closeAt = 0;
     // Scans and replacements yield to the event loop; a scan started meanwhile would pull the
     // elements from under them.
     int m_busy = 0;

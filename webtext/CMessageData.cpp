@@ -5,6 +5,7 @@
 #include "platform/ProgressHook.h"
 #include "webtext/CCharRef.h"
 #include "webtext/LineType.h"
+#include "webtext/MarkupScan.h"
 #include "webtext/WebTextHooks.h"
 
 #include <algorithm>
@@ -289,12 +290,7 @@ bool CMessageData::IsEnglish(const QString &text)
     if (text.isEmpty())
         return m_english;
     m_english = false;
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"([〈《〔][^〈《〔〉》〕]+[〉》〕]|[〈〉《》 \\r\\n\\t]|&_rr;|&_hl;|"
-                                u"■ここでリターンキーを押すと拡張モジュールに登録■)");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QString rest = re.Replace(text, QString());
+    const QString rest = MarkupScan::englishTestRest(text);
     if (rest.size() < 20)
         return false;
     const float share = float(Get_ByteLen(rest) - rest.size()) / float(rest.size());

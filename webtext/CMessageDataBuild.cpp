@@ -10,9 +10,11 @@
 #include "webtext/CCharRef.h"
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/LineType.h"
+#include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -109,22 +111,17 @@ QString CMessageData::Remove_TitleLine(const QString &text)
 // is replaced where it stands.
 QString CMessageData::joinAdjacentMarks(const QString &text)
 {
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"([》〉〕]&_rr;)[ 　\\t\\r\\n]*(&_rr;([〈《][^〈〉《》]+|〔〔))");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QList<RegExpMatch> found = re.Execute(text);
+    const QList<MarkupScan::AdjacentMarks> found = MarkupScan::adjacentMarks(text);
     if (found.isEmpty())
         return text;
     QString out;
     qsizetype copied = 0;
     const qsizetype n = found.size();
     for (qsizetype k = 0; k < n; ++k) {
-        const RegExpMatch &m = found.at(k);
-        out += QStringView(text).mid(copied, m.FirstIndex - copied);
-        const QString separator = m.SubMatches.value(2).size() < 10 ? QStringLiteral(" ") : crlf;
-        out += m.SubMatches.value(0) + separator + m.SubMatches.value(1);
-        copied = m.FirstIndex + m.Length;
+        const MarkupScan::AdjacentMarks &m = found.at(k);
+        out += QStringView(text).mid(copied, m.firstEnd - copied);
+        out += m.nextLength < 10 ? QStringLiteral(" ") : crlf;
+        copied = m.nextStart;
         setProgress(0.267f + 0.058f * float(k + 1) / float(n), true);
     }
     out += QStringView(text).mid(copied);
@@ -147,10 +144,7 @@ QString CMessageData::splitSentences(const QString &text)
         QString out = text;
         return out.replace(crlf, rr + crlf);
     }
-    return replaceAll(text,
-                      commas ? QStringLiteral(u"([^0-9０-９][,，．]+|[。！？、]+)")
-                             : QStringLiteral(u"([^0-9０-９][．]+|[。！？]+)"),
-                      QStringLiteral("$1&_rr;"));
+    return MarkupScan::splitJapaneseSentences(text, commas);
 }
 
 // Quote blocks get blank lines around them and a read text of their own; the title block goes in
@@ -177,34 +171,30 @@ void CMessageData::markLines(QString &display, QString &read)
         return;
     }
     display = title + display;
-    // Starting only where a run of blanks begins gives the same matches without rescanning long runs.
-    display = replaceAll(display, QStringLiteral(u"(?<![ 　\\t])([ 　\\t]*\r\n[ 　\\t]*){2,}"),
-                         QStringLiteral("\r\n\r\n&_rr;"));
+    // Each run of blank lines ends a line.
+    display = MarkupScan::markBlankLines(display);
     read = display;
 }
 
 // A mark that a line split landed in is made whole again, in both texts.
 QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool readIsCopy)
 {
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"([〈《〔][^〈〉《》〔〕]+){0,1}[〈《〔][^〈〉《》〔〕]+[〉》〕]");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QList<RegExpMatch> found = re.Execute(display);
+    const QList<std::pair<qsizetype, qsizetype>> found = MarkupScan::markSpans(display);
     const float base = m_progress;
     QString out;
     qsizetype copied = 0;
     QList<std::pair<QString, QString>> changed;
     const qsizetype n = found.size();
     for (qsizetype k = 0; k < n; ++k) {
-        const RegExpMatch &m = found.at(k);
-        out += QStringView(display).mid(copied, m.FirstIndex - copied);
-        QString whole = m.Value;
+        const auto [start, length] = found.at(k);
+        out += QStringView(display).mid(copied, start - copied);
+        const QString value = display.mid(start, length);
+        QString whole = value;
         whole.remove(rr).remove(crlf);
-        if (whole != m.Value && !readIsCopy)
-            changed.append({m.Value, whole});
+        if (whole != value && !readIsCopy)
+            changed.append({value, whole});
         out += whole;
-        copied = m.FirstIndex + m.Length;
+        copied = start + length;
         setProgress(base + 0.3f * float(k + 1) / float(n), true);
     }
     out += QStringView(display).mid(copied);
@@ -272,28 +262,29 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     // Links and mail are read in the first voice before the body of a plain text, or in a text
     // that is not English.
     const bool firstVoice = (beforeBody && !m_is_html) || !m_english;
-    const QString linkPattern = QStringLiteral(u"(〈([^〈〉]+)){0,1}〈([^〉]+)〉");
-    if (d.contains(u'〈') && matches(d, linkPattern)) {
-        r = replaceAll(r, linkPattern, QStringLiteral("$3"));
-        d = replaceAll(d, linkPattern, QStringLiteral(u"〈$2〉"));
-        if (d.contains(QStringLiteral(u"〈〉")))
-            d = r;
-        if (!linkSeen && matches(d, MessageMarkup::feedText + QStringLiteral(u"〉"))) {
-            a.type = LineType::FeedLink;
-        } else {
-            a.type = firstVoice ? LineType::Link : LineType::EnglishLink;
-            linkSeen = true;
+    if (d.contains(u'〈')) {
+        const QString marked = MarkupScan::rewriteMarks(d, u'〈', u'〉', false);
+        // Every mark rewritten leaves the text shorter.
+        if (marked.size() != d.size()) {
+            r = MarkupScan::rewriteMarks(r, u'〈', u'〉', true);
+            d = marked.contains(QStringLiteral(u"〈〉")) ? r : marked;
+            if (!linkSeen && d.contains(MessageMarkup::feedText + QStringLiteral(u"〉"))) {
+                a.type = LineType::FeedLink;
+            } else {
+                a.type = firstVoice ? LineType::Link : LineType::EnglishLink;
+                linkSeen = true;
+            }
+            ++m_lnum;
         }
-        ++m_lnum;
     }
-    const QString mailPattern = QStringLiteral(u"(《([^《》]+)){0,1}《([^》]+)》");
-    if (d.contains(u'《') && matches(d, mailPattern)) {
-        r = replaceAll(r, mailPattern, QStringLiteral("$3"));
-        d = replaceAll(d, mailPattern, QStringLiteral(u"《$2》"));
-        if (d.contains(QStringLiteral(u"《》")))
-            d = r;
-        a.type = firstVoice ? LineType::Mail : LineType::EnglishMail;
-        ++m_lnum;
+    if (d.contains(u'《')) {
+        const QString marked = MarkupScan::rewriteMarks(d, u'《', u'》', false);
+        if (marked.size() != d.size()) {
+            r = MarkupScan::rewriteMarks(r, u'《', u'》', true);
+            d = marked.contains(QStringLiteral(u"《》")) ? r : marked;
+            a.type = firstVoice ? LineType::Mail : LineType::EnglishMail;
+            ++m_lnum;
+        }
     }
     const QString attachmentPattern = QStringLiteral(u"<&&添([^付]+)付&&>");
     if (d.contains(QStringLiteral(u"<&&添")) && matches(d, attachmentPattern)) {
@@ -341,11 +332,14 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     m_header = header;
     m_english = false;
 
-    m_org_text = replaceAll(message, QStringLiteral("(\r\n|\r|\n)"), crlf);
+    m_org_text = MarkupScan::normalizeLineBreaks(message);
     QString text = m_org_text;
     yieldToEventsThrottled();
 
-    if (matches(text, QStringLiteral(u"[〈〉《》〔〕]"))) {
+    const auto isMarkBracket = [](QChar c) {
+        return c == u'〈' || c == u'〉' || c == u'《' || c == u'》' || c == u'〔' || c == u'〕';
+    };
+    if (std::any_of(text.cbegin(), text.cend(), isMarkBracket)) {
         text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
         text.replace(u'〔', u'［').replace(u'〕', u'］');
     }
@@ -356,11 +350,10 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         text = Replace_HtmlTags(text, location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
-        m_org_text = replaceAll(text, QStringLiteral(u"(&_rr;|&_hl;|[〈〉《》〔〕])"), QString());
-        // Starting only where a run of blanks begins gives the same matches without rescanning runs.
+        m_org_text = MarkupScan::removeMarks(text);
+        // Headlines with the blanks around them stand after one blank line.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
-            text = replaceAll(text, QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_hl;&_rr;[ 　\\t\\r\\n]*){1,}"),
-                              QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+            text = MarkupScan::gatherHeadlines(text);
         if (text.contains(QStringLiteral(u"〔〔")))
             text = replaceAll(text,
                           QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),

@@ -160,10 +160,29 @@ QString CRssDocument::Get_Contents(qint32 idx)
 
 QString CRssDocument::withoutTags(const QString &text)
 {
-    if (!text.contains(u'<'))
+    // Each "<" with at least one character before the next ">" starts a tag that goes.
+    const QStringView all(text);
+    qsizetype at = all.indexOf(u'<');
+    if (at < 0)
         return text;
-    m_regex.Pattern = QStringLiteral("<[^>]+>");
-    return m_regex.Replace(text, QString());
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (at >= 0) {
+        const qsizetype close = at + 1 < all.size() && all.at(at + 1) != u'>' ? all.indexOf(u'>', at + 2) : -1;
+        if (close < 0) {
+            // Without a ">" after it no later "<" can start a tag either.
+            if (at + 1 < all.size() && all.at(at + 1) != u'>')
+                break;
+            at = all.indexOf(u'<', at + 1);
+            continue;
+        }
+        out += all.mid(copied, at - copied);
+        copied = close + 1;
+        at = all.indexOf(u'<', copied);
+    }
+    out += all.mid(copied);
+    return out;
 }
 
 QString CRssDocument::decoded(const QString &text)

@@ -87,7 +87,6 @@ private:
     QList<FeedArticle> m_articles;
     qint32 m_count = 0;
     CHttp *m_http = nullptr;
-    RegExp m_regex;
     // The date patterns keep their own compiled form: a feed asks for them once per item.
     RegExp m_dateIso;
     RegExp m_dateMail;

@@ -59,8 +59,6 @@ void CRssDocument::InitInstance(CHttp &http)
 {
     m_http = &http;
     m_charref.InitInstance();
-    m_regex.IgnoreCase = true;
-    m_regex.Global = true;
     m_web_page = false;
     prepare(m_dateIso,
             QStringLiteral(
@@ -82,8 +80,10 @@ void CRssDocument::InitInstance(CHttp &http)
 
 bool CRssDocument::zoneOffset(const QString &zone, double &hours)
 {
-    const QList<RegExpMatch> numeric = m_zoneNumeric.Execute(zone);
-    if (!numeric.isEmpty()) {
+    // The numeric form begins with its sign; the names are looked up in the table.
+    const bool signed_ = zone.startsWith(u'+') || zone.startsWith(u'-');
+    if (const QList<RegExpMatch> numeric = signed_ ? m_zoneNumeric.Execute(zone) : QList<RegExpMatch>();
+        !numeric.isEmpty()) {
         const QStringList &g = numeric.first().SubMatches;
         hours = g.at(1).toInt() + (g.at(2) == QLatin1String("30") ? 0.5 : 0.0);
         if (g.at(0) == QLatin1String("-"))
@@ -109,11 +109,14 @@ QString CRssDocument::Normalize_Date(const QString &date)
     QString zone;
     // Year, month, day, then the time when there is one: the calendar fields of `text` below.
     QString year, month, day, hour, minute;
-    if (const QList<RegExpMatch> iso = m_dateIso.Execute(date); !iso.isEmpty()) {
+    // The ISO form begins with a digit and the mail form with a letter: only one pattern can match.
+    const bool digitFirst = date.at(0) >= u'0' && date.at(0) <= u'9';
+    if (const QList<RegExpMatch> iso = digitFirst ? m_dateIso.Execute(date) : QList<RegExpMatch>(); !iso.isEmpty()) {
         const QStringList &g = iso.first().SubMatches;
         year = g.at(0), month = g.at(1), day = g.at(2), hour = g.at(4), minute = g.at(5);
         zone = zoneOf(g.at(7));
-    } else if (const QList<RegExpMatch> mail = m_dateMail.Execute(date); !mail.isEmpty()) {
+    } else if (const QList<RegExpMatch> mail = digitFirst ? QList<RegExpMatch>() : m_dateMail.Execute(date);
+               !mail.isEmpty()) {
         const QStringList &g = mail.first().SubMatches;
         const qsizetype m = kMonths.indexOf(g.at(1).toLower());
         // An unknown month reads as the thirteenth, which no calendar has.
@@ -139,5 +142,8 @@ QString CRssDocument::Normalize_Date(const QString &date)
             }
         }
     }
+    // The shown form needs a "/"; dates in no form we know are kept as they came.
+    if (!text.contains(u'/'))
+        return text;
     return m_dateShown.Replace(text, QStringLiteral("$1月$2日$3時$4分"));
 }

@@ -4,9 +4,8 @@
 
 QString CRssDocument::firstText(const QString &name, const QString &text)
 {
-    // An element needs its name in the text; most items lack several of the names asked for.
-    if (!text.contains(name, Qt::CaseInsensitive))
-        return QString();
+    // The scanner keeps the tag positions of the text it saw last, so asking one item for several
+    // names in turn costs little more than one look at its tags.
     CHtmlTag2 &inner = tagInner();
     return inner.Initialize(name, text) > 0 ? inner.Get_Text(1) : QString();
 }

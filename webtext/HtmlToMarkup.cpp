@@ -7,6 +7,7 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CUrl.h"
 #include "webtext/LinkFinder.h"
+#include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
@@ -68,28 +69,33 @@ QString HtmlToMarkup::removeComments(const QString &text)
     qsizetype r = 0; // start of the rest, b[r, n)
     // Character v of the kept text followed by the rest.
     const auto at = [&](qsizetype v) { return v < w ? b[v] : b[r + (v - w)]; };
-    const qsizetype startMarkLen = 4;
+    // The first v >= from where mark starts. Only the last few kept characters can begin one with
+    // the rest; the rest itself is searched as it stands.
+    const auto find = [&](QStringView mark, qsizetype from) -> qsizetype {
+        const qsizetype length = w + (n - r);
+        const qsizetype m = mark.size();
+        for (qsizetype v = from; v < w && v + m <= length; ++v) {
+            qsizetype k = 0;
+            while (k < m && at(v + k) == mark[k])
+                ++k;
+            if (k == m)
+                return v;
+        }
+        const qsizetype found = QStringView(b + r, n - r).indexOf(mark, std::max(from, w) - w);
+        return found < 0 ? -1 : w + found;
+    };
+    const QStringView startMark(u"<!--");
+    const QStringView endMark(u"-->");
+    const qsizetype startMarkLen = startMark.size();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype length = w + (n - r);
-        qsizetype start = -1;
-        for (qsizetype v = from; v + startMarkLen <= length; ++v) {
-            if (at(v) == u'<' && at(v + 1) == u'!' && at(v + 2) == u'-' && at(v + 3) == u'-') {
-                start = v;
-                break;
-            }
-        }
+        const qsizetype start = find(startMark, from);
         if (start < 0)
             break;
-        qsizetype end = -1;
-        for (qsizetype v = start; v + 3 <= length; ++v) {
-            if (at(v) == u'-' && at(v + 1) == u'-' && at(v + 2) == u'>') {
-                end = v + 3;
-                break;
-            }
-        }
+        qsizetype end = find(endMark, start);
         if (end < 0)
             break;
+        end += endMark.size();
         // Bring the rest up to the comment's start into the kept text, then skip the comment.
         if (start > w) {
             std::copy(b + r, b + r + (start - w), b + w);
@@ -157,6 +163,16 @@ QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtm
 // a page of "<h1 " without any ">" takes linear time, not the quadratic time of the pattern.
 QString HtmlToMarkup::headingStarts(const QString &text)
 {
+    return headingTags(text, false);
+}
+
+QString HtmlToMarkup::headings(const QString &text)
+{
+    return headingTags(text, true);
+}
+
+QString HtmlToMarkup::headingTags(const QString &text, bool ends)
+{
     const QString mark = blankLine + MessageMarkup::headline + MessageMarkup::lineSplit;
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
@@ -193,6 +209,18 @@ QString HtmlToMarkup::headingStarts(const QString &text)
             else if (isBlank(text.at(k)))
                 end = tagEnd(k);
         }
+        if (end < 0 && ends) {
+            // An end tag holds no "<" or "&", so it neither overlaps a start tag's mark nor forms
+            // around one: both kinds go in the one pass.
+            const qsizetype endTag = MarkupScan::headingEndAt(text, i);
+            if (endTag >= 0) {
+                out += QStringView(text).mid(copied, i - copied);
+                out += blankLine;
+                copied = endTag;
+                i = text.indexOf(u'<', copied);
+                continue;
+            }
+        }
         if (end < 0) {
             i = text.indexOf(u'<', i + 1);
             continue;
@@ -222,17 +250,16 @@ QString HtmlToMarkup::imageText(const QString &inner_text, CHtmlTag2 &inner)
 
 QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image_text)
 {
-    QString text = replaceAll(inner_text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
+    QString text = MarkupScan::dropTagsBreaksAndMarks(inner_text);
     if (text.isEmpty())
         text = image_text;
     text = CCharRef::global().decode(text);
     // Only spaces are trimmed, as the full-width space counts as text here.
     text = TextTrim::trimSpaces(text);
-    m_regex.Pattern = QStringLiteral("([a-z][ \u3000]+[a-z]|[0-9][ \u3000]+[0-9])");
-    m_regex.Global = true;
-    m_regex.IgnoreCase = true;
+    if (!text.contains(u' ') && !text.contains(u'\u3000'))
+        return text;
     // Words of a Latin text or numbers keep one space between them; Japanese needs none.
-    if (m_regex.Test(text))
+    if (MarkupScan::hasSpacedWordsOrNumbers(text))
         return replaceAll(text, QStringLiteral("[ \u3000]+"), QStringLiteral(" "));
     return replaceAll(text, QStringLiteral("([ \u3000])"), QString());
 }
@@ -267,7 +294,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
 
     const QString image_text = hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
     target.replace(u' ', QStringLiteral("%20"));
-    target = replaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
+    target = MarkupScan::dropTabsAndBreaks(target);
     const QString text = anchorText(inner_text, image_text);
 
     const QString &rr = MessageMarkup::lineSplit;
@@ -315,18 +342,14 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     step(0.04f);
     text = removeComments(text);
     step(0.06f);
-    text = replaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
+    text = MarkupScan::dropOptions(text);
     if (WebTextHooks::setting(imageMapSetting) != QLatin1String("0"))
         text = imageMapAreas(text, scanner);
     step(0.07f);
     text = orderedLists(text, scanner, inner);
     step(0.08f);
-    text = headingStarts(text);
+    text = headings(text);
     step(0.1f);
-    text = replaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ \\r\\n\\t]*/[ "
-                                     "\\r\\n\\t]*th[ \\r\\n\\t]*>)"),
-                      blankLine);
     step(0.11f);
 
     const qint32 n = scanner.Initialize(QStringLiteral("a"), text);
@@ -349,5 +372,5 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
         }
         text = rebuilt;
     }
-    return replaceAll(text, QStringLiteral("((\r\n[ \u3000\\t]*){2,})"), blankLine);
+    return MarkupScan::collapseBlankLines(text);
 }

@@ -26,10 +26,13 @@ public:
     // Every heading (h1, h2, ...) and table-header start tag replaced by a blank line and a headline
     // mark.
     static QString headingStarts(const QString &text);
+    // The same, and every heading and table-header end tag replaced by a blank line, in one pass.
+    static QString headings(const QString &text);
     // The text without comments ("<!--" through the next "-->"); an unclosed comment stays.
     static QString removeComments(const QString &text);
 
 private:
+    static QString headingTags(const QString &text, bool ends);
     QString replaceAll(const QString &text, const QString &pattern, const QString &replacement);
     QString imageMapAreas(const QString &text, CHtmlTag2 &scanner);
     QString orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner);

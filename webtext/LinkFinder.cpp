@@ -2,6 +2,7 @@
 
 #include "platform/EventYield.h"
 #include "webtext/CCharRef.h"
+#include "webtext/MarkupScan.h"
 
 namespace
 {
@@ -48,28 +49,27 @@ QString LinkFinder::FindReplace_Link(const QString &str, bool is_html)
 {
     QString text = str;
     if (is_html) {
-        text = replaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
-        // A br tag (also "<br/>" and "<br ...>"), a p end tag and a tr start tag each end a line.
-        text =
-            replaceAll(text,
-                       QStringLiteral("<[ \\r\\n\\t]*(br(>|[ \\r\\n\\t][^>]*>|/>)|/[ \\r\\n\\t]*p(>|[ \\r\\n\\t][^>]*>)"
-                                      "|tr(>|[ \\r\\n\\t][^>]*>))"),
-                       QStringLiteral("\r\n"));
-        yieldToEventsThrottled();
-        text = replaceAll(text, QStringLiteral("(<[^>]+>|\\t)"), QString());
+        // "<dd>" and "<dt>" give a blank line; a br tag (also "<br/>" and "<br ...>"), a p end tag and a
+        // tr start tag each end a line; the other tags and tabs go.
+        text = MarkupScan::dropTagsAndTabs(MarkupScan::lineBreakTags(text));
         yieldToEventsThrottled();
         text = CCharRef::global().decode(text);
         yieldToEventsThrottled();
     }
-    const QString mark = QStringLiteral("&_rr;\u3008$1\u3009&_rr;");
-    text = replaceAll(text, QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), mark);
-    text = replaceAll(text, QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"), mark);
-    yieldToEventsThrottled();
+    // Every web or file address holds "://".
+    if (text.contains(QLatin1String("://"))) {
+        const QString mark = QStringLiteral("&_rr;\u3008$1\u3009&_rr;");
+        text = replaceAll(text, QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), mark);
+        text = replaceAll(text, QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"), mark);
+        yieldToEventsThrottled();
+    }
     return markMail(text, is_html);
 }
 
 QString LinkFinder::markMail(const QString &text, bool is_html)
 {
+    if (!text.contains(u'@'))
+        return text;
     m_regex.Pattern =
         QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)");
     m_regex.Global = true;

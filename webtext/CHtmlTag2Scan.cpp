@@ -1,0 +1,279 @@
+// The pattern matching of the tag scanner. Names are pattern fragments, but nearly every name asked
+// for is a plain word ("item", "a", "dc:date"); for those the patterns are matched by hand, which
+// spares a regular-expression pass over the whole text per pattern and the match objects it makes.
+// The hand matching answers exactly what the patterns do under case-insensitive Unicode matching,
+// where "k" also matches the Kelvin sign and "s" the long s. Any other name goes through RegExp.
+
+#include "webtext/CHtmlTag2.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const QString blanks = QStringLiteral("[ \\r\\n\\t]");
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
+}
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether text character `u` matches the name character `c` ignoring case.
+bool sameLetter(char16_t c, char16_t u)
+{
+    if (u == c)
+        return true;
+    if (!isAsciiLetter(c))
+        return false;
+    const char16_t lower = c | 0x20;
+    if (u < 0x80)
+        return (u | 0x20) == lower && isAsciiLetter(u);
+    return (lower == u'k' && u == 0x212A) || (lower == u's' && u == 0x017F);
+}
+
+// The class [a-z-] under case-insensitive matching.
+bool isInlineNameChar(char16_t c)
+{
+    return isAsciiLetter(c) || c == u'-' || c == 0x212A || c == 0x017F;
+}
+
+} // namespace
+
+bool CHtmlTag2::isPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u':' && c != u'_' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+QString CHtmlTag2::patternText(Pattern pattern) const
+{
+    switch (pattern) {
+    case Pattern::Start:
+        return QStringLiteral("<") + blanks + QStringLiteral("*") + m_name + QStringLiteral("[ \\r\\n\\t/>]+");
+    case Pattern::End:
+        // The optional part is written as an alternative: the same matches, without the backtracking
+        // that makes "</name " repeated without any ">" take quadratic time.
+        return QStringLiteral("<") + blanks + QStringLiteral("*/") + blanks + QStringLiteral("*") + m_name +
+               QStringLiteral("(>|") + blanks + QStringLiteral("[^>]*>)");
+    case Pattern::SameStart:
+        return QStringLiteral("<") + blanks + QStringLiteral("*") + m_name + QStringLiteral("(>|[ \\r\\n\\t/][^>]*>)");
+    case Pattern::AnyTag:
+        break;
+    }
+    return QStringLiteral("<[^>]+>");
+}
+
+inline qint32 CHtmlTag2::blanksEnd(qint32 at) const
+{
+    const qint32 n = qint32(m_text.size());
+    const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
+    while (at < n && isBlank(t[at]))
+        ++at;
+    return at;
+}
+
+inline qint32 CHtmlTag2::nameEndAt(qint32 at) const
+{
+    const qint32 len = qint32(m_name.size());
+    if (qint64(at) + len > m_text.size())
+        return -1;
+    const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData()) + at;
+    const char16_t *name = reinterpret_cast<const char16_t *>(m_name.constData());
+    for (qint32 i = 0; i < len; ++i) {
+        if (!sameLetter(name[i], t[i]))
+            return -1;
+    }
+    return at + len;
+}
+
+qint32 CHtmlTag2::nextCloseAt(qint32 from)
+{
+    const qint32 n = qint32(m_text.size());
+    if (from >= n)
+        return n;
+    if (from >= m_closeFrom && from <= m_closeAt)
+        return m_closeAt;
+    const qsizetype found = QStringView(m_text).indexOf(u'>', from);
+    m_closeFrom = from;
+    m_closeAt = found < 0 ? n : qint32(found);
+    return m_closeAt;
+}
+
+// The length of the pattern's match that begins with the "<" at `at`; 0 when there is none.
+qint32 CHtmlTag2::matchLengthAt(Pattern pattern, qint32 at)
+{
+    const qint32 n = qint32(m_text.size());
+    const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
+    // "[^>]*>" from `from`: up to the next ">", if there is one.
+    const auto closedFrom = [&](qint32 from) {
+        const qint32 close = nextCloseAt(from);
+        return close < n ? close + 1 - at : 0;
+    };
+    if (pattern == Pattern::AnyTag)
+        return at + 1 < n && t[at + 1] != u'>' ? closedFrom(at + 1) : 0;
+
+    qint32 j = blanksEnd(at + 1);
+    if (pattern == Pattern::End) {
+        if (j >= n || t[j] != u'/')
+            return 0;
+        j = blanksEnd(j + 1);
+    }
+    const qint32 e = nameEndAt(j);
+    if (e < 0 || e >= n)
+        return 0;
+    const char16_t c = t[e];
+    switch (pattern) {
+    case Pattern::Start: {
+        qint32 k = e;
+        while (k < n && (isBlank(t[k]) || t[k] == u'/' || t[k] == u'>'))
+            ++k;
+        return k > e ? k - at : 0;
+    }
+    case Pattern::End:
+        if (c == u'>')
+            return e + 1 - at;
+        return isBlank(c) ? closedFrom(e + 1) : 0;
+    case Pattern::SameStart:
+        if (c == u'>')
+            return e + 1 - at;
+        return isBlank(c) || c == u'/' ? closedFrom(e + 1) : 0;
+    case Pattern::AnyTag:
+        break;
+    }
+    return 0;
+}
+
+std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern)
+{
+    std::vector<Span> spans;
+    if (!m_plainName && pattern != Pattern::AnyTag) {
+        RegExp &re = regex();
+        re.Pattern = patternText(pattern);
+        re.IgnoreCase = true;
+        re.Global = true;
+        const QList<RegExpMatch> found = re.Execute(m_text);
+        spans.reserve(size_t(found.size()));
+        for (const RegExpMatch &m : found)
+            spans.push_back(Span{m.FirstIndex, m.Length});
+        return spans;
+    }
+    const std::vector<qint32> &all = opens();
+    qint32 pos = 0;
+    for (const qint32 at : all) {
+        if (at < pos)
+            continue;
+        const qint32 length = matchLengthAt(pattern, at);
+        if (length > 0) {
+            spans.push_back(Span{at, length});
+            pos = at + length;
+        }
+    }
+    return spans;
+}
+
+const std::vector<qint32> &CHtmlTag2::opens()
+{
+    if (!m_opensMade) {
+        m_opens.clear();
+        const QStringView text(m_text);
+        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1))
+            m_opens.push_back(qint32(at));
+        m_opensMade = true;
+    }
+    return m_opens;
+}
+
+// The tags inside an element's text: "<", blanks, a name of letters and hyphens, then anything up to
+// a ">" that is still inside the text.
+void CHtmlTag2::collectInlineTags(TagElement &el)
+{
+    if (el.textLength <= 0)
+        return;
+    const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qint32 end = el.textStart + el.textLength;
+    const std::vector<qint32> &all = opens();
+    qint32 pos = el.textStart;
+    for (auto it = std::lower_bound(all.cbegin(), all.cend(), pos); it != all.cend() && *it < end; ++it) {
+        const qint32 at = *it;
+        if (at < pos)
+            continue;
+        qint32 j = at + 1;
+        while (j < end && isBlank(t[j]))
+            ++j;
+        qint32 k = j;
+        while (k < end && isInlineNameChar(t[k]))
+            ++k;
+        if (k == j)
+            continue;
+        const qint32 close = nextCloseAt(k);
+        if (close >= end)
+            continue;
+        el.inline_tags.append(InlineTag{j, k - j, at, close + 1 - at});
+        pos = close + 1;
+    }
+    el.is_inline = !el.inline_tags.isEmpty();
+}
+
+std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool opening)
+{
+    const qsizetype n = text.size();
+    const char16_t *t = text.utf16();
+    const auto skipBlanks = [&](qsizetype at) {
+        while (at < n && isBlank(t[at]))
+            ++at;
+        return at;
+    };
+    // The end of `c` then blanks at `at`; -1 when `c` is not there.
+    const auto expect = [&](qsizetype at, char16_t c) -> qsizetype {
+        return at < n && t[at] == c ? skipBlanks(at + 1) : -1;
+    };
+    // Where the mark that begins at `at` ends; -1 when there is none.
+    const auto markEnd = [&](qsizetype at) -> qsizetype {
+        if (!opening) {
+            const qsizetype j = expect(at, u']');
+            const qsizetype k = j < 0 ? -1 : expect(j, u']');
+            return k >= 0 && k < n && t[k] == u'>' ? k + 1 : -1;
+        }
+        qsizetype j = expect(at, u'<');
+        j = j < 0 ? -1 : expect(j, u'!');
+        j = j < 0 ? -1 : expect(j, u'[');
+        if (j < 0 || j + 5 > n)
+            return -1;
+        for (const char16_t c : u"CDATA") {
+            if (c == 0)
+                break;
+            if (!sameLetter(c, t[j]))
+                return -1;
+            ++j;
+        }
+        j = skipBlanks(j);
+        return j < n && t[j] == u'[' ? j + 1 : -1;
+    };
+    std::vector<Span> spans;
+    const char16_t first = opening ? u'<' : u']';
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(QChar(first), pos);
+        if (at < 0)
+            break;
+        const qsizetype end = markEnd(at);
+        if (end > at) {
+            spans.push_back(Span{qint32(at), qint32(end - at)});
+            pos = end;
+        } else {
+            pos = at + 1;
+        }
+    }
+    return spans;
+}

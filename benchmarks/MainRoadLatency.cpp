@@ -25,8 +25,8 @@ void report(const char *what, std::vector<double> ms, double target)
     }
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
-    std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", what,
-                ms.size(), at(0.5), at(0.95), ms.back(), target);
+    std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", what, ms.size(),
+                at(0.5), at(0.95), ms.back(), target);
 }
 
 bool pressAndWait(ProgramRun &run, const QString &key, int texts)

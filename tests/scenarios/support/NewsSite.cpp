@@ -3,12 +3,16 @@
 NewsSite::NewsSite()
 {
     m_articles = {
-        {QStringLiteral("県内で桜が満開に"), QStringLiteral("/news/0401-sakura.html"),
-         {QStringLiteral("県内の公園で桜が満開になりました。"), QStringLiteral("週末には多くの花見客が訪れる見込みです。")}},
-        {QStringLiteral("新しい図書館が開館"), QStringLiteral("/news/0401-library.html"),
+        {QStringLiteral("県内で桜が満開に"),
+         QStringLiteral("/news/0401-sakura.html"),
+         {QStringLiteral("県内の公園で桜が満開になりました。"),
+          QStringLiteral("週末には多くの花見客が訪れる見込みです。")}},
+        {QStringLiteral("新しい図書館が開館"),
+         QStringLiteral("/news/0401-library.html"),
          {QStringLiteral("駅前に新しい図書館が開館しました。"), QStringLiteral("蔵書はおよそ十万冊です。"),
           QStringLiteral("開館時間は午前九時から午後八時までです。")}},
-        {QStringLiteral("明日は全国的に雨"), QStringLiteral("/news/0401-weather.html"),
+        {QStringLiteral("明日は全国的に雨"),
+         QStringLiteral("/news/0401-weather.html"),
          {QStringLiteral("明日は全国的に雨が降るでしょう。")}},
     };
     m_server.on("/rss/top.xml", HttpScript().header("Content-Type", "application/rss+xml; charset=UTF-8").body(feed()));

@@ -188,7 +188,8 @@ QList<ProgramRun::Spoken> ProgramRun::spoken() const
         const QStringList fields = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
         if (fields.size() < 6)
             continue;
-        out.append({fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
+        out.append(
+            {fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
     }
     return out;
 }

@@ -24,9 +24,9 @@ bool XvfbDisplay::start()
     // The server picks a free display itself and writes its number to the descriptor named, its
     // standard output here, once it accepts clients.
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+    m_process.start(program,
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_process.waitForStarted(10000)) {
         m_failure = QStringLiteral("Xvfb did not start: ") + m_process.errorString();
         return false;
@@ -42,7 +42,8 @@ bool XvfbDisplay::start()
     bool ok = false;
     const int number = out.trimmed().toInt(&ok);
     if (!ok) {
-        m_failure = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+        m_failure =
+            QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
         return false;
     }
     m_display = QStringLiteral(":%1").arg(number);

@@ -2,7 +2,9 @@
 
 #include "sources/CFavorites.h"
 #include "sources/CNewsSource.h"
+#include "speech/WavePlayer.h"
 
+#include <QDesktopServices>
 #include <QNetworkInformation>
 
 bool MenuServices::systemNetworkReachable()
@@ -28,4 +30,15 @@ QList<MenuServices::FavoriteLink> MenuServices::userFavorites()
 qint32 MenuServices::readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)
 {
     return host.Get_NextUnread(source, category, idx, back_search);
+}
+
+void MenuServices::playWave(const QString &file)
+{
+    WavePlayer::playToEnd(file);
+}
+
+void MenuServices::desktopOpen(const QUrl &url)
+{
+    // The opener's answer is not reported: the user hears the start sound either way.
+    QDesktopServices::openUrl(url);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ public:
 
     // The maker's home page, opened from the settings menu (the same address as the window's logo).
     QString homePage = QStringLiteral("https://tidewell.example/tolvane/");
+    // The window caption's first part, before the title of the page on view.
+    QString programTitle = QStringLiteral("Tolvane(ver.1.00.0)");
     // The folder the news-source plug-ins are loaded from; "" means the program's own.
     QString programFolder;
     // True unless the system knows that no network can be reached.
@@ -32,9 +35,17 @@ public:
     std::function<qint32(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search)> nextUnread =
         &MenuServices::readMarkNextUnread;
 
+    // Plays a sound file of the data folder to its end before returning; silent without a device.
+    std::function<void(const QString &file)> playSound = &MenuServices::playWave;
+    // Hands a web or mailto: address to the desktop's opener: the user's browser or mail program.
+    // The address is passed on as data, never through a shell.
+    std::function<void(const QUrl &url)> openExternal = &MenuServices::desktopOpen;
+
     // Qt's network information; an unknown state counts as reachable.
     static bool systemNetworkReachable();
     // The Internet shortcuts of the folder the user named as Favorites folder, in the order found.
     static QList<FavoriteLink> userFavorites();
+    static void playWave(const QString &file);
+    static void desktopOpen(const QUrl &url);
     static qint32 readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search);
 };

@@ -11,6 +11,7 @@
 #include "speech/SpeakRoutine.h"
 #include "webtext/CHttp.h"
 #include "webtext/CMessageData.h"
+#include "webtext/CSimpleBrowser.h"
 
 #include <climits>
 
@@ -122,7 +123,8 @@ std::optional<qint16> VoiceMenu::settingNumber(int index)
 
 void VoiceMenu::clearBrowser()
 {
-    // The built-in browser is not part of the program yet, so there is no history to empty.
+    if (m_browser)
+        m_browser->Clear();
 }
 
 bool VoiceMenu::makeNewsList(qint16 source, qint16 category)

@@ -20,6 +20,7 @@ class CNewsSource;
 class CSimpleBrowser;
 class IMenuDialogs;
 class IMenuHost;
+class QUrl;
 class RegExp;
 
 // The spoken menu a blind user drives the whole program with: 70 numbered menus, each a list of
@@ -107,8 +108,11 @@ public:
     void Stop_Read();
     void Stop_AutoRead(bool back_search) override;
     void Stop_HelpRead() override;
-    void Do_ReadingAction(const QString &text, qint16 line_type, bool double_click);
-    void Open_URL(const QString &url, bool gaibu_browser);
+    // Acts on a link, mail or feed-registration line; `text` is the line's read text.
+    void Do_ReadingAction(const QString &text, qint16 line_type, bool double_click) override;
+    // Opens a web address in the built-in browser, or in the user's browser as setting 50 says
+    // (always there with `gaibu_browser`). Only http and https addresses are opened.
+    void Open_URL(const QString &url, bool gaibu_browser) override;
 
     // Continuous reading.
     void Start_AllRead() override;
@@ -192,6 +196,8 @@ private:
     static bool moveLine(VoiceMenu &m, bool hl_jump);
     static EntryEnd enterReadingView(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
     static void backFromReadingView(VoiceMenu &m);
+    // Back while browsing (VoiceMenuBrowsing.cpp).
+    void backFromPage();
     // The scrapbook, the page bookmarks (VoiceMenuReading.cpp).
     static void buildScrapbook(VoiceMenu &m);
     static EntryEnd enterScrap(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
@@ -238,6 +244,10 @@ private:
     static std::optional<qint16> settingNumber(int index);
     // Empties the built-in browser's history.
     void clearBrowser();
+    // The start sound, then the address to the user's browser or mail program; busy meanwhile.
+    void openOutside(const QUrl &url);
+    // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
+    void jumpToLine(qint32 line, bool back_search, bool hl_jump);
 
     IMenuHost &m_host;
     IMenuDialogs &m_dialogs;
@@ -260,7 +270,7 @@ private:
     bool m_offline = false;
     std::unique_ptr<RegExp> m_regexp;
     std::unique_ptr<CHttp> m_http;
-    CSimpleBrowser *m_browser = nullptr; // not yet part of the program
+    std::unique_ptr<CSimpleBrowser> m_browser;
     std::unique_ptr<MessageLinesOf<CMessageData>> m_lines;
     bool m_readable = false;
     bool m_reading = false;

@@ -6,6 +6,7 @@
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
+#include "webtext/CSimpleBrowser.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ QString VoiceMenu::Get_Message() const
 
 QString VoiceMenu::Get_KijiTitle() const
 {
+    if (IsBrowser())
+        return m_browser->Get_URL();
     if (m_article > 0 && m_news_s)
         return m_news_s->Get_Title(m_source, m_category, m_article);
     return QString();

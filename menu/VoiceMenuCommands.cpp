@@ -1,12 +1,8 @@
 #include "menu/VoiceMenu.h"
 
-// The line actions, continuous reading, the remaining jumps and the one-key commands. They need the
-// built-in browser and commands that are not part of the program yet: until then each does nothing
-// and answers the value that changes nothing.
-
-void VoiceMenu::Do_ReadingAction(const QString &, qint16, bool) {}
-
-void VoiceMenu::Open_URL(const QString &, bool) {}
+// Continuous reading, the jump to the next unread article and the one-key commands. They need
+// commands that are not part of the program yet: until then each does nothing and answers the value
+// that changes nothing.
 
 void VoiceMenu::Start_AllRead() {}
 
@@ -29,19 +25,11 @@ qint32 VoiceMenu::Get_NextUnreadBkIdx(qint32 &, qint16 &, qint16 &, qint32 &, bo
     return 0;
 }
 
-void VoiceMenu::Jump_NextLink(bool) {}
-
-void VoiceMenu::Jump_NextParagraph(bool) {}
-
-void VoiceMenu::Jump_NextUnread(bool) {}
-
-void VoiceMenu::Jump_NextHeadline(bool) {}
-
-void VoiceMenu::Go_URL(const QString &, const QString &, bool) {}
-
-bool VoiceMenu::IsBrowser() const
+void VoiceMenu::Jump_NextUnread(bool back_search)
 {
-    return false;
+    // On a web page there are no unread articles: the same keys move by headlines.
+    if (m_ready && IsBrowser())
+        Jump_NextHeadline(back_search);
 }
 
 bool VoiceMenu::Move_BM(qint32)
@@ -56,8 +44,6 @@ void VoiceMenu::Special() {}
 void VoiceMenu::Help() {}
 
 void VoiceMenu::Add() {}
-
-void VoiceMenu::Open_HonbunURL() {}
 
 void VoiceMenu::Clip() {}
 

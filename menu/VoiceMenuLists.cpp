@@ -202,8 +202,9 @@ EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
 
 EntryEnd VoiceMenu::enterHomePage(VoiceMenu &m, qint32, bool, bool)
 {
+    // A page opened here announces itself; the user's browser is announced by the start sound.
     m.Open_URL(m.m_services.homePage, false);
-    return EntryEnd::Common;
+    return EntryEnd::SpokeItself;
 }
 
 EntryEnd VoiceMenu::enterColorDialog(VoiceMenu &m, qint32, bool, bool)

@@ -8,6 +8,7 @@
 #include "sources/BookmarkList.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
+#include "webtext/CSimpleBrowser.h"
 #include "webtext/LineType.h"
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void VoiceMenu::buildReadingView(VoiceMenu &m)
     lines.Get_OrgMessages(m.m_items);
     if (m.IsAllRead() ? isOn(kAnnounceAllRead) : isOn(kAnnounce)) {
         // No article chosen: a page, or a scrap, is announced with its links.
-        if (m.IsBrowser() || m.m_article < 1)
+        if (m.IsBrowser() && m.m_browser->IsInPage())
+            m.m_text = QStringLiteral("ページ内リンクへジャンプ");
+        else if (m.IsBrowser() || m.m_article < 1)
             m.m_text = QStringLiteral("このページは") + QString::number(count) + QStringLiteral("文、リンク数") +
                        QString::number(lines.Get_LinkNum()) + QStringLiteral("です。");
         else
@@ -116,7 +119,9 @@ EntryEnd VoiceMenu::enterReadingView(VoiceMenu &m, qint32, bool, bool)
 
 void VoiceMenu::backFromReadingView(VoiceMenu &m)
 {
-    if (m.m_readable) {
+    if (m.IsBrowser()) {
+        m.backFromPage();
+    } else if (m.m_readable) {
         if (m.IsAllRead())
             m.Stop_AllRead(false);
         m.m_text = kReadingStopped;
@@ -233,6 +238,7 @@ EntryEnd VoiceMenu::enterPageBookmark(VoiceMenu &m, qint32 k, bool, bool)
 {
     if (!m.m_bbmlist)
         return EntryEnd::Common;
+    // The page, or the failure to load it, is announced by the load itself.
     m.Go_URL(m.m_bbmlist->Get_Param(k, 2), m.m_bbmlist->Get_Param(k, 1), true);
-    return EntryEnd::Common;
+    return EntryEnd::SpokeItself;
 }

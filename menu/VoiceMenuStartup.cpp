@@ -13,6 +13,7 @@
 #include "speech/SpeechEngine.h"
 #include "webtext/CHttp.h"
 #include "webtext/CMessageData.h"
+#include "webtext/CSimpleBrowser.h"
 #include "webtext/HttpParams.h"
 
 namespace {
@@ -61,7 +62,9 @@ bool VoiceMenu::Initialize()
     m_regexp->IgnoreCase = true;
     m_http = std::make_unique<CHttp>();
     m_lines.reset();
+    m_browser.reset();
     m_mdata = std::make_unique<CMessageData>();
+    m_browser = std::make_unique<CSimpleBrowser>();
     m_cursor = 0;
     m_menu = -1;
     m_depth = 0;
@@ -99,6 +102,7 @@ bool VoiceMenu::Initialize()
     const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
     m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
     m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
+    m_browser->InitInstance(*m_http, *m_mdata);
 
     m_ready = true;
     Set_Menu(MainMenu);
@@ -215,6 +219,8 @@ void VoiceMenu::ExitInstance()
     m_scrapbook.reset();
     m_bbmlist.reset();
     m_regexp.reset();
+    // The browser borrows the client and the line model: it goes before them.
+    m_browser.reset();
     m_http.reset();
     m_lines.reset();
     m_mdata.reset();

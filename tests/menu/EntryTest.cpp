@@ -61,12 +61,12 @@ TEST_F(EntryTest, ItemsThatActByThemselvesNeverEnterTheMenuOfTheirNumber)
         const char *said;
         const char *then; // what the item's action says
     };
-    // No bookmarks, and every dialog is cancelled; the home page needs the browser, which says nothing yet.
+    // No bookmarks, and every dialog is cancelled; the home page does not answer.
     const Case cases[] = {
         {{}, 2, 0, "2 カテゴリブックマーク", "ブックマークはありません"},
         {{}, 4, 0, "4 スクラップブック", "スクラップブックはカラです"},
         {{5}, 12, 5, "12 プロキシの設定", "キャンセルしました"},
-        {{5}, 15, 5, "15 ホームページを開く", "15 ホームページを開く"},
+        {{5}, 15, 5, "15 ホームページを開く", "WEBデータの読み込みに失敗しました"},
         {{5, 8}, 5, 16, "5 色設定ダイアログ", "キャンセルしました"},
     };
     for (const Case &c : cases) {

@@ -4,6 +4,7 @@
 #include "frame/core/CSettings.h"
 #include "frame/core/CStringTable.h"
 #include "sources/HostHooks.h"
+#include "support/LoopbackHttpServer.h"
 #include "webtext/WebTextHooks.h"
 
 #include <QDir>
@@ -34,6 +35,11 @@ MenuFixture::MenuFixture() : rig(testVoices())
     WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
     services.programFolder = program.path();
     services.networkReachable = [this] { return online; };
+    services.homePage = QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort());
+    services.playSound = [this](const QString &file) { outside << QStringLiteral("sound ") + file; };
+    services.openExternal = [this](const QUrl &url) {
+        outside << QStringLiteral("open ") + url.toString(QUrl::FullyEncoded);
+    };
 }
 
 MenuFixture::~MenuFixture()

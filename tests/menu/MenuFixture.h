@@ -16,7 +16,8 @@
 // A data folder holding the shipped menu.txt, caption.txt and help.txt with default settings, the
 // recording speech engine (voices: 1 Japanese, 2 English, 3 Japanese that cannot be selected), a
 // recording window, cancelled dialogs and a program folder for test plug-ins (empty until a test adds
-// some). The voice menu is made by start().
+// some). The start sound and the desktop's opener only record into `outside`, and the home page is a
+// loopback address nothing answers. The voice menu is made by start().
 class MenuFixture : public ::testing::Test
 {
 protected:
@@ -50,6 +51,8 @@ protected:
     CancelledDialogs dialogs;
     MenuServices services;
     bool online = true;
+    // "sound <file>" and "open <address>", in order.
+    QStringList outside;
     QStringList fatalHostMessages;
     std::unique_ptr<VoiceMenu> menu;
 };

@@ -1,10 +1,13 @@
 #include "speech/EspeakEngine.h"
 #include "speech/WavFile.h"
+#include "speech/WavePlayer.h"
 #include "support/speech/PrivateDaemon.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -103,6 +106,27 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
     EXPECT_GE(double(clock.elapsed()) / 1000, lastUtteranceSeconds(wavDir.path()) * 0.9);
     EXPECT_EQ(stops.size(), 3);
     EXPECT_FALSE(engine.isBusy());
+}
+
+// The start sound before another program opens: the call returns once the sound has been heard.
+TEST(StartSoundOnAnAudioDevice, ReturnsOnlyWhenTheSoundHasPlayed)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    const QString sound = QDir(QStringLiteral(TOLVANE_DATA)).filePath(QStringLiteral("ir_begin.wav"));
+    QByteArray pcm;
+    int rate = 0;
+    ASSERT_TRUE(WavFile::read(sound, &pcm, &rate));
+    const double seconds = double(pcm.size() / 2) / rate;
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(WavePlayer::playToEnd(sound));
+    EXPECT_GE(double(clock.elapsed()) / 1000, seconds * 0.9);
+    EXPECT_LT(double(clock.elapsed()) / 1000, seconds + 2.0);
 }
 
 } // namespace

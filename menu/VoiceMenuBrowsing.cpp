@@ -1,0 +1,205 @@
+#include "menu/VoiceMenu.h"
+
+#include "frame/core/CSettings.h"
+#include "menu/FixedGuard.h"
+#include "menu/IMenuHost.h"
+#include "platform/RegExp.h"
+#include "sources/CNewsSource.h"
+#include "speech/SpeakRoutine.h"
+#include "webtext/CMessageData.h"
+#include "webtext/CSimpleBrowser.h"
+#include "webtext/LineType.h"
+
+#include <QUrl>
+
+#include <optional>
+
+// What Enter does on a link, mail or feed-registration line, and the built-in browser: pages opened
+// into the reading view and walked back to the article they came from. Addresses that leave the
+// program go to the user's browser or mail program after the start sound.
+
+namespace {
+
+const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
+const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
+const QString kMailOpen = QStringLiteral("メールオープン");
+const QString kBackToArticle = QStringLiteral("記事本文に戻る");
+const QString kReadingStopped = QStringLiteral("読み上げ停止");
+// Only web pages are opened from a page or an article: a script, a file of this computer or any
+// other scheme a page may name is refused.
+const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
+const QString kBadMailAddress = QStringLiteral("このメールアドレスは開けません");
+const QString kNoFeedRegistration = QStringLiteral("フィードの登録にはまだ対応していません");
+const QString kStartSound = QStringLiteral("ir_begin.wav");
+
+constexpr int kWhereLinksOpen = 50;
+
+// `text` as a web address: http or https with a host. Nothing for anything else.
+std::optional<QUrl> webAddress(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+// A mailto: address made of the bare address in `text`: a query the page added (subject, body,
+// further recipients) is dropped, and what is left must be one plain address.
+std::optional<QUrl> mailAddress(const QString &text, RegExp &re)
+{
+    QString address = text.trimmed();
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        address = address.mid(7);
+    address = address.left(address.indexOf(u'?')).trimmed();
+    re.Pattern = QStringLiteral("^[a-z0-9._+-]+@[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)+$");
+    if (address.size() > 254 || !re.Test(address))
+        return std::nullopt;
+    const QUrl url(QStringLiteral("mailto:") + address, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool isLink(qint16 kind)
+{
+    return kind == LineType::Link || kind == LineType::EnglishLink;
+}
+
+bool isMail(qint16 kind)
+{
+    return kind == LineType::Mail || kind == LineType::EnglishMail;
+}
+
+} // namespace
+
+bool VoiceMenu::IsBrowser() const
+{
+    return m_browser && m_browser->Get_Depth() > 0;
+}
+
+void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
+{
+    if (!m_ready)
+        return;
+    if (isMail(line_type)) {
+        if (IsAllRead())
+            Stop_AllRead(true);
+        m_readable = false;
+        m_reading = false;
+        m_text = kMailOpen;
+        GlobalDef::Stop_Speak();
+        const std::optional<QUrl> mail = mailAddress(text, *m_regexp);
+        if (!mail) {
+            m_text = kBadMailAddress;
+            speak(m_text);
+            return;
+        }
+        openOutside(*mail);
+    } else if (isLink(line_type)) {
+        Open_URL(text, false);
+    } else if (line_type == LineType::FeedLink) {
+        m_text = kNoFeedRegistration;
+        speak(m_text);
+    }
+}
+
+void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
+{
+    if (!m_ready || refuseWhileLoading())
+        return;
+    QString target = url.trimmed();
+    m_regexp->Pattern = QStringLiteral("://[^/]+$");
+    if (m_regexp->Test(target))
+        target += u'/';
+    const std::optional<QUrl> web = webAddress(target);
+    if (!web) {
+        // Said without stopping the reading: it goes on after the message.
+        m_text = kNotWebAddress;
+        speak(m_text);
+        return;
+    }
+    if (IsAllRead())
+        Stop_AllRead(true);
+    Stop_Read();
+
+    const QString where = CSettings::instance().Get_(kWhereLinksOpen);
+    if (where == QLatin1String("2") || gaibu_browser ||
+        (where == QLatin1String("1") && m_browser && !m_browser->IsTextContents(target))) {
+        openOutside(*web);
+        return;
+    }
+    if (m_menu == ReadingView)
+        Go_URL(target, Get_KijiTitle(), false);
+    else
+        Go_URL(target, QString(), true);
+}
+
+void VoiceMenu::Open_HonbunURL()
+{
+    if (!m_ready || refuseWhileLoading() || !m_news_s)
+        return;
+    QString url;
+    if (m_menu == ReadingView) {
+        url = IsBrowser() ? m_browser->Get_URL() : m_news_s->Get_URL(m_source, m_category, m_article);
+    } else if (m_menu == HeadlineList && m_cursor >= 1) {
+        url = m_news_s->Get_URL(m_source, m_category, m_cursor);
+    } else {
+        return;
+    }
+    Open_URL(url, true);
+}
+
+void VoiceMenu::openOutside(const QUrl &url)
+{
+    // The sound lets events run while it plays; nothing may reach the voice menu meanwhile.
+    const FixedGuard busy(m_fixed);
+    if (m_services.playSound)
+        m_services.playSound(kStartSound);
+    if (m_services.openExternal)
+        m_services.openExternal(url);
+}
+
+void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct)
+{
+    if (!m_ready || !m_browser || refuseWhileLoading())
+        return;
+    const FixedGuard busy(m_fixed);
+    // The browse keeps the article's title for the way back; the page's own comes from the page.
+    const QString title = m_news_s ? m_news_s->Get_Title(m_source, m_category, m_article) : QString();
+    const qint16 result = m_browser->Go(url, title, direct, false);
+    if (result != 0 && result != 1) {
+        // A first page that never came leaves no browse behind: the article is still the text on view.
+        if (m_browser->Get_Depth() == 1)
+            m_browser->Clear();
+        m_text = kLoadFailed;
+        speak(m_text, true, 0);
+        return;
+    }
+    Set_Menu(ReadingView);
+    if (result == 1)
+        m_text = kTooLong + m_text;
+    speak(m_text);
+    m_readable = true;
+    m_reading = true;
+    m_host.setCaption(m_services.programTitle + QStringLiteral("     ") + Get_KijiTitle());
+}
+
+// Back in the reading view while browsing: reading stops first, then each Back is one page.
+void VoiceMenu::backFromPage()
+{
+    if (m_readable) {
+        m_text = kReadingStopped;
+        return;
+    }
+    if (m_browser->back() > 0) {
+        Set_Menu(ReadingView);
+        m_text = QStringLiteral("URLを戻る(") + m_browser->Get_Title() + QStringLiteral(")");
+    } else if (m_browser->IsDirect()) {
+        Set_Menu(-1);
+    } else {
+        // The article the first page was opened from is in the line model again, at its line.
+        Set_Menu(ReadingView);
+        m_text = kBackToArticle;
+    }
+}

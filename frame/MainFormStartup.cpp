@@ -118,6 +118,8 @@ MainForm::LoadResult MainForm::Form_Load()
         m_dialogs = std::make_unique<CancelledDialogs>();
         MenuServices services;
         services.programFolder = m_programFolder;
+        services.homePage = HomePage;
+        services.programTitle = programTitle();
         VMenu = std::make_unique<VoiceMenu>(*this, *m_dialogs, services);
     }
     m_keys.setVoiceMenu(VMenu.get());

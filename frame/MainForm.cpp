@@ -4,6 +4,7 @@
 #include "frame/IAppColor.h"
 #include "frame/core/GlobalState.h"
 #include "frame/core/MigemoDict.h"
+#include "menu/IMenuDialogs.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "plugins/kit/PluginMessages.h"
@@ -11,6 +12,7 @@
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -89,6 +91,7 @@ MainForm::~MainForm()
     GlobalDef::setProgressBar({}, {});
     HostHooks::setFatalMessage({});
     PluginMessages::setHandler({});
+    WebTextHooks::reset();
 }
 
 int MainForm::tw(int twips) const

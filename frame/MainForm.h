@@ -2,6 +2,7 @@
 
 #include "frame/CFormState.h"
 #include "frame/KeyDispatch.h"
+#include "menu/IMenuHost.h"
 #include "platform/ClockTimer.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class IAppColor;
+class IMenuDialogs;
 class IVoiceMenu;
 class MigemoDict;
 class QFrame;
@@ -30,8 +32,9 @@ class SpeechEngine;
 // order, creates the voice menu and runs the main loop; it shows what the voice menu says (the tree
 // of sources and categories, the current menu's items, the text last spoken, the counters and the
 // voice levels) and hands every key to the voice menu. Its parts are spread over several files: the
-// controls here, start-up and shut-down, the main loop and timers, and the views.
-class MainForm : public QMainWindow
+// controls here, start-up and shut-down, the main loop and timers, and the views. The voice menu
+// reaches the window through IMenuHost alone.
+class MainForm : public QMainWindow, public IMenuHost
 {
     Q_OBJECT
 public:
@@ -83,13 +86,13 @@ public:
     void DirectSS1_AudioStart(qint32 hi = 0, qint32 lo = 0);
     void DirectSS1_AudioStop(qint32 hi = 0, qint32 lo = 0);
     // Around every modal dialog of the voice menu: reading stops and the window's hook is off.
-    void Open_Dlg();
-    void Close_Dlg();
+    void Open_Dlg() override;
+    void Close_Dlg() override;
 
     // The views, refreshed by the voice menu whenever its state changes.
-    void Init_Tree();
-    void Update_Tree();
-    void Update_List();
+    void Init_Tree() override;
+    void Update_Tree() override;
+    void Update_List() override;
     void Switch_Color();
     void Switch_FontSize();
     void Switch_Font();
@@ -97,8 +100,16 @@ public:
     // The height in pixels that one text line of Text_Msg needs.
     qint32 Get_TextHeight() const;
     // Text_Msg's text; positions in it (lines end in CR LF) are those the spoken line is selected by.
-    void setMessageText(const QString &text);
+    void setMessageText(const QString &text) override;
     QString messageText() const { return m_messageText; }
+
+    // The rest of what the voice menu asks of the window.
+    void setTimerEnabled(MenuTimer timer, bool enabled) override;
+    void setProgressBarWidth(int width) override;
+    void setCaption(const QString &caption) override;
+    void setProgressMute(bool mute) override;
+    void yieldToEvents() override;
+    void fatalMessage(const QString &text, MessageIcon icon) override;
 
     // The timers' ticks.
     void Timer_Read_Timer();
@@ -191,6 +202,7 @@ private:
     Options m_options;
     QString m_programFolder;
     KeyDispatch m_keys{this};
+    std::unique_ptr<IMenuDialogs> m_dialogs;
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<IAppColor> m_appColor;
     std::unique_ptr<MigemoDict> m_migemoDict;

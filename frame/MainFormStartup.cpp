@@ -8,13 +8,16 @@
 #include "frame/ProgramEnd.h"
 #include "frame/SingleCopy.h"
 #include "frame/SpeechEngineFactory.h"
-#include "frame/StandInVoiceMenu.h"
+#include "frame/VirtualKey.h"
 #include "frame/core/CMenuData.h"
 #include "frame/core/CSettings.h"
 #include "frame/core/CStringTable.h"
 #include "frame/core/GlobalState.h"
 #include "frame/core/MigemoDict.h"
-#include "menu/IVoiceMenu.h"
+#include "frame/mKeyboardHook.h"
+#include "menu/CancelledDialogs.h"
+#include "menu/MenuServices.h"
+#include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
@@ -26,6 +29,7 @@
 #include "webtext/CUrl.h"
 #include "webtext/WebTextHooks.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -107,7 +111,17 @@ MainForm::LoadResult MainForm::Form_Load()
     m_readconv->InitInstance();
     GlobalState::instance().m_readconv = m_readconv.get();
 
-    VMenu = m_options.makeVoiceMenu ? m_options.makeVoiceMenu() : std::make_unique<StandInVoiceMenu>();
+    if (m_options.makeVoiceMenu) {
+        VMenu = m_options.makeVoiceMenu();
+    } else {
+        // No dialog exists yet: each one the voice menu opens answers cancelled.
+        m_dialogs = std::make_unique<CancelledDialogs>();
+        MenuServices services;
+        services.programFolder = m_programFolder;
+        services.homePage = HomePage;
+        services.programTitle = programTitle();
+        VMenu = std::make_unique<VoiceMenu>(*this, *m_dialogs, services);
+    }
     m_keys.setVoiceMenu(VMenu.get());
     if (!VMenu->Initialize()) {
         m_keys.m_end = true;
@@ -185,9 +199,17 @@ void MainForm::connectNeighbours()
         ProgramEnd::atOnce(EXIT_FAILURE);
     });
     HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
-    WebTextHooks::setSpeaker([](const QString &text, bool force, qint16 kind) { GlobalDef::Speak(text, force, kind); });
     PluginMessages::setHandler([this](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        box.exec();
+    });
+    // The article code reads the user's settings, beeps, asks for Ctrl and speaks through these.
+    WebTextHooks::setSpeaker([](const QString &text, bool force, qint16 kind) { GlobalDef::Speak(text, force, kind); });
+    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+    WebTextHooks::setBeeper([] { QApplication::beep(); });
+    WebTextHooks::setCtrlState([] { return mKeyboardHook::isKeyHeld(VirtualKey::Control); });
+    WebTextHooks::setMessageShower([this](const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, this);
         box.exec();
     });
 }
@@ -236,8 +258,13 @@ void MainForm::changeEvent(QEvent *event)
             SetEnable_Hook(false);
             return;
         }
+        // The window is in front now: speech muted while it was not would drop what follows (the
+        // greeting of a window that was started behind another one).
+        GlobalState::instance().MuteSpeech = false;
         if (!m_first_done) {
             m_first_done = true;
+            // The greeting is the first thing heard, not the words for coming back to the program.
+            m_focus_state = FocusState::Main;
             VMenu->InitialSetting();
             Switch_Color();
             Form_Resize();

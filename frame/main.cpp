@@ -1,4 +1,5 @@
 #include "frame/GlobalDef.h"
+#include "frame/KeyFeed.h"
 #include "frame/MainForm.h"
 #include "frame/StartupTables.h"
 #include "platform/DataFolder.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     switch (form.Form_Load()) {
     case MainForm::LoadResult::Running:
         form.show();
+        KeyFeed::startIfAsked(&form);
         return app.exec();
     case MainForm::LoadResult::CaptionsMissing:
         StartupTables::reportCaptionFailure();

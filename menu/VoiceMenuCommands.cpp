@@ -39,11 +39,6 @@ bool VoiceMenu::Move_BM(qint32)
 
 void VoiceMenu::JumpAudioConfig(qint16) {}
 
-qint16 VoiceMenu::JumpExit()
-{
-    return 1;
-}
-
 void VoiceMenu::Special() {}
 
 void VoiceMenu::Help() {}

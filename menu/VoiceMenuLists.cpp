@@ -33,6 +33,7 @@ const QString kCancelMark = QStringLiteral("__escape_cancel__");
 
 constexpr int kExitMode = 9, kUseProxy = 27, kProxy = 28;
 constexpr qint16 kExitConfirmation = 8, kHelpItems = 68;
+constexpr qint32 kExitItem = 7;
 
 bool isCancel(const QString &result)
 {
@@ -128,6 +129,35 @@ EntryEnd VoiceMenu::enterExit(VoiceMenu &m, qint32, bool, bool)
     }
     m.m_host.setTimerEnabled(IMenuHost::MenuTimer::Terminate, true);
     return EntryEnd::EndProgram;
+}
+
+qint16 VoiceMenu::JumpExit()
+{
+    if (!m_ready || refuseWhileLoading())
+        return 1;
+    m_readable = false;
+    m_reading = false;
+    m_help_reading = false;
+    Return_Setting(false);
+    Set_Menu(MainMenu);
+    m_cursor = kExitItem;
+    // Unlike the exit item, the Q key and the close box leave the end to the main loop alone.
+    qint16 answer = 1;
+    const QString mode = CSettings::instance().Get_(kExitMode);
+    if (mode == QLatin1String("1")) {
+        m_text = kFarewell;
+        answer = 0;
+    } else if (mode == QLatin1String("2")) {
+        Set_Menu(kExitConfirmation);
+    } else if (mode == QLatin1String("3")) {
+        m_text = kFarewellPowerOff;
+        m_shutdown = true;
+        answer = 0;
+    }
+    m_host.Update_List();
+    m_host.Update_Tree();
+    speak(m_text);
+    return answer;
 }
 
 EntryEnd VoiceMenu::enterExitConfirmation(VoiceMenu &m, qint32 k, bool, bool)

@@ -18,6 +18,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The reference the article-build benchmark is timed against.
     w3m
+    # The whole-program scenario on a real X server, with real key events.
+    xvfb xdotool
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 QList<RecordingEngine::Voice> RecordingEngine::defaultVoices()
 {
     return {{QStringLiteral("Recording Japanese"), QStringLiteral("Test voice"), 1041, true},
@@ -102,6 +104,11 @@ bool RecordingEngine::doSpeak(quint64 id, const QString &text)
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         line = QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(u.engine).arg(u.pitch).arg(u.speed).arg(u.volume).arg(line);
+        if (m_transcriptTimes) {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            line.prepend(QString::number(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) +
+                         QLatin1Char('\t'));
+        }
         // Opened for each text so the file is complete whenever the program stops.
         QFile file(m_transcript);
         if (file.open(QIODevice::Append))

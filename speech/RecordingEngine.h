@@ -54,6 +54,9 @@ public:
     void setAutoFinish(bool on) { m_autoFinish = on; }
     // False when the file cannot be opened for appending; texts are recorded in memory all the same.
     bool setTranscriptFile(const QString &path);
+    // Each transcript line starts with the wall-clock time it was handed over, in microseconds since
+    // 1970, and a tab: for timing a whole program from outside.
+    void setTranscriptTimes(bool on) { m_transcriptTimes = on; }
 
 protected:
     bool doSelectEngine(int n) override;
@@ -70,4 +73,5 @@ private:
     int m_stops = 0;
     bool m_autoFinish = false;
     QString m_transcript;
+    bool m_transcriptTimes = false;
 };

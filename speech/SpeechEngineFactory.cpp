@@ -33,6 +33,7 @@ SpeechEngine *SpeechEngineFactory::create(Kind kind, QObject *parent)
         const QString transcript = qEnvironmentVariable("TOLVANE_SPEECH_TRANSCRIPT");
         if (!transcript.isEmpty() && !engine->setTranscriptFile(transcript))
             std::fprintf(stderr, "tolvane: cannot write the speech transcript %s\n", qPrintable(transcript));
+        engine->setTranscriptTimes(qEnvironmentVariable("TOLVANE_SPEECH_TRANSCRIPT_TIMES") == QLatin1String("1"));
         return engine;
     }
     case Kind::Speechd:

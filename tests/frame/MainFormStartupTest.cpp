@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
 #include "frame/ProgramKey.h"
 #include "frame/SingleCopy.h"
@@ -6,9 +7,12 @@
 #include "frame/core/GlobalState.h"
 #include "frame/core/MigemoDict.h"
 #include "frame/mKeyboardHook.h"
+#include "menu/VoiceMenu.h"
 #include "speech/ReadConv.h"
+#include "webtext/WebTextHooks.h"
 #include "support/TestProgramFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
 #include <QLabel>
@@ -72,6 +76,46 @@ TEST_F(MainFormStartup, RunsEveryStepInOrderAndStartsTheMainLoop)
 }
 
 // Without exactly its captions the program stops before anything speaks or any voice menu exists.
+// Without a voice menu of the test's own, the window runs the program's and is its host: the voice
+// menu's timers, progress mute and caption reach the window, the article code reads the settings,
+// and the first activation greets the user.
+TEST_F(MainFormStartup, RunsTheProgramsVoiceMenuAsItsHost)
+{
+    QFile help(QStringLiteral(TOLVANE_DATA "/help.txt"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    data.writeFile(QStringLiteral("help.txt"), help.readAll());
+    MainForm::Options options;
+    options.programFolder = data.path();
+    options.makeSpeechEngine = [this] {
+        auto made = std::make_unique<RecordingEngine>();
+        engine = made.get();
+        return made;
+    };
+    form = std::make_unique<MainForm>(options);
+    ASSERT_EQ(form->Form_Load(), Load::Running);
+    ASSERT_NE(dynamic_cast<VoiceMenu *>(form->VMenu.get()), nullptr);
+    EXPECT_EQ(form->List_Select->count(), 7);
+
+    IMenuHost &host = *form;
+    host.setTimerEnabled(IMenuHost::MenuTimer::Terminate, true);
+    EXPECT_TRUE(form->Timer_Terminate.isActive());
+    host.setTimerEnabled(IMenuHost::MenuTimer::Terminate, false);
+    EXPECT_FALSE(form->Timer_Terminate.isActive());
+    host.setProgressMute(true);
+    EXPECT_TRUE(GlobalDef::ProgressMute);
+    host.setProgressMute(false);
+    EXPECT_FALSE(GlobalDef::ProgressMute);
+    host.setCaption(QStringLiteral("記事"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("記事"));
+    EXPECT_EQ(WebTextHooks::setting(9), CSettings::instance().Get_(9));
+
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_FALSE(engine->texts().isEmpty());
+    EXPECT_TRUE(engine->texts().first().startsWith(QStringLiteral("Tolvaneへようこそ。")));
+}
+
 TEST_F(MainFormStartup, StopsWhenTheCaptionsAreMissingOrIncomplete)
 {
     for (const QByteArray &captions : {QByteArray(), QByteArray("ja,IPAGothic\none\ntwo\n")}) {

@@ -363,6 +363,30 @@ TEST_F(MainLoop, AnnouncesTheReturnToTheWindowOrToADialog)
     EXPECT_TRUE(spokenTexts().isEmpty());
 }
 
+// A window started behind another program: its first activation greets the user (the voice menu's
+// InitialSetting) with speech no longer muted, and the next tick does not announce a return.
+TEST_F(MainLoop, AWindowStartedBehindAnotherGreetsOnItsFirstActivation)
+{
+    ASSERT_EQ(load(), MainForm::LoadResult::Running);
+    GlobalState &g = GlobalState::instance();
+    QDialog other;
+    activate(other);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    EXPECT_TRUE(g.MuteSpeech);
+    EXPECT_EQ(menu->operations().count("InitialSetting"), 0);
+
+    bool mutedAtGreeting = true;
+    menu->onInitialSetting = [&] { mutedAtGreeting = g.MuteSpeech; };
+    activate(*form);
+    EXPECT_EQ(menu->operations().count("InitialSetting"), 1);
+    EXPECT_FALSE(mutedAtGreeting);
+    engine->clearRecord();
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+}
+
 // A window of the program shown without Open_Dlg, such as a message box, counts as another program.
 TEST_F(MainLoop, AWindowShownWithoutOpenDlgMutesSpeech)
 {

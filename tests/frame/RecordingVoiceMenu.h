@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the voice menu: answers its questions as the test sets them and records every
 // operation called, in order, as "Name" or "Name(arguments)".
 class RecordingVoiceMenu : public IVoiceMenu
@@ -52,7 +54,14 @@ public:
     }
     // Set when ExitInstance runs, which the owner may outlive the menu to see.
     bool *exited = nullptr;
-    void InitialSetting() override { record("InitialSetting"); }
+    // Runs inside InitialSetting, to see the program's state at the greeting.
+    std::function<void()> onInitialSetting;
+    void InitialSetting() override
+    {
+        record("InitialSetting");
+        if (onInitialSetting)
+            onInitialSetting();
+    }
     bool Read_Message() override
     {
         record("Read_Message");

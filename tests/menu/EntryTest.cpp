@@ -124,6 +124,50 @@ TEST_F(EntryTest, TheExitItemEndsByTheExitMode)
     }
 }
 
+// Q and the window's close box: from anywhere to the main menu's exit item, then as the exit mode
+// says, without the exit item's time limit.
+TEST_F(EntryTest, JumpExitEndsByTheExitModeFromAnyMenu)
+{
+    struct Case {
+        const char *mode;
+        qint16 answer;
+        qint16 menu;
+        const char *said;
+        bool shutdown;
+    };
+    const Case cases[] = {
+        {"1", 0, 0, "終了します、ご利用ありがとうございました。", false},
+        {"3", 0, 0, "シャットダウン後に電源オフします、ご利用ありがとうございました。", true},
+        {"2", 1, 8, "終了確認メニューです", false},
+        {"0", 1, 0, "メインメニューです", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        setting(9, c.mode);
+        startQuietly();
+        vm().Select_(5, true, true, false);
+        vm().Entry(false, true);
+        ASSERT_EQ(vm().Get_MenuNo(), 5);
+        host.calls.clear();
+        qint16 answer = -1;
+        EXPECT_EQ(said([&] { answer = vm().JumpExit(); }), QStringList{c.said});
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(vm().Get_MenuNo(), c.menu);
+        EXPECT_EQ(vm().IsShutdown(), c.shutdown);
+        EXPECT_FALSE(host.calls.contains("timer Terminate on"));
+        EXPECT_TRUE(host.calls.contains("Update_List"));
+        if (c.menu == 0) {
+            EXPECT_EQ(vm().Get_Index(), 7);
+        }
+        // Back from the exit confirmation is the main menu, on its exit item.
+        if (c.menu == 8) {
+            vm().GoBack();
+            EXPECT_EQ(vm().Get_MenuNo(), 0);
+            EXPECT_EQ(vm().Get_Index(), 7);
+        }
+    }
+}
+
 TEST_F(EntryTest, TheFourEndingsOfEnter)
 {
     table[8].enter = [](VoiceMenu &m, qint32 k, bool jump, bool no_speak) {

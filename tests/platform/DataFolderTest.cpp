@@ -43,6 +43,27 @@ TEST(DataFolder, SeedsMissingFilesKeepsTheUsersAndChangesIntoIt)
     EXPECT_EQ(home.readFile(QStringLiteral("caption.txt")), QByteArray("shipped"));
 }
 
+TEST(DataFolder, SamplesTheUserRemovedStayGone)
+{
+    TempDataFolder home;
+    QTemporaryDir program;
+    const QDir defaults(DataFolder::defaultsFolder(program.path()));
+    ASSERT_TRUE(defaults.mkpath(QStringLiteral("param")));
+    for (const char *name : {"caption.txt", "param/ns_sample.param4"}) {
+        QFile f(defaults.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shipped");
+    }
+    ASSERT_TRUE(DataFolder::setUp(program.path()));
+    ASSERT_TRUE(QFile::rename(home.filePath(QStringLiteral("param/ns_sample.param4")),
+                              home.filePath(QStringLiteral("param/trash/ns_sample.param4"))));
+    ASSERT_TRUE(QFile::remove(home.filePath(QStringLiteral("caption.txt"))));
+
+    ASSERT_TRUE(DataFolder::setUp(program.path()));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("param/ns_sample.param4"))));
+    EXPECT_EQ(home.readFile(QStringLiteral("caption.txt")), QByteArray("shipped"));
+}
+
 TEST(DataFolder, FollowsTolvaneHome)
 {
     TempDataFolder home;

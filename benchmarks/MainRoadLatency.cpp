@@ -1,0 +1,75 @@
+// Latency of the whole program as a user meets it, measured from outside on the offscreen platform
+// with the recording engine, whose transcript stamps each text as it is handed over:
+//  - start: from starting the program to the greeting handed to the engine;
+//  - key: from a key press in the news-source list to its readout handed to the engine.
+// Usage: bench_main_road [runs] [keys per run]
+
+#include "support/NewsSite.h"
+#include "support/ProgramRun.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+void report(const char *what, std::vector<double> ms, double target)
+{
+    if (ms.empty()) {
+        std::printf("%-28s no samples\n", what);
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
+    std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", what, ms.size(),
+                at(0.5), at(0.95), ms.back(), target);
+}
+
+bool pressAndWait(ProgramRun &run, const QString &key, int texts)
+{
+    const qsizetype before = run.spoken().size();
+    return run.pressKey(key) && run.waitForSpoken(int(before + texts), kTimeoutMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int keys = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+
+    std::vector<double> startMs;
+    std::vector<double> keyMs;
+    NewsSite site;
+    for (int r = 0; r < runs; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+        if (!run.start() || !run.waitForSpoken(1, kTimeoutMs)) {
+            std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
+            return 1;
+        }
+        startMs.push_back(double(run.spoken().first().micros - run.startedAt()) / 1000.0);
+
+        // Into the news-source list (the main menu's first item), then Home again and again: each
+        // press has the first source read out.
+        if (!pressAndWait(run, QStringLiteral("Down"), 1) || !pressAndWait(run, QStringLiteral("Return"), 1)) {
+            std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
+            return 1;
+        }
+        for (int k = 0; k < keys; ++k) {
+            if (!pressAndWait(run, QStringLiteral("Home"), 1)) {
+                std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
+                return 1;
+            }
+            keyMs.push_back(double(run.spoken().last().micros - run.lastKeyAt()) / 1000.0);
+        }
+    }
+    report("start to greeting", startMs, 1000);
+    report("key to readout (sources)", keyMs, 20);
+    return 0;
+}

@@ -1,0 +1,248 @@
+#include "ProgramRun.h"
+
+#include "XvfbDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+qint64 nowMicros()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
+// The key feed takes Qt's key names; the walk names keys as xdotool does.
+QString qtKeyName(const QString &keysym)
+{
+    if (keysym == QLatin1String("Escape"))
+        return QStringLiteral("Esc");
+    if (keysym == QLatin1String("Next"))
+        return QStringLiteral("PgDown");
+    if (keysym == QLatin1String("Prior"))
+        return QStringLiteral("PgUp");
+    return keysym;
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(Screen screen) : m_screen(screen)
+{
+    m_transcript = m_dir.filePath(QStringLiteral("speech.txt"));
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString ProgramRun::homePath() const
+{
+    return m_dir.filePath(QStringLiteral("home"));
+}
+
+bool ProgramRun::writeHomeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QDir(homePath()).filePath(name);
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool ProgramRun::start()
+{
+    const QString program = QStringLiteral(TOLVANE_PROGRAM);
+    if (!QFileInfo(program).isExecutable()) {
+        m_failure = QStringLiteral("the program is not built: ") + program;
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY", "WAYLAND_DISPLAY", "DISPLAY", "TOLVANE_SPEECH_WAV_DIR"})
+        env.remove(QLatin1String(name));
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("TOLVANE_HOME"), homePath());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("TOLVANE_SPEECH"), QStringLiteral("recording"));
+    env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT"), m_transcript);
+    env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT_TIMES"), QStringLiteral("1"));
+
+    if (m_screen == Screen::Offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!m_keyServer.listen(m_dir.filePath(QStringLiteral("keys")))) {
+            m_failure = QStringLiteral("no key feed: ") + m_keyServer.errorString();
+            return false;
+        }
+        env.insert(QStringLiteral("TOLVANE_KEY_FEED"), m_keyServer.fullServerName());
+    } else {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
+            return false;
+        }
+        m_xvfb = std::make_unique<XvfbDisplay>();
+        if (!m_xvfb->start()) {
+            m_failure = m_xvfb->failure();
+            return false;
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    }
+
+    m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(m_dir.path());
+    m_startedAt = nowMicros();
+    m_process.start(program, {});
+    if (!m_process.waitForStarted(10000)) {
+        m_failure = QStringLiteral("the program did not start: ") + m_process.errorString();
+        return false;
+    }
+    if (m_screen == Screen::Offscreen) {
+        if (!m_keyServer.waitForNewConnection(20000)) {
+            m_failure = QStringLiteral("the program did not connect to the key feed");
+            return false;
+        }
+        m_keySocket = m_keyServer.nextPendingConnection();
+        return m_keySocket != nullptr;
+    }
+    return focusXWindow();
+}
+
+bool ProgramRun::focusXWindow()
+{
+    // Without a window manager nothing gives the window the focus; the program greets the user
+    // when its window first becomes active.
+    QString found;
+    if (!runXdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(m_process.processId())},
+                    &found))
+        return false;
+    const QString window = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).trimmed();
+    if (window.isEmpty()) {
+        m_failure = QStringLiteral("xdotool found no window of the program");
+        return false;
+    }
+    return runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+bool ProgramRun::runXdotool(const QStringList &arguments, QString *output)
+{
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(20000)) {
+        xdotool.kill();
+        xdotool.waitForFinished(5000);
+        m_failure = QStringLiteral("xdotool %1 did not finish").arg(arguments.join(QLatin1Char(' ')));
+        return false;
+    }
+    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+        m_failure = QStringLiteral("xdotool %1 failed: %2")
+                        .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(xdotool.readAllStandardError()));
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+    return true;
+}
+
+bool ProgramRun::pressKey(const QString &keysym)
+{
+    m_lastKeyAt = nowMicros();
+    if (m_screen == Screen::Xvfb)
+        return runXdotool({QStringLiteral("key"), keysym});
+    if (!m_keySocket)
+        return false;
+    m_keySocket->write((qtKeyName(keysym) + QLatin1Char('\n')).toUtf8());
+    m_keySocket->flush();
+    return m_keySocket->waitForBytesWritten(5000) || m_keySocket->bytesToWrite() == 0;
+}
+
+QList<ProgramRun::Spoken> ProgramRun::spoken() const
+{
+    QList<Spoken> out;
+    QFile file(m_transcript);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    // A line is written whole; one still missing its end is left for the next look.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QStringList fields = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
+        if (fields.size() < 6)
+            continue;
+        out.append(
+            {fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
+    }
+    return out;
+}
+
+QStringList ProgramRun::spokenTexts() const
+{
+    QStringList texts;
+    for (const Spoken &s : spoken())
+        texts.append(s.text);
+    return texts;
+}
+
+bool ProgramRun::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+bool ProgramRun::waitForSpoken(int count, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (spoken().size() >= count)
+            return true;
+        if (!isRunning() || deadline.hasExpired())
+            return spoken().size() >= count;
+        pause(2);
+    }
+}
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    if (!isRunning())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (isRunning() && !deadline.hasExpired())
+        m_process.waitForFinished(int(qMin<qint64>(deadline.remainingTime(), 100)));
+    return !isRunning();
+}
+
+void ProgramRun::pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString ProgramRun::report()
+{
+    m_errorOutput += QString::fromLocal8Bit(m_process.readAllStandardError());
+    QString text = m_failure;
+    text += QStringLiteral("\n--- error output of the program ---\n");
+    text += m_errorOutput;
+    text += QStringLiteral("\n--- transcript ---\n");
+    text += spokenTexts().join(QLatin1Char('\n'));
+    return text;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QLocalServer>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class XvfbDisplay;
+
+// The real program started as a separate process, as a user starts it, with a data folder, a
+// per-user key and a runtime folder of its own, and the recording speech engine writing its
+// transcript to a file. Keys reach it through the key feed on the offscreen platform, or as real X
+// key events (xdotool) on a private Xvfb server.
+class ProgramRun
+{
+public:
+    enum class Screen { Offscreen, Xvfb };
+
+    // One text handed to the engine: when (microseconds since 1970), which voice and pitch, what.
+    struct Spoken {
+        qint64 micros = 0;
+        int engine = 0;
+        int pitch = 0;
+        QString text;
+    };
+
+    explicit ProgramRun(Screen screen);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // The data folder the program will use; files written before start() are there when it starts.
+    QString homePath() const;
+    bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
+
+    // Starts the program (and the X server and its focus for Xvfb). False, with the reason in
+    // failure(), when it could not be started.
+    bool start();
+    // Wall-clock time just before the program was started, in microseconds since 1970.
+    qint64 startedAt() const { return m_startedAt; }
+
+    // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
+    bool pressKey(const QString &keysym);
+    // Wall-clock time just before the last key was sent.
+    qint64 lastKeyAt() const { return m_lastKeyAt; }
+
+    // What the transcript holds now.
+    QList<Spoken> spoken() const;
+    QStringList spokenTexts() const;
+    // Waits until the transcript holds at least `count` texts; false on time-out or when the
+    // program ended first.
+    bool waitForSpoken(int count, int timeoutMs);
+    // Waits for the program to end; false on time-out.
+    bool waitForExit(int timeoutMs);
+    bool isRunning() const;
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
+
+    // What went wrong, the program's error output and its transcript, for a failing test's message.
+    QString failure() const { return m_failure; }
+    QString report();
+
+private:
+    bool startXvfb(QProcessEnvironment &env);
+    bool focusXWindow();
+    bool runXdotool(const QStringList &arguments, QString *output = nullptr);
+    // Lets events run for a moment: the key feed's connection and the program's output.
+    void pause(int ms);
+
+    Screen m_screen;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    std::unique_ptr<XvfbDisplay> m_xvfb;
+    QLocalServer m_keyServer;
+    QPointer<QLocalSocket> m_keySocket;
+    QString m_transcript;
+    QString m_failure;
+    QString m_errorOutput;
+    qint64 m_startedAt = 0;
+    qint64 m_lastKeyAt = 0;
+};

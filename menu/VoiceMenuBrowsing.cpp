@@ -3,6 +3,7 @@
 #include "frame/core/CSettings.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
@@ -20,11 +21,12 @@
 
 namespace {
 
+using MenuTexts::kTooLong;
+using MenuTexts::kReadingStopped;
+
 const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
-const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
 const QString kMailOpen = QStringLiteral("メールオープン");
 const QString kBackToArticle = QStringLiteral("記事本文に戻る");
-const QString kReadingStopped = QStringLiteral("読み上げ停止");
 // Only web pages are opened from a page or an article: a script, a file of this computer or any
 // other scheme a page may name is refused.
 const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");

@@ -4,6 +4,7 @@
 #include "frame/core/CStringTable.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
@@ -15,10 +16,12 @@
 
 namespace {
 
+using MenuTexts::kParseFailed;
+using MenuTexts::kTooLong;
+using MenuTexts::isOn;
+
 const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
-const QString kParseFailed = QStringLiteral("記事本文の解析に失敗しました");
-const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
 const QString kNoRead = QStringLiteral("__no_read__");
 const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
 
@@ -29,11 +32,6 @@ constexpr int kConnector = 2;
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool isOn(int setting)
-{
-    return CSettings::instance().Get_(setting) == QLatin1String("1");
 }
 
 } // namespace

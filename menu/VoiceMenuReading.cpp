@@ -4,6 +4,7 @@
 #include "frame/core/GlobalState.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "sources/BookmarkList.h"
 #include "speech/SpeakRoutine.h"
@@ -19,22 +20,19 @@
 
 namespace {
 
-const QString kReadingStopped = QStringLiteral("読み上げ停止");
+using MenuTexts::kParseFailed;
+using MenuTexts::kTooLong;
+using MenuTexts::kReadingStopped;
+using MenuTexts::isOn;
+
 const QString kReadingStarted = QStringLiteral("読み上げ開始");
 const QString kReadingDone = QStringLiteral("読み上げ完了");
 const QString kNothingLeft = QStringLiteral("これ以上の読み上げ行はありません");
-const QString kParseFailed = QStringLiteral("記事本文の解析に失敗しました");
-const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
 
 constexpr int kLinkText = 34, kLinkTextAllRead = 35;
 constexpr int kAnnounce = 37, kAnnounceAllRead = 38;
 constexpr int kDoneMessage = 39, kDoneMessageAllRead = 40;
 constexpr int kDisplayText = 53;
-
-bool isOn(int setting)
-{
-    return CSettings::instance().Get_(setting) == QLatin1String("1");
-}
 
 bool isLink(qint16 kind)
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "frame/core/CSettings.h"
+
+#include <QLatin1String>
+#include <QString>
+
+// Spoken texts and a settings test that more than one group of voice-menu files uses, kept in one
+// place so the user hears the same words wherever they come from.
+namespace MenuTexts {
+
+inline const QString kParseFailed = QStringLiteral("記事本文の解析に失敗しました");
+inline const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
+inline const QString kReadingStopped = QStringLiteral("読み上げ停止");
+
+// A yes/no setting is on when it holds "1".
+inline bool isOn(int setting)
+{
+    return CSettings::instance().Get_(setting) == QLatin1String("1");
+}
+
+} // namespace MenuTexts

@@ -246,6 +246,8 @@ private:
     void clearBrowser();
     // The start sound, then the address to the user's browser or mail program; busy meanwhile.
     void openOutside(const QUrl &url);
+    // The address of what the reading view shows: the page while browsing, else the article's.
+    QString currentAddress() const;
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
 

@@ -46,6 +46,11 @@ std::optional<QUrl> webAddress(const QString &text)
     return url;
 }
 
+bool isFileAddress(const QString &text)
+{
+    return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
 // A mailto: address made of the bare address in `text`: a query the page added (subject, body,
 // further recipients) is dropped, and what is left must be one plain address.
 std::optional<QUrl> mailAddress(const QString &text, RegExp &re)
@@ -115,6 +120,15 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
     if (m_regexp->Test(target))
         target += u'/';
     const std::optional<QUrl> web = webAddress(target);
+    // A page read from this computer may lead to its neighbours, in the built-in browser only: the
+    // refusal below is for pages that came from the web.
+    if (!web && !gaibu_browser && isFileAddress(target) && isFileAddress(currentAddress())) {
+        if (IsAllRead())
+            Stop_AllRead(true);
+        Stop_Read();
+        Go_URL(target, Get_KijiTitle(), false);
+        return;
+    }
     if (!web) {
         // Said without stopping the reading: it goes on after the message.
         m_text = kNotWebAddress;
@@ -135,6 +149,15 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
         Go_URL(target, Get_KijiTitle(), false);
     else
         Go_URL(target, QString(), true);
+}
+
+QString VoiceMenu::currentAddress() const
+{
+    if (m_menu != ReadingView)
+        return QString();
+    if (IsBrowser())
+        return m_browser->Get_URL();
+    return m_news_s ? m_news_s->Get_URL(m_source, m_category, m_article) : QString();
 }
 
 void VoiceMenu::Open_HonbunURL()

@@ -312,3 +312,25 @@ TEST_F(Browsing, AFeedLineSaysRegistrationIsNotYetThere)
 }
 
 } // namespace
+
+TEST_F(Browsing, APageReadFromThisComputerMayLeadToItsNeighbours)
+{
+    data.writeFile(QStringLiteral("pages/a.html"),
+                   QByteArrayLiteral("<html><head><title>A</title></head><body><p>ひとつめのページです。</p>"
+                                     "<p><a href=\"b.html\">となり</a></p></body></html>"));
+    data.writeFile(QStringLiteral("pages/b.html"),
+                   QByteArrayLiteral("<html><head><title>B</title></head><body><p>となりのページです。</p></body></html>"));
+    const QString a = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/a.html")).toString();
+    const QString b = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/b.html")).toString();
+    vm().Go_URL(a, QString(), true);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    ASSERT_TRUE(vm().IsBrowser());
+
+    // Never to the user's browser, whatever setting 50 says.
+    setting(50, "2");
+    EXPECT_EQ(said([&] { vm().Do_ReadingAction(b, 1, false); }).first(), kLoading);
+    EXPECT_GT(lineWith("となりのページです"), 0);
+    EXPECT_TRUE(outside.isEmpty());
+    EXPECT_EQ(said([&] { vm().Open_URL(a, true); }), QStringList{"このアドレスは開けません"});
+    EXPECT_TRUE(outside.isEmpty());
+}

@@ -63,30 +63,6 @@ void scan(benchmark::State &state, const char *name)
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size() * 2);
 }
 
-void BM_Scan_a(benchmark::State &state)
-{
-    scan(state, "a");
-}
-void BM_Scan_p(benchmark::State &state)
-{
-    scan(state, "p");
-}
-void BM_Scan_li(benchmark::State &state)
-{
-    scan(state, "li");
-}
-void BM_Scan_br(benchmark::State &state)
-{
-    scan(state, "br");
-}
-void BM_Scan_img(benchmark::State &state)
-{
-    scan(state, "img");
-}
-void BM_Scan_script(benchmark::State &state)
-{
-    scan(state, "script");
-}
 
 // What the article conversion does with the links: scan, read three attributes each, replace all.
 void BM_LinksReadAndReplaced(benchmark::State &state)
@@ -106,12 +82,12 @@ void BM_LinksReadAndReplaced(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size() * 2);
 }
 
-BENCHMARK(BM_Scan_a)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan_p)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan_li)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan_br)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan_img)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan_script)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, a, "a")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, p, "p")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, li, "li")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, br, "br")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, img, "img")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, script, "script")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinksReadAndReplaced)->Unit(benchmark::kMillisecond);
 
 } // namespace

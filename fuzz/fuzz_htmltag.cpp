@@ -50,13 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(scanner.IsNoClose(i) == el.no_close && scanner.Get_InlineTagNum(i) == el.inline_tags.size(),
                   "kind equals the plain scan");
             for (const literal::NameValue &arg : el.args) {
-                QString first;
-                for (const literal::NameValue &a : el.args) {
-                    if (a.first == arg.first) {
-                        first = a.second;
-                        break;
-                    }
-                }
+                const QString first = literal::firstArg(el, arg.first);
                 check(scanner.Get_Arg(i, arg.first) == first, "attribute equals the plain scan");
             }
         }

@@ -9,6 +9,16 @@
 
 namespace {
 
+// How the program ends by the exit mode (setting 9): Entry's answer, the menu left on view, what is
+// said and whether the machine is powered off.
+struct ExitCase {
+    const char *mode;
+    qint16 answer;
+    qint16 menu;
+    const char *said;
+    bool shutdown;
+};
+
 // What the test hooks saw; hooks are plain functions, so they report here.
 QStringList g_hookCalls;
 EntryEnd g_ending = EntryEnd::Common;
@@ -85,20 +95,13 @@ TEST_F(EntryTest, ItemsThatActByThemselvesNeverEnterTheMenuOfTheirNumber)
 
 TEST_F(EntryTest, TheExitItemEndsByTheExitMode)
 {
-    struct Case {
-        const char *mode;
-        qint16 answer;
-        qint16 menu;
-        const char *said;
-        bool shutdown;
-    };
-    const Case cases[] = {
+    const ExitCase cases[] = {
         {"1", 0, 0, "終了します、ご利用ありがとうございました。", false},
         {"3", 0, 0, "シャットダウン後に電源オフします、ご利用ありがとうございました。", true},
         {"2", 1, 8, "終了確認メニューです", false},
         {"0", 1, 0, "7 終了", false},
     };
-    for (const Case &c : cases) {
+    for (const ExitCase &c : cases) {
         SCOPED_TRACE(c.mode);
         setting(9, c.mode);
         startQuietly();
@@ -128,20 +131,13 @@ TEST_F(EntryTest, TheExitItemEndsByTheExitMode)
 // says, without the exit item's time limit.
 TEST_F(EntryTest, JumpExitEndsByTheExitModeFromAnyMenu)
 {
-    struct Case {
-        const char *mode;
-        qint16 answer;
-        qint16 menu;
-        const char *said;
-        bool shutdown;
-    };
-    const Case cases[] = {
+    const ExitCase cases[] = {
         {"1", 0, 0, "終了します、ご利用ありがとうございました。", false},
         {"3", 0, 0, "シャットダウン後に電源オフします、ご利用ありがとうございました。", true},
         {"2", 1, 8, "終了確認メニューです", false},
         {"0", 1, 0, "メインメニューです", false},
     };
-    for (const Case &c : cases) {
+    for (const ExitCase &c : cases) {
         SCOPED_TRACE(c.mode);
         setting(9, c.mode);
         startQuietly();

@@ -63,13 +63,7 @@ void expectSameAsLiteral(const QString &name, const QString &text)
             EXPECT_EQ(scanner.Get_InlineTagAll(idx, t + 1), el.inline_tags.at(t).second);
         }
         for (const literal::NameValue &arg : el.args) {
-            QString first;
-            for (const literal::NameValue &a : el.args) {
-                if (a.first == arg.first) {
-                    first = a.second;
-                    break;
-                }
-            }
+            const QString first = literal::firstArg(el, arg.first);
             EXPECT_EQ(scanner.Get_Arg(idx, asciiUpper(arg.first)), first)
                 << "element " << idx << " attribute " << shown(arg.first).toStdString();
         }

@@ -28,6 +28,16 @@ struct Element {
     bool no_close = false;
 };
 
+// The value a tag gives a name: the first attribute of that name wins.
+inline QString firstArg(const Element &el, const QString &name)
+{
+    for (const NameValue &a : el.args) {
+        if (a.first == name)
+            return a.second;
+    }
+    return QString();
+}
+
 inline bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';

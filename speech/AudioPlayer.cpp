@@ -10,19 +10,16 @@
 namespace
 {
 
-// How often the device is fed while an utterance is being written to it.
+// How often the device is fed and its position read while anything is queued.
 constexpr int kFeedMs = 10;
-// How long past its length an utterance may go before it counts as played though the device never said so.
-constexpr int kDeviceGraceMs = 1500;
-
-void sayNoDeviceOnce(const char *why)
-{
-    static bool said = false;
-    if (said)
-        return;
-    said = true;
-    std::fprintf(stderr, "tolvane: no audio device (%s); speech is synthesized but not heard\n", why);
-}
+// A device that neither takes nor plays audio for this long, though it has some to play and is not
+// suspended, is taken for gone. Sound servers may stall for a second or two (a sink waking up after
+// a stream was flushed), and a slow device is still a device.
+constexpr qint64 kStallMs = 5000;
+// Without a device, a new utterance looks for one again at most this often.
+constexpr qint64 kRetryMs = 2000;
+// An utterance counts as played when the device's position is this close to its end.
+constexpr qint64 kEndSlackUs = 1000;
 
 } // namespace
 
@@ -30,24 +27,7 @@ AudioPlayer::AudioPlayer(int sampleRate, QObject *parent) : QObject(parent), m_s
 {
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, &AudioPlayer::pump);
-
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        sayNoDeviceOnce("none found");
-        return;
-    }
-    QAudioFormat format;
-    format.setSampleRate(m_sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
-        sayNoDeviceOnce("it cannot play 16-bit mono audio");
-        return;
-    }
-    m_sink = new QAudioSink(device, format, this);
-    connect(m_sink, &QAudioSink::stateChanged, this, &AudioPlayer::onStateChanged);
-    if (!openDevice())
-        dropDevice("it cannot be opened");
+    openDevice(false);
 }
 
 AudioPlayer::~AudioPlayer()
@@ -56,24 +36,63 @@ AudioPlayer::~AudioPlayer()
         m_sink->stop();
 }
 
-void AudioPlayer::dropDevice(const char *why)
+bool AudioPlayer::openDevice(bool retry)
 {
+    m_sinceProgress.start();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const char *why = nullptr;
+    QAudioFormat format;
+    format.setSampleRate(m_sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (device.isNull())
+        why = "none found";
+    else if (!device.isFormatSupported(format))
+        why = "it cannot play 16-bit mono audio";
+    if (!why) {
+        m_sink = new QAudioSink(device, format, this);
+        m_io = m_sink->start();
+        // A missing device fails at once, without a state change.
+        if (!m_io || m_sink->error() != QAudio::NoError) {
+            closeDevice();
+            why = "it cannot be opened";
+        }
+    }
+    if (why) {
+        if (!retry)
+            std::fprintf(stderr, "tolvane: no audio device (%s); speech is synthesized but not heard\n", why);
+        return false;
+    }
+    connect(m_sink, &QAudioSink::stateChanged, this, &AudioPlayer::onStateChanged);
+    m_streamUs = 0;
+    m_lastPlayedUs = 0;
+    m_idleAtUs = 0;
+    if (retry)
+        std::fprintf(stderr, "tolvane: the audio device is back\n");
+    m_everOpened = true;
+    return true;
+}
+
+void AudioPlayer::closeDevice()
+{
+    if (!m_sink)
+        return;
     m_sink->disconnect(this);
+    m_sink->stop();
     m_sink->deleteLater();
     m_sink = nullptr;
     m_io = nullptr;
-    sayNoDeviceOnce(why);
 }
 
-bool AudioPlayer::openDevice()
+void AudioPlayer::dropDevice(const char *why)
 {
-    m_io = m_sink->start();
-    // A missing device fails at once, without a state change.
-    if (!m_io || m_sink->error() != QAudio::NoError) {
-        m_io = nullptr;
-        return false;
-    }
-    return true;
+    closeDevice();
+    std::fprintf(stderr, "tolvane: no audio device (%s); speech is synthesized but not heard\n", why);
+    // What was written is lost with the device: the front utterance is timed from here, the rest
+    // start over without it.
+    for (Utterance &u : m_queue)
+        u.endUs = -1;
+    m_clock.start();
 }
 
 AudioPlayer::Utterance &AudioPlayer::entry(quint64 id)
@@ -82,7 +101,10 @@ AudioPlayer::Utterance &AudioPlayer::entry(quint64 id)
         if (u.id == id)
             return u;
     }
-    m_queue.append(Utterance{id, {}, 0, false, false});
+    // A new text: a device that went away may be back.
+    if (!m_sink && m_everOpened && (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= kRetryMs))
+        openDevice(true);
+    m_queue.append(Utterance{id, {}, 0, false, false, -1});
     return m_queue.last();
 }
 
@@ -92,8 +114,7 @@ void AudioPlayer::append(quint64 id, const QByteArray &pcm)
     if (u.complete)
         return;
     u.pcm += pcm;
-    if (m_queue.first().id == id)
-        pump();
+    pump();
 }
 
 void AudioPlayer::complete(quint64 id)
@@ -106,29 +127,26 @@ void AudioPlayer::clear()
 {
     m_queue.clear();
     m_tick.stop();
-    if (m_sink) {
-        // Dropping the device's buffer is what silences it at once.
-        m_sink->stop();
-        if (!openDevice())
-            dropDevice("it cannot be opened again");
-    }
-}
-
-qint64 AudioPlayer::durationMs(qsizetype bytes) const
-{
-    return m_sampleRate > 0 ? qint64(bytes) / 2 * 1000 / m_sampleRate : 0;
-}
-
-void AudioPlayer::feed(Utterance &u)
-{
-    const qsizetype room = qMin<qsizetype>(m_sink->bytesFree(), u.pcm.size() - u.written);
-    if (room <= 0)
+    if (!m_sink)
         return;
-    const qint64 n = m_io->write(u.pcm.constData() + u.written, room & ~qsizetype(1));
-    if (n > 0) {
-        u.written += n;
-        m_drained = false;
-    }
+    // Audio still in the device is dropped with its stream; a device that has played everything
+    // keeps its stream, so the next text starts at once.
+    if (m_idleAtUs >= m_streamUs || m_sink->processedUSecs() + kEndSlackUs >= m_streamUs)
+        return;
+    closeDevice();
+    openDevice(false);
+}
+
+qint64 AudioPlayer::durationUs(qsizetype bytes) const
+{
+    return m_sampleRate > 0 ? qint64(bytes) / 2 * 1000000 / m_sampleRate : 0;
+}
+
+void AudioPlayer::finishFront()
+{
+    const quint64 id = m_queue.first().id;
+    m_queue.removeFirst();
+    emit finished(id);
 }
 
 void AudioPlayer::pump()
@@ -138,6 +156,62 @@ void AudioPlayer::pump()
         return;
     m_pumping = true;
     m_tick.stop();
+    if (m_sink && !pumpDevice())
+        dropDevice("it took no audio for several seconds");
+    if (!m_sink)
+        pumpClock();
+    m_pumping = false;
+}
+
+bool AudioPlayer::pumpDevice()
+{
+    const qint64 playedUs = m_sink->processedUSecs();
+    if (playedUs > m_lastPlayedUs) {
+        m_lastPlayedUs = playedUs;
+        m_sinceProgress.restart();
+    }
+    // Write what the device takes, utterance after utterance, so one follows the other without a gap.
+    bool waiting = false;
+    for (Utterance &u : m_queue) {
+        if (u.written < u.pcm.size()) {
+            const qsizetype room = qMin<qsizetype>(m_sink->bytesFree(), u.pcm.size() - u.written) & ~qsizetype(1);
+            const qint64 n = room > 0 ? m_io->write(u.pcm.constData() + u.written, room) : 0;
+            if (n > 0) {
+                u.written += n;
+                m_streamUs += durationUs(n);
+                m_sinceProgress.restart();
+            }
+            if (!u.started && u.written > 0) {
+                u.started = true;
+                emit started(u.id);
+            }
+        }
+        if (u.written < u.pcm.size()) {
+            waiting = true;
+            break;
+        }
+        if (!u.complete)
+            break;
+        if (u.endUs < 0)
+            u.endUs = m_streamUs;
+    }
+    // The device says how far it has played; when it ran dry it had played all it was given then.
+    const qint64 doneUs = qMax(playedUs + kEndSlackUs, m_idleAtUs);
+    while (!m_queue.isEmpty() && m_queue.first().endUs >= 0 && m_queue.first().endUs <= doneUs)
+        finishFront();
+    if (m_queue.isEmpty())
+        return true;
+    const bool unplayed = waiting || doneUs < m_streamUs;
+    if (!unplayed || m_sink->state() == QAudio::SuspendedState)
+        m_sinceProgress.restart();
+    else if (m_sinceProgress.elapsed() > kStallMs)
+        return false;
+    m_tick.start(kFeedMs);
+    return true;
+}
+
+void AudioPlayer::pumpClock()
+{
     while (!m_queue.isEmpty()) {
         Utterance &u = m_queue.first();
         if (!u.started) {
@@ -145,52 +219,30 @@ void AudioPlayer::pump()
                 if (!u.complete)
                     break;
                 // Nothing to hear: it ends without having started.
-                const quint64 id = u.id;
-                m_queue.removeFirst();
-                emit finished(id);
+                finishFront();
                 continue;
             }
             u.started = true;
-            m_drained = false;
             m_clock.start();
             emit started(u.id);
         }
-        const qint64 length = durationMs(u.pcm.size());
-        qint64 dueMs = 0;
-        if (m_sink) {
-            feed(u);
-            if (u.written < u.pcm.size() && m_clock.elapsed() > length + kDeviceGraceMs) {
-                dropDevice("it stopped taking audio");
-                continue;
-            }
-            if (u.written < u.pcm.size()) {
-                m_tick.start(kFeedMs);
-                break;
-            }
-            if (!u.complete)
-                break;
-            // The device says when it has played everything; the clock is only a fallback.
-            dueMs = m_drained ? 0 : length + kDeviceGraceMs - m_clock.elapsed();
-        } else {
-            if (!u.complete)
-                break;
-            dueMs = length - m_clock.elapsed();
-        }
+        if (!u.complete)
+            break;
+        const qint64 dueMs = durationUs(u.pcm.size()) / 1000 - m_clock.elapsed();
         if (dueMs > 0) {
             m_tick.start(int(dueMs));
             break;
         }
-        const quint64 id = u.id;
-        m_queue.removeFirst();
-        emit finished(id);
+        finishFront();
+        if (!m_queue.isEmpty())
+            m_clock.start();
     }
-    m_pumping = false;
 }
 
 void AudioPlayer::onStateChanged(QAudio::State state)
 {
     if (state == QAudio::IdleState) {
-        m_drained = true;
+        m_idleAtUs = m_streamUs;
         pump();
     } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError &&
                m_sink->error() != QAudio::UnderrunError) {

@@ -15,8 +15,9 @@ namespace {
 
 // How often the wait looks at the device.
 constexpr int kPollMs = 10;
-// A device that never reports the end is given up this long after the sound's length.
-constexpr qint64 kGraceMs = 1500;
+// A device that plays nothing for this long, though the sound is not over, is given up. Sound
+// servers may be slow to start a stream (a second or two), so its length alone is no measure.
+constexpr qint64 kStallMs = 4000;
 
 bool ended(QAudio::State state)
 {
@@ -51,18 +52,22 @@ bool WavePlayer::playToEnd(const QString &path)
         return false;
     }
 
-    // The sink goes idle when it has taken the last bytes; the sound is heard once its length has
-    // passed as well.
-    const qint64 lengthMs = qint64(pcm.size()) / 2 * 1000 / sampleRate;
-    QElapsedTimer clock;
-    clock.start();
+    // The sound is heard once the device has played its whole length and gone idle.
+    const qint64 lengthUs = qint64(pcm.size()) / 2 * 1000000 / sampleRate;
+    qint64 playedUs = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     QEventLoop wait;
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-        const qint64 elapsed = clock.elapsed();
-        const bool failed = sink.state() == QAudio::StoppedState && sink.error() != QAudio::NoError;
-        if (failed || (ended(sink.state()) && elapsed >= lengthMs) || elapsed >= lengthMs + kGraceMs)
+        const bool failed = sink.state() == QAudio::StoppedState && sink.error() != QAudio::NoError &&
+                            sink.error() != QAudio::UnderrunError;
+        if (sink.processedUSecs() > playedUs) {
+            playedUs = sink.processedUSecs();
+            sinceProgress.restart();
+        }
+        if (failed || (ended(sink.state()) && playedUs >= lengthUs) || sinceProgress.elapsed() >= kStallMs)
             wait.quit();
     });
     poll.start();

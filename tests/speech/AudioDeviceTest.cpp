@@ -1,7 +1,8 @@
 #include "speech/EspeakEngine.h"
 #include "speech/WavFile.h"
 #include "speech/WavePlayer.h"
-#include "support/speech/PrivateDaemon.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -19,33 +20,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-// A PulseAudio of the test's own with a null sink: a real audio device that plays into nothing.
-// It must be up before Qt Multimedia first looks for devices, which ctest's one process per test allows.
-class PrivatePulse
-{
-public:
-    PrivatePulse()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty()) {
-            m_daemon.setWhy(QStringLiteral("pulseaudio is not installed"));
-            return;
-        }
-        const QDir root = m_daemon.root();
-        const QString socket = root.filePath(QStringLiteral("run/native"));
-        m_daemon.start(program,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-                        QStringLiteral("module-null-sink sink_name=null"), QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket},
-                       root.path(), socket, "PULSE_SERVER", "unix:" + socket.toUtf8(), "pulseaudio");
-    }
-    QString why() const { return m_daemon.why(); }
-
-private:
-    PrivateDaemon m_daemon;
-};
-
 bool waitFor(QSignalSpy &spy, qsizetype count)
 {
     QElapsedTimer timer;
@@ -53,6 +27,17 @@ bool waitFor(QSignalSpy &spy, qsizetype count)
     while (spy.size() < count && timer.elapsed() < kWaitMs)
         spy.wait(kWaitMs - int(timer.elapsed()));
     return spy.size() >= count;
+}
+
+QList<QByteArray> utterances(const QString &dir, int *rate)
+{
+    QList<QByteArray> all;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name)) {
+        QByteArray pcm;
+        if (WavFile::read(QDir(dir).filePath(name), &pcm, rate))
+            all.append(pcm);
+    }
+    return all;
 }
 
 double lastUtteranceSeconds(const QString &dir)
@@ -108,6 +93,58 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
     EXPECT_FALSE(engine.isBusy());
 }
 
+// A stop between texts, with the device idle or busy, never costs the voice: every text after it is
+// heard, which only the sink's own recording can tell.
+TEST(EspeakOnAnAudioDevice, IsHeardAfterEveryStop)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    SinkRecording recording;
+    if (!recording.why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording.why());
+    QTemporaryDir wavDir;
+    EspeakEngine engine;
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    if (!engine.hasAudioDevice())
+        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    engine.setWavDirectory(wavDir.path());
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+
+    const QStringList texts = {QStringLiteral("ニュースをお伝えします"), QStringLiteral("天気は晴れです"),
+                               QStringLiteral("気温は高いでしょう"), QStringLiteral("以上です")};
+    // Stop and speak after a text that finished; once also with a long text cut off as it starts.
+    for (const QString &text : texts) {
+        engine.stop();
+        engine.speak(text);
+        ASSERT_TRUE(waitFor(stops, stops.size() + 1)) << qPrintable(text);
+        if (&text == &texts[1]) {
+            engine.speak(QStringLiteral("本日は晴天なり。").repeated(12));
+            ASSERT_TRUE(waitFor(starts, starts.size() + 1));
+            engine.stop();
+            ASSERT_TRUE(waitFor(stops, stops.size() + 1));
+        }
+    }
+    EXPECT_TRUE(engine.hasAudioDevice());
+    recording.catchUp();
+
+    // The recorder keeps the sound server's own pace (it asks for no low latency, which would wake
+    // the sink more often than a player alone does), so its time line is only roughly the test's:
+    // what counts is that the texts' sound is all there.
+    int rate = 0;
+    QList<QByteArray> made = utterances(wavDir.path(), &rate);
+    ASSERT_EQ(made.size(), texts.size() + 1);
+    made.removeAt(2); // the one cut off
+    qint64 sent = 0;
+    for (const QByteArray &pcm : made)
+        sent += SinkRecording::soundMs(pcm, rate);
+    const qint64 heard = SinkRecording::soundMs(recording.pcm(), SinkRecording::kRate);
+    EXPECT_GE(heard, sent * 9 / 10) << "heard " << heard << " ms of " << sent;
+}
+
 // The start sound before another program opens: the call returns once the sound has been heard.
 TEST(StartSoundOnAnAudioDevice, ReturnsOnlyWhenTheSoundHasPlayed)
 {
@@ -122,11 +159,20 @@ TEST(StartSoundOnAnAudioDevice, ReturnsOnlyWhenTheSoundHasPlayed)
     ASSERT_TRUE(WavFile::read(sound, &pcm, &rate));
     const double seconds = double(pcm.size() / 2) / rate;
 
+    SinkRecording recording;
+    if (!recording.why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording.why());
+
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(WavePlayer::playToEnd(sound));
+    // Played, not merely handed over: the call took the sound's length and the sink heard it whole.
+    // Only a hang is bounded, generously, since a busy machine may be slow to report the end.
     EXPECT_GE(double(clock.elapsed()) / 1000, seconds * 0.9);
-    EXPECT_LT(double(clock.elapsed()) / 1000, seconds + 2.0);
+    EXPECT_LT(double(clock.elapsed()) / 1000, seconds + 30.0);
+    recording.catchUp();
+    // A sound this short loses its soft edges to the sink's resampling; most of it must be there.
+    EXPECT_GE(SinkRecording::soundMs(recording.pcm(), SinkRecording::kRate), SinkRecording::soundMs(pcm, rate) / 2);
 }
 
 } // namespace

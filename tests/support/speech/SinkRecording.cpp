@@ -1,0 +1,112 @@
+#include "support/speech/SinkRecording.h"
+
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace
+{
+
+// Loudness windows of 10 ms; a window counts as sound above this RMS (of 32768).
+constexpr int kWindowMs = 10;
+constexpr double kSoundRms = 200.0;
+
+} // namespace
+
+SinkRecording::SinkRecording()
+{
+    const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+    if (parec.isEmpty()) {
+        m_why = QStringLiteral("parec is not installed (pulseaudio-utils)");
+        return;
+    }
+    m_parec.start(parec, {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                          QStringLiteral("--rate=%1").arg(kRate)});
+    m_since.start();
+    if (!m_parec.waitForStarted(5000)) {
+        m_why = QStringLiteral("parec did not start");
+        return;
+    }
+    // Nothing played before the first piece arrives would be heard.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_pcm.isEmpty() && waited.elapsed() < 10000 && m_parec.state() == QProcess::Running) {
+        m_parec.waitForReadyRead(100);
+        collect();
+    }
+    if (m_pcm.isEmpty())
+        m_why = QStringLiteral("parec recorded nothing from the null sink's monitor");
+}
+
+void SinkRecording::catchUp()
+{
+    // The recording lags real time by parec's start and its pieces: wait until it holds everything
+    // up to the moment of this call.
+    const qint64 now = m_since.elapsed();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        collect();
+        if (m_startMs >= 0 && m_startMs + recordedMs() >= now)
+            return;
+        m_parec.waitForReadyRead(50);
+    }
+}
+
+qint64 SinkRecording::soundMs(const QByteArray &pcm, int rate)
+{
+    qint64 total = 0;
+    for (const Span &s : soundSpans(pcm, rate))
+        total += s.lengthMs();
+    return total;
+}
+
+SinkRecording::~SinkRecording()
+{
+    if (m_parec.state() != QProcess::NotRunning) {
+        m_parec.kill();
+        m_parec.waitForFinished(5000);
+    }
+}
+
+void SinkRecording::collect()
+{
+    const QByteArray more = m_parec.readAllStandardOutput();
+    // Where the recording begins in real time: its first piece ends when it arrives.
+    if (m_startMs < 0 && !more.isEmpty())
+        m_startMs = m_since.elapsed() - qint64(more.size() / 2) * 1000 / kRate;
+    m_pcm += more;
+}
+
+QList<SinkRecording::Span> SinkRecording::soundSpans(const QByteArray &pcm, int rate, int joinMs, int minMs)
+{
+    const qsizetype windowSamples = rate * kWindowMs / 1000;
+    if (windowSamples <= 0)
+        return {};
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    QList<Span> spans;
+    for (qsizetype w = 0; w + windowSamples <= count; w += windowSamples) {
+        double sum = 0;
+        for (qsizetype i = w; i < w + windowSamples; ++i)
+            sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / double(windowSamples)) < kSoundRms)
+            continue;
+        const qint64 at = qint64(w) * 1000 / rate;
+        if (!spans.isEmpty() && at - spans.last().endMs <= joinMs)
+            spans.last().endMs = at + kWindowMs;
+        else
+            spans.append({at, at + kWindowMs});
+    }
+    spans.removeIf([minMs](const Span &s) { return s.lengthMs() < minMs; });
+    return spans;
+}
+
+qint64 SinkRecording::soundMsBetween(qint64 fromMs, qint64 toMs) const
+{
+    qint64 total = 0;
+    for (const Span &s : sound(0, 0))
+        total += qMax<qint64>(0, qMin(s.endMs, toMs) - qMax(s.startMs, fromMs));
+    return total;
+}

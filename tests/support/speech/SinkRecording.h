@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+// Listens to what a PrivatePulse's null sink plays: records its monitor with parec while it lives,
+// and finds the stretches of sound in the recording. This is how a test knows a text was heard.
+class SinkRecording
+{
+public:
+    static constexpr int kRate = 16000;
+
+    struct Span {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        qint64 lengthMs() const { return endMs - startMs; }
+    };
+
+    // Starts recording "null.monitor" of the server in PULSE_SERVER; why() tells when it cannot.
+    SinkRecording();
+    ~SinkRecording();
+    SinkRecording(const SinkRecording &) = delete;
+    SinkRecording &operator=(const SinkRecording &) = delete;
+
+    QString why() const { return m_why; }
+    // Takes in what parec has recorded so far; the recording goes on.
+    void collect();
+    // Milliseconds recorded so far (after collect()).
+    qint64 recordedMs() const { return qint64(m_pcm.size() / 2) * 1000 / kRate; }
+    const QByteArray &pcm() const { return m_pcm; }
+
+    // Stretches of the recording where the sound stays above a whisper, joined across pauses
+    // shorter than `joinMs`, and at least `minMs` long.
+    QList<Span> sound(int joinMs = 300, int minMs = 60) const { return soundSpans(m_pcm, kRate, joinMs, minMs); }
+    // Milliseconds of sound between two points of the recording.
+    qint64 soundMsBetween(qint64 fromMs, qint64 toMs) const;
+    // Waits until the recording holds everything played up to now.
+    void catchUp();
+    // Milliseconds since the recorder was made, on the recording's own time line.
+    qint64 nowMs() const { return m_since.elapsed() - qMax<qint64>(0, m_startMs); }
+
+    // The same for any 16-bit mono audio, so a recording can be held against what was sent.
+    static QList<Span> soundSpans(const QByteArray &pcm, int rate, int joinMs = 0, int minMs = 0);
+    static qint64 soundMs(const QByteArray &pcm, int rate);
+
+private:
+    QProcess m_parec;
+    QByteArray m_pcm;
+    QString m_why;
+    QElapsedTimer m_since;
+    qint64 m_startMs = -1;
+};

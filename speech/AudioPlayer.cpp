@@ -7,8 +7,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // How often the device is fed and its position read while anything is queued.
 constexpr int kFeedMs = 10;

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Loudness windows of 10 ms; a window counts as sound above this RMS (of 32768).
 constexpr int kWindowMs = 10;
@@ -13,16 +12,19 @@ constexpr double kSoundRms = 200.0;
 
 } // namespace
 
-SinkRecording::SinkRecording()
+SinkRecording::SinkRecording(int latencyMs)
 {
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
     if (parec.isEmpty()) {
         m_why = QStringLiteral("parec is not installed (pulseaudio-utils)");
         return;
     }
-    m_parec.start(parec, {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
-                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                          QStringLiteral("--rate=%1").arg(kRate)});
+    QStringList args = {QStringLiteral("-d"),           QStringLiteral("null.monitor"),
+                        QStringLiteral("--raw"),        QStringLiteral("--format=s16le"),
+                        QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(kRate)};
+    if (latencyMs > 0)
+        args << QStringLiteral("--latency-msec=%1").arg(latencyMs);
+    m_parec.start(parec, args);
     m_since.start();
     if (!m_parec.waitForStarted(5000)) {
         m_why = QStringLiteral("parec did not start");

@@ -20,7 +20,10 @@ public:
     };
 
     // Starts recording "null.monitor" of the server in PULSE_SERVER; why() tells when it cannot.
-    SinkRecording();
+    // With a latency the recording keeps close to real time, so sounds can be placed in time; but
+    // the sink then wakes as often as the recorder asks, which hides a player's trouble with a
+    // sink that sleeps long, as sinks do when only a player uses them.
+    explicit SinkRecording(int latencyMs = 0);
     ~SinkRecording();
     SinkRecording(const SinkRecording &) = delete;
     SinkRecording &operator=(const SinkRecording &) = delete;

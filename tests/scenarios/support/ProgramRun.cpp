@@ -80,9 +80,12 @@ bool ProgramRun::start()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("TOLVANE_SPEECH"), QStringLiteral("recording"));
-    env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT"), m_transcript);
-    env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT_TIMES"), QStringLiteral("1"));
+    env.remove(QStringLiteral("TOLVANE_SPEECH"));
+    if (m_recordingVoice) {
+        env.insert(QStringLiteral("TOLVANE_SPEECH"), QStringLiteral("recording"));
+        env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT"), m_transcript);
+        env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT_TIMES"), QStringLiteral("1"));
+    }
 
     if (m_screen == Screen::Offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -33,6 +33,10 @@ public:
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;
 
+    // The program speaks with its own default voice instead of the recording engine; there is then
+    // no transcript, and a test listens to the sound device instead.
+    void useDefaultVoice() { m_recordingVoice = false; }
+
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
     bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
@@ -82,4 +86,5 @@ private:
     QString m_errorOutput;
     qint64 m_startedAt = 0;
     qint64 m_lastKeyAt = 0;
+    bool m_recordingVoice = true;
 };

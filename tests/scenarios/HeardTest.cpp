@@ -1,0 +1,81 @@
+#include "support/NewsSite.h"
+#include "support/ProgramRun.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main road once more with the program's own voice on a private sound server: the transcript
+// proves what is said, only the sound device proves it is heard.
+class Heard : public ::testing::Test
+{
+protected:
+    // Waits for sound after `fromMs` followed by `quietMs` of silence, and gives the sound's length.
+    qint64 soundAfter(qint64 fromMs, int quietMs, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && run.isRunning()) {
+            QTest::qWait(50);
+            recording->collect();
+            const QList<SinkRecording::Span> spans = recording->sound(0, 0);
+            qint64 total = 0;
+            qint64 lastEnd = -1;
+            for (const SinkRecording::Span &s : spans) {
+                if (s.endMs <= fromMs)
+                    continue;
+                total += s.endMs - qMax(s.startMs, fromMs);
+                lastEnd = s.endMs;
+            }
+            if (lastEnd >= 0 && recording->recordedMs() - lastEnd >= quietMs)
+                return total;
+        }
+        return 0;
+    }
+
+    // Presses `key` and gives the sound that answers it.
+    qint64 press(const char *key, int quietMs = 1000, int timeoutMs = 30000)
+    {
+        recording->collect();
+        const qint64 from = recording->recordedMs();
+        if (!run.pressKey(QLatin1String(key)))
+            return -1;
+        return soundAfter(from, quietMs, timeoutMs);
+    }
+
+    PrivatePulse pulse;
+    std::unique_ptr<SinkRecording> recording;
+    NewsSite site;
+    ProgramRun run{ProgramRun::Screen::Offscreen};
+};
+
+TEST_F(Heard, TheGreetingAMenuItemAndArticleLines)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    recording = std::make_unique<SinkRecording>();
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    run.useDefaultVoice();
+    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+
+    // "Tolvaneへようこそ。" and the network state: well over a second of speech.
+    EXPECT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+    // "1 ニュースソース一覧"
+    EXPECT_GE(press("Down"), 400) << run.report().toStdString();
+    for (const char *key : {"Return", "Down", "Return", "Down"})
+        ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
+    // The feed is fetched and the list opens on its first headline; then the second headline.
+    ASSERT_GT(press("Return", 1000, 60000), 0) << run.report().toStdString();
+    ASSERT_GT(press("Down"), 0) << run.report().toStdString();
+    // The announcement, then the article's lines one after another: "この記事は8文です。",
+    // "駅前に新しい図書館が開館しました。", "蔵書はおよそ十万冊です。" and more.
+    EXPECT_GE(press("Return", 1500, 90000), 4000) << run.report().toStdString();
+}
+
+} // namespace

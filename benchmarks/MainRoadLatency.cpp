@@ -1,13 +1,19 @@
 // Latency of the whole program as a user meets it, measured from outside on the offscreen platform
 // with the recording engine, whose transcript stamps each text as it is handed over:
 //  - start: from starting the program to the greeting handed to the engine;
-//  - key: from a key press in the news-source list to its readout handed to the engine.
-// Usage: bench_main_road [runs] [keys per run]
+//  - key: from a key press in the news-source list to its readout handed to the engine;
+// and with the program's own default voice on a private PulseAudio null sink, whose monitor is
+// recorded:
+//  - start to the greeting heard: from starting the program to the greeting's first sound.
+// Usage: bench_main_road [runs] [keys per run] [runs with the default voice]
 
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +33,37 @@ void report(const char *what, std::vector<double> ms, double target)
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
     std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", what, ms.size(),
                 at(0.5), at(0.95), ms.back(), target);
+}
+
+// Starts the program with its default voice and gives the time to the first sound of the greeting,
+// -1 when none came.
+double startToGreetingHeard(const NewsSite &site)
+{
+    SinkRecording recording(20);
+    if (!recording.why().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(recording.why()));
+        return -1;
+    }
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.useDefaultVoice();
+    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+    recording.collect();
+    const qint64 from = recording.nowMs();
+    if (!run.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(run.report()));
+        return -1;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        recording.collect();
+        for (const SinkRecording::Span &s : recording.sound(0, 30)) {
+            if (s.startMs >= from)
+                return double(s.startMs - from);
+        }
+    }
+    return -1;
 }
 
 bool pressAndWait(ProgramRun &run, const QString &key, int texts)
@@ -71,5 +108,22 @@ int main(int argc, char *argv[])
     }
     report("start to greeting", startMs, 1000);
     report("key to readout (sources)", keyMs, 20);
+
+    const int heardRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 5;
+    if (heardRuns > 0) {
+        PrivatePulse pulse;
+        if (!pulse.why().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
+            return 1;
+        }
+        std::vector<double> heardMs;
+        for (int r = 0; r < heardRuns; ++r) {
+            const double ms = startToGreetingHeard(site);
+            if (ms < 0)
+                return 1;
+            heardMs.push_back(ms);
+        }
+        report("start to greeting heard", heardMs, 1000);
+    }
     return 0;
 }

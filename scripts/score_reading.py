@@ -18,10 +18,11 @@ How a sentence is scored:
   with the long-vowel mark also match a plain ニ or ゴ.
 - The two sequences are aligned with the fewest edits. A reference word counts right when all its
   symbols are matched and nothing was inserted inside it or at its edges.
-- Latin that remains in a path (a word handed to espeak-ng's English voice) is one symbol a word. It
-  counts right only where the reference lists that same Latin spelling as an alternative ("|"), i.e.
-  where a newsreader says the English word; an acronym left in Latin letters, or a Latin word where
-  the reference has no such alternative, counts wrong. The script never turns Latin into kana itself.
+- Latin that remains in a path is scored as it is heard: espeak-ng's Japanese voice (1.51) spells every
+  Latin word letter by letter with English letter names ("iPhone" becomes "ai pii eitch ou en ii"), so
+  the script turns each remaining Latin letter into that letter's name in katakana (エー, ビー, ...,
+  エイチ, ...) before scoring. An acronym left in Latin letters thus counts right when the reference
+  spells it, and an English word counts wrong unless the path gave its katakana reading.
 - A kanji (CJK ideograph) in the espeak-ng path is an error of its own: espeak-ng says "Chinese
   letter". The sentences that have one are counted and listed.
 Python 3 standard library only.
@@ -50,6 +51,9 @@ for vowel, row in (
 ):
     for ch in row:
         VOWELS[ch] = vowel
+LETTER_NAMES = dict(zip("abcdefghijklmnopqrstuvwxyz", (
+    "エー ビー シー ディー イー エフ ジー エイチ アイ ジェー ケー エル エム エヌ オー ピー キュー アール エス"
+    " ティー ユー ブイ ダブリュー エックス ワイ ゼット").split()))
 VOWEL_KANA = {"a": "ア", "i": "イ", "u": "ウ", "e": "エ", "o": "オ"}
 SAME_SOUND = str.maketrans({"ヲ": "オ", "ヅ": "ズ", "ヂ": "ジ"})
 
@@ -68,13 +72,14 @@ def to_katakana(text):
     return "".join(chr(ord(c) + 0x60) if "\u3041" <= c <= "\u3096" else c for c in text)
 
 
-def fold_kana(text, hypothesis=False):
+def fold_kana(text, hypothesis=False, before=""):
     """The symbols of a kana text: folds kana spellings that sound the same (see the module comment). In a path's text the mark
     after ニ or ゴ becomes an optional vowel ("~" and the vowel), free to match or to leave out."""
     out = []
     for ch in to_katakana(text).translate(SAME_SOUND):
-        prev = VOWELS.get(out[-1][-1]) if out else None
-        if ch == "ー" and hypothesis and out and out[-1] in ("ニ", "ゴ"):
+        last = out[-1] if out else before
+        prev = VOWELS.get(last[-1]) if last else None
+        if ch == "ー" and hypothesis and last in ("ニ", "ゴ"):
             ch = "~" + VOWEL_KANA[prev]
         elif ch == "ー" and prev:
             ch = VOWEL_KANA[prev]
@@ -86,15 +91,16 @@ def fold_kana(text, hypothesis=False):
     return out
 
 
-def symbols(text, hypothesis=False):
-    """The symbols of a text: kana one by one (folded), Latin words lowercased, other letters and digits."""
+def symbols(text, hypothesis=False, before=""):
+    """The symbols of a text: kana one by one (folded), other letters and digits; Latin words of a path
+    as their letter names, of the reference as one lowercased symbol a word."""
     text = unicodedata.normalize("NFKC", text)
     result = []
     kana = []
 
     def flush():
         if kana:
-            result.extend(fold_kana("".join(kana), hypothesis))
+            result.extend(fold_kana("".join(kana), hypothesis, result[-1] if result else before))
             kana.clear()
 
     for match in re.finditer(r"[A-Za-z]+|.", text, re.S):
@@ -104,7 +110,10 @@ def symbols(text, hypothesis=False):
             continue
         flush()
         if token[0].isascii() and token[0].isalpha():
-            result.append(token.lower())
+            if hypothesis:
+                result.extend(fold_kana("".join(LETTER_NAMES[c] for c in token.lower())))
+            else:
+                result.append(token.lower())
         elif token.isalnum():
             result.append(token)
     flush()
@@ -156,7 +165,8 @@ def score_words(words, hyp_text):
     particles = set()
     for word in words:
         start = len(ref)
-        ref.extend(symbols(word))
+        # Folded as one text with the words before it, as the path's text is.
+        ref.extend(symbols(word, before=ref[-1] if ref else ""))
         spans.append((start, len(ref)))
         if word in ("ワ", "エ"):
             particles.update(range(start, len(ref)))

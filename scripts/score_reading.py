@@ -17,7 +17,8 @@ How a sentence is scored:
 - Newsreaders lengthen the one-mora digits in numbers (ニーテンゴ for 2.5): a path's ニー and ゴー written
   with the long-vowel mark also match a plain ニ or ゴ.
 - The two sequences are aligned with the fewest edits. A reference word counts right when all its
-  symbols are matched and nothing was inserted inside it or at its edges.
+  symbols are matched and nothing was inserted inside it or just before it
+  (or, for the last word, after it).
 - Latin that remains in a path is scored as it is heard: espeak-ng's Japanese voice (1.51) spells every
   Latin word letter by letter with English letter names ("iPhone" becomes "ai pii eitch ou en ii"), so
   the script turns each remaining Latin letter into that letter's name in katakana (エー, ビー, ...,
@@ -172,8 +173,10 @@ def score_words(words, hyp_text):
             particles.update(range(start, len(ref)))
     matched, inserted_before, distance = align(ref, particles, symbols(hyp_text, hypothesis=True))
     right = []
-    for start, end in spans:
-        ok = all(matched[start:end]) and not any(k in inserted_before for k in range(start, end + 1))
+    for index, (start, end) in enumerate(spans):
+        # Something inserted between two words spoils the word after it; at the end, the last word.
+        last = end + 1 if index == len(spans) - 1 else end
+        ok = all(matched[start:end]) and not any(k in inserted_before for k in range(start, last))
         right.append(ok)
     return right, distance
 

@@ -56,6 +56,9 @@ QString finish(const QString &text)
             out += QStringLiteral("、");
             continue;
         }
+        // One pause is enough where several marks stood together.
+        if (c == U'、' && out.trimmed().endsWith(QChar(u'、')))
+            continue;
         const QString piece = QString::fromUcs4(&c, 1);
         const QChar first = piece.front();
         if (!out.isEmpty()) {

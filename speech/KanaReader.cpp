@@ -56,6 +56,9 @@ QString finish(const QString &text)
             out += QStringLiteral("、");
             continue;
         }
+        // Iteration marks the dictionary did not take in with their word say nothing on their own.
+        if (c == U'〃' || c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')
+            continue;
         // One pause is enough where several marks stood together.
         if (c == U'、' && out.trimmed().endsWith(QChar(u'、')))
             continue;
@@ -140,12 +143,13 @@ QString KanaReader::toReading(const QString &text)
 
 QString KanaReader::readWithMecab(const QString &text)
 {
+    QString previous;
     if (!isValid())
-        return kanjiReading(text);
+        return kanjiReading(text, &previous);
     const QByteArray utf8 = text.toUtf8();
     mecab_lattice_set_sentence2(m_lattice, utf8.constData(), size_t(utf8.size()));
     if (!mecab_parse_lattice(m_tagger, m_lattice))
-        return kanjiReading(text);
+        return kanjiReading(text, &previous);
     QList<QPair<QString, bool>> words; // what is said, and whether MeCab knew the word
     for (const mecab_node_t *node = mecab_lattice_get_bos_node(m_lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
@@ -156,31 +160,43 @@ QString KanaReader::readWithMecab(const QString &text)
         QByteArray word = featureField(node->feature, kPronunciationField);
         if (word.isEmpty())
             word = featureField(node->feature, kReadingField);
-        const bool known = !word.isEmpty();
+        const QByteArray surface(node->surface, node->length);
+        // A lone iteration mark repeats the unknown kanji before it, which only we can read.
+        const bool known = !word.isEmpty() && surface != "々";
         if (!known)
-            word = QByteArray(node->surface, node->length);
+            word = surface;
         words.append({QString::fromUtf8(word), known});
     }
     // The lattice is free again: a kanji MeCab grouped into an unknown word may be known alone.
     QString out;
-    for (const auto &[word, known] : words)
-        out += known ? word : kanjiReading(word);
+    for (const auto &[word, known] : words) {
+        if (known)
+            previous.clear();
+        out += known ? word : kanjiReading(word, &previous);
+    }
     return out;
 }
 
-QString KanaReader::kanjiReading(const QString &word)
+QString KanaReader::kanjiReading(const QString &word, QString *previous)
 {
     const ReadingTables &tables = ReadingTables::shared();
     QString out;
     for (char32_t c : word.toUcs4()) {
         if (!isKanji(c)) {
             out += QString::fromUcs4(&c, 1);
+            previous->clear();
+            continue;
+        }
+        // The iteration mark repeats the kanji before it (璃々 リリ).
+        if (c == U'々' && !previous->isEmpty()) {
+            out += *previous;
             continue;
         }
         QString reading = tables.kanjiReading(c);
         if (reading.isEmpty())
             reading = mecabReading(QString::fromUcs4(&c, 1));
         out += reading.isEmpty() ? QStringLiteral("、") : reading;
+        *previous = reading;
     }
     return out;
 }

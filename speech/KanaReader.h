@@ -27,7 +27,9 @@ public:
 
 private:
     QString readWithMecab(const QString &text);
-    QString kanjiReading(const QString &word);
+    // Readings of the kanji in a word MeCab did not know; previous carries the last kanji's reading
+    // from word to word, for an iteration mark.
+    QString kanjiReading(const QString &word, QString *previous);
     // MeCab's pronunciation of a lone kanji, or an empty string.
     QString mecabReading(const QString &kanji);
 

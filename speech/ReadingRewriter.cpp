@@ -3,6 +3,8 @@
 #include "speech/NumberReading.h"
 #include "speech/ReadingTables.h"
 
+#include <QList>
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -161,10 +163,38 @@ qsizetype ReadingRewriter::time(QStringView text, qsizetype pos, QString *out) c
     return end;
 }
 
+qsizetype ReadingRewriter::joinedNumbers(QStringView text, qsizetype pos, QString *out) const
+{
+    QList<QStringView> groups;
+    qsizetype i = pos;
+    while (true) {
+        const qsizetype start = i;
+        while (isAsciiDigit(at(text, i)))
+            ++i;
+        groups.append(text.mid(start, i - start));
+        if (at(text, i) != QLatin1Char('-') || !isAsciiDigit(at(text, i + 1)))
+            break;
+        ++i;
+    }
+    if (groups.size() < 3)
+        return -1;
+    // A telephone number (03-1234-5678) is said digit by digit, an address (1-2-3) number by number.
+    const bool telephone = groups.first().startsWith(QLatin1Char('0'));
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0)
+            *out += QStringLiteral("ノ");
+        *out += telephone ? NumberReading::digitByDigit(groups.at(g)) : NumberReading::integer(groups.at(g));
+    }
+    return i;
+}
+
 qsizetype ReadingRewriter::number(QStringView text, qsizetype pos, bool afterWari, QString *out,
                                   bool *endsWithWari) const
 {
     *endsWithWari = false;
+    const qsizetype joinedEnd = joinedNumbers(text, pos, out);
+    if (joinedEnd >= 0)
+        return joinedEnd;
     const qsizetype timeEnd = time(text, pos, out);
     if (timeEnd >= 0)
         return timeEnd;

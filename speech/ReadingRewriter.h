@@ -32,6 +32,8 @@ private:
     Number readNumber(QStringView text, qsizetype pos) const;
     // A number at pos with what follows it (a time, a counter); returns where it ends.
     qsizetype number(QStringView text, qsizetype pos, bool afterWari, QString *out, bool *endsWithWari) const;
+    // Numbers joined by hyphens (a telephone number, an address) at pos, or -1.
+    qsizetype joinedNumbers(QStringView text, qsizetype pos, QString *out) const;
     // H:MM or H:MM:SS at pos, or -1.
     qsizetype time(QStringView text, qsizetype pos, QString *out) const;
     qsizetype latin(QStringView text, qsizetype pos, QString *out) const;

@@ -67,6 +67,9 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"1兆円", "イッチョウエン"},
         {"123456789", "イチオクニセンサンビャクヨンジュウゴマンロクセンナナヒャクハチジュウキュウ"},
         {"007", "ゼロゼロナナ"},
+        {"1,2,3", "イチ、ニ、サン"},
+        {"03-1234-5678", "ゼロサンノイチニサンヨンノゴロクナナハチ"},
+        {"1-23-4", "イチノニジュウサンノヨン"},
         // Counters and dates.
         {"3月14日", "サンガツジュウヨッカ"},
         {"4月1日", "シガツツイタチ"},
@@ -113,6 +116,8 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"髙橋", "タカハシ"},
         {"山﨑", "ヤマザキ"},
         {"璃", "リ"},
+        {"璃々", "リリ"},
+        {"人々", "ヒトビト"},
         // Symbols said in English or as "Japanese letter" by espeak-ng.
         {"ア=イ", "ア、イ"},
         {"ア/イ", "ア、イ"},

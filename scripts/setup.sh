@@ -15,6 +15,9 @@ packages=(
     # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     libmecab-dev mecab-ipadic-utf8
+    # espeak-ng's command line shows what the Japanese reading sounds like (espeak-ng -v ja -x);
+    # unicode-data's Unihan readings are the source of data/reading-kanji.txt.
+    espeak-ng unicode-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The reference the article-build benchmark is timed against.
     w3m

@@ -1,13 +1,20 @@
 #include "speech/KanaReader.h"
 
+#include "speech/ReadingRewriter.h"
+#include "speech/ReadingTables.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
+
 #include <mecab.h>
 
-namespace
-{
+namespace {
+
+// MeCab parses long texts in pieces of about this many characters.
+constexpr qsizetype kPieceLength = 2000;
 
 // The UTF-8 build of the IPA dictionary; the system default may be the EUC-JP one.
 const char *const kDictionaries[] = {"/var/lib/mecab/dic/ipadic-utf8",
@@ -23,6 +30,51 @@ QByteArray featureField(const char *feature, int index)
     if (index >= fields.size() || fields[index] == "*")
         return {};
     return fields[index];
+}
+
+bool isKanji(char32_t c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFF) || c == U'々' || c == U'〆' || c == U'〇';
+}
+
+bool isLatin(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The last safety net before the synthesizer: no kanji (a pause instead), Latin words apart from
+// what surrounds them, single spaces.
+QString finish(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    const QList<uint> codes = text.toUcs4();
+    for (uint code : codes) {
+        const char32_t c = code;
+        if (isKanji(c)) {
+            out += QStringLiteral("、");
+            continue;
+        }
+        // Iteration marks the dictionary did not take in with their word say nothing on their own.
+        if (c == U'〃' || c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')
+            continue;
+        // One pause is enough where several marks stood together.
+        if (c == U'、' && out.trimmed().endsWith(QChar(u'、')))
+            continue;
+        const QString piece = QString::fromUcs4(&c, 1);
+        const QChar first = piece.front();
+        if (!out.isEmpty()) {
+            const QChar last = out.back();
+            const bool boundary = isLatin(first) != isLatin(last) && !first.isSpace() && !last.isSpace();
+            if (boundary && (isLatin(first) || isLatin(last)))
+                out += QLatin1Char(' ');
+        }
+        if (first.isSpace() && (out.isEmpty() || out.back().isSpace()))
+            continue;
+        out += first.isSpace() ? QStringLiteral(" ") : piece;
+    }
+    return out.trimmed();
 }
 
 } // namespace
@@ -65,26 +117,104 @@ KanaReader::~KanaReader()
 
 QString KanaReader::toReading(const QString &text)
 {
-    if (!isValid() || text.isEmpty())
-        return text;
+    const QString normal = ReadingRewriter::clean(text).normalized(QString::NormalizationForm_KC);
+    const QString rewritten = ReadingRewriter(ReadingTables::shared()).rewrite(normal);
+    QString out;
+    out.reserve(rewritten.size() * 2);
+    // MeCab's lattice grows with the text: parse it in pieces ending at a pause where there is one.
+    qsizetype pos = 0;
+    while (pos < rewritten.size()) {
+        qsizetype end = std::min(pos + kPieceLength, rewritten.size());
+        if (end < rewritten.size()) {
+            for (qsizetype k = end - 1; k > pos + kPieceLength / 2; --k) {
+                if (QStringView(u"。、！？!? \n").contains(rewritten.at(k))) {
+                    end = k + 1;
+                    break;
+                }
+            }
+            if (rewritten.at(end - 1).isHighSurrogate())
+                --end;
+        }
+        out += readWithMecab(rewritten.mid(pos, end - pos));
+        pos = end;
+    }
+    return finish(out);
+}
+
+QString KanaReader::readWithMecab(const QString &text)
+{
+    QString previous;
+    if (!isValid())
+        return kanjiReading(text, &previous);
     const QByteArray utf8 = text.toUtf8();
     mecab_lattice_set_sentence2(m_lattice, utf8.constData(), size_t(utf8.size()));
     if (!mecab_parse_lattice(m_tagger, m_lattice))
-        return text;
-    QByteArray out;
-    out.reserve(utf8.size() * 2);
+        return kanjiReading(text, &previous);
+    QList<QPair<QString, bool>> words; // what is said, and whether MeCab knew the word
     for (const mecab_node_t *node = mecab_lattice_get_bos_node(m_lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
         // MeCab drops the white space before a word; keep it so Latin words stay apart.
-        if (node->rlength > node->length && !out.isEmpty())
-            out += ' ';
+        if (node->rlength > node->length && !words.isEmpty())
+            words.append({QStringLiteral(" "), true});
         QByteArray word = featureField(node->feature, kPronunciationField);
         if (word.isEmpty())
             word = featureField(node->feature, kReadingField);
-        if (word.isEmpty())
-            word = QByteArray(node->surface, node->length);
-        out += word;
+        const QByteArray surface(node->surface, node->length);
+        // A lone iteration mark repeats the unknown kanji before it, which only we can read.
+        const bool known = !word.isEmpty() && surface != "々";
+        if (!known)
+            word = surface;
+        words.append({QString::fromUtf8(word), known});
     }
-    return QString::fromUtf8(out);
+    // The lattice is free again: a kanji MeCab grouped into an unknown word may be known alone.
+    QString out;
+    for (const auto &[word, known] : words) {
+        if (known)
+            previous.clear();
+        out += known ? word : kanjiReading(word, &previous);
+    }
+    return out;
+}
+
+QString KanaReader::kanjiReading(const QString &word, QString *previous)
+{
+    const ReadingTables &tables = ReadingTables::shared();
+    QString out;
+    for (char32_t c : word.toUcs4()) {
+        if (!isKanji(c)) {
+            out += QString::fromUcs4(&c, 1);
+            previous->clear();
+            continue;
+        }
+        // The iteration mark repeats the kanji before it (璃々 リリ).
+        if (c == U'々' && !previous->isEmpty()) {
+            out += *previous;
+            continue;
+        }
+        QString reading = tables.kanjiReading(c);
+        if (reading.isEmpty())
+            reading = mecabReading(QString::fromUcs4(&c, 1));
+        out += reading.isEmpty() ? QStringLiteral("、") : reading;
+        *previous = reading;
+    }
+    return out;
+}
+
+QString KanaReader::mecabReading(const QString &kanji)
+{
+    if (!isValid())
+        return {};
+    const QByteArray utf8 = kanji.toUtf8();
+    mecab_lattice_set_sentence2(m_lattice, utf8.constData(), size_t(utf8.size()));
+    if (!mecab_parse_lattice(m_tagger, m_lattice))
+        return {};
+    const mecab_node_t *node = mecab_lattice_get_bos_node(m_lattice);
+    node = node ? node->next : nullptr;
+    if (!node || node->stat == MECAB_EOS_NODE || node->length != size_t(utf8.size()))
+        return {};
+    QByteArray word = featureField(node->feature, kPronunciationField);
+    if (word.isEmpty())
+        word = featureField(node->feature, kReadingField);
+    return QString::fromUtf8(word);
 }

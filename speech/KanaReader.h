@@ -6,8 +6,10 @@ struct mecab_model_t;
 struct mecab_t;
 struct mecab_lattice_t;
 
-// Turns Japanese text into the kana the speech synthesizer can read, word by word through MeCab:
-// the pronunciation of each word (今日は becomes キョーワ), else its reading, else the word as written.
+// Turns Japanese text into the kana the speech synthesizer can read. Numbers, counters, dates, times,
+// acronyms and symbols are read first (ReadingRewriter), then MeCab gives each word its pronunciation
+// (今日は becomes キョーワ), else its reading. A kanji MeCab cannot read gets one from our kanji table,
+// else a short pause: no kanji ever reaches the synthesizer, and Latin words stay apart from kana.
 // Not thread-safe: each synthesis thread keeps its own reader.
 class KanaReader
 {
@@ -24,6 +26,13 @@ public:
     QString toReading(const QString &text);
 
 private:
+    QString readWithMecab(const QString &text);
+    // Readings of the kanji in a word MeCab did not know; previous carries the last kanji's reading
+    // from word to word, for an iteration mark.
+    QString kanjiReading(const QString &word, QString *previous);
+    // MeCab's pronunciation of a lone kanji, or an empty string.
+    QString mecabReading(const QString &kanji);
+
     mecab_model_t *m_model = nullptr;
     mecab_t *m_tagger = nullptr;
     mecab_lattice_t *m_lattice = nullptr;

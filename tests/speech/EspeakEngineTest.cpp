@@ -117,8 +117,8 @@ TEST(EspeakWorker, PreparesTextForEspeak)
     };
     const Case cases[] = {
         {"今日は", true, "キョーワ"},              // pronunciation, not the reading キョウハ
-        {"２０２４年に", true, "2024ネンニ"},      // full-width digits are said only once made narrow
-        {"ＮＨＫ ニュース", true, "NHK ニュース"}, // the space between words stays
+        {"２０２４年に", true, "ニセンニジュウヨネンニ"}, // full-width digits are made narrow, then read
+        {"ＮＨＫ ニュース", true, "エヌエイチケー ニュース"}, // the space between words stays
         {"Hello world と言う", true, "Hello world トイウ"},
         {"ｶﾞｷﾞ", true, "ガギ"},
         {"２０２４年", false, "2024年"}, // English voice: normalised only

@@ -1,0 +1,308 @@
+#include "speech/ReadingRewriter.h"
+
+#include "speech/NumberReading.h"
+#include "speech/ReadingTables.h"
+
+#include <QList>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiUpper(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+QChar at(QStringView text, qsizetype i)
+{
+    return i >= 0 && i < text.size() ? text.at(i) : QChar();
+}
+
+// Letters, digits, kana and kanji: what a range mark stands between when it means から.
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QChar(0x30FC) || c.isSurrogate();
+}
+
+} // namespace
+
+ReadingRewriter::ReadingRewriter(const ReadingTables &tables) : m_tables(tables) {}
+
+QString ReadingRewriter::clean(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            if (!QChar::isNonCharacter(code)) {
+                out += c;
+                out += text.at(i + 1);
+            }
+            ++i;
+        } else if (c.isSurrogate() || c.isNonCharacter()) {
+            continue;
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ReadingRewriter::Number ReadingRewriter::readNumber(QStringView text, qsizetype pos) const
+{
+    Number n;
+    QString reading;
+    bool single = true;
+    qsizetype i = pos;
+    while (isAsciiDigit(at(text, i))) {
+        QString digits;
+        while (true) {
+            while (isAsciiDigit(at(text, i)))
+                digits += text.at(i++);
+            // A comma between groups of three digits is not read (1,500).
+            if (at(text, i) == QLatin1Char(',') && isAsciiDigit(at(text, i + 1)) && isAsciiDigit(at(text, i + 2)) &&
+                isAsciiDigit(at(text, i + 3)) && !isAsciiDigit(at(text, i + 4)))
+                ++i;
+            else
+                break;
+        }
+        QString fraction;
+        if (at(text, i) == QLatin1Char('.') && isAsciiDigit(at(text, i + 1))) {
+            ++i;
+            while (isAsciiDigit(at(text, i)))
+                fraction += text.at(i++);
+        }
+        const bool leadingZero = digits.size() > 1 && digits.startsWith(QLatin1Char('0'));
+        if (leadingZero && fraction.isEmpty()) {
+            // An area code or a serial number: said digit by digit, and no units after it.
+            n.reading = reading + NumberReading::digitByDigit(digits);
+            n.end = i;
+            return n;
+        }
+        QString part = fraction.isEmpty() ? NumberReading::integer(digits) : NumberReading::decimal(digits, fraction);
+        if (!fraction.isEmpty())
+            n.isDecimal = true;
+        const ReadingTables::Counter *unit = m_tables.unit(at(text, i));
+        if (unit && digits.size() <= NumberReading::MaxGroupedDigits) {
+            QString whole = digits;
+            while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+                whole.remove(0, 1);
+            part = ReadingTables::withCounter(*unit, part, fraction.isEmpty() ? whole : QString());
+            ++i;
+            single = false;
+            reading += part;
+            n.isDecimal = false;
+            continue;
+        }
+        reading += part;
+        if (single && fraction.isEmpty()) {
+            n.whole = digits;
+            while (n.whole.size() > 1 && n.whole.startsWith(QLatin1Char('0')))
+                n.whole.remove(0, 1);
+        }
+        break;
+    }
+    n.reading = reading;
+    n.end = i;
+    return n;
+}
+
+QString ReadingRewriter::withNamedCounter(const QString &counter, const Number &n) const
+{
+    qsizetype length = 0;
+    const ReadingTables::Counter *c = m_tables.counterAt(counter, 0, &length);
+    if (!c || length != counter.size())
+        return n.reading;
+    return ReadingTables::withCounter(*c, n.reading, n.whole);
+}
+
+qsizetype ReadingRewriter::time(QStringView text, qsizetype pos, QString *out) const
+{
+    qsizetype i = pos;
+    while (isAsciiDigit(at(text, i)) && i - pos < 3)
+        ++i;
+    const qsizetype hourDigits = i - pos;
+    auto twoDigitsAt = [&](qsizetype k) {
+        return at(text, k) == QLatin1Char(':') && isAsciiDigit(at(text, k + 1)) && isAsciiDigit(at(text, k + 2)) &&
+               at(text, k + 1) < QLatin1Char('6');
+    };
+    if (hourDigits < 1 || hourDigits > 2 || !twoDigitsAt(i))
+        return -1;
+    const bool withSeconds = twoDigitsAt(i + 3);
+    const qsizetype end = withSeconds ? i + 6 : i + 3;
+    if (isAsciiDigit(at(text, end)) || at(text, end) == QLatin1Char(':'))
+        return -1;
+    const auto part = [&](qsizetype from, qsizetype size, const QString &counter, bool sayZero) {
+        Number n;
+        n.whole = text.mid(from, size).toString();
+        while (n.whole.size() > 1 && n.whole.startsWith(QLatin1Char('0')))
+            n.whole.remove(0, 1);
+        if (n.whole == QLatin1String("0") && !sayZero)
+            return QString();
+        n.reading = NumberReading::integer(n.whole);
+        return withNamedCounter(counter, n);
+    };
+    *out += part(pos, hourDigits, QStringLiteral("時"), true);
+    *out += part(i + 1, 2, QStringLiteral("分"), false);
+    if (withSeconds)
+        *out += part(i + 4, 2, QStringLiteral("秒"), false);
+    return end;
+}
+
+qsizetype ReadingRewriter::joinedNumbers(QStringView text, qsizetype pos, QString *out) const
+{
+    QList<QStringView> groups;
+    qsizetype i = pos;
+    while (true) {
+        const qsizetype start = i;
+        while (isAsciiDigit(at(text, i)))
+            ++i;
+        groups.append(text.mid(start, i - start));
+        if (at(text, i) != QLatin1Char('-') || !isAsciiDigit(at(text, i + 1)))
+            break;
+        ++i;
+    }
+    if (groups.size() < 3)
+        return -1;
+    // A telephone number (03-1234-5678) is said digit by digit, an address (1-2-3) number by number.
+    const bool telephone = groups.first().startsWith(QLatin1Char('0'));
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0)
+            *out += QStringLiteral("ノ");
+        *out += telephone ? NumberReading::digitByDigit(groups.at(g)) : NumberReading::integer(groups.at(g));
+    }
+    return i;
+}
+
+qsizetype ReadingRewriter::number(QStringView text, qsizetype pos, bool afterWari, QString *out,
+                                  bool *endsWithWari) const
+{
+    *endsWithWari = false;
+    const qsizetype joinedEnd = joinedNumbers(text, pos, out);
+    if (joinedEnd >= 0)
+        return joinedEnd;
+    const qsizetype timeEnd = time(text, pos, out);
+    if (timeEnd >= 0)
+        return timeEnd;
+    Number n = readNumber(text, pos);
+    qsizetype length = 0;
+    // In a batting average (3割2分) the 分 after 割 is ブ.
+    if (afterWari && at(text, n.end) == QChar(0x5206)) {
+        *out += n.reading + QStringLiteral("ブ");
+        return n.end + 1;
+    }
+    const ReadingTables::Counter *counter = m_tables.counterAt(text, n.end, &length);
+    if (!counter) {
+        *out += n.reading;
+        return n.end;
+    }
+    *endsWithWari = text.mid(n.end, length) == u"割";
+    *out += n.isDecimal ? n.reading + counter->reading : ReadingTables::withCounter(*counter, n.reading, n.whole);
+    return n.end + length;
+}
+
+qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) const
+{
+    const auto spaced = [out](const QString &word) {
+        if (!out->isEmpty() && !out->back().isSpace())
+            *out += QLatin1Char(' ');
+        *out += word;
+        *out += QLatin1Char(' ');
+    };
+    // A word of the table: G7, iPhone, NATO. It must end where the Latin word does.
+    qsizetype length = 0;
+    const QString word = m_tables.wordAt(text, pos, &length);
+    if (length > 0) {
+        const QChar last = text.at(pos + length - 1);
+        const QChar next = at(text, pos + length);
+        const bool joined = isAsciiLetter(next) || (isAsciiDigit(last) && isAsciiDigit(next)) ||
+                            (isAsciiLetter(last) && isAsciiDigit(next) && isAsciiDigit(text.at(pos)));
+        if (!joined) {
+            *out += word;
+            return pos + length;
+        }
+    }
+    qsizetype end = pos;
+    bool allCapitals = true;
+    while (isAsciiLetter(at(text, end))) {
+        allCapitals = allCapitals && isAsciiUpper(text.at(end));
+        ++end;
+    }
+    if (end == pos)
+        return pos;
+    if (allCapitals) {
+        // An acronym: the letters' names in katakana, which espeak-ng reads as Japanese.
+        for (qsizetype i = pos; i < end; ++i)
+            *out += m_tables.letterName(text.at(i));
+        return end;
+    }
+    // Another word stays in Latin letters, apart from the kana around it.
+    spaced(text.mid(pos, end - pos).toString());
+    return end;
+}
+
+QString ReadingRewriter::rewrite(QStringView text) const
+{
+    QString out;
+    out.reserve(text.size() * 3);
+    bool afterWari = false;
+    qsizetype wariEnd = -1;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const QChar prev = at(text, i - 1);
+        const bool startsWord = !isAsciiLetter(prev) && !isAsciiDigit(prev);
+        if (startsWord && (isAsciiLetter(c) || isAsciiDigit(c))) {
+            const qsizetype end = latin(text, i, &out);
+            if (end > i) {
+                i = end;
+                continue;
+            }
+        }
+        if (isAsciiDigit(c)) {
+            bool wari = false;
+            i = number(text, i, afterWari && wariEnd == i, &out, &wari);
+            afterWari = wari;
+            wariEnd = i;
+            continue;
+        }
+        if ((c == QLatin1Char('-') || c == QChar(0x2212)) && isAsciiDigit(at(text, i + 1)) && !isAsciiDigit(prev) &&
+            !isAsciiLetter(prev)) {
+            out += QStringLiteral("マイナス");
+            ++i;
+            continue;
+        }
+        char32_t code = c.unicode();
+        qsizetype width = 1;
+        if (c.isHighSurrogate() && at(text, i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            width = 2;
+        }
+        if ((code == U'〜' || code == U'~') && isWordChar(prev) && isWordChar(at(text, i + 1))) {
+            out += QStringLiteral("カラ");
+        } else if (m_tables.hasSymbol(code)) {
+            const QString said = m_tables.symbol(code);
+            out += said.isEmpty() ? QStringLiteral(" ") : said;
+        } else if (const char32_t common = m_tables.variant(code); common != code) {
+            out += QString::fromUcs4(&common, 1);
+        } else {
+            out += text.mid(i, width);
+        }
+        i += width;
+    }
+    return out;
+}

@@ -200,7 +200,7 @@ void MainForm::connectNeighbours()
     });
     HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
     PluginMessages::setHandler([this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
     });
     // The article code reads the user's settings, beeps, asks for Ctrl and speaks through these.

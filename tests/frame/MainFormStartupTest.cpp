@@ -8,9 +8,10 @@
 #include "frame/core/MigemoDict.h"
 #include "frame/mKeyboardHook.h"
 #include "menu/VoiceMenu.h"
+#include "plugins/kit/PluginMessages.h"
 #include "speech/ReadConv.h"
-#include "webtext/WebTextHooks.h"
 #include "support/TestProgramFolder.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -153,6 +156,55 @@ TEST_F(MainFormStartup, StopsWhenTheVoiceMenuRefuses)
     EXPECT_TRUE(menu->queries.isEmpty());
     EXPECT_TRUE(form->Label1->text().isEmpty());
     EXPECT_EQ(form->List_Select->count(), 0);
+}
+
+// Messages from a plug-in's rule file or the article code are plain information: an OK button and
+// no warning or error icon, above the main window.
+TEST_F(MainFormStartup, MessagesOfPluginsAndArticlesCarryNoIcon)
+{
+    ASSERT_EQ(load(), Load::Running);
+    form->show();
+    struct Seen {
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QString title;
+        QString text;
+        QWidget *parent = nullptr;
+    };
+    const struct {
+        const char *route;
+        std::function<void()> show;
+        QString title;
+    } cases[] = {
+        {"plug-in", [] { PluginMessages::show(QStringLiteral("規則ファイルの3行目が読めません")); },
+         QStringLiteral("Tidewell")},
+        {"article", [] { WebTextHooks::showMessage(QStringLiteral("規則ファイルの3行目が読めません")); },
+         MainForm::programTitle()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.route);
+        Seen seen;
+        bool found = false;
+        // The box is modal: it is read and closed from inside its own event loop.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                seen = {box->icon(), box->windowTitle(), box->text(), box->parentWidget()};
+                found = true;
+                box->accept();
+            }
+        });
+        poll.start(10);
+        c.show();
+        poll.stop();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.text, QStringLiteral("規則ファイルの3行目が読めません"));
+        EXPECT_EQ(seen.parent, form.get());
+    }
 }
 
 // A second copy ends silently: no window, no speech, nothing written.

@@ -143,6 +143,33 @@ TEST_F(MainViews, TreeMarksTheCurrentSourceOrCategory)
     menu->news = nullptr;
 }
 
+// What a partially sighted user sees of the mark: the current node is selected, so the selection
+// colour (light blue unless the user chose their own cursor colours) covers its yellow background.
+TEST_F(MainViews, TheMarkedNodeShowsInTheSelectionColour)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(program.addPlugin("ns_plain"));
+    ASSERT_TRUE(program.addPlugin("ns_wick"));
+    start();
+    CNewsSource news;
+    news.setProgramFolder(program.path());
+    ASSERT_TRUE(news.InitInstance(QStringLiteral("UA"), QString(), 1000, 1000, 1000));
+    menu->news = &news;
+    form->Init_Tree();
+    QTreeWidget *tree = form->TreeView_Board;
+    const auto drawn = [&](QTreeWidgetItem *node) {
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(node);
+        return image.pixelColor(row.right() - 2, row.center().y());
+    };
+
+    menu->sourceIdx = 2;
+    form->Update_Tree();
+    EXPECT_EQ(drawn(tree->topLevelItem(1)), QColor(192, 240, 255));
+    EXPECT_EQ(drawn(tree->topLevelItem(0)), tree->palette().color(QPalette::Base));
+    menu->news = nullptr;
+}
+
 // The sources can become fewer (one went to the trash) while the tree still remembers a mark on a
 // node that is gone; the rebuilt tree marks what the voice menu points at, if that still exists.
 TEST_F(MainViews, TreeFollowsWhenTheSourcesBecomeFewer)

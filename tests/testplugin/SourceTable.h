@@ -12,6 +12,8 @@
 //   Category=<name>            starts a category
 //   Item=<title>|<url>|<text>  an item of the latest category
 //   Broken=1                   the latest category's list cannot be made, as when its download fails
+//   CallLog=<file>             each call of Make_NewsList and Get_NewsList appends a line to the file
+//                              ("Make_NewsList 1", "Get_NewsList 1"), so tests see what the host asked
 // Without a file the table has the categories "Alpha" (items a1, a2) and "Beta" (item b1).
 struct SourceTable {
     struct Item {
@@ -30,6 +32,7 @@ struct SourceTable {
     bool fail = false;
     QString rejectMessage;
     QStringList options{QString(), QStringLiteral("0"), QStringLiteral("0")};
+    QString callLog;
     QList<Category> categories;
 
     static SourceTable read(const QString &path, const QString &defaultName);

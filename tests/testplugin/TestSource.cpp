@@ -3,6 +3,7 @@
 #include "plugins/kit/PluginMessages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <stdexcept>
 
@@ -66,6 +67,7 @@ QStringList TestSource::Get_CategoryNames()
 
 bool TestSource::Make_NewsList(qint16 number, bool reload)
 {
+    logCall("Make_NewsList", number);
     QCoreApplication::processEvents();
     if (!category(number) || category(number)->broken)
         return false;
@@ -82,6 +84,7 @@ qint32 TestSource::Get_NewsNum(qint16 number)
 
 QStringList TestSource::Get_NewsList(qint16 number)
 {
+    logCall("Get_NewsList", number);
     QStringList titles;
     if (Get_NewsNum(number) > 0) {
         for (const SourceTable::Item &i : category(number)->items)
@@ -144,4 +147,13 @@ const SourceTable::Item *TestSource::item(qint16 number, qint32 idx) const
     if (!c || !m_made[number - 1] || idx < 1 || idx > c->items.size())
         return nullptr;
     return &c->items[idx - 1];
+}
+
+void TestSource::logCall(const char *member, qint16 number) const
+{
+    if (m_table.callLog.isEmpty())
+        return;
+    QFile log(m_table.callLog);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(QByteArray(member) + ' ' + QByteArray::number(number) + '\n');
 }

@@ -10,7 +10,8 @@
 //   Fail=1                     InitInstance throws, as a broken library would
 //   Options=<a>|<b>|<c>        what Get_Option answers (default "", "0", "0")
 //   Category=<name>            starts a category
-//   Item=<title>|<url>|<text>  an item of the latest category
+//   Item=<title>|<url>|<text>  an item of the latest category; the text "@fetch" makes Get_Contents
+//                              download the url with the program's HTTP client, as a feed source does
 //   Broken=1                   the latest category's list cannot be made, as when its download fails
 //   CallLog=<file>             each call of Make_NewsList and Get_NewsList appends a line to the file
 //                              ("Make_NewsList 1", "Get_NewsList 1"), so tests see what the host asked

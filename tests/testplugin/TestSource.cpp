@@ -1,6 +1,7 @@
 #include "TestSource.h"
 
 #include "plugins/kit/PluginMessages.h"
+#include "webtext/CHttp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -96,7 +97,16 @@ QStringList TestSource::Get_NewsList(qint16 number)
 QString TestSource::Get_Contents(qint16 number, qint32 idx)
 {
     const SourceTable::Item *i = item(number, idx);
-    return i ? i->text : QString();
+    if (!i)
+        return QString();
+    if (i->text != QLatin1String("@fetch"))
+        return i->text;
+    // A download lets events run until the answer is in, keys included.
+    CHttp http;
+    http.InitInstance(m_arguments.value(0), m_arguments.value(1), m_arguments.value(2).toInt(),
+                      m_arguments.value(3).toInt(), m_arguments.value(4).toInt());
+    QString nkf;
+    return http.Get_(i->url, nkf);
 }
 
 QString TestSource::Get_URL(qint16 number, qint32 idx)

@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
 #include "frame/ProgramKey.h"
@@ -18,11 +19,15 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -207,23 +212,57 @@ TEST_F(MainFormStartup, MessagesOfPluginsAndArticlesCarryNoIcon)
     }
 }
 
-// A second copy ends silently: no window, no speech, nothing written.
-TEST_F(MainFormStartup, ASecondCopyEndsWithoutAWord)
+// A second copy hands over to the first and ends: no window, no speech of its own, nothing
+// written. The first copy is played here by a handover on a thread of its own, as it would answer
+// from its own process; a first copy that never answers does not hold the second up for longer than
+// its wait.
+TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
 {
-    QLockFile first(SingleCopy::lockPath());
-    ASSERT_TRUE(first.tryLock(0));
-    EXPECT_EQ(load(), Load::Ended);
-    EXPECT_EQ(form->exitCode(), 0);
-    EXPECT_EQ(menusMade, 0);
-    EXPECT_EQ(engine, nullptr);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(first.isLocked());
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the first copy answers" : "the first copy is silent");
+        form.reset();
+        QLockFile first(SingleCopy::lockPath());
+        ASSERT_TRUE(first.tryLock(0));
+        QThread thread;
+        thread.start();
+        auto *handover = new CopyHandover;
+        handover->moveToThread(&thread);
+        std::atomic<int> knocks = 0;
+        QObject::connect(
+            handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
+        bool listening = false;
+        if (answers) {
+            QMetaObject::invokeMethod(
+                handover, [&] { listening = handover->listen(SingleCopy::handoverPath()); },
+                Qt::BlockingQueuedConnection);
+            ASSERT_TRUE(listening);
+        } else {
+            handoverTimeoutMs = 0;
+        }
 
-    // Once the first copy has gone, the next start runs.
-    first.unlock();
+        EXPECT_EQ(load(), Load::Ended);
+        EXPECT_EQ(form->exitCode(), 0);
+        EXPECT_EQ(knocks, answers ? 1 : 0);
+        EXPECT_EQ(menusMade, 0);
+        EXPECT_EQ(engine, nullptr);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(first.isLocked());
+        EXPECT_FALSE(SingleCopy::isHeld());
+
+        QMetaObject::invokeMethod(
+            handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        handoverTimeoutMs.reset();
+    }
+
+    // Once the first copy has gone, the next start runs, and takes calls from later starts.
     form.reset();
     EXPECT_EQ(load(), Load::Running);
     EXPECT_TRUE(SingleCopy::isHeld());
+    QLocalSocket knock;
+    knock.connectToServer(SingleCopy::handoverPath());
+    EXPECT_TRUE(knock.waitForConnected(5000));
 }
 
 // The install switch records the program folder, reports each plug-in and ends without a window.

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr const char *kKeyFeedVariable = "TOLVANE_KEY_FEED";
+
 // The longest wait between two looks at the transcript when no change was signalled.
 constexpr int kTranscriptPollMs = 250;
 
@@ -94,7 +96,7 @@ bool ProgramRun::start()
             m_failure = QStringLiteral("no key feed: ") + m_keyServer.errorString();
             return false;
         }
-        env.insert(QStringLiteral("TOLVANE_KEY_FEED"), m_keyServer.fullServerName());
+        env.insert(QLatin1String(kKeyFeedVariable), m_keyServer.fullServerName());
     } else {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
             m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
@@ -109,6 +111,7 @@ bool ProgramRun::start()
         env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
     }
 
+    m_env = env;
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_startedAt = nowMicros();
@@ -126,6 +129,25 @@ bool ProgramRun::start()
         return m_keySocket != nullptr;
     }
     return focusXWindow();
+}
+
+bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
+{
+    QProcess second;
+    QProcessEnvironment env = m_env;
+    env.remove(QLatin1String(kKeyFeedVariable));
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(m_dir.path());
+    second.start(QStringLiteral(TOLVANE_PROGRAM), {});
+    if (!second.waitForFinished(timeoutMs)) {
+        m_failure = QStringLiteral("the second copy did not end: ") + second.errorString();
+        second.kill();
+        second.waitForFinished(5000);
+        return false;
+    }
+    m_errorOutput += QString::fromLocal8Bit(second.readAllStandardError());
+    exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    return true;
 }
 
 bool ProgramRun::focusXWindow()

@@ -42,6 +42,10 @@ public:
     bool start();
     // Wall-clock time just before the program was started, in microseconds since 1970.
     qint64 startedAt() const { return m_startedAt; }
+    // Starts the program again, as a user would while it runs: a second copy with the same data
+    // folder, runtime folder, screen and transcript. Waits for that copy to end; false, with the
+    // reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
+    bool startAgain(int timeoutMs, int &exitCode);
 
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     bool pressKey(const QString &keysym);
@@ -76,6 +80,7 @@ private:
     Screen m_screen;
     QTemporaryDir m_dir;
     QProcess m_process;
+    QProcessEnvironment m_env;
     std::unique_ptr<XvfbDisplay> m_xvfb;
     QLocalServer m_keyServer;
     QPointer<QLocalSocket> m_keySocket;

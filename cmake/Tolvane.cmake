@@ -29,15 +29,21 @@ endfunction()
 
 # tolvane_plugin(<target> [OUTPUT_DIR dir] [SOURCES ...] [DEPS ...])
 # A news-source plug-in ns_<name>.so (a Qt plug-in module without the lib prefix) built into the
-# program folder, or into OUTPUT_DIR. It finds the shared plug-in kit next to itself or in the build
-# tree, and exports nothing but the Qt plug-in entry points, so the static libraries linked into
-# several plug-ins never clash.
+# program folder, and then part of the target "program", or into OUTPUT_DIR. It finds the shared
+# plug-in kit next to itself or in the build tree, and exports nothing but the Qt plug-in entry
+# points, so the static libraries linked into several plug-ins never clash.
 function(tolvane_plugin target)
     cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;DEPS" ${ARGN})
+    set(ships OFF)
     if(NOT ARG_OUTPUT_DIR)
         set(ARG_OUTPUT_DIR ${TOLVANE_PROGRAM_DIR})
+        set(ships ON)
     endif()
     add_library(${target} MODULE ${ARG_SOURCES})
+    # A plug-in built into the program folder ships with the program.
+    if(ships)
+        add_dependencies(program ${target})
+    endif()
     target_link_libraries(${target} PRIVATE tolvane_pluginkit ${ARG_DEPS})
     target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
     set_target_properties(${target} PROPERTIES

@@ -1,5 +1,6 @@
 #include "frame/MainForm.h"
 
+#include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "frame/IAppColor.h"
 #include "frame/core/GlobalState.h"

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class CopyHandover;
 class IAppColor;
 class IMenuDialogs;
 class IVoiceMenu;
@@ -50,6 +52,8 @@ public:
         std::function<std::unique_ptr<IAppColor>()> makeAppColor;
         // Keeps the screen readers quiet while the program speaks; nothing until a silencer is given.
         std::function<void()> blockScreenReaders;
+        // How long a second start waits for the running copy to take over; 5 seconds when not given.
+        std::optional<int> handoverTimeoutMs;
     };
     // How start-up ended: running, ended at once (a second copy, the install switch), or stopped.
     enum class LoadResult { Running, Ended, CaptionsMissing, VoiceMenuFailed };
@@ -185,6 +189,10 @@ private:
     void exitSequence();
     void readingViewLayout();
     void focusTracking();
+    // What is said on coming back to the program with `front` in front; empty for a nameless window.
+    QString returnText(const QWidget *front) const;
+    // A second start of the program: the window (or its open dialog) comes to the front and says so.
+    void comeToFront();
     void Check_ReadConv();
     void Show_Counter(qint32 current, qint32 total);
     void refreshAfterClick();
@@ -206,6 +214,7 @@ private:
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<IAppColor> m_appColor;
     std::unique_ptr<MigemoDict> m_migemoDict;
+    std::unique_ptr<CopyHandover> m_handover;
     CFormState m_formstate;
 
     bool m_loaded = false;
@@ -214,6 +223,8 @@ private:
     int m_exitCode = 0;
     bool m_dlg_open = false;
     FocusState m_focus_state = FocusState::Main;
+    // When a second start last brought the window to the front (Clock::elapsedMs); -1 when none is pending.
+    qint64 m_frontAskedAt = -1;
     qint16 m_tick = 0;
     bool m_first_done = false;
     bool m_reading_view = false;

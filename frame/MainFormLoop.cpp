@@ -10,6 +10,7 @@
 #include "frame/core/GlobalState.h"
 #include "menu/IMessageLines.h"
 #include "menu/IVoiceMenu.h"
+#include "platform/Clock.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 
@@ -25,6 +26,8 @@ namespace {
 constexpr qint16 kReadingMenu = 66;
 constexpr int kCursorLine = 49;
 constexpr int kReadConvTicks = 30;
+// How long the window system may take to grant the activation a second start asked for.
+constexpr qint64 kFrontGraceMs = 2000;
 
 bool isActionLine(qint16 lineType)
 {
@@ -138,6 +141,14 @@ void MainForm::focusTracking()
         now = FocusState::Main;
     else if (front && m_dlg_open)
         now = FocusState::Dialog;
+    // A second start brought the program to the front and said so already; the window system may
+    // grant the activation a few ticks later, which is no leaving and no second coming back.
+    if (m_frontAskedAt >= 0) {
+        if (now == FocusState::Other && Clock::elapsedMs() - m_frontAskedAt < kFrontGraceMs)
+            now = m_focus_state;
+        else
+            m_frontAskedAt = -1;
+    }
 
     if (now != FocusState::Main && VMenu->IsAllRead())
         VMenu->Stop_AllRead(true);
@@ -145,18 +156,46 @@ void MainForm::focusTracking()
     if (now == FocusState::Other)
         g.MuteSpeech = true;
 
-    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
     if (now == FocusState::Other && m_focus_state != FocusState::Other) {
         VMenu->Stop_Read();
-    } else if (now == FocusState::Main && m_focus_state == FocusState::Other) {
-        GlobalDef::Speak(back + CMenuData::instance().Get_MenuName(VMenu->Get_MenuNo()) + QStringLiteral("メニュー"),
-                         false, 0);
-    } else if (now == FocusState::Dialog && m_focus_state == FocusState::Other) {
-        const QString title = front->windowTitle();
-        if (!title.isEmpty())
-            GlobalDef::Speak(back + title, false, 0);
+    } else if (now != FocusState::Other && m_focus_state == FocusState::Other) {
+        const QString text = returnText(front);
+        if (!text.isEmpty())
+            GlobalDef::Speak(text, false, 0);
     }
     m_focus_state = now;
+}
+
+QString MainForm::returnText(const QWidget *front) const
+{
+    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
+    if (front == this)
+        return back + CMenuData::instance().Get_MenuName(VMenu->Get_MenuNo()) + QStringLiteral("メニュー");
+    const QString title = front ? front->windowTitle() : QString();
+    return title.isEmpty() ? QString() : back + title;
+}
+
+void MainForm::comeToFront()
+{
+    if (!m_loaded || m_ending || !VMenu)
+        return;
+    QWidget *front = m_dlg_open ? QApplication::activeModalWidget() : nullptr;
+    if (!front)
+        front = this;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    front->raise();
+    front->activateWindow();
+    // Before the first activation the greeting, still to come, says enough.
+    if (!m_first_done)
+        return;
+    GlobalState::instance().MuteSpeech = false;
+    const QString text = returnText(front);
+    if (!text.isEmpty())
+        GlobalDef::Speak(text, false, 0);
+    m_focus_state = front == this ? FocusState::Main : FocusState::Dialog;
+    m_frontAskedAt = Clock::elapsedMs();
 }
 
 void MainForm::Check_ReadConv()

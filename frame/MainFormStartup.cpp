@@ -1,6 +1,7 @@
 // Start-up, activation, close box, resize and unload of the main window.
 #include "frame/MainForm.h"
 
+#include "frame/CopyHandover.h"
 #include "frame/DefaultAppColor.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
@@ -51,6 +52,8 @@ constexpr int kMaximized = 22;
 constexpr quint32 kOnlineYellow = 0x00FFFF;
 // The usual colour of an active window's border: the indicators' "off" colour.
 constexpr quint32 kActiveBorder = 0xB4B4B4;
+// How long a second start waits for the running copy to take over.
+constexpr int kHandoverTimeoutMs = 5000;
 
 void setTextColour(QLabel *label, quint32 colorref)
 {
@@ -85,9 +88,14 @@ MainForm::LoadResult MainForm::Form_Load()
         return LoadResult::CaptionsMissing;
     }
     if (!SingleCopy::acquire()) {
+        // Started again: the running copy comes to the front and says so, and this one ends.
+        CopyHandover::knock(SingleCopy::handoverPath(), m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs));
         m_exitCode = 0;
         return LoadResult::Ended;
     }
+    m_handover = std::make_unique<CopyHandover>();
+    if (m_handover->listen(SingleCopy::handoverPath()))
+        connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);
 
     const QString commandLine = m_options.arguments.join(QLatin1Char(' '));
     if (commandLine == InstallSwitch) {
@@ -200,7 +208,7 @@ void MainForm::connectNeighbours()
     });
     HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
     PluginMessages::setHandler([this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
     });
     // The article code reads the user's settings, beeps, asks for Ctrl and speaks through these.

@@ -134,8 +134,9 @@ void MainForm::Update_Tree()
             TreeView_Board->topLevelItem(i)->setExpanded(false);
         }
     } else if (c > 0) {
-        if (m_tree_source > 0)
-            m_nodes.value(sourceKey(m_tree_source))->setBackground(0, QBrush());
+        // The marked source may be gone: the tree was rebuilt with fewer sources since.
+        if (QTreeWidgetItem *before = m_tree_source > 0 ? m_nodes.value(sourceKey(m_tree_source)) : nullptr)
+            before->setBackground(0, QBrush());
         QTreeWidgetItem *parent = m_nodes.value(sourceKey(s));
         // A source's categories are added on its first visit and kept until the tree is rebuilt.
         const qint32 count = (news && parent) ? news->Get_CategoryNum(qint16(s), QString()) : 0;

@@ -4,18 +4,31 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 std::unique_ptr<QLockFile> &SingleCopy::lock()
 {
     static std::unique_ptr<QLockFile> held;
     return held;
 }
 
+QString SingleCopy::runtimePath(const QString &suffix)
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return QDir(folder).absoluteFilePath(QStringLiteral("tolvane") + suffix);
+    // Every user's programs meet in the temporary folder: one user's copy must not stand in another's way.
+    return QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("tolvane-%1%2").arg(quint64(::getuid())).arg(suffix));
+}
+
 QString SingleCopy::lockPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
-    return QDir(folder).absoluteFilePath(QStringLiteral("tolvane.lock"));
+    return runtimePath(QStringLiteral(".lock"));
+}
+
+QString SingleCopy::handoverPath()
+{
+    return runtimePath(QStringLiteral(".handover"));
 }
 
 bool SingleCopy::acquire()

@@ -11,8 +11,11 @@ class QLockFile;
 class SingleCopy
 {
 public:
-    // The lock file: "tolvane.lock" in $XDG_RUNTIME_DIR, or in the temporary folder without one.
+    // The lock file: "tolvane.lock" in $XDG_RUNTIME_DIR, or "tolvane-<user id>.lock" in the temporary
+    // folder without one (which all users share).
     static QString lockPath();
+    // Where the first copy listens for a second start: beside the lock, named the same way.
+    static QString handoverPath();
 
     // True when this copy now holds the lock; false when another running copy does.
     static bool acquire();
@@ -22,4 +25,5 @@ public:
 
 private:
     static std::unique_ptr<QLockFile> &lock();
+    static QString runtimePath(const QString &suffix);
 };

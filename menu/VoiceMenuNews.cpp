@@ -98,6 +98,8 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
 {
     if (!m.m_news_s)
         return EntryEnd::Common;
+    // Busy from before the download of the text: a key meanwhile would move the menu from under it.
+    const FixedGuard busy(m.m_fixed);
     if (k >= 1 && k <= m.m_items.size()) {
         m.m_regexp->Pattern = kUnreadMark;
         m.m_items[k - 1] = m.m_regexp->Replace(m.m_items[k - 1], QString());
@@ -115,7 +117,6 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         return EntryEnd::Common;
     }
 
-    const FixedGuard busy(m.m_fixed);
     const QString header = (isOn(kNumberAsHeader) && m.IsAllRead())
                                ? QString::number(m.m_article)
                                : m.m_news_s->Get_Title(m.m_source, m.m_category, m.m_article);

@@ -17,6 +17,9 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     if (!text)
         return true;
     for (const QString &line : SplitRecords(*text)) {
+        // An empty line is no record, also where one field per record would let it pass as one.
+        if (line.isEmpty())
+            continue;
         const QStringList pieces = line.split(QLatin1Char(','));
         if (pieces.size() != m_paramNum)
             continue;

@@ -54,6 +54,7 @@ MainForm &MainFormFixture::makeForm(const QStringList &arguments)
         MainForm::Options options;
         options.arguments = arguments;
         options.programFolder = data.path();
+        options.handoverTimeoutMs = handoverTimeoutMs;
         options.makeVoiceMenu = [this] {
             ++menusMade;
             auto made = std::make_unique<RecordingVoiceMenu>();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // A data folder with the shipped captions and menus and no reading rules, a per-user key and a
 // runtime folder of its own, a fixed clock, and a main window made with the recording voice menu and
@@ -41,6 +42,8 @@ protected:
     // Owned by the window once made.
     RecordingVoiceMenu *menu = nullptr;
     RecordingEngine *engine = nullptr;
+    // How long a second start waits for the first copy's answer; the program's own when not set.
+    std::optional<int> handoverTimeoutMs;
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;

@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
 #include "frame/ProgramKey.h"
@@ -8,18 +9,25 @@
 #include "frame/core/MigemoDict.h"
 #include "frame/mKeyboardHook.h"
 #include "menu/VoiceMenu.h"
+#include "plugins/kit/PluginMessages.h"
 #include "speech/ReadConv.h"
-#include "webtext/WebTextHooks.h"
 #include "support/TestProgramFolder.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -155,23 +163,106 @@ TEST_F(MainFormStartup, StopsWhenTheVoiceMenuRefuses)
     EXPECT_EQ(form->List_Select->count(), 0);
 }
 
-// A second copy ends silently: no window, no speech, nothing written.
-TEST_F(MainFormStartup, ASecondCopyEndsWithoutAWord)
+// Messages from a plug-in's rule file or the article code are plain information: an OK button and
+// no warning or error icon, above the main window.
+TEST_F(MainFormStartup, MessagesOfPluginsAndArticlesCarryNoIcon)
 {
-    QLockFile first(SingleCopy::lockPath());
-    ASSERT_TRUE(first.tryLock(0));
-    EXPECT_EQ(load(), Load::Ended);
-    EXPECT_EQ(form->exitCode(), 0);
-    EXPECT_EQ(menusMade, 0);
-    EXPECT_EQ(engine, nullptr);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(first.isLocked());
+    ASSERT_EQ(load(), Load::Running);
+    form->show();
+    struct Seen {
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QString title;
+        QString text;
+        QWidget *parent = nullptr;
+    };
+    const struct {
+        const char *route;
+        std::function<void()> show;
+        QString title;
+    } cases[] = {
+        {"plug-in", [] { PluginMessages::show(QStringLiteral("規則ファイルの3行目が読めません")); },
+         QStringLiteral("Tidewell")},
+        {"article", [] { WebTextHooks::showMessage(QStringLiteral("規則ファイルの3行目が読めません")); },
+         MainForm::programTitle()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.route);
+        Seen seen;
+        bool found = false;
+        // The box is modal: it is read and closed from inside its own event loop.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                seen = {box->icon(), box->windowTitle(), box->text(), box->parentWidget()};
+                found = true;
+                box->accept();
+            }
+        });
+        poll.start(10);
+        c.show();
+        poll.stop();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.text, QStringLiteral("規則ファイルの3行目が読めません"));
+        EXPECT_EQ(seen.parent, form.get());
+    }
+}
 
-    // Once the first copy has gone, the next start runs.
-    first.unlock();
+// A second copy hands over to the first and ends: no window, no speech of its own, nothing
+// written. The first copy is played here by a handover on a thread of its own, as it would answer
+// from its own process; a first copy that never answers does not hold the second up for longer than
+// its wait.
+TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the first copy answers" : "the first copy is silent");
+        form.reset();
+        QLockFile first(SingleCopy::lockPath());
+        ASSERT_TRUE(first.tryLock(0));
+        QThread thread;
+        thread.start();
+        auto *handover = new CopyHandover;
+        handover->moveToThread(&thread);
+        std::atomic<int> knocks = 0;
+        QObject::connect(
+            handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
+        bool listening = false;
+        if (answers) {
+            QMetaObject::invokeMethod(
+                handover, [&] { listening = handover->listen(SingleCopy::handoverPath()); },
+                Qt::BlockingQueuedConnection);
+            ASSERT_TRUE(listening);
+        } else {
+            handoverTimeoutMs = 0;
+        }
+
+        EXPECT_EQ(load(), Load::Ended);
+        EXPECT_EQ(form->exitCode(), 0);
+        EXPECT_EQ(knocks, answers ? 1 : 0);
+        EXPECT_EQ(menusMade, 0);
+        EXPECT_EQ(engine, nullptr);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(first.isLocked());
+        EXPECT_FALSE(SingleCopy::isHeld());
+
+        QMetaObject::invokeMethod(
+            handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        handoverTimeoutMs.reset();
+    }
+
+    // Once the first copy has gone, the next start runs, and takes calls from later starts.
     form.reset();
     EXPECT_EQ(load(), Load::Running);
     EXPECT_TRUE(SingleCopy::isHeld());
+    QLocalSocket knock;
+    knock.connectToServer(SingleCopy::handoverPath());
+    EXPECT_TRUE(knock.waitForConnected(5000));
 }
 
 // The install switch records the program folder, reports each plug-in and ends without a window.

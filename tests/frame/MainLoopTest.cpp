@@ -1,6 +1,8 @@
 #include "MainFormFixture.h"
 #include "RecordingLines.h"
+#include "frame/CopyHandover.h"
 #include "frame/ProgramKey.h"
+#include "frame/SingleCopy.h"
 #include "frame/core/CMenuData.h"
 #include "frame/core/CStringTable.h"
 #include "frame/core/GlobalState.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -361,6 +365,75 @@ TEST_F(MainLoop, AnnouncesTheReturnToTheWindowOrToADialog)
     tick();
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
     EXPECT_TRUE(spokenTexts().isEmpty());
+}
+
+// Started again while running: the second start knocks (from a thread here, from its own process in
+// use); the window comes to the front, says the return once, as on any activation, and answers. The
+// window system may grant the activation some ticks later: that is neither a leaving nor a second
+// return.
+TEST_F(MainLoop, ASecondStartBringsTheWindowToTheFrontAndSaysSo)
+{
+    start();
+    GlobalState &g = GlobalState::instance();
+    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',') +
+                         CMenuData::instance().Get_MenuName(menu->menuNo) + QStringLiteral("メニュー");
+    const auto knock = [] {
+        bool answered = false;
+        std::unique_ptr<QThread> second(
+            QThread::create([&] { answered = CopyHandover::knock(SingleCopy::handoverPath(), 20000); }));
+        QEventLoop loop;
+        QObject::connect(second.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        second->start();
+        loop.exec();
+        second->wait();
+        return answered;
+    };
+
+    const struct {
+        const char *where;
+        std::function<void()> before;
+    } cases[] = {
+        {"behind another program", [] { leaveProgram(); }},
+        {"minimised",
+         [this] {
+             form->showMinimized();
+             leaveProgram();
+         }},
+        {"in front", [] {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        activate(*form);
+        tick();
+        c.before();
+        tick();
+        finishSpeech();
+        engine->clearRecord();
+        menu->calls.clear();
+
+        ASSERT_TRUE(knock());
+        EXPECT_FALSE(form->isMinimized());
+        EXPECT_FALSE(g.MuteSpeech);
+        EXPECT_EQ(spokenTexts(), QStringList{back});
+
+        // The activation still to come, and coming.
+        leaveProgram();
+        tick(3);
+        activate(*form);
+        tick();
+        EXPECT_EQ(spokenTexts(), QStringList{back});
+        EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
+        EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    }
+
+    // An activation that never comes: after a while the program counts as left, as before.
+    ASSERT_TRUE(knock());
+    leaveProgram();
+    advance(2000);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    EXPECT_TRUE(g.MuteSpeech);
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 1);
 }
 
 // A window started behind another program: its first activation greets the user (the voice menu's

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -139,6 +140,87 @@ TEST_F(MainViews, TreeMarksTheCurrentSourceOrCategory)
     writeSetting(43, QStringLiteral("0"));
     form->Init_Tree();
     EXPECT_FALSE(tree->isVisible());
+    menu->news = nullptr;
+}
+
+// What a partially sighted user sees of the mark: the current node is selected, so the selection
+// colour (light blue unless the user chose their own cursor colours) covers its yellow background.
+TEST_F(MainViews, TheMarkedNodeShowsInTheSelectionColour)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(program.addPlugin("ns_plain"));
+    ASSERT_TRUE(program.addPlugin("ns_wick"));
+    start();
+    CNewsSource news;
+    news.setProgramFolder(program.path());
+    ASSERT_TRUE(news.InitInstance(QStringLiteral("UA"), QString(), 1000, 1000, 1000));
+    menu->news = &news;
+    form->Init_Tree();
+    QTreeWidget *tree = form->TreeView_Board;
+    const auto drawn = [&](QTreeWidgetItem *node) {
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(node);
+        return image.pixelColor(row.right() - 2, row.center().y());
+    };
+
+    menu->sourceIdx = 2;
+    form->Update_Tree();
+    EXPECT_EQ(drawn(tree->topLevelItem(1)), QColor(192, 240, 255));
+    EXPECT_EQ(drawn(tree->topLevelItem(0)), tree->palette().color(QPalette::Base));
+    menu->news = nullptr;
+}
+
+// The sources can become fewer (one went to the trash) while the tree still remembers a mark on a
+// node that is gone; the rebuilt tree marks what the voice menu points at, if that still exists.
+TEST_F(MainViews, TreeFollowsWhenTheSourcesBecomeFewer)
+{
+    TestProgramFolder both;
+    ASSERT_TRUE(both.addPlugin("ns_plain"));
+    ASSERT_TRUE(both.addPlugin("ns_wick"));
+    TestProgramFolder one;
+    ASSERT_TRUE(one.addPlugin("ns_plain"));
+    start();
+    CNewsSource two;
+    two.setProgramFolder(both.path());
+    ASSERT_TRUE(two.InitInstance(QStringLiteral("UA"), QString(), 1000, 1000, 1000));
+    ASSERT_EQ(two.Get_Num(), 2);
+    CNewsSource fewer;
+    fewer.setProgramFolder(one.path());
+    ASSERT_TRUE(fewer.InitInstance(QStringLiteral("UA"), QString(), 1000, 1000, 1000));
+    ASSERT_EQ(fewer.Get_Num(), 1);
+    QTreeWidget *tree = form->TreeView_Board;
+
+    const struct {
+        qint16 source;
+        qint16 category;
+        // The node marked afterwards: "c1", "b1_1", or none.
+        const char *marked;
+    } cases[] = {
+        {1, 1, "b1_1"}, {1, 0, "c1"}, {2, 1, ""}, {2, 0, ""}, {0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.source).arg(c.category).toStdString());
+        menu->news = &two;
+        form->Init_Tree();
+        menu->sourceIdx = 2;
+        menu->categoryIdx = 2;
+        form->Update_Tree();
+        ASSERT_EQ(tree->topLevelItem(1)->childCount(), 2);
+
+        menu->news = &fewer;
+        form->Init_Tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        menu->sourceIdx = c.source;
+        menu->categoryIdx = c.category;
+        form->Update_Tree();
+
+        QStringList marked;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->isSelected())
+                marked << (*it)->data(0, Qt::UserRole).toString();
+        }
+        EXPECT_EQ(marked, c.marked[0] ? QStringList{QLatin1String(c.marked)} : QStringList());
+    }
     menu->news = nullptr;
 }
 

@@ -13,8 +13,10 @@
 namespace {
 
 // Two sources of the rule-file plug-in: a morning paper with two categories (the second cannot be
-// downloaded) and a sports paper whose article holds a link.
+// downloaded) and a sports paper whose article holds a link. The morning paper logs the list calls
+// it receives.
 const char *const kPaper = "SourceName=朝刊\n"
+                           "CallLog=paper-calls.txt\n"
                            "Category=政治\n"
                            "Item=首相会見|http://127.0.0.1/p1|首相が会見した。質問は十問だった。\n"
                            "Item=予算成立|http://127.0.0.1/p2|__NO_READ__ 予算の記事\n"
@@ -78,6 +80,11 @@ protected:
         }
         return lines;
     }
+    // The morning paper's list calls so far, in order.
+    QStringList paperListCalls() const
+    {
+        return QString::fromUtf8(data.readFile(QStringLiteral("paper-calls.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    }
     // One tick of the main loop after the speech ended.
     QStringList tick()
     {
@@ -127,7 +134,10 @@ TEST_F(ArticleRoadTest, FromTheMainMenuToAnArticleAndBackWithTheCursors)
     EXPECT_EQ(vm().Get_Index(), lineCount);
 
     // Back: the same list, the read article's mark gone, the cursor on it; the plug-in not asked.
+    const QStringList asked = paperListCalls();
+    ASSERT_TRUE(asked.contains("Get_NewsList 1"));
     EXPECT_EQ(back(), QStringList{"記事一覧メニューです"});
+    EXPECT_EQ(paperListCalls(), asked);
     EXPECT_EQ(vm().Get_MenuNo(), 65);
     EXPECT_EQ(vm().Get_Index(), 1);
     EXPECT_EQ(vm().Get_Item(1), "首相会見");
@@ -146,6 +156,7 @@ TEST_F(ArticleRoadTest, FromTheMainMenuToAnArticleAndBackWithTheCursors)
     choose(1);
     choose(1);
     EXPECT_EQ(choose(1).last(), "記事一覧メニューです(未読2件)" + connector + "2 [未読]予算成立");
+    EXPECT_EQ(paperListCalls().mid(asked.size()), (QStringList{"Make_NewsList 1", "Get_NewsList 1"}));
 }
 
 TEST_F(ArticleRoadTest, ANoReadArticleAFailedListAndAnEmptyArticle)

@@ -65,6 +65,33 @@ TEST(BookmarkList, LoadKeepsOnlyLinesWithTheRightFieldCount)
     EXPECT_EQ(list.Get_Num(), 4);
 }
 
+TEST(BookmarkList, EmptyLinesAreNoRecordsWhateverTheFieldCount)
+{
+    const struct {
+        qint16 fields;
+        QByteArray file;
+        QList<QStringList> records;
+    } cases[] = {
+        {1, "a\r\n\r\nb\r\n", {{"a"}, {"b"}}},
+        {1, "\r\n\r\n", {}},
+        {1, "\ra\r\r\n", {{"a"}}},
+        // A line of one blank is text, not an empty line.
+        {1, " \r\n", {{" "}}},
+        {2, "a,1\r\n\r\nb,2\r\n", {{"a", "1"}, {"b", "2"}}},
+        {3, "\r\na,,\r\n\r\n", {{"a", "", ""}}},
+    };
+    for (const auto &c : cases) {
+        TempDataFolder dir;
+        dir.writeFile(QStringLiteral("one.list"), c.file);
+        BookmarkList list;
+        ASSERT_TRUE(list.InitInstance(QStringLiteral("one.list"), c.fields));
+        QList<QStringList> records;
+        for (int i = 1; i <= list.Get_Num(); ++i)
+            records.append(list.Get_Params(i));
+        EXPECT_EQ(records, c.records) << c.fields << " " << c.file.toStdString();
+    }
+}
+
 TEST(BookmarkList, AddFindAndUpdate)
 {
     TempDataFolder dir;

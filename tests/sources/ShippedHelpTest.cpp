@@ -100,4 +100,21 @@ TEST_F(ShippedHelp, EveryTopicOffersItemsWithText)
     }
 }
 
+// The screen as the help describes it: the tree's current node is selected, so it shows in the
+// selection colour (light blue by default), not in the yellow of its background beneath.
+TEST_F(ShippedHelp, TheTreeMarkIsDescribedInTheColourShown)
+{
+    QString screen;
+    for (qint16 topic = 1; topic <= m_help.Get_Tops().size(); ++topic) {
+        const QStringList items = m_help.Get_Subs(topic);
+        const qsizetype item = items.indexOf(QStringLiteral("画面の見方"));
+        if (item >= 0)
+            screen = m_help.Get_Text(topic, qint16(item + 1));
+    }
+    const QString tree = screen.section(QStringLiteral("ツリーでは、"), 1).section(QStringLiteral("。"), 0, 0);
+    ASSERT_FALSE(tree.isEmpty()) << screen.toStdString();
+    EXPECT_TRUE(tree.contains(QStringLiteral("水色"))) << tree.toStdString();
+    EXPECT_FALSE(tree.contains(QStringLiteral("黄色"))) << tree.toStdString();
+}
+
 } // namespace

@@ -37,6 +37,8 @@ SourceTable SourceTable::read(const QString &path, const QString &defaultName)
             table.fail = true;
         } else if (key == QLatin1String("Options")) {
             table.options = value.split(QLatin1Char('|'));
+        } else if (key == QLatin1String("CallLog")) {
+            table.callLog = value;
         } else if (key == QLatin1String("Category")) {
             table.categories.append({value, {}, false});
         } else if (key == QLatin1String("Broken") && !table.categories.isEmpty()) {

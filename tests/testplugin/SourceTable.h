@@ -10,8 +10,11 @@
 //   Fail=1                     InitInstance throws, as a broken library would
 //   Options=<a>|<b>|<c>        what Get_Option answers (default "", "0", "0")
 //   Category=<name>            starts a category
-//   Item=<title>|<url>|<text>  an item of the latest category
+//   Item=<title>|<url>|<text>  an item of the latest category; the text "@fetch" makes Get_Contents
+//                              download the url with the program's HTTP client, as a feed source does
 //   Broken=1                   the latest category's list cannot be made, as when its download fails
+//   CallLog=<file>             each call of Make_NewsList and Get_NewsList appends a line to the file
+//                              ("Make_NewsList 1", "Get_NewsList 1"), so tests see what the host asked
 // Without a file the table has the categories "Alpha" (items a1, a2) and "Beta" (item b1).
 struct SourceTable {
     struct Item {
@@ -30,6 +33,7 @@ struct SourceTable {
     bool fail = false;
     QString rejectMessage;
     QStringList options{QString(), QStringLiteral("0"), QStringLiteral("0")};
+    QString callLog;
     QList<Category> categories;
 
     static SourceTable read(const QString &path, const QString &defaultName);

@@ -1,8 +1,10 @@
 #include "TestSource.h"
 
 #include "plugins/kit/PluginMessages.h"
+#include "webtext/CHttp.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <stdexcept>
 
@@ -66,6 +68,7 @@ QStringList TestSource::Get_CategoryNames()
 
 bool TestSource::Make_NewsList(qint16 number, bool reload)
 {
+    logCall("Make_NewsList", number);
     QCoreApplication::processEvents();
     if (!category(number) || category(number)->broken)
         return false;
@@ -82,6 +85,7 @@ qint32 TestSource::Get_NewsNum(qint16 number)
 
 QStringList TestSource::Get_NewsList(qint16 number)
 {
+    logCall("Get_NewsList", number);
     QStringList titles;
     if (Get_NewsNum(number) > 0) {
         for (const SourceTable::Item &i : category(number)->items)
@@ -93,7 +97,16 @@ QStringList TestSource::Get_NewsList(qint16 number)
 QString TestSource::Get_Contents(qint16 number, qint32 idx)
 {
     const SourceTable::Item *i = item(number, idx);
-    return i ? i->text : QString();
+    if (!i)
+        return QString();
+    if (i->text != QLatin1String("@fetch"))
+        return i->text;
+    // A download lets events run until the answer is in, keys included.
+    CHttp http;
+    http.InitInstance(m_arguments.value(0), m_arguments.value(1), m_arguments.value(2).toInt(),
+                      m_arguments.value(3).toInt(), m_arguments.value(4).toInt());
+    QString nkf;
+    return http.Get_(i->url, nkf);
 }
 
 QString TestSource::Get_URL(qint16 number, qint32 idx)
@@ -144,4 +157,13 @@ const SourceTable::Item *TestSource::item(qint16 number, qint32 idx) const
     if (!c || !m_made[number - 1] || idx < 1 || idx > c->items.size())
         return nullptr;
     return &c->items[idx - 1];
+}
+
+void TestSource::logCall(const char *member, qint16 number) const
+{
+    if (m_table.callLog.isEmpty())
+        return;
+    QFile log(m_table.callLog);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(QByteArray(member) + ' ' + QByteArray::number(number) + '\n');
 }

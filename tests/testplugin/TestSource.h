@@ -39,6 +39,7 @@ private:
     bool init(const QStringList &arguments, const QString &tablePath);
     const SourceTable::Category *category(qint16 number) const;
     const SourceTable::Item *item(qint16 number, qint32 idx) const;
+    void logCall(const char *member, qint16 number) const;
 
     QString m_className;
     SourceTable m_table;

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
@@ -14,6 +15,11 @@
 #include <chrono>
 
 namespace {
+
+constexpr const char *kKeyFeedVariable = "TOLVANE_KEY_FEED";
+
+// The longest wait between two looks at the transcript when no change was signalled.
+constexpr int kTranscriptPollMs = 250;
 
 qint64 nowMicros()
 {
@@ -93,7 +99,7 @@ bool ProgramRun::start()
             m_failure = QStringLiteral("no key feed: ") + m_keyServer.errorString();
             return false;
         }
-        env.insert(QStringLiteral("TOLVANE_KEY_FEED"), m_keyServer.fullServerName());
+        env.insert(QLatin1String(kKeyFeedVariable), m_keyServer.fullServerName());
     } else {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
             m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
@@ -108,6 +114,7 @@ bool ProgramRun::start()
         env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
     }
 
+    m_env = env;
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_startedAt = nowMicros();
@@ -125,6 +132,25 @@ bool ProgramRun::start()
         return m_keySocket != nullptr;
     }
     return focusXWindow();
+}
+
+bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
+{
+    QProcess second;
+    QProcessEnvironment env = m_env;
+    env.remove(QLatin1String(kKeyFeedVariable));
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(m_dir.path());
+    second.start(QStringLiteral(TOLVANE_PROGRAM), {});
+    if (!second.waitForFinished(timeoutMs)) {
+        m_failure = QStringLiteral("the second copy did not end: ") + second.errorString();
+        second.kill();
+        second.waitForFinished(5000);
+        return false;
+    }
+    m_errorOutput += QString::fromLocal8Bit(second.readAllStandardError());
+    exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    return true;
 }
 
 bool ProgramRun::focusXWindow()
@@ -181,20 +207,31 @@ bool ProgramRun::pressKey(const QString &keysym)
 
 QList<ProgramRun::Spoken> ProgramRun::spoken() const
 {
-    QList<Spoken> out;
+    readTranscript();
+    return m_spoken;
+}
+
+void ProgramRun::readTranscript() const
+{
     QFile file(m_transcript);
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    // A line is written whole; one still missing its end is left for the next look.
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QStringList fields = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_transcriptRead))
+        return;
+    const QByteArray added = file.readAll();
+    m_transcriptRead += added.size();
+    m_partialLine += added;
+    // A line is written whole; one still missing its end is kept for the next look.
+    const qsizetype end = m_partialLine.lastIndexOf('\n');
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = m_partialLine.left(end).split('\n');
+    m_partialLine.remove(0, end + 1);
+    for (const QByteArray &line : lines) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
         if (fields.size() < 6)
             continue;
-        out.append(
+        m_spoken.append(
             {fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
     }
-    return out;
 }
 
 QStringList ProgramRun::spokenTexts() const
@@ -218,8 +255,27 @@ bool ProgramRun::waitForSpoken(int count, int timeoutMs)
             return true;
         if (!isRunning() || deadline.hasExpired())
             return spoken().size() >= count;
-        pause(2);
+        waitForTranscript(int(qMin<qint64>(deadline.remainingTime(), kTranscriptPollMs)));
     }
+}
+
+void ProgramRun::waitForTranscript(int ms)
+{
+    QEventLoop loop;
+    QFileSystemWatcher watcher;
+    // The folder as well: the file may not have been made yet.
+    watcher.addPath(QFileInfo(m_transcript).absolutePath());
+    if (QFileInfo::exists(m_transcript))
+        watcher.addPath(m_transcript);
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    // A change made between the last read and the watch is not signalled: look again before waiting.
+    const qint64 seen = m_transcriptRead;
+    if (QFileInfo(m_transcript).size() != seen)
+        return;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool ProgramRun::waitForExit(int timeoutMs)
@@ -230,13 +286,6 @@ bool ProgramRun::waitForExit(int timeoutMs)
     while (isRunning() && !deadline.hasExpired())
         m_process.waitForFinished(int(qMin<qint64>(deadline.remainingTime(), 100)));
     return !isRunning();
-}
-
-void ProgramRun::pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 QString ProgramRun::report()

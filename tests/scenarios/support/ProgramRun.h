@@ -46,17 +46,21 @@ public:
     bool start();
     // Wall-clock time just before the program was started, in microseconds since 1970.
     qint64 startedAt() const { return m_startedAt; }
+    // Starts the program again, as a user would while it runs: a second copy with the same data
+    // folder, runtime folder, screen and transcript. Waits for that copy to end; false, with the
+    // reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
+    bool startAgain(int timeoutMs, int &exitCode);
 
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     bool pressKey(const QString &keysym);
     // Wall-clock time just before the last key was sent.
     qint64 lastKeyAt() const { return m_lastKeyAt; }
 
-    // What the transcript holds now.
+    // What the transcript holds now. Only what was appended since the last look is read.
     QList<Spoken> spoken() const;
     QStringList spokenTexts() const;
     // Waits until the transcript holds at least `count` texts; false on time-out or when the
-    // program ended first.
+    // program ended first. It wakes when the file changes (or the program ends), not on a clock.
     bool waitForSpoken(int count, int timeoutMs);
     // Waits for the program to end; false on time-out.
     bool waitForExit(int timeoutMs);
@@ -72,16 +76,23 @@ private:
     bool startXvfb(QProcessEnvironment &env);
     bool focusXWindow();
     bool runXdotool(const QStringList &arguments, QString *output = nullptr);
-    // Lets events run for a moment: the key feed's connection and the program's output.
-    void pause(int ms);
+    // Reads the transcript's new complete lines into m_spoken.
+    void readTranscript() const;
+    // Returns once the transcript may have grown, the program ended, or `ms` passed.
+    void waitForTranscript(int ms);
 
     Screen m_screen;
     QTemporaryDir m_dir;
     QProcess m_process;
+    QProcessEnvironment m_env;
     std::unique_ptr<XvfbDisplay> m_xvfb;
     QLocalServer m_keyServer;
     QPointer<QLocalSocket> m_keySocket;
     QString m_transcript;
+    // The transcript read so far: its texts, the bytes consumed and a line still missing its end.
+    mutable QList<Spoken> m_spoken;
+    mutable qint64 m_transcriptRead = 0;
+    mutable QByteArray m_partialLine;
     QString m_failure;
     QString m_errorOutput;
     qint64 m_startedAt = 0;

@@ -83,13 +83,16 @@ bool CRssDocument::Initialize(const QString &url)
     const QString document = tag().Convert_CDATA(text);
     if (Parse_Atom(document)) {
         m_is_atom = true;
+        dropLocalChannelLink();
         return true;
     }
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
-    if (Parse_Rss(document))
+    if (Parse_Rss(document)) {
+        dropLocalChannelLink();
         return true;
+    }
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
@@ -214,13 +217,22 @@ QString CRssDocument::channelTitle(const QString &title)
     return out;
 }
 
+void CRssDocument::dropLocalChannelLink()
+{
+    // Articles without a link of their own are found at the channel's address: from a feed on the
+    // web that must not be a file on this computer either.
+    if (!m_local_feed && isLocalFileUrl(m_channel_link))
+        m_channel_link.clear();
+}
+
 void CRssDocument::appendArticle(ArticleParts parts)
 {
-    // A feed from the web must not point the reader at files on this computer.
-    if (!m_local_feed && isLocalFileUrl(parts.link))
-        parts.link.clear();
     if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
         return;
+    // A feed from the web must not point the reader at files on this computer; the article stays,
+    // without its link.
+    if (!m_local_feed && isLocalFileUrl(parts.link))
+        parts.link.clear();
     QString headline = parts.headline;
     if (!parts.author.isEmpty())
         headline += QStringLiteral("■名前:") + parts.author;

@@ -72,6 +72,7 @@ private:
     QString withoutTags(const QString &text);
     // CCharRef.decode, skipped for the many texts without a reference.
     QString decoded(const QString &text);
+    void dropLocalChannelLink();
     // Adds the article unless it has no headline or nothing to read.
     void appendArticle(ArticleParts parts);
     CHtmlTag2 &tag();

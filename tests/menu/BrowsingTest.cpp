@@ -1,4 +1,5 @@
 #include "BrowsingFixture.h"
+#include "sources/CNewsSource.h"
 
 #include "VoiceMenuProbe.h"
 #include "sources/BookmarkList.h"
@@ -334,3 +335,45 @@ TEST_F(Browsing, APageReadFromThisComputerMayLeadToItsNeighbours)
     EXPECT_EQ(said([&] { vm().Open_URL(a, true); }), QStringList{"このアドレスは開けません"});
     EXPECT_TRUE(outside.isEmpty());
 }
+
+namespace {
+
+// An article of a plug-in that names a file of this computer as its address.
+class LocalArticle : public BrowsingFixture
+{
+protected:
+    void SetUp() override
+    {
+        data.writeFile(QStringLiteral("pages/b.html"),
+                       QByteArrayLiteral("<html><head><title>B</title></head><body><p>秘密です。</p></body></html>"));
+        const QString a = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/a.html")).toString();
+        const QString b = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/b.html")).toString();
+        data.writeFile(QStringLiteral("param/ns_zlocal.param"),
+                       (QStringLiteral("SourceName=手元\nCategory=一覧\nItem=手元の記事|%1|<p>本文です。</p>"
+                                       "<p><a href=\"%2\">となり</a></p>\n")
+                            .arg(a, b))
+                           .toUtf8());
+        BrowsingFixture::SetUp();
+    }
+};
+
+TEST_F(LocalArticle, OpensNoFileThoughItsAddressIsOne)
+{
+    ASSERT_EQ(vm().m_news_s->Get_SourceList(), (QStringList{"朝刊", "手元"}));
+    vm().Select_(1, true, true, false);
+    vm().Entry(false, false);
+    vm().Select_(2, true, true, false);
+    vm().Entry(false, false);
+    vm().Select_(1, true, true, false);
+    vm().Entry(false, false);
+    vm().Entry(false, false);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    ASSERT_EQ(vm().Get_KijiTitle(), QStringLiteral("手元の記事"));
+    const qint32 link = lineWith("となり");
+    ASSERT_GT(link, 0);
+    EXPECT_EQ(enterOn(link), QStringList{"このアドレスは開けません"});
+    EXPECT_FALSE(vm().IsBrowser());
+    EXPECT_EQ(lineWith("秘密です"), 0);
+}
+
+} // namespace

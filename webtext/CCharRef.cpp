@@ -15,7 +15,10 @@ QString referencedCharacter(const QString &digits, int base)
 {
     bool ok = false;
     const qulonglong value = digits.toULongLong(&ok, base);
-    if (!ok || value > 0xFFFF)
+    // Controls other than tabs and line ends are nothing to read or show.
+    const bool control =
+        value < 0x20 ? value != '\t' && value != '\n' && value != '\r' : value >= 0x7F && value <= 0x9F;
+    if (!ok || value > 0xFFFF || control)
         return QString();
     const QString reduced = AnsiCodec::reduce(QString(QChar(char16_t(value))));
     if (reduced == QLatin1String("?") && value != '?')

@@ -4,6 +4,7 @@
 
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
+#include "webtext/ControlChars.h"
 
 #include <QRegularExpression>
 
@@ -83,14 +84,14 @@ bool CRssDocument::Initialize(const QString &url)
     const QString document = tag().Convert_CDATA(text);
     if (Parse_Atom(document)) {
         m_is_atom = true;
-        dropLocalChannelLink();
+        finishChannelLink();
         return true;
     }
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
     if (Parse_Rss(document)) {
-        dropLocalChannelLink();
+        finishChannelLink();
         return true;
     }
     m_version.clear();
@@ -151,7 +152,7 @@ QString CRssDocument::Get_Contents(qint32 idx)
         BusyFlag busy(m_busy);
         QString location;
         QString nkfOption;
-        return m_http->Get2(art.link, art.link, location, nkfOption);
+        return ControlChars::withoutControls(m_http->Get2(art.link, art.link, location, nkfOption));
     }
     if (!art.content.isEmpty())
         return art.content;
@@ -195,7 +196,7 @@ QString CRssDocument::decoded(const QString &text)
 
 QString CRssDocument::channelTitle(const QString &title)
 {
-    QString out = withoutTags(decoded(title));
+    QString out = ControlChars::oneLine(withoutTags(decoded(title)));
     for (QChar &c : out) {
         switch (c.unicode()) {
         case u'\\':
@@ -217,8 +218,9 @@ QString CRssDocument::channelTitle(const QString &title)
     return out;
 }
 
-void CRssDocument::dropLocalChannelLink()
+void CRssDocument::finishChannelLink()
 {
+    m_channel_link = ControlChars::oneLine(m_channel_link);
     // Articles without a link of their own are found at the channel's address: from a feed on the
     // web that must not be a file on this computer either.
     if (!m_local_feed && isLocalFileUrl(m_channel_link))
@@ -227,6 +229,8 @@ void CRssDocument::dropLocalChannelLink()
 
 void CRssDocument::appendArticle(ArticleParts parts)
 {
+    parts.headline = ControlChars::oneLine(parts.headline);
+    parts.link = ControlChars::oneLine(parts.link);
     if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
         return;
     // A feed from the web must not point the reader at files on this computer; the article stays,
@@ -238,6 +242,8 @@ void CRssDocument::appendArticle(ArticleParts parts)
         headline += QStringLiteral("■名前:") + parts.author;
     if (!parts.date.isEmpty())
         headline += u'■' + parts.date;
-    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description), decoded(parts.content)});
+    m_articles.append(FeedArticle{ControlChars::oneLine(decoded(headline)), parts.link,
+                                  ControlChars::withoutControls(decoded(parts.description)),
+                                  ControlChars::withoutControls(decoded(parts.content))});
     m_count = qint32(m_articles.size());
 }

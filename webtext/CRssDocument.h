@@ -72,7 +72,8 @@ private:
     QString withoutTags(const QString &text);
     // CCharRef.decode, skipped for the many texts without a reference.
     QString decoded(const QString &text);
-    void dropLocalChannelLink();
+    // The channel link as a one-line text, dropped when a feed from the web names a local file.
+    void finishChannelLink();
     // Adds the article unless it has no headline or nothing to read.
     void appendArticle(ArticleParts parts);
     CHtmlTag2 &tag();

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Characters the code page lacks disappear; a reference to "?" itself stays.
                       DecodeCase{u"a&#55357;b&#xD55C;c", u"abc"}, DecodeCase{u"&#63;&#0063;&#x3f;&#x3F;", u"????"},
                       DecodeCase{u"&#128512;&#99999999999999999999999;x", u"x"},
+                      // Control characters other than tab and line ends are nothing to read or show.
+                      DecodeCase{u"a&#0;b&#x1F;c&#9;&#10;&#13;&#x7F;&#133;&#x9f;d", u"abc\t\n\rd"},
                       // The named step runs last, so escaped references come out as text.
                       DecodeCase{u"&amp;lt;", u"&lt;"}, DecodeCase{u"&amp;amp;lt;", u"&lt;"},
                       DecodeCase{u"&#38;lt;", u"<"},

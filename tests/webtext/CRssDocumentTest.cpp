@@ -24,6 +24,34 @@ TEST_F(FeedReader, ReadsEachFixtureAsItsExpectedFileSays)
     }
 }
 
+TEST_F(FeedReader, HandsOnNoControlCharacters)
+{
+    // C0 and C1 controls and the bidirectional ones, raw and as references, go; in one-line texts a
+    // line end or a tab becomes a space.
+    const QByteArray feed = "<rss version=\"2.0\"><channel><title>Ch&#0;an\xE2\x80\xAE"
+                            "nel\r\nName</title><link>http://a/\x01x</link>"
+                            "<item><title>Head\x01line&#x85;\r\nsecond\tpart&#x2066;!</title>"
+                            "<link>http://a/&#x7f;1</link>"
+                            "<description>Desc&#0;ri\xC2\x9Bp\xE2\x81\xA9tion\r\nnext line</description>"
+                            "<author>Ta&#27;ro</author></item>"
+                            "<item><title>Two\xE2\x80\xAA\xE2\x80\xA8"
+                            "3</title><link>http://a/2</link><description>d</description></item>"
+                            "</channel></rss>";
+    ASSERT_TRUE(readLocal(feed));
+    EXPECT_EQ(doc.Get_ChannelTitle(), QStringLiteral("Channel Name(RSS2.0)"));
+    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("http://a/x"));
+    EXPECT_EQ(doc.Get_Headlines(), (QStringList{"Headline second part!■名前:Taro", "Two 3"}));
+    EXPECT_EQ(doc.Get_URL(1), QStringLiteral("http://a/1"));
+    EXPECT_EQ(doc.Get_Contents(1),
+              QStringLiteral("Description\r\nnext line\r\n\r\n<a href=\"http://a/1\">全文はこちら</a>"));
+
+    // A linked page is handed on without them too, its line ends kept.
+    server.on("/page.html", HttpScript().body("<p>A\x01" "B\xE2\x80\xAE" "C&#0;</p>\r\n<p>D</p>"));
+    ASSERT_TRUE(readLocal("<rss version=\"2.0\"><channel><title>T</title><item><title>P</title><link>" +
+                          server.url(QStringLiteral("/page.html")).toUtf8() + "</link></item></channel></rss>"));
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<p>ABC&#0;</p>\r\n<p>D</p>"));
+}
+
 TEST_F(FeedReader, TellsTheKindOfFeedAndWhetherArticlesCarryContent)
 {
     ASSERT_TRUE(doc.Initialize(fileUrl(QStringLiteral(TOLVANE_FIXTURES "/feeds/atom03.xml"))));

@@ -64,6 +64,9 @@ private:
     QString Normalize_Date(const QString &date);
     // The text of the first element `name` in `text`, "" when there is none.
     QString firstText(const QString &name, const QString &text);
+    // The text of the first element the tag scanner found in `text`, to the end of `text` when it has
+    // no end tag.
+    QString outerText(const QString &text);
     // The href of the first link element whose rel is "alternate", as written.
     QString alternateLink(const QString &text);
     // The zone's offset from UTC in hours; false when the zone gives none.

@@ -52,6 +52,37 @@ TEST_F(FeedReader, HandsOnNoControlCharacters)
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<p>ABC&#0;</p>\r\n<p>D</p>"));
 }
 
+TEST_F(FeedReader, ReadsTheCompleteItemsOfAFeedCutOff)
+{
+    const QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Cut</title>"
+                           "<item><title>One</title><link>http://a/1</link><description>d1</description></item>\n"
+                           "<item><title>Two</title><link>http://a/2</link><description>d2</description></item>\n"
+                           "<item><title>Three</title><link>http://a/3</link><description>d3</description></item>"
+                           "</channel></rss>";
+    const QByteArray atom = "<feed version=\"0.3\"><title>Cut</title>"
+                            "<entry><title>One</title><summary>s1</summary></entry>"
+                            "<entry><title>Two</title><summary>s2</summary></entry>"
+                            "<entry><title>Three</title><summary>s3</summary></entry></feed>";
+    struct Case {
+        const char *what;
+        QByteArray feed;
+        QStringList headlines;
+    } cases[] = {
+        {"inside the third item's link", rss.left(rss.indexOf("http://a/3") + 4), {"One", "Two"}},
+        {"right after the second item", rss.left(rss.indexOf("<item><title>Three")), {"One", "Two"}},
+        {"inside the third item's end tag", rss.left(rss.lastIndexOf("</item>") + 3), {"One", "Two"}},
+        {"before the channel's end tag", rss.left(rss.indexOf("</channel>")), {"One", "Two", "Three"}},
+        {"inside an entry's summary", atom.left(atom.indexOf("s2") + 1), {"One"}},
+        {"before the feed's end tag", atom.left(atom.indexOf("</feed>")), {"One", "Two", "Three"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(readLocal(c.feed));
+        EXPECT_EQ(doc.Get_ChannelTitle().left(3), QStringLiteral("Cut"));
+        EXPECT_EQ(doc.Get_Headlines(), c.headlines);
+    }
+}
+
 TEST_F(FeedReader, TellsTheKindOfFeedAndWhetherArticlesCarryContent)
 {
     ASSERT_TRUE(doc.Initialize(fileUrl(QStringLiteral(TOLVANE_FIXTURES "/feeds/atom03.xml"))));

@@ -95,6 +95,7 @@ private:
     // The date patterns keep their own compiled form: a feed asks for them once per item.
     RegExp m_dateIso;
     RegExp m_dateMail;
+    RegExp m_dateBasic;
     RegExp m_zoneNumeric;
     RegExp m_dateShown;
     std::unique_ptr<CHtmlTag2> m_tag;

@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Names outside the table are removed wherever they occur; a bare ampersand stays.
                       DecodeCase{u"&GT;a&hellip;b&hellip;", u"ab"}, DecodeCase{u"a & b", u"a & b"},
                       DecodeCase{u"&gtx &ltx &nbspx", u">x <x  x"},
-                      DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\\\u226A\u226B(c) "},
+                      DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\u00A5\u226A\u226B(c) "},
+                      // The yen sign stays itself, though CP932 writes it as its backslash byte.
+                      DecodeCase{u"&#165;100&#xA5;", u"\u00A5100\u00A5"},
                       DecodeCase{u"plain text", u"plain text"}));
 
 TEST(CCharRef, UrlEscapesAreSingleCodePageBytes)

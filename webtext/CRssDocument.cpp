@@ -28,6 +28,19 @@ bool isWebUrl(const QString &url)
            text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// A feed named by the feed scheme is on the web: "feed://host/path" stands for http, and
+// "feed:http://..." or "feed:https://..." for the address that follows.
+QString webAddressOf(const QString &url)
+{
+    const QString text = url.trimmed();
+    if (!text.startsWith(QLatin1String("feed:"), Qt::CaseInsensitive))
+        return url;
+    const QString rest = text.mid(5);
+    if (rest.startsWith(QLatin1String("//")))
+        return QStringLiteral("http:") + rest;
+    return isWebUrl(rest) ? rest : url;
+}
+
 } // namespace
 
 CRssDocument::CRssDocument() = default;
@@ -76,7 +89,8 @@ bool CRssDocument::Initialize(const QString &url)
 
     QString location;
     QString nkfOption;
-    const QString text = m_http->Get2(url, url, location, nkfOption);
+    const QString address = webAddressOf(url);
+    const QString text = m_http->Get2(address, address, location, nkfOption);
     if (text.isEmpty())
         return false;
     m_local_feed = isLocalFileUrl(url);

@@ -41,6 +41,20 @@ TEST_F(FeedArticles, TakesTheTextFromTheFeedOrFromTheLinkedPage)
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
 }
 
+TEST_F(FeedArticles, AFeedAddressMayNameTheFeedScheme)
+{
+    // Stored feed files may name a feed as feed://host/path or feed:http://host/path: it is on the web.
+    server.on("/feed.xml",
+              HttpScript().body(feedWithItems("<item><title>T</title><description>d</description></item>")));
+    const QString web = server.url(QStringLiteral("/feed.xml"));
+    for (const QString &url : {QStringLiteral("feed:") + web.mid(5), QStringLiteral("FEED:") + web}) {
+        SCOPED_TRACE(url.toStdString());
+        ASSERT_TRUE(doc.Initialize(url));
+        EXPECT_EQ(doc.Get_Headlines(), QStringList{"T"});
+        EXPECT_EQ(server.requests().last().header("Referer"), web.toUtf8());
+    }
+}
+
 TEST_F(FeedArticles, AFeedFromTheWebCannotPointAtLocalFiles)
 {
     folder.writeFile(QStringLiteral("secret.txt"), "local secret");

@@ -1,8 +1,11 @@
 #include "BrowsingFixture.h"
-#include "sources/CNewsSource.h"
 
 #include "VoiceMenuProbe.h"
+#include "platform/DownloadCancel.h"
 #include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -160,6 +163,40 @@ TEST_F(Browsing, AFailedPageKeepsWhatIsOnView)
     EXPECT_EQ(said([&] { vm().Do_ReadingAction(gone, 1, false); }).last(), "WEBデータの読み込みに失敗しました");
     EXPECT_EQ(vm().Get_KijiTitle(), server.url("/page1.html"));
     EXPECT_EQ(vm().Get_Index(), line);
+    EXPECT_FALSE(vm().IsMenuFixed());
+}
+
+// A page stopped while it downloads (Esc, the Back key) fails as any failed page does.
+TEST_F(Browsing, AStoppedPageFailsLikeAnyOther)
+{
+    HttpScript slow;
+    slow.contentLength(200);
+    for (int i = 0; i < 200; ++i)
+        slow.piece("x", 500);
+    server.on("/page1.html", slow);
+    openArticle();
+    const qint32 link = lineWith("関連ページ");
+    bool busy = false;
+    bool watchdog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (requestsFor("/page1.html") == 0)
+            return;
+        poll.stop();
+        busy = vm().IsMenuFixed();
+        DownloadCancel::request();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, [&] {
+        watchdog = true;
+        DownloadCancel::request();
+    });
+    EXPECT_EQ(enterOn(link).last(), "WEBデータの読み込みに失敗しました");
+    EXPECT_FALSE(watchdog);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_FALSE(vm().IsBrowser());
+    EXPECT_EQ(vm().Get_Index(), link);
     EXPECT_FALSE(vm().IsMenuFixed());
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}([^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
 constexpr int kMaxRedirects = 10;
-// The buffer grows with what arrives; an announced length alone never reserves more than this.
-constexpr qint64 kMaxReserve = 1024 * 1024;
 
 QByteArray headerValue(const QString &text)
 {
@@ -263,8 +261,10 @@ std::optional<QByteArray> CHttp::readBody(HttpExchange &exchange, bool reportPro
         return std::nullopt;
     // Without a length, one byte past the cap shows the body is too big.
     const qint64 limit = m_total > 0 ? m_total : kMaxBody + 1;
+    // Reserved whole at once: pages are backed only as they are filled, whereas growing step by step
+    // would copy the body at every step and hold it twice at the peak.
     QByteArray body;
-    body.reserve(qMin(m_total, kMaxReserve));
+    body.reserve(limit);
     while (m_received < limit) {
         const QByteArray chunk = exchange.read(qMin(kReadSize, limit - m_received));
         if (chunk.isEmpty())
@@ -281,6 +281,7 @@ std::optional<QByteArray> CHttp::readBody(HttpExchange &exchange, bool reportPro
         return m_received == m_total ? std::optional<QByteArray>(body) : std::nullopt;
     if (m_received > kMaxBody || !exchange.endedCleanly())
         return std::nullopt;
+    body.squeeze();
     return body;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/VirtualKey.h"
 #include "frame/mKeyboardHook.h"
 #include "menu/IVoiceMenu.h"
+#include "platform/DownloadCancel.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
     // The table's keys are the program's own, also while it is busy: Tab must not move the focus and a
     // letter must not select in the list.
     cancel = row != nullptr;
+    stopDownloads(code, alt);
 
     if (m_menu->IsMenuFixed() && !(code == 'Q' && m_ctrl && m_shift))
         return;
@@ -87,6 +89,23 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
         row->action(*this, *m_menu, code);
     if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != kReadingMenu)
         m_menu->Stop_AllRead(true);
+}
+
+void KeyDispatch::stopDownloads(qint32 code, bool alt) const
+{
+    // Ending at once must not wait for a download, nor for any the running operation would start.
+    if (code == 'Q' && m_ctrl && m_shift && !alt) {
+        DownloadCancel::refuseAll();
+        return;
+    }
+    if (m_ctrl || m_shift || alt)
+        return;
+    // Esc and the Back key stop reading; while a download runs they stop it, even with the voice
+    // menu busy, and it fails as any failed download does. With nothing downloading this does nothing.
+    const bool left = code == VirtualKey::Left || code == 'H';
+    const bool right = code == VirtualKey::Right || code == 'L';
+    if (code == VirtualKey::Escape || (m_menu->IsReverse_LRKey() ? left : right))
+        DownloadCancel::request();
 }
 
 void KeyDispatch::keyRelease(qint32 code)

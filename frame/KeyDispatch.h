@@ -80,6 +80,8 @@ private:
     static const Row *findRow(qint32 code, bool ctrl, bool shift, bool alt);
 
     void keyPress(qint32 code, bool alt, bool &cancel);
+    // Stops running downloads for the keys that stop reading and for the end at once.
+    void stopDownloads(qint32 code, bool alt) const;
     void keyRelease(qint32 code);
     void queuePress(PressCode code);
     void typeDigit(int digit);

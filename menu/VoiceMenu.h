@@ -246,8 +246,9 @@ private:
     void clearBrowser();
     // The start sound, then the address to the user's browser or mail program; busy meanwhile.
     void openOutside(const QUrl &url);
-    // The address of what the reading view shows: the page while browsing, else the article's.
-    QString currentAddress() const;
+    // Where the text in the reading view was read from: the page's address while browsing, else ""
+    // (an article's address is only what its plug-in names, not where its text came from).
+    QString pageOrigin() const;
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
 

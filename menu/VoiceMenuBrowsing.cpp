@@ -120,9 +120,9 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
     if (m_regexp->Test(target))
         target += u'/';
     const std::optional<QUrl> web = webAddress(target);
-    // A page read from this computer may lead to its neighbours, in the built-in browser only: the
-    // refusal below is for pages that came from the web.
-    if (!web && !gaibu_browser && isFileAddress(target) && isFileAddress(currentAddress())) {
+    // A page the browser read from this computer may lead to its neighbours, in the built-in browser
+    // only: the refusal below is for everything else.
+    if (!web && !gaibu_browser && isFileAddress(target) && isFileAddress(pageOrigin())) {
         if (IsAllRead())
             Stop_AllRead(true);
         Stop_Read();
@@ -151,13 +151,9 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
         Go_URL(target, QString(), true);
 }
 
-QString VoiceMenu::currentAddress() const
+QString VoiceMenu::pageOrigin() const
 {
-    if (m_menu != ReadingView)
-        return QString();
-    if (IsBrowser())
-        return m_browser->Get_URL();
-    return m_news_s ? m_news_s->Get_URL(m_source, m_category, m_article) : QString();
+    return m_menu == ReadingView && IsBrowser() ? m_browser->Get_URL() : QString();
 }
 
 void VoiceMenu::Open_HonbunURL()

@@ -15,8 +15,14 @@ QString referencedCharacter(const QString &digits, int base)
 {
     bool ok = false;
     const qulonglong value = digits.toULongLong(&ok, base);
-    if (!ok || value > 0xFFFF)
+    // Controls other than tabs and line ends are nothing to read or show.
+    const bool control =
+        value < 0x20 ? value != '\t' && value != '\n' && value != '\r' : value >= 0x7F && value <= 0x9F;
+    if (!ok || value > 0xFFFF || control)
         return QString();
+    // CP932 writes the yen sign as its backslash byte; read back it would be a backslash.
+    if (value == 0xA5)
+        return QString(QChar(char16_t(value)));
     const QString reduced = AnsiCodec::reduce(QString(QChar(char16_t(value))));
     if (reduced == QLatin1String("?") && value != '?')
         return QString();
@@ -97,7 +103,7 @@ QString CCharRef::Decode_Character(const QString &str)
         {QStringLiteral("&lt"), QStringLiteral("<")},
         {QStringLiteral("&nbsp"), QStringLiteral(" ")},
         {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&yen;"), QStringLiteral("\\")},
+        {QStringLiteral("&yen;"), QStringLiteral("\u00A5")},
         {QStringLiteral("&laquo;"), QStringLiteral("\u226A")},
         {QStringLiteral("&raquo;"), QStringLiteral("\u226B")},
         {QStringLiteral("&copy;"), QStringLiteral("(c)")},

@@ -1,6 +1,8 @@
 #include "webtext/CHttp.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
@@ -18,8 +20,6 @@ namespace {
 
 const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}([^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
 constexpr int kMaxRedirects = 10;
-// The buffer grows with what arrives; an announced length alone never reserves more than this.
-constexpr qint64 kMaxReserve = 1024 * 1024;
 
 QByteArray headerValue(const QString &text)
 {
@@ -177,20 +177,26 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
                             bool reportProgress)
 {
     Fetched result;
-    // One download at a time: a second one from a handler running inside the first would share its state.
-    if (m_downloading)
+    // One download at a time: a second one from a handler running inside the first would share its
+    // state. Nothing more is fetched once the program is ending.
+    if (m_downloading || DownloadCancel::refusing())
         return result;
     m_downloading = true;
     m_cancelled = false;
+    m_cancelGeneration = DownloadCancel::generation();
+    m_arrivedBefore = 0;
+    m_pace.start(Clock::elapsedMs());
     m_total = 0;
     m_received = 0;
     for (int hop = 0;; ++hop) {
         HttpExchange exchange({m_connectTimeout, m_sendTimeout, m_receiveTimeout});
+        exchange.setStopCheck([this](qint64 arrived) { return shouldStop(arrived); });
         m_exchange = &exchange;
         const bool answered = this->exchange(exchange, target, method, body, referer);
         const QByteArray location = exchange.header("Location");
         if (answered && isRedirect(exchange.status()) && !location.isEmpty()) {
             m_exchange = nullptr;
+            m_arrivedBefore += exchange.bytesArrived();
             // Only on to the web: never to a local file, and not round in circles.
             const auto next = target.redirected(location);
             if (!next || hop == kMaxRedirects)
@@ -203,9 +209,10 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
             continue;
         }
         if (answered) {
-            result.ok = true;
+            const std::optional<QByteArray> whole = readBody(exchange, reportProgress);
+            result.ok = whole.has_value();
             result.location = target.url();
-            result.body = readBody(exchange, reportProgress);
+            result.body = whole.value_or(QByteArray());
         }
         m_exchange = nullptr;
         break;
@@ -245,18 +252,21 @@ bool CHttp::exchange(HttpExchange &exchange, const HttpTarget &target, const QBy
     return exchange.send(request) && exchange.readHead();
 }
 
-QByteArray CHttp::readBody(HttpExchange &exchange, bool reportProgress)
+std::optional<QByteArray> CHttp::readBody(HttpExchange &exchange, bool reportProgress)
 {
     bool ok = false;
     const qint64 announced = exchange.header("Content-Length").trimmed().toLongLong(&ok);
-    m_total = ok && announced > 0 ? qMin(announced, kMaxBody) : 0;
+    m_total = ok && announced > 0 ? announced : 0;
+    if (m_total > kMaxBody)
+        return std::nullopt;
+    // Without a length, one byte past the cap shows the body is too big.
+    const qint64 limit = m_total > 0 ? m_total : kMaxBody + 1;
+    // Reserved whole at once: pages are backed only as they are filled, whereas growing step by step
+    // would copy the body at every step and hold it twice at the peak.
     QByteArray body;
-    body.reserve(qMin(m_total, kMaxReserve));
-    for (;;) {
-        const qint64 want = qMin(kReadSize, (m_total > 0 ? m_total : kMaxBody) - m_received);
-        if (want <= 0 || m_cancelled)
-            break;
-        const QByteArray chunk = exchange.read(want);
+    body.reserve(limit);
+    while (m_received < limit) {
+        const QByteArray chunk = exchange.read(qMin(kReadSize, limit - m_received));
         if (chunk.isEmpty())
             break;
         body += chunk;
@@ -265,7 +275,22 @@ QByteArray CHttp::readBody(HttpExchange &exchange, bool reportProgress)
             GlobalDef_ex::Report_Progress(m_received, m_total);
         yieldToEvents();
     }
+    if (exchange.aborted() || m_cancelled)
+        return std::nullopt;
+    if (m_total > 0)
+        return m_received == m_total ? std::optional<QByteArray>(body) : std::nullopt;
+    if (m_received > kMaxBody || !exchange.endedCleanly())
+        return std::nullopt;
+    body.squeeze();
     return body;
+}
+
+bool CHttp::shouldStop(qint64 arrived)
+{
+    const qint64 now = Clock::elapsedMs();
+    m_pace.record(now, m_arrivedBefore + arrived);
+    return m_cancelled || DownloadCancel::refusing() || DownloadCancel::generation() != m_cancelGeneration ||
+           m_pace.tooSlow(now);
 }
 
 std::optional<QNetworkProxy> CHttp::proxyFor(const HttpTarget &target) const

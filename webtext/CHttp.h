@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RegExp.h"
+#include "webtext/TransferPace.h"
 
 #include <QByteArray>
 #include <QNetworkProxy>
@@ -13,7 +14,10 @@ struct HttpTarget;
 
 // Fetches one resource at a time, over HTTP or HTTPS or from a file: URL, in one blocking call that
 // reads at most 10,240 bytes at a time, reports progress after each read when the length is known,
-// and lets keys and timers run between reads. Failures give an empty result.
+// and lets keys and timers run between reads. Failures give an empty result. A download fails unless
+// its whole body came: a body shorter than its length, cut by a time-out or past the size cap is no
+// page. It also fails when it is stopped (Cancel, or DownloadCancel from a key or the end of the
+// program) and when it has run past a minute while arriving at less than a trickle (TransferPace).
 class CHttp
 {
 public:
@@ -26,7 +30,7 @@ public:
         static BuildOptions announcements() { return BuildOptions{4096, false, false}; }
     };
 
-    // A download stops at this size; the rest is never read.
+    // A body bigger than this is not taken: the download fails.
     static constexpr qint64 kMaxBody = 64 * 1024 * 1024;
     static constexpr qint64 kReadSize = 10240;
 
@@ -49,7 +53,7 @@ public:
     // Get_Binary2 decoded as text, also written to html.txt. With `nkf_option` set nothing is fetched:
     // the bytes of the last download are read again as CP932. Otherwise `nkf_option` becomes "s".
     QString Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option);
-    // From a handler that runs during a download: ends it; the download returns what it has so far.
+    // From a handler that runs during a download: ends it, and it fails.
     void Cancel();
     // A POST of `data` in CP932 to port 80 (or the port `host` names); the answer read as CP932.
     QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
@@ -72,7 +76,9 @@ private:
     Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
     bool exchange(HttpExchange &exchange, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
                   const QString &referer);
-    QByteArray readBody(HttpExchange &exchange, bool reportProgress);
+    std::optional<QByteArray> readBody(HttpExchange &exchange, bool reportProgress);
+    // Whether the running download is to stop, with `arrived` bytes come over its present exchange.
+    bool shouldStop(qint64 arrived);
     std::optional<QNetworkProxy> proxyFor(const HttpTarget &target) const;
     QByteArray readFile(const QString &url) const;
     QString decodeDownload(const QByteArray &bytes) const;
@@ -88,6 +94,9 @@ private:
     qint64 m_received = 0;
     bool m_downloading = false;
     bool m_cancelled = false;
+    quint64 m_cancelGeneration = 0;
+    qint64 m_arrivedBefore = 0; // over the exchanges of the running download before the present one
+    TransferPace m_pace;
     HttpExchange *m_exchange = nullptr;
     QByteArray m_kept;
     RegExp m_regexp;

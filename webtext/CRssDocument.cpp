@@ -4,6 +4,7 @@
 
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
+#include "webtext/ControlChars.h"
 
 #include <QRegularExpression>
 
@@ -25,6 +26,19 @@ bool isWebUrl(const QString &url)
     const QString text = url.trimmed();
     return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// A feed named by the feed scheme is on the web: "feed://host/path" stands for http, and
+// "feed:http://..." or "feed:https://..." for the address that follows.
+QString webAddressOf(const QString &url)
+{
+    const QString text = url.trimmed();
+    if (!text.startsWith(QLatin1String("feed:"), Qt::CaseInsensitive))
+        return url;
+    const QString rest = text.mid(5);
+    if (rest.startsWith(QLatin1String("//")))
+        return QStringLiteral("http:") + rest;
+    return isWebUrl(rest) ? rest : url;
 }
 
 } // namespace
@@ -75,7 +89,8 @@ bool CRssDocument::Initialize(const QString &url)
 
     QString location;
     QString nkfOption;
-    const QString text = m_http->Get2(url, url, location, nkfOption);
+    const QString address = webAddressOf(url);
+    const QString text = m_http->Get2(address, address, location, nkfOption);
     if (text.isEmpty())
         return false;
     m_local_feed = isLocalFileUrl(url);
@@ -83,13 +98,16 @@ bool CRssDocument::Initialize(const QString &url)
     const QString document = tag().Convert_CDATA(text);
     if (Parse_Atom(document)) {
         m_is_atom = true;
+        finishChannelLink();
         return true;
     }
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
-    if (Parse_Rss(document))
+    if (Parse_Rss(document)) {
+        finishChannelLink();
         return true;
+    }
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
@@ -148,7 +166,7 @@ QString CRssDocument::Get_Contents(qint32 idx)
         BusyFlag busy(m_busy);
         QString location;
         QString nkfOption;
-        return m_http->Get2(art.link, art.link, location, nkfOption);
+        return ControlChars::withoutControls(m_http->Get2(art.link, art.link, location, nkfOption));
     }
     if (!art.content.isEmpty())
         return art.content;
@@ -192,7 +210,7 @@ QString CRssDocument::decoded(const QString &text)
 
 QString CRssDocument::channelTitle(const QString &title)
 {
-    QString out = withoutTags(decoded(title));
+    QString out = ControlChars::oneLine(withoutTags(decoded(title)));
     for (QChar &c : out) {
         switch (c.unicode()) {
         case u'\\':
@@ -214,18 +232,32 @@ QString CRssDocument::channelTitle(const QString &title)
     return out;
 }
 
+void CRssDocument::finishChannelLink()
+{
+    m_channel_link = ControlChars::oneLine(m_channel_link);
+    // Articles without a link of their own are found at the channel's address: from a feed on the
+    // web that must not be a file on this computer either.
+    if (!m_local_feed && isLocalFileUrl(m_channel_link))
+        m_channel_link.clear();
+}
+
 void CRssDocument::appendArticle(ArticleParts parts)
 {
-    // A feed from the web must not point the reader at files on this computer.
-    if (!m_local_feed && isLocalFileUrl(parts.link))
-        parts.link.clear();
+    parts.headline = ControlChars::oneLine(parts.headline);
+    parts.link = ControlChars::oneLine(parts.link);
     if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
         return;
+    // A feed from the web must not point the reader at files on this computer; the article stays,
+    // without its link.
+    if (!m_local_feed && isLocalFileUrl(parts.link))
+        parts.link.clear();
     QString headline = parts.headline;
     if (!parts.author.isEmpty())
         headline += QStringLiteral("■名前:") + parts.author;
     if (!parts.date.isEmpty())
         headline += u'■' + parts.date;
-    m_articles.append(FeedArticle{decoded(headline), parts.link, decoded(parts.description), decoded(parts.content)});
+    m_articles.append(FeedArticle{ControlChars::oneLine(decoded(headline)), parts.link,
+                                  ControlChars::withoutControls(decoded(parts.description)),
+                                  ControlChars::withoutControls(decoded(parts.content))});
     m_count = qint32(m_articles.size());
 }

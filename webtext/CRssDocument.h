@@ -64,6 +64,9 @@ private:
     QString Normalize_Date(const QString &date);
     // The text of the first element `name` in `text`, "" when there is none.
     QString firstText(const QString &name, const QString &text);
+    // The text of the first element the tag scanner found in `text`, to the end of `text` when it has
+    // no end tag.
+    QString outerText(const QString &text);
     // The href of the first link element whose rel is "alternate", as written.
     QString alternateLink(const QString &text);
     // The zone's offset from UTC in hours; false when the zone gives none.
@@ -72,6 +75,8 @@ private:
     QString withoutTags(const QString &text);
     // CCharRef.decode, skipped for the many texts without a reference.
     QString decoded(const QString &text);
+    // The channel link as a one-line text, dropped when a feed from the web names a local file.
+    void finishChannelLink();
     // Adds the article unless it has no headline or nothing to read.
     void appendArticle(ArticleParts parts);
     CHtmlTag2 &tag();
@@ -90,6 +95,7 @@ private:
     // The date patterns keep their own compiled form: a feed asks for them once per item.
     RegExp m_dateIso;
     RegExp m_dateMail;
+    RegExp m_dateBasic;
     RegExp m_zoneNumeric;
     RegExp m_dateShown;
     std::unique_ptr<CHtmlTag2> m_tag;

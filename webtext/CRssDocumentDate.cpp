@@ -63,8 +63,12 @@ void CRssDocument::InitInstance(CHttp &http)
     prepare(m_dateIso,
             QStringLiteral(
                 "^([0-9]{2,4})[-/]([0-9]{2})[-/]([0-9]{2})([T ]([0-9]{2}):([0-9]{2})(:[0-9]{2}){0,1}){0,1}(.*)$"));
-    prepare(m_dateMail, QStringLiteral("^[a-z]{3},[ ]*([0-9]{1,2})[ ]*([a-z]{3})[ ]*([0-9]{2,4})"
+    // The weekday of the mail form may be left out.
+    prepare(m_dateMail, QStringLiteral("^(?:[a-z]{3},[ ]*)?([0-9]{1,2})[ ]*([a-z]{3})[ ]*([0-9]{2,4})"
                                        "( ([0-9]{2}):([0-9]{2})(:[0-9]{2}){0,1}){0,1}(.*)$"));
+    // The basic ISO 8601 form (20240612T010000Z), only whole: a long number is no date.
+    prepare(m_dateBasic, QStringLiteral("^([0-9]{4})([0-9]{2})([0-9]{2})"
+                                        "(T([0-9]{2})([0-9]{2})([0-9]{2})?([.,][0-9]+)?)?(Z|[+-][0-9]{2}:?[0-9]{2})?$"));
     prepare(m_zoneNumeric, QStringLiteral("^([+-])([0-9]{1,2}):?([03]0)$"));
     prepare(m_dateShown,
             QStringLiteral("[0-9]{2,4}/0?([0-9]{1,2})/0?([0-9]{1,2}) 0?([0-9]{1,2}):0?([0-9]{1,2}):[0-9]{2}"));
@@ -81,6 +85,11 @@ void CRssDocument::InitInstance(CHttp &http)
 bool CRssDocument::zoneOffset(const QString &zone, double &hours)
 {
     // The numeric form begins with its sign; the names are looked up in the table.
+    // "UT" is the mail form's own name for UTC.
+    if (zone == QLatin1String("UT")) {
+        hours = 0;
+        return true;
+    }
     const bool signed_ = zone.startsWith(u'+') || zone.startsWith(u'-');
     if (const QList<RegExpMatch> numeric = signed_ ? m_zoneNumeric.Execute(zone) : QList<RegExpMatch>();
         !numeric.isEmpty()) {
@@ -109,14 +118,19 @@ QString CRssDocument::Normalize_Date(const QString &date)
     QString zone;
     // Year, month, day, then the time when there is one: the calendar fields of `text` below.
     QString year, month, day, hour, minute;
-    // The ISO form begins with a digit and the mail form with a letter: only one pattern can match.
+    // The ISO forms begin with a digit; the mail form with a letter, or with the day without its weekday.
     const bool digitFirst = date.at(0) >= u'0' && date.at(0) <= u'9';
-    if (const QList<RegExpMatch> iso = digitFirst ? m_dateIso.Execute(date) : QList<RegExpMatch>(); !iso.isEmpty()) {
+    const QList<RegExpMatch> iso = digitFirst ? m_dateIso.Execute(date) : QList<RegExpMatch>();
+    const QList<RegExpMatch> basic = digitFirst && iso.isEmpty() ? m_dateBasic.Execute(date) : QList<RegExpMatch>();
+    if (!iso.isEmpty()) {
         const QStringList &g = iso.first().SubMatches;
         year = g.at(0), month = g.at(1), day = g.at(2), hour = g.at(4), minute = g.at(5);
         zone = zoneOf(g.at(7));
-    } else if (const QList<RegExpMatch> mail = digitFirst ? QList<RegExpMatch>() : m_dateMail.Execute(date);
-               !mail.isEmpty()) {
+    } else if (!basic.isEmpty()) {
+        const QStringList &g = basic.first().SubMatches;
+        year = g.at(0), month = g.at(1), day = g.at(2), hour = g.at(4), minute = g.at(5);
+        zone = g.at(8).toUpper();
+    } else if (const QList<RegExpMatch> mail = m_dateMail.Execute(date); !mail.isEmpty()) {
         const QStringList &g = mail.first().SubMatches;
         const qsizetype m = kMonths.indexOf(g.at(1).toLower());
         // An unknown month reads as the thirteenth, which no calendar has.

@@ -10,6 +10,18 @@ QString CRssDocument::firstText(const QString &name, const QString &text)
     return inner.Initialize(name, text) > 0 ? inner.Get_Text(1) : QString();
 }
 
+QString CRssDocument::outerText(const QString &text)
+{
+    // A feed cut off (a broken download) has no end tag for its channel or feed element, which then
+    // reaches to the end of what came: its complete items are read, the cut one has no end tag and
+    // no title and is left out.
+    CHtmlTag2 &doc = tag();
+    std::array<qint32, 5> pos{};
+    if (doc.IsNoClose(1) && doc.Get_Position(1, pos))
+        return text.mid(pos[2] - 1);
+    return doc.Get_Text(1);
+}
+
 QString CRssDocument::alternateLink(const QString &text)
 {
     CHtmlTag2 &inner = tagInner();
@@ -39,7 +51,7 @@ bool CRssDocument::Parse_Rss(const QString &text)
 
     if (doc.Initialize(QStringLiteral("channel"), text) == 0)
         return false;
-    const QString channel = doc.Get_Text(1);
+    const QString channel = outerText(text);
     CHtmlTag2 &inner = tagInner();
     if (inner.Initialize(QStringLiteral("title"), channel) == 0)
         return false;
@@ -78,7 +90,7 @@ bool CRssDocument::Parse_Atom(const QString &text)
     m_version = doc.Get_Arg(1, QStringLiteral("version"));
     if (!isVersionNumber(m_version))
         return false;
-    const QString feed = doc.Get_Text(1);
+    const QString feed = outerText(text);
     CHtmlTag2 &inner = tagInner();
     if (inner.Initialize(QStringLiteral("title"), feed) == 0)
         return false;

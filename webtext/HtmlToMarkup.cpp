@@ -275,8 +275,13 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
 
     QString open = QStringLiteral(u"〈");
     QString close = QStringLiteral(u"〉");
+    // Tabs and line ends are no part of an address; the scheme is judged without them and without
+    // spaces, so that "java<TAB>script:" cannot pass for a relative link.
+    target = TextTrim::trimSpaces(MarkupScan::dropTabsAndBreaks(target));
     if (!target.isEmpty()) {
-        const QString scheme = CUrl::global().Get_Protocol(target);
+        QString bare = target;
+        bare.remove(u' ');
+        const QString scheme = CUrl::global().Get_Protocol(bare);
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
             scheme == QLatin1String("shttp") || scheme == QLatin1String("file")) {
             // A web link as written.
@@ -295,7 +300,6 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
 
     const QString image_text = hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
     target.replace(u' ', QStringLiteral("%20"));
-    target = MarkupScan::dropTabsAndBreaks(target);
     const QString text = anchorText(inner_text, image_text);
 
     const QString &rr = MessageMarkup::lineSplit;

@@ -1,5 +1,6 @@
 #include "webtext/HttpExchange.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -9,6 +10,37 @@ namespace {
 
 // A status line and headers bigger than this are not an HTTP answer we can use.
 constexpr qint64 kMaxHead = 256 * 1024;
+// What the socket may hold that the client has not taken: room for the whole head, and a bound on
+// what a peer can make this program keep.
+constexpr qint64 kReadBuffer = kMaxHead;
+
+// Wakes a wait when anything on the application object changes: a stop request (DownloadCancel) is
+// such a change, made from a key handler that runs inside the wait.
+class ChangeWatch : public QObject
+{
+public:
+    explicit ChangeWatch(std::function<void()> wake) : m_wake(std::move(wake))
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+    ~ChangeWatch() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && watched == QCoreApplication::instance())
+            m_wake();
+        return false;
+    }
+
+private:
+    std::function<void()> m_wake;
+};
 
 } // namespace
 
@@ -30,6 +62,7 @@ bool HttpExchange::open(const QString &host, quint16 port, bool secure, const QN
         m_socket.reset(new QTcpSocket);
     }
     m_socket->setProxy(proxy);
+    m_socket->setReadBufferSize(kReadBuffer);
     if (ssl)
         ssl->connectToHostEncrypted(host, port);
     else
@@ -96,7 +129,32 @@ QByteArray HttpExchange::read(qint64 max)
         return QByteArray();
     if (!waitUntil([this] { return m_socket->bytesAvailable() > 0; }, m_timeouts.receiveMs))
         return QByteArray();
-    return m_socket->read(max);
+    const QByteArray bytes = m_socket->read(max);
+    m_taken += bytes.size();
+    return bytes;
+}
+
+void HttpExchange::setStopCheck(std::function<bool(qint64)> check)
+{
+    m_stopCheck = std::move(check);
+}
+
+qint64 HttpExchange::bytesArrived() const
+{
+    return m_taken + (m_socket ? m_socket->bytesAvailable() : 0);
+}
+
+bool HttpExchange::endedCleanly() const
+{
+    return m_socket && !m_aborted && !m_timedOut && m_socket->bytesAvailable() == 0 &&
+           m_socket->state() != QAbstractSocket::ConnectedState;
+}
+
+bool HttpExchange::stopped()
+{
+    if (!m_aborted && m_stopCheck && m_stopCheck(bytesArrived()))
+        abort();
+    return m_aborted;
 }
 
 void HttpExchange::abort()
@@ -111,12 +169,13 @@ void HttpExchange::abort()
 bool HttpExchange::readLine(QByteArray &line)
 {
     const bool ready =
-        waitUntil([this] { return m_socket->canReadLine() || m_headBytes + m_socket->bytesAvailable() > kMaxHead; },
+        waitUntil([this] { return m_socket->canReadLine() || m_headBytes + m_socket->bytesAvailable() >= kMaxHead; },
                   m_timeouts.receiveMs);
     if (!ready || !m_socket->canReadLine())
         return false;
     line = m_socket->readLine(kMaxHead - m_headBytes + 1);
     m_headBytes += line.size();
+    m_taken += line.size();
     if (!line.endsWith('\n'))
         return false;
     line.chop(line.endsWith("\r\n") ? 2 : 1);
@@ -125,7 +184,7 @@ bool HttpExchange::readLine(QByteArray &line)
 
 bool HttpExchange::waitUntil(const std::function<bool()> &done, qint32 timeoutMs)
 {
-    if (m_aborted)
+    if (stopped())
         return false;
     if (done())
         return true;
@@ -135,11 +194,15 @@ bool HttpExchange::waitUntil(const std::function<bool()> &done, qint32 timeoutMs
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        m_timedOut = true;
+        loop.quit();
+    });
     auto wake = [&] {
-        if (m_aborted || done() || m_socket->state() == QAbstractSocket::UnconnectedState)
+        if (stopped() || done() || m_socket->state() == QAbstractSocket::UnconnectedState)
             loop.quit();
     };
+    const ChangeWatch watch(wake);
     QTcpSocket *socket = m_socket.get();
     QObject::connect(socket, &QAbstractSocket::stateChanged, &loop, wake);
     QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, wake);

@@ -14,8 +14,11 @@ class QTcpSocket;
 
 // One request and its answer over one connection of its own, each phase under its own time-out:
 // connecting, sending (with the TLS handshake) and every wait for the answer. Each wait runs the event
-// loop, so keys and timers are handled meanwhile. Certificate errors end the connection; they are
-// never ignored.
+// loop, so keys and timers are handled meanwhile; the owner's stop check is asked before every wait,
+// whenever the connection moves and whenever a stop is requested (DownloadCancel), and a yes aborts
+// the exchange. The socket holds at most a bounded amount the client has not taken yet, so a peer
+// that sends without end fills no memory. Certificate errors end the connection; they are never
+// ignored.
 class HttpExchange
 {
 public:
@@ -45,15 +48,28 @@ public:
 
     // Safe from a handler that runs during a wait: closes the connection, and every wait answers at once.
     void abort();
+    bool aborted() const { return m_aborted; }
+    // Asked with what has arrived so far (head and body); true aborts the exchange.
+    void setStopCheck(std::function<bool(qint64 arrived)> check);
+    // Bytes received from the peer so far, taken or not.
+    qint64 bytesArrived() const;
+    // The peer closed the connection after sending everything and the client has taken it all: the
+    // end of an answer without a length. False after a time-out, a stop or an abort.
+    bool endedCleanly() const;
 
 private:
     bool readLine(QByteArray &line);
     bool waitUntil(const std::function<bool()> &done, qint32 timeoutMs);
+    // Runs the stop check; aborts on a yes.
+    bool stopped();
 
     Timeouts m_timeouts;
     std::unique_ptr<QTcpSocket> m_socket;
     QEventLoop *m_loop = nullptr;
     bool m_aborted = false;
+    bool m_timedOut = false;
+    qint64 m_taken = 0;
+    std::function<bool(qint64)> m_stopCheck;
     int m_status = 0;
     qint64 m_headBytes = 0;
     QList<QPair<QByteArray, QByteArray>> m_headers;

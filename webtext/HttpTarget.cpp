@@ -14,11 +14,12 @@ quint16 defaultPort(bool secure)
 std::optional<HttpTarget> HttpTarget::fromParts(const QString &scheme, const QString &host, const QString &port,
                                                 const QString &object)
 {
-    if (scheme == QLatin1String("ftp") || scheme == QLatin1String("file"))
+    // Any other scheme would only send HTTP to whatever port it names.
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return std::nullopt;
     HttpTarget target;
     target.scheme = scheme;
-    target.secure = scheme == QLatin1String("https") || scheme == QLatin1String("shttp");
+    target.secure = scheme == QLatin1String("https");
     target.host = QString::fromLatin1(QUrl::toAce(host));
     if (target.host.isEmpty())
         return std::nullopt;

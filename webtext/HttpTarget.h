@@ -14,8 +14,8 @@ struct HttpTarget {
     QByteArray path;
     bool secure = false;
 
-    // From the parts of a URL (the port as text, "" for the scheme's own). Nothing for ftp, which
-    // would only send HTTP to an FTP server, for file, for no host, and for a port out of range.
+    // From the parts of a URL (the port as text, "" for the scheme's own). Nothing for any scheme but
+    // http and https (ftp, file, feed and the rest), for no host, and for a port out of range.
     static std::optional<HttpTarget> fromParts(const QString &scheme, const QString &host, const QString &port,
                                                const QString &object);
     // Where a redirect leads: http or https only, relative locations taken from this target.

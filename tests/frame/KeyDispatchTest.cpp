@@ -2,6 +2,7 @@
 #include "RecordingVoiceMenu.h"
 #include "frame/mKeyboardHook.h"
 #include "platform/Clock.h"
+#include "platform/DownloadCancel.h"
 
 #include <QLCDNumber>
 #include <QListWidget>
@@ -408,6 +409,39 @@ TEST_F(KeyDispatchTest, ReleasesWhileBusy)
     EXPECT_EQ(keys.m_number, 45);
     EXPECT_EQ(counters.size(), 2);
     EXPECT_FALSE(keys.Timer_Number.isActive());
+}
+
+// Esc and the Back key stop reading, and also a download that runs meanwhile, though the voice menu is
+// busy with it; Ctrl+Shift+Q refuses every download, so that nothing holds the end.
+TEST_F(KeyDispatchTest, KeysThatStopReadingStopDownloads)
+{
+    struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool reverseLR;
+        bool stops;
+    } cases[] = {
+        {Qt::Key_Escape, {}, true, true},       {Qt::Key_Left, {}, true, true},  {Qt::Key_H, {}, true, true},
+        {Qt::Key_Right, {}, false, true},       {Qt::Key_L, {}, false, true},    {Qt::Key_Right, {}, true, false},
+        {Qt::Key_Left, {}, false, false},       {Qt::Key_Up, {}, true, false},   {Qt::Key_B, {}, true, false},
+        {Qt::Key_Return, {}, true, false},      {Qt::Key_Escape, Qt::ShiftModifier, true, false},
+        {Qt::Key_Q, Qt::ControlModifier, true, false},
+    };
+    menu.fixed = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString() + (c.reverseLR ? " reversed" : ""));
+        menu.reverseLR = c.reverseLR;
+        const quint64 before = DownloadCancel::generation();
+        click(c.key, c.mods);
+        EXPECT_EQ(DownloadCancel::generation() != before, c.stops);
+        EXPECT_FALSE(DownloadCancel::refusing());
+    }
+    EXPECT_TRUE(menu.calls.isEmpty());
+    EXPECT_EQ(keys.m_key_count, 0);
+
+    click(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(DownloadCancel::refusing());
+    EXPECT_TRUE(keys.m_end);
 }
 
 TEST_F(KeyDispatchTest, TypedNumberStopsAtTheThirtyTwoBitLimit)

@@ -35,6 +35,8 @@ qint16 RecordingVoiceMenu::JumpExit()
 qint16 RecordingVoiceMenu::Entry(bool jump, bool no_speak)
 {
     calls << QStringLiteral("Entry(%1,%2)").arg(jump ? "true" : "false", no_speak ? "true" : "false");
+    if (onEntry)
+        onEntry();
     return entryAnswer;
 }
 

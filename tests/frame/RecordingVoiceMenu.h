@@ -74,6 +74,8 @@ public:
         s = spd;
         p = pitch;
     }
+    // Runs inside Entry, as the voice menu's work for Enter would (a download, say).
+    std::function<void()> onEntry;
     qint16 Entry(bool jump, bool no_speak) override;
     void GoBack() override { record("GoBack"); }
     void GoMain() override { record("GoMain"); }

@@ -1,7 +1,11 @@
 #include "BrowsingFixture.h"
 
 #include "VoiceMenuProbe.h"
+#include "platform/DownloadCancel.h"
 #include "sources/BookmarkList.h"
+#include "sources/CNewsSource.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +163,40 @@ TEST_F(Browsing, AFailedPageKeepsWhatIsOnView)
     EXPECT_EQ(said([&] { vm().Do_ReadingAction(gone, 1, false); }).last(), "WEBデータの読み込みに失敗しました");
     EXPECT_EQ(vm().Get_KijiTitle(), server.url("/page1.html"));
     EXPECT_EQ(vm().Get_Index(), line);
+    EXPECT_FALSE(vm().IsMenuFixed());
+}
+
+// A page stopped while it downloads (Esc, the Back key) fails as any failed page does.
+TEST_F(Browsing, AStoppedPageFailsLikeAnyOther)
+{
+    HttpScript slow;
+    slow.contentLength(200);
+    for (int i = 0; i < 200; ++i)
+        slow.piece("x", 500);
+    server.on("/page1.html", slow);
+    openArticle();
+    const qint32 link = lineWith("関連ページ");
+    bool busy = false;
+    bool watchdog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (requestsFor("/page1.html") == 0)
+            return;
+        poll.stop();
+        busy = vm().IsMenuFixed();
+        DownloadCancel::request();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, [&] {
+        watchdog = true;
+        DownloadCancel::request();
+    });
+    EXPECT_EQ(enterOn(link).last(), "WEBデータの読み込みに失敗しました");
+    EXPECT_FALSE(watchdog);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_FALSE(vm().IsBrowser());
+    EXPECT_EQ(vm().Get_Index(), link);
     EXPECT_FALSE(vm().IsMenuFixed());
 }
 
@@ -334,3 +372,45 @@ TEST_F(Browsing, APageReadFromThisComputerMayLeadToItsNeighbours)
     EXPECT_EQ(said([&] { vm().Open_URL(a, true); }), QStringList{"このアドレスは開けません"});
     EXPECT_TRUE(outside.isEmpty());
 }
+
+namespace {
+
+// An article of a plug-in that names a file of this computer as its address.
+class LocalArticle : public BrowsingFixture
+{
+protected:
+    void SetUp() override
+    {
+        data.writeFile(QStringLiteral("pages/b.html"),
+                       QByteArrayLiteral("<html><head><title>B</title></head><body><p>秘密です。</p></body></html>"));
+        const QString a = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/a.html")).toString();
+        const QString b = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/b.html")).toString();
+        data.writeFile(QStringLiteral("param/ns_zlocal.param"),
+                       (QStringLiteral("SourceName=手元\nCategory=一覧\nItem=手元の記事|%1|<p>本文です。</p>"
+                                       "<p><a href=\"%2\">となり</a></p>\n")
+                            .arg(a, b))
+                           .toUtf8());
+        BrowsingFixture::SetUp();
+    }
+};
+
+TEST_F(LocalArticle, OpensNoFileThoughItsAddressIsOne)
+{
+    ASSERT_EQ(vm().m_news_s->Get_SourceList(), (QStringList{"朝刊", "手元"}));
+    vm().Select_(1, true, true, false);
+    vm().Entry(false, false);
+    vm().Select_(2, true, true, false);
+    vm().Entry(false, false);
+    vm().Select_(1, true, true, false);
+    vm().Entry(false, false);
+    vm().Entry(false, false);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    ASSERT_EQ(vm().Get_KijiTitle(), QStringLiteral("手元の記事"));
+    const qint32 link = lineWith("となり");
+    ASSERT_GT(link, 0);
+    EXPECT_EQ(enterOn(link), QStringList{"このアドレスは開けません"});
+    EXPECT_FALSE(vm().IsBrowser());
+    EXPECT_EQ(lineWith("秘密です"), 0);
+}
+
+} // namespace

@@ -108,6 +108,8 @@ TEST_F(FeedContents, AnItemWithoutLinkGetsTheChannelsAddress)
         {"http://news.example/", "http://news.example/"},
         {"https://news.example/top/index.html#latest", "https://news.example/top/index.html#latest"},
         {"", ":///"},
+        // A feed from the web may not name a file of this computer, not even as its channel's address.
+        {"file:///etc/passwd", ":///"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.channelLink.toStdString());

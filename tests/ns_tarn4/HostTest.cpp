@@ -3,12 +3,15 @@
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
+#include "platform/DownloadCancel.h"
 #include "support/TestProgramFolder.h"
 
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -82,6 +85,41 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
 
     EXPECT_TRUE(host.Go_Trash_fromCategory(1, 1));
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("param/trash/ns_weather.param4"))));
+    HostHooks::reset();
+}
+
+// The plug-in carries its own copy of the client: a stop asked for in the program reaches its download
+// all the same, which then fails with the plug-in's own message.
+TEST_F(FeedHost, AStopReachesADownloadInsideThePlugin)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVANE_NS_TARN4), program.filePath(QStringLiteral("ns_tarn4.so"))));
+    HostHooks::setFatalMessage([](const QString &text) { ADD_FAILURE() << text.toStdString(); });
+    CNewsSource host;
+    host.setProgramFolder(program.path());
+    const QByteArray page = server.url(QStringLiteral("/story.html")).toUtf8();
+    server.on("/story.html", HttpScript().contentLength(1000).piece("<html><p>").stall());
+    server.on("/feed.xml", HttpScript().body(rss20(item("天気", page, "要約"))));
+    feedFile(QStringLiteral("weather"), server.url(QStringLiteral("/feed.xml")), QStringLiteral("WebPage=1\r\n"));
+    // A receive time-out far beyond the stop: the download must end well before it.
+    const qint32 receiveMs = 30000;
+    ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), receiveMs, receiveMs, receiveMs));
+    ASSERT_EQ(host.Make_NewsList(1, 1), std::optional<bool>(true));
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (requestsFor("/story.html") == 0)
+            return;
+        poll.stop();
+        DownloadCancel::request();
+    });
+    poll.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    const QString failed = QStringLiteral("\r\n記事本文のデータが取得できませんでした");
+    EXPECT_TRUE(host.Get_Contents(1, 1, 1).startsWith(failed));
+    EXPECT_LT(clock.elapsed(), receiveMs / 2);
+    EXPECT_FALSE(poll.isActive());
     HostHooks::reset();
 }
 

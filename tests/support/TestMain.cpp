@@ -1,9 +1,21 @@
+#include "platform/DownloadCancel.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <ctime>
+
+namespace {
+
+// A test that ends the program (Ctrl+Shift+Q) leaves downloads refused; the next test starts afresh.
+class FreshDownloads : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { DownloadCancel::reset(); }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -14,5 +26,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDownloads);
     return RUN_ALL_TESTS();
 }

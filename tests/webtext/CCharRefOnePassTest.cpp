@@ -13,7 +13,7 @@ QString entryByEntry(QString text)
 {
     static const char16_t *const table[][2] = {{u"&gt;", u">"},         {u"&lt;", u"<"},    {u"&nbsp;", u" "},
                                                {u"&gt", u">"},          {u"&lt", u"<"},     {u"&nbsp", u" "},
-                                               {u"&quot;", u"\""},      {u"&yen;", u"\\"},  {u"&laquo;", u"\u226A"},
+                                               {u"&quot;", u"\""},      {u"&yen;", u"\u00A5"}, {u"&laquo;", u"\u226A"},
                                                {u"&raquo;", u"\u226B"}, {u"&copy;", u"(c)"}};
     for (const auto &entry : table)
         text.replace(QString::fromUtf16(entry[0]), QString::fromUtf16(entry[1]));

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Characters the code page lacks disappear; a reference to "?" itself stays.
                       DecodeCase{u"a&#55357;b&#xD55C;c", u"abc"}, DecodeCase{u"&#63;&#0063;&#x3f;&#x3F;", u"????"},
                       DecodeCase{u"&#128512;&#99999999999999999999999;x", u"x"},
+                      // Control characters other than tab and line ends are nothing to read or show.
+                      DecodeCase{u"a&#0;b&#x1F;c&#9;&#10;&#13;&#x7F;&#133;&#x9f;d", u"abc\t\n\rd"},
                       // The named step runs last, so escaped references come out as text.
                       DecodeCase{u"&amp;lt;", u"&lt;"}, DecodeCase{u"&amp;amp;lt;", u"&lt;"},
                       DecodeCase{u"&#38;lt;", u"<"},
@@ -37,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Names outside the table are removed wherever they occur; a bare ampersand stays.
                       DecodeCase{u"&GT;a&hellip;b&hellip;", u"ab"}, DecodeCase{u"a & b", u"a & b"},
                       DecodeCase{u"&gtx &ltx &nbspx", u">x <x  x"},
-                      DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\\\u226A\u226B(c) "},
+                      DecodeCase{u"&quot;&yen;&laquo;&raquo;&copy;&nbsp;", u"\"\u00A5\u226A\u226B(c) "},
+                      // The yen sign stays itself, though CP932 writes it as its backslash byte.
+                      DecodeCase{u"&#165;100&#xA5;", u"\u00A5100\u00A5"},
                       DecodeCase{u"plain text", u"plain text"}));
 
 TEST(CCharRef, UrlEscapesAreSingleCodePageBytes)

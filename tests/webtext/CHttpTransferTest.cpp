@@ -14,7 +14,7 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
     struct Case {
         const char *what;
         HttpScript script;
-        qsizetype expected; // bytes of pattern(...) the client must return
+        qsizetype expected; // bytes of pattern(...) the client must return; -1: the download fails
         bool progress;      // whether the length was known
     };
     const QByteArray body = pattern(30000);
@@ -22,17 +22,17 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         {"known length", HttpScript().body(body.left(25000)), 25000, true},
         {"no length, grows past the first buffers", HttpScript().noContentLength().body(pattern(700000)), 700000,
          false},
-        {"announces 5000, delivers 3000 and closes", HttpScript().contentLength(5000).body(body.left(3000)), 3000,
-         true},
         {"announces 5000, sends more", HttpScript().contentLength(5000).body(body.left(6000)), 5000, true},
         {"pauses shorter than the receive time-out",
          HttpScript().contentLength(20480).piece(body.left(10240)).piece(body.mid(10240, 10240), kTimeoutMs / 4), 20480,
          true},
-        {"stalls after 20,480 bytes", HttpScript().contentLength(30000).piece(body.left(20480)).stall(), 20480, true},
-        {"stalls without a length", HttpScript().noContentLength().piece(body.left(20480)).stall(), 20480, false},
-        {"announces a terabyte", HttpScript().contentLength(1000000000000).body(body.left(100)), 100, true},
         {"a length that is no number",
          HttpScript().noContentLength().header("Content-Length", "many").body(body.left(12345)), 12345, false},
+        // A body cut short is no page: read as whole, a cut article would pass for the full one.
+        {"announces 5000, delivers 3000 and closes", HttpScript().contentLength(5000).body(body.left(3000)), -1, true},
+        {"stalls after 20,480 bytes", HttpScript().contentLength(30000).piece(body.left(20480)).stall(), -1, true},
+        {"stalls without a length", HttpScript().noContentLength().piece(body.left(20480)).stall(), -1, false},
+        {"announces a terabyte", HttpScript().contentLength(1000000000000).body(body.left(100)), -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -41,11 +41,16 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         progress.clear();
         QString location;
         const QByteArray got = get(QStringLiteral("/page"), &location);
-        EXPECT_EQ(got.size(), c.expected);
-        EXPECT_TRUE(got == full.left(c.expected));
-        EXPECT_EQ(location, server.url(QStringLiteral("/page")));
+        if (c.expected < 0) {
+            EXPECT_TRUE(got.isEmpty());
+            EXPECT_EQ(location, QStringLiteral("unchanged"));
+        } else {
+            EXPECT_EQ(got.size(), c.expected);
+            EXPECT_TRUE(got == full.left(c.expected));
+            EXPECT_EQ(location, server.url(QStringLiteral("/page")));
+        }
         EXPECT_EQ(!progress.isEmpty(), c.progress);
-        if (!progress.isEmpty()) {
+        if (!progress.isEmpty() && c.expected >= 0) {
             EXPECT_EQ(progress.last().first, c.expected);
         }
         EXPECT_FALSE(http.IsDownloading());
@@ -84,12 +89,16 @@ TEST_F(ClientTransfer, ReadsInStepsReportingProgressAndLettingTimersRun)
 
 TEST_F(ClientTransfer, FailsWithoutAnAnswer)
 {
-    // The head never comes, the server is not there, or the client refuses the scheme.
+    // The head never comes, the server is not there, or the client refuses the scheme: only http and
+    // https are fetched from the network.
     server.on("/silent", HttpScript().delayHead(60000));
+    server.on("/file", HttpScript().body("reached"));
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort());
-    for (const QString &url :
-         {server.url(QStringLiteral("/silent")), refused, QStringLiteral("ftp://127.0.0.1:%1/file").arg(server.port()),
-          QStringLiteral("no url at all"), QStringLiteral("http://127.0.0.1:99999/")}) {
+    QStringList urls{server.url(QStringLiteral("/silent")), refused, QStringLiteral("no url at all"),
+                     QStringLiteral("http://127.0.0.1:99999/")};
+    for (const char *scheme : {"ftp", "gopher", "feed", "xyz", "shttp", "httpx"})
+        urls << QStringLiteral("%1://127.0.0.1:%2/file").arg(QLatin1String(scheme)).arg(server.port());
+    for (const QString &url : urls) {
         SCOPED_TRACE(url.toStdString());
         QString location = QStringLiteral("as before");
         EXPECT_TRUE(http.Get_Binary2(url, QString(), location).isEmpty());
@@ -97,9 +106,10 @@ TEST_F(ClientTransfer, FailsWithoutAnAnswer)
         QString option;
         EXPECT_EQ(http.Get2(url, QString(), location, option), QString());
         EXPECT_EQ(location, QStringLiteral("as before"));
+        EXPECT_TRUE(http.Get_Binary(url).isEmpty());
     }
-    // The ftp: URL never reached the server.
-    EXPECT_EQ(server.requests().size(), 2);
+    // Only the first URL reached the server, once for each of the three calls.
+    EXPECT_EQ(server.requests().size(), 3);
 }
 
 TEST_F(ClientTransfer, GivesEachPhaseItsOwnTimeOut)
@@ -116,24 +126,25 @@ TEST_F(ClientTransfer, GivesEachPhaseItsOwnTimeOut)
     EXPECT_TRUE(http.Get_Binary(QStringLiteral("http://127.0.0.1:%1/").arg(hanging.port())).isEmpty());
     EXPECT_LT(clock.elapsed(), longMs / 4);
 
-    // A stalled answer ends at the receive time-out, keeping what came.
+    // A stalled answer ends at the receive time-out, as a failure.
     http.InitInstance(QString::fromLatin1(kUserAgent), QString(), longMs, shortMs, longMs);
     clock.start();
-    EXPECT_EQ(http.Get_Binary(server.url(QStringLiteral("/stall"))), QByteArray("first part"));
+    EXPECT_EQ(http.Get_Binary(server.url(QStringLiteral("/stall"))), QByteArray());
     EXPECT_LT(clock.elapsed(), longMs / 4);
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST_F(ClientTransfer, CancelFromAHandlerKeepsWhatArrived)
+TEST_F(ClientTransfer, CancelFromAHandlerFailsTheDownload)
 {
     server.on("/slow", HttpScript().contentLength(40960).piece(pattern(20480)).stall());
     GlobalDef_ex::setProgressReporter([this](qint64 done, qint64) {
         if (done >= 10240)
             http.Cancel();
     });
-    const QByteArray got = get(QStringLiteral("/slow"));
-    EXPECT_GE(got.size(), 10240);
-    EXPECT_LE(got.size(), 20480);
-    EXPECT_TRUE(got == pattern(got.size()));
+    QString location = QStringLiteral("unchanged");
+    EXPECT_TRUE(http.Get_Binary2(server.url(QStringLiteral("/slow")), QString(), location).isEmpty());
+    EXPECT_EQ(location, QStringLiteral("unchanged"));
+    EXPECT_FALSE(http.IsDownloading());
 }
 
 } // namespace

@@ -24,6 +24,65 @@ TEST_F(FeedReader, ReadsEachFixtureAsItsExpectedFileSays)
     }
 }
 
+TEST_F(FeedReader, HandsOnNoControlCharacters)
+{
+    // C0 and C1 controls and the bidirectional ones, raw and as references, go; in one-line texts a
+    // line end or a tab becomes a space.
+    const QByteArray feed = "<rss version=\"2.0\"><channel><title>Ch&#0;an\xE2\x80\xAE"
+                            "nel\r\nName</title><link>http://a/\x01x</link>"
+                            "<item><title>Head\x01line&#x85;\r\nsecond\tpart&#x2066;!</title>"
+                            "<link>http://a/&#x7f;1</link>"
+                            "<description>Desc&#0;ri\xC2\x9Bp\xE2\x81\xA9tion\r\nnext line</description>"
+                            "<author>Ta&#27;ro</author></item>"
+                            "<item><title>Two\xE2\x80\xAA\xE2\x80\xA8"
+                            "3</title><link>http://a/2</link><description>d</description></item>"
+                            "</channel></rss>";
+    ASSERT_TRUE(readLocal(feed));
+    EXPECT_EQ(doc.Get_ChannelTitle(), QStringLiteral("Channel Name(RSS2.0)"));
+    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("http://a/x"));
+    EXPECT_EQ(doc.Get_Headlines(), (QStringList{"Headline second part!■名前:Taro", "Two 3"}));
+    EXPECT_EQ(doc.Get_URL(1), QStringLiteral("http://a/1"));
+    EXPECT_EQ(doc.Get_Contents(1),
+              QStringLiteral("Description\r\nnext line\r\n\r\n<a href=\"http://a/1\">全文はこちら</a>"));
+
+    // A linked page is handed on without them too, its line ends kept.
+    server.on("/page.html", HttpScript().body("<p>A\x01" "B\xE2\x80\xAE" "C&#0;</p>\r\n<p>D</p>"));
+    ASSERT_TRUE(readLocal("<rss version=\"2.0\"><channel><title>T</title><item><title>P</title><link>" +
+                          server.url(QStringLiteral("/page.html")).toUtf8() + "</link></item></channel></rss>"));
+    EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<p>ABC&#0;</p>\r\n<p>D</p>"));
+}
+
+TEST_F(FeedReader, ReadsTheCompleteItemsOfAFeedCutOff)
+{
+    const QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Cut</title>"
+                           "<item><title>One</title><link>http://a/1</link><description>d1</description></item>\n"
+                           "<item><title>Two</title><link>http://a/2</link><description>d2</description></item>\n"
+                           "<item><title>Three</title><link>http://a/3</link><description>d3</description></item>"
+                           "</channel></rss>";
+    const QByteArray atom = "<feed version=\"0.3\"><title>Cut</title>"
+                            "<entry><title>One</title><summary>s1</summary></entry>"
+                            "<entry><title>Two</title><summary>s2</summary></entry>"
+                            "<entry><title>Three</title><summary>s3</summary></entry></feed>";
+    struct Case {
+        const char *what;
+        QByteArray feed;
+        QStringList headlines;
+    } cases[] = {
+        {"inside the third item's link", rss.left(rss.indexOf("http://a/3") + 4), {"One", "Two"}},
+        {"right after the second item", rss.left(rss.indexOf("<item><title>Three")), {"One", "Two"}},
+        {"inside the third item's end tag", rss.left(rss.lastIndexOf("</item>") + 3), {"One", "Two"}},
+        {"before the channel's end tag", rss.left(rss.indexOf("</channel>")), {"One", "Two", "Three"}},
+        {"inside an entry's summary", atom.left(atom.indexOf("s2") + 1), {"One"}},
+        {"before the feed's end tag", atom.left(atom.indexOf("</feed>")), {"One", "Two", "Three"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(readLocal(c.feed));
+        EXPECT_EQ(doc.Get_ChannelTitle().left(3), QStringLiteral("Cut"));
+        EXPECT_EQ(doc.Get_Headlines(), c.headlines);
+    }
+}
+
 TEST_F(FeedReader, TellsTheKindOfFeedAndWhetherArticlesCarryContent)
 {
     ASSERT_TRUE(doc.Initialize(fileUrl(QStringLiteral(TOLVANE_FIXTURES "/feeds/atom03.xml"))));
@@ -109,7 +168,8 @@ TEST_F(FeedReader, SpeaksDatesInJapanTime)
         {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 GMT", "10月15日16時52分"},
         {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 +0900", "10月15日7時52分"},
         {rss2WithDate, "sat,15 oct 2005 07:52 est", "10月15日21時52分"},
-        {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 UT", "10月15日7時52分"},
+        {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 UT", "10月15日16時52分"},
+        {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 ut", "10月15日16時52分"},
         {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 XYZ", "10月15日7時52分"},
         {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 +0545", "10月15日7時52分"},
         {rss2WithDate, "Sat, 15 Oct 2005 07:52:51 IST", "10月15日14時52分"},
@@ -119,7 +179,17 @@ TEST_F(FeedReader, SpeaksDatesInJapanTime)
         {rss2WithDate, "Sun, 28 Feb 99 20:00:00 +0000", "3月1日5時0分"},
         {rss2WithDate, "Sat, 15 Foo 2005 07:52:51 GMT", "13月15日7時52分"},
         {rss2WithDate, "Sat, 15 Oct 2005 25:52:51 GMT", "10月15日25時52分"},
-        {rss2WithDate, "15 Oct 2005 07:52:51 GMT", "15 Oct 2005 07:52:51 GMT"},
+        // Without the weekday, without the time, in the basic form: as the others.
+        {rss2WithDate, "15 Oct 2005 07:52:51 GMT", "10月15日16時52分"},
+        {rss2WithDate, "5 Oct 2005 07:52 +0100", "10月5日15時52分"},
+        {rss2WithDate, "15 Oct 2005", "2005/10/15"},
+        {rss2WithDate, "15 Oct 2005 UT", "10月15日9時0分"},
+        {rss1WithDate, "20240612T010000Z", "6月12日10時0分"},
+        {rss1WithDate, "20240612T0100+0900", "6月12日1時0分"},
+        {rss1WithDate, "20240612T010000.5-0300", "6月12日13時0分"},
+        {rss1WithDate, "20240612", "2024/06/12"},
+        {rss1WithDate, "20240612Z", "6月12日9時0分"},
+        {rss1WithDate, "1718154000", "1718154000"},
         {rss1WithDate, "2005-10-15T07:52:51+09:00", "10月15日7時52分"},
         {rss1WithDate, "2005-10-15T07:52:51Z", "10月15日16時52分"},
         {rss1WithDate, "2005-10-15T23:30:00-03:30", "10月16日12時0分"},

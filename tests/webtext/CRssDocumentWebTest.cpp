@@ -41,6 +41,20 @@ TEST_F(FeedArticles, TakesTheTextFromTheFeedOrFromTheLinkedPage)
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
 }
 
+TEST_F(FeedArticles, AFeedAddressMayNameTheFeedScheme)
+{
+    // Stored feed files may name a feed as feed://host/path or feed:http://host/path: it is on the web.
+    server.on("/feed.xml",
+              HttpScript().body(feedWithItems("<item><title>T</title><description>d</description></item>")));
+    const QString web = server.url(QStringLiteral("/feed.xml"));
+    for (const QString &url : {QStringLiteral("feed:") + web.mid(5), QStringLiteral("FEED:") + web}) {
+        SCOPED_TRACE(url.toStdString());
+        ASSERT_TRUE(doc.Initialize(url));
+        EXPECT_EQ(doc.Get_Headlines(), QStringList{"T"});
+        EXPECT_EQ(server.requests().last().header("Referer"), web.toUtf8());
+    }
+}
+
 TEST_F(FeedArticles, AFeedFromTheWebCannotPointAtLocalFiles)
 {
     folder.writeFile(QStringLiteral("secret.txt"), "local secret");
@@ -57,22 +71,48 @@ TEST_F(FeedArticles, AFeedFromTheWebCannotPointAtLocalFiles)
                                              "<link rel=\"alternate\" href=\"" +
                                              local + "\"/></entry></feed>"));
 
+    // The items stay, with their titles and descriptions and without the links.
     ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/feed.xml"))));
-    ASSERT_EQ(doc.Get_ArticleNum(), 2);
-    EXPECT_TRUE(doc.Get_URL(1).isEmpty());
+    ASSERT_EQ(doc.Get_ArticleNum(), 3);
+    EXPECT_EQ(doc.Get_Headlines(), (QStringList{"Described", "Upper case", "Entity"}));
+    for (qint32 i = 1; i <= 3; ++i)
+        EXPECT_TRUE(doc.Get_URL(i).isEmpty()) << i;
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("Short"));
-    EXPECT_EQ(doc.Get_Headline(2), QStringLiteral("Entity"));
-    EXPECT_EQ(doc.Get_Contents(2), QStringLiteral("d"));
+    EXPECT_EQ(doc.Get_Contents(2), QString());
+    EXPECT_EQ(doc.Get_Contents(3), QStringLiteral("d"));
     doc.Set_WebPage();
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("Short"));
     ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/atom.xml"))));
-    EXPECT_EQ(doc.Get_ArticleNum(), 0);
+    ASSERT_EQ(doc.Get_ArticleNum(), 1);
+    EXPECT_EQ(doc.Get_Headline(1), QStringLiteral("E"));
+    EXPECT_TRUE(doc.Get_URL(1).isEmpty());
 
     // A feed that is itself a local file may link to local pages.
     folder.writeFile(QStringLiteral("feed.xml"), feedWithItems(items));
     ASSERT_TRUE(doc.Initialize(fileUrl(folder.filePath(QStringLiteral("feed.xml")))));
     ASSERT_EQ(doc.Get_ArticleNum(), 3);
     EXPECT_EQ(doc.Get_Contents(2), QStringLiteral("local secret"));
+}
+
+TEST_F(FeedArticles, AFeedFromTheWebKeepsNoLocalChannelLink)
+{
+    const QByteArray rss = "<rss version=\"2.0\"><channel><title>C</title><link> File:///etc/passwd</link>"
+                           "<item><title>T</title><description>d</description></item></channel></rss>";
+    const QByteArray atom = "<feed version=\"0.3\"><title>C</title><link rel=\"alternate\" href=\"file:///etc/passwd\"/>"
+                            "<entry><title>T</title><summary>d</summary></entry></feed>";
+    server.on("/rss.xml", HttpScript().body(rss));
+    server.on("/atom.xml", HttpScript().body(atom));
+    for (const char *target : {"/rss.xml", "/atom.xml"}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(doc.Initialize(server.url(QString::fromLatin1(target))));
+        EXPECT_EQ(doc.Get_ChannelLink(), QString());
+        EXPECT_EQ(doc.Get_ArticleNum(), 1);
+    }
+    // A local feed keeps it.
+    ASSERT_TRUE(readLocal(rss));
+    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("File:///etc/passwd"));
+    ASSERT_TRUE(readLocal(atom));
+    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("file:///etc/passwd"));
 }
 
 } // namespace

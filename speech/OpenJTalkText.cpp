@@ -1,0 +1,198 @@
+#include "speech/OpenJTalkText.h"
+
+namespace {
+
+bool endsSentence(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c == QChar(0x3002) || c == QLatin1Char('!') || c == QLatin1Char('?'))
+        return true;
+    // A full stop only before a space or at the end, so 3.14 and www.example.jp stay whole.
+    return c == QLatin1Char('.') && (i + 1 == text.size() || text.at(i + 1) == QLatin1Char(' '));
+}
+
+// Closing marks and spaces after a sentence end belong to that sentence.
+bool followsSentenceEnd(QChar c)
+{
+    static const QString closing = QStringLiteral("」』)]}\"'”’〕】〉》!?。 ");
+    return closing.contains(c);
+}
+
+bool isComma(QChar c)
+{
+    return c == QChar(0x3001) || c == QLatin1Char(',');
+}
+
+bool isPause(QChar c)
+{
+    return isComma(c) || c == QLatin1Char(' ') || c == QLatin1Char(';') || c == QLatin1Char(':');
+}
+
+int utf8Bytes(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return 1;
+    if (c.unicode() < 0x800)
+        return 2;
+    // A surrogate pair is four bytes, two for each half.
+    return c.isSurrogate() ? 2 : 3;
+}
+
+int utf8Bytes(QStringView text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += utf8Bytes(c);
+    return n;
+}
+
+QStringList sentences(const QString &text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!endsSentence(text, i))
+            continue;
+        while (i + 1 < text.size() && followsSentenceEnd(text.at(i + 1)))
+            ++i;
+        out.append(text.mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.append(text.mid(start));
+    return out;
+}
+
+// A sentence longer than `maxBytes` in pieces: each cut after the last pause that fits, else after
+// the last whole character that fits.
+QStringList pieces(const QString &sentence, int maxBytes)
+{
+    QStringList out;
+    qsizetype from = 0;
+    int left = utf8Bytes(sentence);
+    while (left > maxBytes) {
+        qsizetype fit = from;
+        int bytes = 0;
+        while (fit < sentence.size() && bytes + utf8Bytes(sentence.at(fit)) <= maxBytes)
+            bytes += utf8Bytes(sentence.at(fit++));
+        if (fit < sentence.size() && sentence.at(fit).isLowSurrogate())
+            --fit;
+        qsizetype cut = fit;
+        while (cut > from && !isPause(sentence.at(cut - 1)))
+            --cut;
+        if (cut == from)
+            cut = qMax(fit, from + 1);
+        out.append(sentence.mid(from, cut - from));
+        left -= utf8Bytes(QStringView(sentence).mid(from, cut - from));
+        from = cut;
+    }
+    if (from < sentence.size())
+        out.append(sentence.mid(from));
+    return out;
+}
+
+// The first clause of the first sentence, when it has a comma after a word or two.
+qsizetype firstClauseLength(const QString &sentence)
+{
+    for (qsizetype i = 2; i + 1 < sentence.size(); ++i) {
+        if (!isComma(sentence.at(i)))
+            continue;
+        qsizetype end = i + 1;
+        while (end < sentence.size() && sentence.at(end) == QLatin1Char(' '))
+            ++end;
+        return end < sentence.size() ? end : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString OpenJTalkText::clean(const QString &text)
+{
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            whole.append(c);
+            whole.append(text.at(++i));
+        } else if (!c.isSurrogate()) {
+            whole.append(c);
+        }
+    }
+    const QString normal = whole.normalized(QString::NormalizationForm_KC);
+
+    QString out;
+    out.reserve(normal.size());
+    bool space = false;
+    for (qsizetype i = 0; i < normal.size(); ++i) {
+        char32_t code = normal.at(i).unicode();
+        const bool pair = normal.at(i).isHighSurrogate() && i + 1 < normal.size();
+        if (pair)
+            code = QChar::surrogateToUcs4(normal.at(i), normal.at(i + 1));
+        if (QChar::isSpace(code)) {
+            space = !out.isEmpty();
+        } else {
+            switch (QChar::category(code)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_NotAssigned:
+                break;
+            default:
+                if (space)
+                    out.append(QLatin1Char(' '));
+                space = false;
+                out.append(normal.mid(i, pair ? 2 : 1));
+                break;
+            }
+        }
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
+QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
+{
+    QStringList units;
+    const QStringList all = sentences(cleanText);
+    for (qsizetype s = 0; s < all.size(); ++s) {
+        QString sentence = all.at(s);
+        if (s == 0) {
+            if (const qsizetype clause = firstClauseLength(sentence)) {
+                units += pieces(sentence.left(clause), maxBytes);
+                sentence.remove(0, clause);
+            }
+        }
+        units += pieces(sentence, maxBytes);
+    }
+    if (units.isEmpty())
+        return {};
+
+    // The first chunk stays alone, so its audio comes early; later sentences run together, which
+    // spares a process and a pause each.
+    QStringList out{units.first()};
+    for (qsizetype i = 1; i < units.size(); ++i) {
+        if (out.size() > 1 && utf8Bytes(out.last()) + utf8Bytes(units.at(i)) <= maxBytes)
+            out.last() += units.at(i);
+        else
+            out.append(units.at(i));
+    }
+    return out;
+}
+
+bool OpenJTalkText::hasSpeech(const QString &chunk)
+{
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+        char32_t code = chunk.at(i).unicode();
+        if (chunk.at(i).isHighSurrogate() && i + 1 < chunk.size()) {
+            code = QChar::surrogateToUcs4(chunk.at(i), chunk.at(i + 1));
+            ++i;
+        }
+        if (QChar::isLetterOrNumber(code))
+            return true;
+    }
+    return false;
+}

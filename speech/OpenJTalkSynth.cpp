@@ -57,7 +57,7 @@ OpenJTalkSynth::OpenJTalkSynth(const Files &files, QObject *parent) : QObject(pa
     connect(&m_process, &QProcess::errorOccurred, this, &OpenJTalkSynth::onError);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
         m_out += m_process.readAllStandardOutput();
-        if (m_out.size() > kMaxOutputBytes)
+        if (m_running && m_out.size() > kMaxOutputBytes)
             report(Outcome::Failed, {}, QStringLiteral("far more audio than the text can make"));
     });
     connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
@@ -83,14 +83,34 @@ QStringList OpenJTalkSynth::arguments(const Files &files, const Settings &settin
             QStringLiteral("-g"),  number(settings.gainDb)};
 }
 
-void OpenJTalkSynth::start(const QString &chunk, const Settings &settings)
+void OpenJTalkSynth::prepare(const Settings &settings)
 {
     cancel();
     m_out.clear();
     m_err.clear();
+    m_prepared = true;
+    m_preparedSettings = settings;
+    m_process.start(m_files.program, arguments(m_files, settings));
+}
+
+bool OpenJTalkSynth::isPreparedFor(const Settings &settings) const
+{
+    return m_prepared && m_process.state() != QProcess::NotRunning && m_preparedSettings == settings;
+}
+
+void OpenJTalkSynth::start(const QString &chunk, const Settings &settings)
+{
+    const bool ready = isPreparedFor(settings);
+    if (!ready) {
+        cancel();
+        m_out.clear();
+        m_err.clear();
+    }
+    m_prepared = false;
     m_running = true;
     m_timeout.start(kTimeoutBaseMs + kTimeoutPerCharMs * int(qMin<qsizetype>(chunk.size(), 1000)));
-    m_process.start(m_files.program, arguments(m_files, settings));
+    if (!ready)
+        m_process.start(m_files.program, arguments(m_files, settings));
     if (!m_running)
         return; // it could not start, and has said so
     // One line: open_jtalk reads no further than the first line break.
@@ -104,6 +124,7 @@ void OpenJTalkSynth::start(const QString &chunk, const Settings &settings)
 void OpenJTalkSynth::cancel()
 {
     m_running = false;
+    m_prepared = false;
     m_timeout.stop();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -113,6 +134,7 @@ void OpenJTalkSynth::cancel()
 
 void OpenJTalkSynth::onFinished(int exitCode, QProcess::ExitStatus status)
 {
+    m_prepared = false;
     if (!m_running)
         return;
     m_out += m_process.readAllStandardOutput();
@@ -143,6 +165,8 @@ void OpenJTalkSynth::onFinished(int exitCode, QProcess::ExitStatus status)
 void OpenJTalkSynth::onError(QProcess::ProcessError error)
 {
     // Crashes and timeouts end with finished(); only a failed start comes here alone.
+    if (error == QProcess::FailedToStart)
+        m_prepared = false;
     if (error == QProcess::FailedToStart && m_running)
         report(Outcome::FilesBroken, {}, QStringLiteral("open_jtalk cannot be started: ") + m_process.errorString());
 }

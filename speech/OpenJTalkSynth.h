@@ -29,6 +29,8 @@ public:
         double halfTones = 0; // -fm
         double rate = 1.0;    // -r
         double gainDb = 0;    // -g
+
+        bool operator==(const Settings &) const = default;
     };
     enum class Outcome {
         Audio,       // pcm holds the speech
@@ -44,6 +46,11 @@ public:
     ~OpenJTalkSynth() override;
 
     static QStringList arguments(const Files &files, const Settings &settings);
+    // Starts open_jtalk before its text is known: it loads its dictionary and voice, then waits for
+    // start(), which saves that part of the wait. A run prepared this way that dies meanwhile says
+    // nothing; start() then starts afresh.
+    void prepare(const Settings &settings);
+    bool isPreparedFor(const Settings &settings) const;
     // Starts synthesis of `chunk` (one line of plain text); done() follows, once.
     void start(const QString &chunk, const Settings &settings);
     // Ends the run at once; done() does not follow.
@@ -66,5 +73,7 @@ private:
     QByteArray m_out;
     QByteArray m_err;
     QTimer m_timeout;
-    bool m_running = false;
+    bool m_running = false;  // a text is being made; done() is due
+    bool m_prepared = false; // started ahead of its text
+    Settings m_preparedSettings;
 };

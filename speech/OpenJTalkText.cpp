@@ -91,8 +91,8 @@ QStringList pieces(const QString &sentence, int maxBytes)
     return out;
 }
 
-// The first clause of the first sentence, when it has a comma after a word or two.
-qsizetype firstClauseLength(const QString &sentence)
+// The first clause of a sentence, when it has a comma after a word or two.
+qsizetype clauseLength(const QString &sentence)
 {
     for (qsizetype i = 2; i + 1 < sentence.size(); ++i) {
         if (!isComma(sentence.at(i)))
@@ -103,6 +103,46 @@ qsizetype firstClauseLength(const QString &sentence)
         return end < sentence.size() ? end : 0;
     }
     return 0;
+}
+
+// Kanji, katakana, Latin letters and digits: the words particles follow.
+bool isWordCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005 || c.isSurrogate() ||
+           (u >= 0x30A1 && u <= 0x30FC) || (u < 0x80 && c.isLetterOrNumber());
+}
+
+bool isParticle(QChar c)
+{
+    static const QString particles = QStringLiteral("はがをにでともへ");
+    return particles.contains(c);
+}
+
+// Where the first phrase of a long clause ends: after a particle that follows a word and is followed by
+// one, as in 政府は|新しい. Open JTalk's time grows with the length of what it is given, so the first
+// sound of a text comes sooner when this phrase is made alone; 0 when there is no such place.
+qsizetype phraseLength(const QString &clause)
+{
+    constexpr qsizetype kShortClause = 8;
+    constexpr qsizetype kLongestPhrase = 12;
+    constexpr qsizetype kShortestRest = 3;
+    if (clause.size() <= kShortClause)
+        return 0;
+    for (qsizetype p = 3; p <= kLongestPhrase && p + kShortestRest <= clause.size(); ++p) {
+        if (isParticle(clause.at(p - 1)) && isWordCharacter(clause.at(p - 2)) && isWordCharacter(clause.at(p)))
+            return p;
+    }
+    return 0;
+}
+
+// The length of a text's first chunk within its first sentence: its first phrase or clause; 0 for the
+// whole sentence.
+qsizetype firstChunkLength(const QString &sentence)
+{
+    const qsizetype clause = clauseLength(sentence);
+    const qsizetype phrase = phraseLength(clause ? sentence.left(clause) : sentence);
+    return phrase ? phrase : clause;
 }
 
 } // namespace
@@ -161,9 +201,9 @@ QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
     for (qsizetype s = 0; s < all.size(); ++s) {
         QString sentence = all.at(s);
         if (s == 0) {
-            if (const qsizetype clause = firstClauseLength(sentence)) {
-                units += pieces(sentence.left(clause), maxBytes);
-                sentence.remove(0, clause);
+            if (const qsizetype first = firstChunkLength(sentence)) {
+                units += pieces(sentence.left(first), maxBytes);
+                sentence.remove(0, first);
             }
         }
         units += pieces(sentence, maxBytes);

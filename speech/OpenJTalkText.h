@@ -17,8 +17,8 @@ public:
     static QString clean(const QString &text);
     // The chunks of a cleaned text, in order, which joined give the text back. Sentences are kept
     // whole and run together up to `maxBytes`; a longer sentence is cut at a comma or a space, else
-    // anywhere between characters. The first chunk ends at the first comma of the first sentence,
-    // so its audio is ready sooner.
+    // anywhere between characters. The first chunk is the first sentence's first phrase or clause
+    // alone, so its audio is ready sooner.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
     // Whether a chunk holds anything to say: a letter or a digit.
     static bool hasSpeech(const QString &chunk);

@@ -2,6 +2,7 @@
 
 #include "speech/AudioPlayer.h"
 #include "speech/OpenJTalkText.h"
+#include "speech/PcmSilence.h"
 #include "speech/WavFile.h"
 
 #include <QDir>
@@ -20,6 +21,21 @@ constexpr int kMaxRunning = 3;
 constexpr int kMaxAhead = 4;
 // Failures of usable texts in a row after which Open JTalk is given up for the session.
 constexpr int kFailuresToGiveUp = 2;
+// What is kept of the silence open_jtalk puts around each chunk: little before it, and after it a
+// pause that fits how the chunk ends (a sentence, a phrase, or the whole text).
+constexpr int kLeadMs = 30;
+constexpr int kSentencePauseMs = 350;
+constexpr int kPhrasePauseMs = 120;
+constexpr int kEndMs = 80;
+
+int pauseAfter(const QString &chunk, bool last)
+{
+    if (last)
+        return kEndMs;
+    const QString end = chunk.trimmed();
+    static const QString sentenceEnds = QStringLiteral("。!?.」』)");
+    return !end.isEmpty() && sentenceEnds.contains(end.back()) ? kSentencePauseMs : kPhrasePauseMs;
+}
 
 int nextChunkNumber()
 {
@@ -75,10 +91,12 @@ void OpenJTalkVoice::speak(const Job &job)
 {
     Text text;
     text.job = job;
-    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::clean(job.text))) {
+    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::clean(job.text));
+    for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
         chunk.number = nextChunkNumber();
+        chunk.pauseMs = pauseAfter(part, text.chunks.size() + 1 == parts.size());
         // Symbols alone: nothing to say, and no process to start for it.
         if (!OpenJTalkText::hasSpeech(part))
             chunk.state = State::Made;
@@ -86,6 +104,8 @@ void OpenJTalkVoice::speak(const Job &job)
     }
     if (m_unusable)
         text.failedAt = 0;
+    m_lastSettings = settingsOf(job);
+    m_spoken = true;
     m_texts.append(text);
     scheduleAdvance();
 }
@@ -117,7 +137,8 @@ void OpenJTalkVoice::advance()
     m_advanceScheduled = false;
     queueAudio();
     settleFront();
-    startSynthesis();
+    if (startSynthesis())
+        keepSpare();
 }
 
 bool OpenJTalkVoice::settleFront()
@@ -167,24 +188,32 @@ void OpenJTalkVoice::handBackAll()
         emit handedBack(id, text);
 }
 
-void OpenJTalkVoice::startSynthesis()
+bool OpenJTalkVoice::startSynthesis()
 {
     int ahead = 0;
+    bool silent = true; // nothing is heard, nor ready to be
     for (const Text &text : std::as_const(m_texts)) {
-        for (const Chunk &chunk : text.chunks)
+        for (const Chunk &chunk : text.chunks) {
             ahead += chunk.state == State::Making || chunk.state == State::Made || chunk.state == State::Queued;
+            if (chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty()))
+                silent = false;
+        }
     }
     for (Text &text : m_texts) {
         // Nothing behind a failure is made: it all goes back.
         if (text.failedAt >= 0)
-            return;
+            return true;
         for (qsizetype i = 0; i < text.chunks.size(); ++i) {
             Chunk &chunk = text.chunks[i];
+            // While the user waits for the first sound, the chunk that makes it has the machine to itself.
+            if (chunk.state == State::Making && silent)
+                return false;
             if (chunk.state != State::Waiting)
                 continue;
             if (m_synths.size() >= kMaxRunning || ahead >= kMaxAhead)
-                return;
-            auto *synth = new OpenJTalkSynth(m_files, this);
+                return true;
+            const OpenJTalkSynth::Settings settings = settingsOf(text.job);
+            OpenJTalkSynth *synth = takeSynth(settings);
             const quint64 run = ++m_nextRun;
             connect(
                 synth, &OpenJTalkSynth::done, this,
@@ -197,9 +226,33 @@ void OpenJTalkVoice::startSynthesis()
             chunk.run = run;
             chunk.state = State::Making;
             ++ahead;
-            synth->start(chunk.text, settingsOf(text.job));
+            synth->start(chunk.text, settings);
+            if (silent)
+                return false;
         }
     }
+    return true;
+}
+
+OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settings)
+{
+    if (m_spare && m_spare->isPreparedFor(settings))
+        return std::exchange(m_spare, nullptr);
+    return new OpenJTalkSynth(m_files, this);
+}
+
+void OpenJTalkVoice::keepSpare()
+{
+    if (m_unusable || !m_spoken) {
+        delete std::exchange(m_spare, nullptr);
+        return;
+    }
+    const OpenJTalkSynth::Settings wanted = m_texts.isEmpty() ? m_lastSettings : settingsOf(m_texts.last().job);
+    if (m_spare && m_spare->isPreparedFor(wanted))
+        return;
+    if (!m_spare)
+        m_spare = new OpenJTalkSynth(m_files, this);
+    m_spare->prepare(wanted);
 }
 
 void OpenJTalkVoice::queueAudio()
@@ -258,7 +311,7 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     }
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
-        chunk.pcm = pcm;
+        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
         chunk.state = State::Made;
         if (!m_wavDir.isEmpty())
             writeWav(*text, chunk);
@@ -313,6 +366,8 @@ void OpenJTalkVoice::onPlayerFinished(quint64 playing)
     if (Chunk *chunk = chunkAt(*it))
         chunk->state = State::Played;
     m_playing.erase(it);
+    // A text ends here, before the player starts the next one, so its end is told before that start.
+    settleFront();
     scheduleAdvance();
 }
 

@@ -11,7 +11,8 @@ class AudioPlayer;
 // Open JTalk as a backend: each text is cleaned and cut into chunks (OpenJTalkText), each chunk made
 // by an open_jtalk process of its own (OpenJTalkSynth), a few at once and a few ahead of what is
 // being heard, so the next chunk and the next text are ready when the one before ends. Chunks play
-// in order through an AudioPlayer at 48 kHz.
+// in order through an AudioPlayer at 48 kHz. Once it has spoken, one more open_jtalk waits with its
+// dictionary and voice loaded for the next chunk.
 //
 // When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
 // back to the caller through handedBack() to be spoken another way (no finished() for them). Two
@@ -47,6 +48,7 @@ private:
         State state = State::Waiting;
         QByteArray pcm;
         int number = 0;      // for the WAV folder
+        int pauseMs = 0;     // silence kept after it
         quint64 run = 0;     // the synthesis making it
         quint64 playing = 0; // its utterance in the player
     };
@@ -63,7 +65,10 @@ private:
 
     void scheduleAdvance();
     void advance();
-    void startSynthesis();
+    // False when the chunk the user waits for runs alone.
+    bool startSynthesis();
+    void keepSpare();
+    OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
     void queueAudio();
     // Ends or hands back the texts in front that are done; false when the front still plays.
     bool settleFront();
@@ -81,6 +86,10 @@ private:
     QHash<quint64, Place> m_runs;
     QHash<quint64, Place> m_playing;
     AudioPlayer *m_player = nullptr;
+    // An open_jtalk started ahead with the settings of the last text, for the next chunk to come.
+    OpenJTalkSynth *m_spare = nullptr;
+    OpenJTalkSynth::Settings m_lastSettings;
+    bool m_spoken = false;
     QString m_wavDir;
     quint64 m_nextRun = 0;
     quint64 m_nextPlaying = 0;

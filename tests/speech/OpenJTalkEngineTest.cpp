@@ -183,7 +183,7 @@ TEST_F(OpenJTalkEngineTest, ATextIsSpokenInChunksInOrderToItsEnd)
 
     const QList<Made> chunks = r->made(QStringLiteral("openjtalk"));
     ASSERT_EQ(chunks.size(), 2);
-    EXPECT_EQ(chunks[0].text, QStringLiteral("今日の東京は晴れ、"));
+    EXPECT_EQ(chunks[0].text, QStringLiteral("今日の東京は"));
     EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
     EXPECT_EQ(chunks[0].options, "-s 48000 -r 1.70 -fm 6.00 -g -6.02");
     EXPECT_GT(chunks[1].seconds, chunks[0].seconds);
@@ -289,7 +289,7 @@ TEST_F(OpenJTalkEngineTest, AProcessKilledMidTextHandsTheRestOverAndTwoFailuresG
     r->engine.speak(QStringLiteral("今日の東京は晴れ、明日は雨です。"));
     ASSERT_TRUE(r->waitForStops(1));
     EXPECT_EQ(r->starts.size(), 1);
-    EXPECT_EQ(r->openJTalkText(), QStringLiteral("今日の東京は晴れ、"));
+    EXPECT_EQ(r->openJTalkText(), QStringLiteral("今日の東京は"));
     EXPECT_EQ(r->espeakCount(), 1);
 
     // A second failure in a row: Open JTalk is not tried again.

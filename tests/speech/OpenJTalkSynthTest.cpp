@@ -66,6 +66,32 @@ TEST_F(OpenJTalkSynthTest, ASentenceBecomesSpeech)
     EXPECT_GT(loudest, 1000) << "the audio is silent";
 }
 
+TEST_F(OpenJTalkSynthTest, ARunStartedAheadSpeaksWithTheSettingsItWasStartedWith)
+{
+    OpenJTalkSynth synth(files);
+    QSignalSpy done(&synth, &OpenJTalkSynth::done);
+    const OpenJTalkSynth::Settings slow{0, 0.5, 0};
+    synth.prepare(slow);
+    EXPECT_TRUE(synth.isPreparedFor(slow));
+    EXPECT_FALSE(synth.isPreparedFor({}));
+    const qint64 prepared = synth.processId();
+
+    // Same settings: the waiting process takes the text.
+    synth.start(QStringLiteral("テスト"), slow);
+    EXPECT_EQ(synth.processId(), prepared);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done[0][0].value<Outcome>(), Outcome::Audio);
+    const qsizetype slowBytes = done[0][1].toByteArray().size();
+
+    // Other settings: a fresh process.
+    synth.prepare(slow);
+    synth.start(QStringLiteral("テスト"), {});
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done[1][0].value<Outcome>(), Outcome::Audio);
+    EXPECT_LT(done[1][1].toByteArray().size(), slowBytes);
+    EXPECT_EQ(done.size(), 2);
+}
+
 TEST_F(OpenJTalkSynthTest, EachWayOfFailingIsToldApart)
 {
     QFile voice(files.voice);

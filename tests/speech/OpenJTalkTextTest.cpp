@@ -1,4 +1,5 @@
 #include "speech/OpenJTalkText.h"
+#include "speech/PcmSilence.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(OpenJTalkText, ChunksKeepTheOrderLoseNothingAndFitOneLine)
     EXPECT_EQ(OpenJTalkText::chunks(QString()), QStringList());
 }
 
-TEST(OpenJTalkText, FirstClauseAloneThenWholeSentencesRunTogether)
+TEST(OpenJTalkText, FirstPhraseOrClauseAloneThenWholeSentencesRunTogether)
 {
     struct Case {
         const char *text;
@@ -66,7 +67,13 @@ TEST(OpenJTalkText, FirstClauseAloneThenWholeSentencesRunTogether)
     };
     const Case cases[] = {
         {"今日の東京は晴れ、最高気温は二十五度です。明日は雨。",
-         {"今日の東京は晴れ、", "最高気温は二十五度です。明日は雨。"}},
+         {"今日の東京は", "晴れ、最高気温は二十五度です。明日は雨。"}},
+        {"政府は新しい経済対策を来週発表する予定", {"政府は", "新しい経済対策を来週発表する予定"}},
+        {"台風十号は今夜九州の南の海上を北へ進む", {"台風十号は", "今夜九州の南の海上を北へ進む"}},
+        {"晴れのち曇り、ところにより雨", {"晴れのち曇り、", "ところにより雨"}},
+        // Short, or no particle between words: whole.
+        {"今日は晴れ", {"今日は晴れ"}},
+        {"ではまたあした会いましょう", {"ではまたあした会いましょう"}},
         {"はい。そうです。わかりました。", {"はい。", "そうです。わかりました。"}},
         // A comma too near the start, or at the very end, does not split.
         {"あ、いいえ", {"あ、いいえ"}},
@@ -95,3 +102,18 @@ TEST(OpenJTalkText, SpeechMeansALetterOrADigit)
 }
 
 } // namespace
+
+TEST(PcmSilence, KeepsOnlyThePauseAskedForAroundTheSound)
+{
+    auto pcm = [](int silentBefore, int loud, int silentAfter) {
+        QList<qint16> samples(silentBefore, 0);
+        samples += QList<qint16>(loud, 8000);
+        samples += QList<qint16>(silentAfter, 50);
+        return QByteArray(reinterpret_cast<const char *>(samples.constData()), samples.size() * 2);
+    };
+    // At 1000 samples a second, a millisecond is a sample.
+    EXPECT_EQ(PcmSilence::trimmed(pcm(400, 100, 500), 1000, 10, 30), pcm(10, 100, 30));
+    EXPECT_EQ(PcmSilence::trimmed(pcm(5, 100, 5), 1000, 10, 30), pcm(5, 100, 5));
+    EXPECT_EQ(PcmSilence::trimmed(pcm(400, 0, 500), 1000, 10, 30), pcm(400, 0, 500)) << "no sound: kept";
+    EXPECT_EQ(PcmSilence::trimmed(QByteArray(), 1000, 10, 30), QByteArray());
+}

@@ -190,6 +190,25 @@ TEST_F(OpenJTalkEngineTest, ATextIsSpokenInChunksInOrderToItsEnd)
     EXPECT_EQ(r->espeakCount(), 0);
 }
 
+TEST_F(OpenJTalkEngineTest, QueuedTextsPlayOneAfterAnotherWhateverTheirVoice)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    QStringList events;
+    QObject::connect(&r->engine, &SpeechEngine::AudioStart, [&] { events << "start"; });
+    QObject::connect(&r->engine, &SpeechEngine::AudioStop, [&] { events << "end"; });
+    r->engine.speak(QStringLiteral("一つ目です。"));
+    r->engine.speak(QStringLiteral("二つ目です。"));
+    ASSERT_TRUE(r->engine.selectEngine(3));
+    r->engine.speak(QStringLiteral("The third"));
+    ASSERT_TRUE(r->engine.selectEngine(1));
+    r->engine.speak(QStringLiteral("四つ目です。"));
+    ASSERT_TRUE(r->waitForStops(4));
+    EXPECT_EQ(events, QStringList({"start", "end", "start", "end", "start", "end", "start", "end"}));
+    EXPECT_EQ(r->made(QStringLiteral("openjtalk")).size(), 3);
+    EXPECT_EQ(r->espeakCount(), 1);
+}
+
 TEST_F(OpenJTalkEngineTest, StopEndsOnceWhileMakingAndWhilePlayingAndTheNextTextPlays)
 {
     auto r = rig(files);

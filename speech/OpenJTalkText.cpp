@@ -196,29 +196,27 @@ QString OpenJTalkText::clean(const QString &text)
 
 QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
 {
-    QStringList units;
     const QStringList all = sentences(cleanText);
-    for (qsizetype s = 0; s < all.size(); ++s) {
-        QString sentence = all.at(s);
-        if (s == 0) {
-            if (const qsizetype first = firstChunkLength(sentence)) {
-                units += pieces(sentence.left(first), maxBytes);
-                sentence.remove(0, first);
-            }
-        }
-        units += pieces(sentence, maxBytes);
-    }
-    if (units.isEmpty())
+    if (all.isEmpty())
         return {};
-
-    // The first chunk stays alone, so its audio comes early; later sentences run together, which
-    // spares a process and a pause each.
-    QStringList out{units.first()};
-    for (qsizetype i = 1; i < units.size(); ++i) {
-        if (out.size() > 1 && utf8Bytes(out.last()) + utf8Bytes(units.at(i)) <= maxBytes)
-            out.last() += units.at(i);
-        else
-            out.append(units.at(i));
+    // The first sentence is made in its own chunks, its first phrase alone, so the first sound comes
+    // early and what follows it is short enough to be ready when that phrase has been heard.
+    QString first = all.first();
+    QStringList out;
+    if (const qsizetype length = firstChunkLength(first)) {
+        out += pieces(first.left(length), maxBytes);
+        first.remove(0, length);
+    }
+    out += pieces(first, maxBytes);
+    // Later sentences run together, which spares a process and a pause each.
+    const qsizetype firstSentenceChunks = out.size();
+    for (qsizetype s = 1; s < all.size(); ++s) {
+        for (const QString &piece : pieces(all.at(s), maxBytes)) {
+            if (out.size() > firstSentenceChunks && utf8Bytes(out.last()) + utf8Bytes(piece) <= maxBytes)
+                out.last() += piece;
+            else
+                out.append(piece);
+        }
     }
     return out;
 }

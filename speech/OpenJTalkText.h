@@ -15,10 +15,10 @@ public:
     // NFKC; NUL, control and format characters and lone surrogates gone; every run of white space,
     // line breaks included, one space; trimmed.
     static QString clean(const QString &text);
-    // The chunks of a cleaned text, in order, which joined give the text back. Sentences are kept
-    // whole and run together up to `maxBytes`; a longer sentence is cut at a comma or a space, else
-    // anywhere between characters. The first chunk is the first sentence's first phrase or clause
-    // alone, so its audio is ready sooner.
+    // The chunks of a cleaned text, in order, which joined give the text back. The first sentence
+    // comes in chunks of its own, its first phrase or clause alone, so its sound is ready sooner; later
+    // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
+    // at a comma or a space, else anywhere between characters.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
     // Whether a chunk holds anything to say: a letter or a digit.
     static bool hasSpeech(const QString &chunk);

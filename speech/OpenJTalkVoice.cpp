@@ -118,9 +118,11 @@ void OpenJTalkVoice::stop()
     }
     m_synths.clear();
     m_runs.clear();
-    m_playing.clear();
     m_texts.clear();
-    m_player->clear();
+    // Nothing given to the player: nothing to silence, and the device is left as it is.
+    if (!m_playing.isEmpty())
+        m_player->clear();
+    m_playing.clear();
 }
 
 void OpenJTalkVoice::scheduleAdvance()

@@ -182,10 +182,11 @@ TEST_F(OpenJTalkEngineTest, ATextIsSpokenInChunksInOrderToItsEnd)
     EXPECT_EQ(r->starts.size(), 1);
 
     const QList<Made> chunks = r->made(QStringLiteral("openjtalk"));
-    ASSERT_EQ(chunks.size(), 2);
+    ASSERT_EQ(chunks.size(), 3);
     EXPECT_EQ(chunks[0].text, QStringLiteral("今日の東京は"));
     EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
     EXPECT_EQ(chunks[0].options, "-s 48000 -r 1.70 -fm 6.00 -g -6.02");
+    EXPECT_EQ(chunks[2].text, QStringLiteral("明日は雨。風も強まるでしょう。"));
     EXPECT_GT(chunks[1].seconds, chunks[0].seconds);
     EXPECT_EQ(r->espeakCount(), 0);
 }

@@ -59,7 +59,7 @@ TEST(OpenJTalkText, ChunksKeepTheOrderLoseNothingAndFitOneLine)
     EXPECT_EQ(OpenJTalkText::chunks(QString()), QStringList());
 }
 
-TEST(OpenJTalkText, FirstPhraseOrClauseAloneThenWholeSentencesRunTogether)
+TEST(OpenJTalkText, FirstSentenceAloneItsFirstPhraseFirstThenSentencesRunTogether)
 {
     struct Case {
         const char *text;
@@ -67,7 +67,7 @@ TEST(OpenJTalkText, FirstPhraseOrClauseAloneThenWholeSentencesRunTogether)
     };
     const Case cases[] = {
         {"今日の東京は晴れ、最高気温は二十五度です。明日は雨。",
-         {"今日の東京は", "晴れ、最高気温は二十五度です。明日は雨。"}},
+         {"今日の東京は", "晴れ、最高気温は二十五度です。", "明日は雨。"}},
         {"政府は新しい経済対策を来週発表する予定", {"政府は", "新しい経済対策を来週発表する予定"}},
         {"台風十号は今夜九州の南の海上を北へ進む", {"台風十号は", "今夜九州の南の海上を北へ進む"}},
         {"晴れのち曇り、ところにより雨", {"晴れのち曇り、", "ところにより雨"}},
@@ -79,7 +79,7 @@ TEST(OpenJTalkText, FirstPhraseOrClauseAloneThenWholeSentencesRunTogether)
         {"あ、いいえ", {"あ、いいえ"}},
         {"こんにちは、", {"こんにちは、"}},
         {"「本当?」「本当!」", {"「本当?」", "「本当!」"}},
-        {"Hello, world. Next line", {"Hello, ", "world. Next line"}},
+        {"Hello, world. Next line", {"Hello, ", "world. ", "Next line"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OpenJTalkText::chunks(OpenJTalkText::clean(QString::fromUtf8(c.text))), c.expected) << c.text;

@@ -143,18 +143,18 @@ void OpenJTalkVoice::advance()
         keepSpare();
 }
 
-bool OpenJTalkVoice::settleFront()
+void OpenJTalkVoice::settleFront()
 {
     while (!m_texts.isEmpty()) {
         const Text &front = m_texts.first();
         const qsizetype heard = front.failedAt >= 0 ? front.failedAt : front.chunks.size();
         for (qsizetype i = 0; i < heard; ++i) {
             if (front.chunks[i].state != State::Played)
-                return false;
+                return;
         }
         if (front.failedAt >= 0) {
             handBackAll();
-            return true;
+            return;
         }
         // A text heard whole from Open JTalk ends a run of failures.
         if (front.started)
@@ -163,7 +163,6 @@ bool OpenJTalkVoice::settleFront()
         m_texts.removeFirst();
         emit finished(id);
     }
-    return true;
 }
 
 void OpenJTalkVoice::handBackAll()
@@ -225,7 +224,6 @@ bool OpenJTalkVoice::startSynthesis()
                 Qt::QueuedConnection);
             m_synths.insert(run, synth);
             m_runs.insert(run, {text.job.id, i});
-            chunk.run = run;
             chunk.state = State::Making;
             ++ahead;
             synth->start(chunk.text, settings);
@@ -271,12 +269,12 @@ void OpenJTalkVoice::queueAudio()
                 chunk.state = State::Played;
                 continue;
             }
-            chunk.playing = ++m_nextPlaying;
+            const quint64 playing = ++m_nextPlaying;
             chunk.state = State::Queued;
-            m_playing.insert(chunk.playing, {text.job.id, i});
+            m_playing.insert(playing, {text.job.id, i});
             const QByteArray pcm = std::exchange(chunk.pcm, QByteArray());
-            m_player->append(chunk.playing, pcm);
-            m_player->complete(chunk.playing);
+            m_player->append(playing, pcm);
+            m_player->complete(playing);
         }
     }
 }

@@ -47,10 +47,8 @@ private:
         QString text;
         State state = State::Waiting;
         QByteArray pcm;
-        int number = 0;      // for the WAV folder
-        int pauseMs = 0;     // silence kept after it
-        quint64 run = 0;     // the synthesis making it
-        quint64 playing = 0; // its utterance in the player
+        int number = 0;  // for the WAV folder
+        int pauseMs = 0; // silence kept after it
     };
     struct Text {
         Job job;
@@ -70,8 +68,8 @@ private:
     void keepSpare();
     OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
     void queueAudio();
-    // Ends or hands back the texts in front that are done; false when the front still plays.
-    bool settleFront();
+    // Ends or hands back the texts in front that are done.
+    void settleFront();
     void handBackAll();
     Chunk *chunkAt(const Place &place);
     void onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why);

@@ -22,6 +22,7 @@ class IMenuDialogs;
 class IMenuHost;
 class QUrl;
 class RegExp;
+class SpeechEngine;
 
 // The spoken menu a blind user drives the whole program with: 70 numbered menus, each a list of
 // items with a cursor, walked with a few keys and answered in speech. What is common to all menus
@@ -230,6 +231,8 @@ private:
 
     // Start-up steps.
     bool chooseEngine();
+    // Keeps settings 4 and 8 on the voices they meant when the installed voices have changed.
+    void followVoices(SpeechEngine &engine);
     void applyVoice1();
     void importFavorites();
     QString greeting(bool updated) const;
@@ -292,6 +295,8 @@ private:
     bool m_ready = false;
     bool m_fixed = false;
     bool m_first_run = false;
+    // Said before the greeting when a stored voice was gone and another took its place.
+    QString m_voice_notice;
     bool m_setting_done = false;
     // A headline list is downloading on Enter; keys are refused meanwhile.
     bool m_list_loading = false;

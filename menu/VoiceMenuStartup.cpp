@@ -11,6 +11,7 @@
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
+#include "speech/VoiceNumbering.h"
 #include "webtext/CHttp.h"
 #include "webtext/CMessageData.h"
 #include "webtext/CSimpleBrowser.h"
@@ -30,6 +31,11 @@ const QString kOffline = QStringLiteral("ネットワークに接続していま
 const QString kUpdated = QStringLiteral("、アップデート情報が更新されています");
 const QString kProTalker = QStringLiteral("ProTALKER");
 const QString kLhTts3000 = QStringLiteral("L&H TTS3000");
+// "<voices>の<lost voice>が見つからないため、<new voice>で読み上げます。"
+const QString kVoiceGone = QStringLiteral("%1の%2が見つからないため、%3で読み上げます。");
+const QString kVoice1Name = QStringLiteral("日本語音声");
+const QString kVoice2Name = QStringLiteral("英語音声");
+const QString kAnd = QStringLiteral("と");
 
 constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4, kVoice2Engine = 8;
 constexpr int kUseProxy = 27, kProxy = 28, kCheckAnnouncements = 36;
@@ -114,6 +120,8 @@ bool VoiceMenu::chooseEngine()
     SpeechEngine *engine = GlobalState::instance().speechEngine.data();
     const int count = engine ? engine->engineCount() : 0;
     CSettings &settings = CSettings::instance();
+    if (engine)
+        followVoices(*engine);
 
     const QString stored = settings.Get_(kVoice1Engine);
     if (const auto e = settingNumber(kVoice1Engine);
@@ -147,6 +155,51 @@ bool VoiceMenu::chooseEngine()
     settings.Set_(kVoice1Engine, QString::number(chosen));
     settings.Set_(kVoice2Engine, QString::number(chosen));
     return true;
+}
+
+void VoiceMenu::followVoices(SpeechEngine &engine)
+{
+    const QStringList now = VoiceNumbering::voicesOf(engine);
+    const QStringList before = VoiceNumbering::lastVoices();
+    VoiceNumbering::keepVoices(now);
+
+    int fallback = -1;
+    struct Gone {
+        QString voices;
+        QString lost;
+        int taken = 0;
+    };
+    QList<Gone> gone;
+    for (const auto &[index, name] : {std::pair{kVoice1Engine, kVoice1Name}, std::pair{kVoice2Engine, kVoice2Name}}) {
+        const auto stored = settingNumber(index);
+        if (!stored)
+            continue;
+        const int n = VoiceNumbering::renumber(before, now, *stored);
+        if (n > 0) {
+            if (n != *stored)
+                CSettings::instance().Set_(index, QString::number(n));
+            continue;
+        }
+        // The voice is gone: the first Japanese voice that can be selected speaks in its place.
+        if (fallback < 0) {
+            fallback = 0;
+            for (int i = 1; i <= engine.engineCount() && fallback == 0; ++i) {
+                if (isJapanese(engine.languageId(i)) && engine.selectEngine(i))
+                    fallback = i;
+            }
+        }
+        if (fallback == 0)
+            continue; // nothing to go to: the choice below says so
+        CSettings::instance().Set_(index, QString::number(fallback));
+        const QString lost = before.at(*stored - 1);
+        if (!gone.isEmpty() && gone.last().lost == lost)
+            gone.last().voices += kAnd + name;
+        else
+            gone.append({name, lost, fallback});
+    }
+    m_voice_notice.clear();
+    for (const Gone &g : gone)
+        m_voice_notice += kVoiceGone.arg(g.voices, g.lost, engine.modeName(g.taken));
 }
 
 void VoiceMenu::applyVoice1()
@@ -194,7 +247,8 @@ void VoiceMenu::InitialSetting()
         }
     }
     m_text = greeting(updated);
-    speak(m_text);
+    speak(m_voice_notice + m_text);
+    m_voice_notice.clear();
 }
 
 QString VoiceMenu::greeting(bool updated) const

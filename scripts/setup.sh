@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need, and Open JTalk's voice.
 # Does nothing when they are all present; works as root on a fresh Debian 12.
 set -euo pipefail
 
@@ -18,6 +18,8 @@ packages=(
     # espeak-ng's command line shows what the Japanese reading sounds like (espeak-ng -v ja -x);
     # unicode-data's Unihan readings are the source of data/reading-kanji.txt.
     espeak-ng unicode-data
+    # The default Japanese voice (its voice file comes from Debian's contrib section, below).
+    open-jtalk open-jtalk-mecab-naist-jdic
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The reference the article-build benchmark is timed against.
     w3m
@@ -31,11 +33,46 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Open JTalk's voice is in Debian's contrib section. It is fetched through a sources list of its own,
+# so the machine's apt sources stay as they are. Without it, Japanese is spoken by espeak-ng.
+voice_package=hts-voice-nitech-jp-atr503-m001
+fetch_voice() {
+    local codename log
+    # shellcheck disable=SC1091
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || { echo "no VERSION_CODENAME in /etc/os-release"; return 1; }
+    local dir
+    dir=$(mktemp -d)
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+    echo "deb http://deb.debian.org/debian $codename contrib" > "$dir/sources.list"
+    local apt=(apt-get -q -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+               -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache")
+    log="$dir/log"
+    local ok=0
+    if "${sudo[@]}" "${apt[@]}" update > "$log" 2>&1 &&
+        (cd "$dir" && "${sudo[@]}" "${apt[@]}" download "$voice_package") >> "$log" 2>&1 &&
+        "${sudo[@]}" apt-get install -y --no-install-recommends "$dir"/"$voice_package"_*.deb >> "$log" 2>&1; then
+        ok=1
+    else
+        grep -E '^(E|W):' "$log" | tail -n 1 || true
+    fi
+    "${sudo[@]}" rm -rf "$dir"
+    [ "$ok" -eq 1 ]
+}
+if ! dpkg-query -W -f='${Status}' "$voice_package" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "Installing $voice_package from Debian's contrib section"
+    if ! reason=$(fetch_voice); then
+        echo "setup: Open JTalk's voice could not be installed (${reason:-no reason given});" \
+            "Japanese will be spoken by espeak-ng"
+    fi
+fi

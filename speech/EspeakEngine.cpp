@@ -1,168 +1,243 @@
 #include "speech/EspeakEngine.h"
 
-#include "speech/AudioPlayer.h"
-#include "speech/EspeakWorker.h"
-
-#include <QMetaObject>
+#include "speech/EspeakVoice.h"
+#include "speech/OpenJTalkVoice.h"
 
 #include <cstdio>
-#include <limits>
 
-namespace
-{
+namespace {
 
-struct VoiceInfo {
-    const char *espeakName;
-    const char *modeName;
-    const char *secondName;
-    int languageId;
-};
-
-// The order is the engine numbering the settings keep: never reorder, only append.
-const VoiceInfo kVoices[] = {
-    {"ja", "espeak-ng Japanese", "日本語", 1041},
-    {"en", "espeak-ng English", "English", 1033},
-};
-
-struct Limits {
-    int min;
-    int max;
-    int start;
-};
-
-Limits limitsOf(SpeechEngine::Param param)
-{
-    switch (param) {
-    case SpeechEngine::Param::Pitch:
-        return {0, 100, 50};
-    case SpeechEngine::Param::Speed:
-        return {80, 450, 175};
-    case SpeechEngine::Param::Volume:
-    case SpeechEngine::Param::Volume2:
-        return {0, 200, 100};
-    }
-    return {0, 0, 0};
-}
+const QByteArray kEspeakJapanese = QByteArrayLiteral("ja");
 
 } // namespace
 
-EspeakEngine::EspeakEngine(QObject *parent) : SpeechEngine(parent)
+EspeakEngine::EspeakEngine(QObject *parent) : EspeakEngine(OpenJTalkSynth::Files::installed(), parent) {}
+
+EspeakEngine::EspeakEngine(const OpenJTalkSynth::Files &openJTalk, QObject *parent) : SpeechEngine(parent)
 {
-    for (Param p : {Param::Pitch, Param::Speed, Param::Volume, Param::Volume2})
-        m_values[p] = limitsOf(p).start;
-    m_wavDir = qEnvironmentVariable("TOLVANE_SPEECH_WAV_DIR");
+    m_espeak = new EspeakVoice(this);
+    connect(m_espeak, &VoiceBackend::started, this, [this](quint64 id) { reportStarted(id); });
+    connect(m_espeak, &VoiceBackend::finished, this, &EspeakEngine::onBackendFinished);
 
-    QString error;
-    m_usable = EspeakSynth::initialize(&error);
-    if (!m_usable) {
-        std::fprintf(stderr, "tolvane: %s\n", qPrintable(error));
-        return;
+    // A program without its dictionary or voice (the voice comes from Debian's contrib section, which
+    // the set-up may not have reached) is left out with a word; no program at all, quietly.
+    if (!openJTalk.program.isEmpty()) {
+        const QString missing = openJTalk.missing();
+        if (missing.isEmpty()) {
+            m_openJTalk = new OpenJTalkVoice(openJTalk, this);
+            connect(m_openJTalk, &VoiceBackend::started, this, [this](quint64 id) { reportStarted(id); });
+            connect(m_openJTalk, &VoiceBackend::finished, this, &EspeakEngine::onBackendFinished);
+            connect(m_openJTalk, &OpenJTalkVoice::handedBack, this, &EspeakEngine::onHandedBack);
+            connect(m_openJTalk, &OpenJTalkVoice::unusable, this, [this] { m_openJTalkGivenUp = true; });
+            addVoice(QStringLiteral("Open JTalk Japanese"), QStringLiteral("日本語"), 1041, m_openJTalk,
+                     kEspeakJapanese, true);
+        } else {
+            std::fprintf(stderr, "tolvane: Open JTalk is not offered: %s is missing\n", qPrintable(missing));
+        }
     }
-    for (int i = 0; i < 2; ++i)
-        m_voiceOk[i] = EspeakSynth::hasVoice(kVoices[i].espeakName);
-
-    m_worker = new EspeakWorker(&m_cancelledThrough);
-    m_worker->moveToThread(&m_thread);
-    connect(m_worker, &EspeakWorker::audio, this, &EspeakEngine::onAudio);
-    connect(m_worker, &EspeakWorker::done, this, &EspeakEngine::onDone);
-    m_thread.setObjectName(QStringLiteral("espeak-ng"));
-    m_thread.start();
-
-    m_player = new AudioPlayer(EspeakSynth::sampleRate(), this);
-    connect(m_player, &AudioPlayer::started, this, [this](quint64 id) { reportStarted(id); });
-    connect(m_player, &AudioPlayer::finished, this, [this](quint64 id) { reportFinished(id); });
+    if (m_espeak->isUsable()) {
+        m_espeakJapanese = m_espeak->hasVoice(kEspeakJapanese);
+        addVoice(QStringLiteral("espeak-ng Japanese"), QStringLiteral("日本語"), 1041, m_espeak, kEspeakJapanese,
+                 m_espeakJapanese);
+        addVoice(QStringLiteral("espeak-ng English"), QStringLiteral("English"), 1033, m_espeak,
+                 QByteArrayLiteral("en"), m_espeak->hasVoice(QByteArrayLiteral("en")));
+    }
+    setWavDirectory(qEnvironmentVariable("TOLVANE_SPEECH_WAV_DIR"));
 }
 
-EspeakEngine::~EspeakEngine()
+EspeakEngine::~EspeakEngine() = default;
+
+void EspeakEngine::addVoice(const QString &modeName, const QString &secondName, int languageId, VoiceBackend *backend,
+                            const QByteArray &espeakName, bool selectable)
 {
-    m_cancelledThrough = std::numeric_limits<quint64>::max();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    Voice voice;
+    voice.modeName = modeName;
+    voice.secondName = secondName;
+    voice.languageId = languageId;
+    voice.backend = backend;
+    voice.espeakName = espeakName;
+    voice.selectable = selectable;
+    voice.pitch = backend->limits(Param::Pitch).start;
+    voice.speed = backend->limits(Param::Speed).start;
+    voice.volume = backend->limits(Param::Volume).start;
+    m_voices.append(voice);
 }
 
 bool EspeakEngine::hasAudioDevice() const
 {
-    return m_player && m_player->hasDevice();
+    return m_espeak->hasAudioDevice() || (m_openJTalk && m_openJTalk->hasAudioDevice());
+}
+
+void EspeakEngine::setWavDirectory(const QString &dir)
+{
+    m_espeak->setWavDirectory(dir);
+    if (m_openJTalk)
+        m_openJTalk->setWavDirectory(dir);
+}
+
+const EspeakEngine::Voice *EspeakEngine::selected() const
+{
+    const int n = selectedEngine();
+    return (n >= 1 && n <= engineCount()) ? &m_voices[n - 1] : nullptr;
 }
 
 QString EspeakEngine::modeName(int n) const
 {
-    return (n >= 1 && n <= engineCount()) ? QString::fromUtf8(kVoices[n - 1].modeName) : QString();
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].modeName : QString();
 }
 
 QString EspeakEngine::secondName(int n) const
 {
-    return (n >= 1 && n <= engineCount()) ? QString::fromUtf8(kVoices[n - 1].secondName) : QString();
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].secondName : QString();
 }
 
 int EspeakEngine::languageId(int n) const
 {
-    return (n >= 1 && n <= engineCount()) ? kVoices[n - 1].languageId : 0;
+    return (n >= 1 && n <= engineCount()) ? m_voices[n - 1].languageId : 0;
 }
 
 int EspeakEngine::minimum(Param param) const
 {
-    return limitsOf(param).min;
+    const Voice *voice = selected() ? selected() : (m_voices.isEmpty() ? nullptr : &m_voices.first());
+    return voice ? voice->backend->limits(param).min : 0;
 }
 
 int EspeakEngine::maximum(Param param) const
 {
-    return limitsOf(param).max;
+    const Voice *voice = selected() ? selected() : (m_voices.isEmpty() ? nullptr : &m_voices.first());
+    return voice ? voice->backend->limits(param).max : 0;
+}
+
+int EspeakEngine::value(Param param) const
+{
+    const Voice *voice = selected();
+    if (!voice)
+        return 0;
+    switch (param) {
+    case Param::Pitch:
+        return voice->pitch;
+    case Param::Speed:
+        return voice->speed;
+    case Param::Volume:
+    case Param::Volume2:
+        return voice->volume;
+    }
+    return 0;
 }
 
 bool EspeakEngine::doSelectEngine(int n)
 {
-    return m_voiceOk[n - 1];
+    return m_voices[n - 1].selectable;
 }
 
 void EspeakEngine::doSetValue(Param param, int value)
 {
-    // espeak-ng has one volume: either value sets it, and callers send both with the same level.
-    if (param == Param::Volume || param == Param::Volume2) {
-        m_values[Param::Volume] = value;
-        m_values[Param::Volume2] = value;
+    if (selectedEngine() < 1)
         return;
+    Voice &voice = m_voices[selectedEngine() - 1];
+    switch (param) {
+    case Param::Pitch:
+        voice.pitch = value;
+        break;
+    case Param::Speed:
+        voice.speed = value;
+        break;
+    // One volume for each voice: either value sets it, and callers send both with the same level.
+    case Param::Volume:
+    case Param::Volume2:
+        voice.volume = value;
+        break;
     }
-    m_values[param] = value;
+}
+
+VoiceBackend::Job EspeakEngine::espeakJapanese(const VoiceBackend::Job &openJTalkJob) const
+{
+    // The same place within espeak-ng's limits, so the user's levels carry over.
+    VoiceBackend::Job job = openJTalkJob;
+    job.voice = kEspeakJapanese;
+    job.japanese = true;
+    job.pitch = VoiceBackend::rescale(job.pitch, m_openJTalk->limits(Param::Pitch), m_espeak->limits(Param::Pitch));
+    job.speed = VoiceBackend::rescale(job.speed, m_openJTalk->limits(Param::Speed), m_espeak->limits(Param::Speed));
+    job.volume = VoiceBackend::rescale(job.volume, m_openJTalk->limits(Param::Volume), m_espeak->limits(Param::Volume));
+    return job;
 }
 
 bool EspeakEngine::doSpeak(quint64 id, const QString &text)
 {
-    if (!m_usable)
+    const Voice *voice = selected();
+    if (!voice)
         return false;
-    m_lastId = id;
-    const VoiceInfo &voice = kVoices[selectedEngine() - 1];
-    EspeakWorker::Job job;
-    job.id = id;
-    job.text = text;
-    job.settings.voice = voice.espeakName;
-    job.settings.rate = m_values.value(Param::Speed);
-    job.settings.pitch = m_values.value(Param::Pitch);
-    job.settings.volume = m_values.value(Param::Volume);
-    job.japanese = voice.languageId == 1041;
-    job.wavDir = m_wavDir;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
+    Pending pending;
+    pending.job.id = id;
+    pending.job.text = text;
+    pending.job.voice = voice->espeakName;
+    pending.job.japanese = voice->languageId == 1041;
+    pending.job.pitch = voice->pitch;
+    pending.job.speed = voice->speed;
+    pending.job.volume = voice->volume;
+    pending.backend = voice->backend;
+    if (pending.backend == m_openJTalk && m_openJTalkGivenUp) {
+        if (!m_espeakJapanese)
+            return false;
+        pending.job = espeakJapanese(pending.job);
+        pending.backend = m_espeak;
+    }
+    m_pending.append(pending);
+    dispatch();
     return true;
 }
 
 void EspeakEngine::doStop()
 {
-    // Synthesis is far faster than speech, so stopping is mostly dropping what waits to be played.
-    m_cancelledThrough = m_lastId;
-    if (m_player)
-        m_player->clear();
+    m_pending.clear();
+    m_espeak->stop();
+    if (m_openJTalk)
+        m_openJTalk->stop();
 }
 
-void EspeakEngine::onAudio(quint64 id, const QByteArray &pcm)
+void EspeakEngine::dispatch()
 {
-    if (id > m_cancelledThrough)
-        m_player->append(id, pcm);
+    // A backend gets the texts in front that are its own; a text for the other waits until they have
+    // ended, so two voices never speak at once.
+    if (m_pending.isEmpty())
+        return;
+    VoiceBackend *front = m_pending.first().backend;
+    for (Pending &pending : m_pending) {
+        if (pending.backend != front)
+            break;
+        if (!pending.handedOver) {
+            pending.handedOver = true;
+            front->speak(pending.job);
+        }
+    }
 }
 
-void EspeakEngine::onDone(quint64 id)
+void EspeakEngine::onBackendFinished(quint64 id)
 {
-    if (id > m_cancelledThrough)
-        m_player->complete(id);
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].job.id == id) {
+            m_pending.removeAt(i);
+            break;
+        }
+    }
+    reportFinished(id);
+    dispatch();
+}
+
+void EspeakEngine::onHandedBack(quint64 id, const QString &text)
+{
+    for (Pending &pending : m_pending) {
+        if (pending.job.id != id)
+            continue;
+        if (!m_espeakJapanese) {
+            onBackendFinished(id);
+            return;
+        }
+        pending.job.text = text;
+        pending.job = espeakJapanese(pending.job);
+        pending.backend = m_espeak;
+        pending.handedOver = false;
+        dispatch();
+        return;
+    }
 }

@@ -1,42 +1,52 @@
 #pragma once
 
-#include "speech/EspeakSynth.h"
+#include "speech/OpenJTalkSynth.h"
 #include "speech/SpeechEngine.h"
+#include "speech/VoiceBackend.h"
 
-#include <QHash>
-#include <QThread>
+#include <QList>
 
-#include <atomic>
+class EspeakVoice;
+class OpenJTalkVoice;
 
-class AudioPlayer;
-class EspeakWorker;
-
-// The default speech engine: espeak-ng in this process, with two engines in a fixed order,
-// 1 Japanese (1041) and 2 English (1033). Japanese text is read through MeCab first, since
-// espeak-ng reads no kanji. Synthesis runs on a thread of its own; audio plays through Qt Multimedia.
+// The default speech engine: the voices made on this computer, in a fixed order. Open JTalk's
+// Japanese voice comes first when its program, dictionary and voice are installed, then espeak-ng's
+// Japanese and English voices; so 1 Open JTalk, 2 espeak-ng Japanese, 3 espeak-ng English, or 1 and 2
+// the espeak-ng ones without Open JTalk. Each voice has its backend and its own limits.
 //
-// The environment variable TOLVANE_SPEECH_WAV_DIR names a folder that receives every utterance as
-// utterance-NNNN.wav, with utterance-NNNN.txt telling the voice, values and text espeak-ng was given.
+// Texts play one after another whatever voice they were handed over with. When Open JTalk fails on a
+// text, espeak-ng Japanese reads what was not heard; when it fails for good, espeak-ng Japanese
+// speaks every text of the Open JTalk voice from then on.
+//
+// The environment variable TOLVANE_SPEECH_WAV_DIR names a folder that receives what is made:
+// utterance-NNNN.wav and .txt for espeak-ng, openjtalk-NNNNN.wav and .txt for each Open JTalk chunk.
 class EspeakEngine : public SpeechEngine
 {
     Q_OBJECT
 public:
+    // Open JTalk from where Debian installs it.
     explicit EspeakEngine(QObject *parent = nullptr);
+    // Open JTalk from `openJTalk`; with an empty program, espeak-ng alone.
+    explicit EspeakEngine(const OpenJTalkSynth::Files &openJTalk, QObject *parent = nullptr);
     ~EspeakEngine() override;
 
-    // False when espeak-ng could not start; the engine then offers no engines.
-    bool isUsable() const { return m_usable; }
-    bool hasAudioDevice() const;
+    static OpenJTalkSynth::Files withoutOpenJTalk() { return {}; }
 
-    int engineCount() const override { return m_usable ? 2 : 0; }
+    // False when no voice can speak at all; the engine then offers no engines.
+    bool isUsable() const { return !m_voices.isEmpty(); }
+    bool hasAudioDevice() const;
+    bool hasOpenJTalk() const { return m_openJTalk != nullptr; }
+
+    int engineCount() const override { return int(m_voices.size()); }
     QString modeName(int n) const override;
     QString secondName(int n) const override;
     int languageId(int n) const override;
     int minimum(Param param) const override;
     int maximum(Param param) const override;
-    int value(Param param) const { return m_values.value(param); }
+    // The value last set for the selected engine.
+    int value(Param param) const;
 
-    void setWavDirectory(const QString &dir) { m_wavDir = dir; }
+    void setWavDirectory(const QString &dir);
 
 protected:
     bool doSelectEngine(int n) override;
@@ -45,16 +55,35 @@ protected:
     void doStop() override;
 
 private:
-    void onAudio(quint64 id, const QByteArray &pcm);
-    void onDone(quint64 id);
+    struct Voice {
+        QString modeName;
+        QString secondName;
+        int languageId = 0;
+        VoiceBackend *backend = nullptr;
+        QByteArray espeakName;
+        bool selectable = true;
+        int pitch = 0;
+        int speed = 0;
+        int volume = 0;
+    };
+    struct Pending {
+        VoiceBackend::Job job;
+        VoiceBackend *backend = nullptr;
+        bool handedOver = false;
+    };
 
-    bool m_usable = false;
-    bool m_voiceOk[2] = {false, false};
-    QHash<Param, int> m_values;
-    QString m_wavDir;
-    quint64 m_lastId = 0;
-    std::atomic<quint64> m_cancelledThrough{0};
-    QThread m_thread;
-    EspeakWorker *m_worker = nullptr;
-    AudioPlayer *m_player = nullptr;
+    void addVoice(const QString &modeName, const QString &secondName, int languageId, VoiceBackend *backend,
+                  const QByteArray &espeakName, bool selectable);
+    const Voice *selected() const;
+    VoiceBackend::Job espeakJapanese(const VoiceBackend::Job &openJTalkJob) const;
+    void dispatch();
+    void onBackendFinished(quint64 id);
+    void onHandedBack(quint64 id, const QString &text);
+
+    EspeakVoice *m_espeak = nullptr;
+    OpenJTalkVoice *m_openJTalk = nullptr;
+    QList<Voice> m_voices;
+    QList<Pending> m_pending;
+    bool m_espeakJapanese = false; // espeak-ng has its Japanese voice, to take over from Open JTalk
+    bool m_openJTalkGivenUp = false;
 };

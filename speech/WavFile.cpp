@@ -4,8 +4,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-namespace
-{
+namespace {
 
 void put32(QByteArray &out, quint32 v)
 {
@@ -47,9 +46,11 @@ bool WavFile::write(const QString &path, const QByteArray &pcm, int sampleRate)
 bool WavFile::read(const QString &path, QByteArray *pcm, int *sampleRate)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray all = file.readAll();
+    return file.open(QIODevice::ReadOnly) && parse(file.readAll(), pcm, sampleRate);
+}
+
+bool WavFile::parse(const QByteArray &all, QByteArray *pcm, int *sampleRate)
+{
     if (all.size() < 12 || !all.startsWith("RIFF") || all.mid(8, 4) != "WAVE")
         return false;
     bool formatOk = false;

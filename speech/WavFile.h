@@ -11,4 +11,6 @@ public:
     static bool write(const QString &path, const QByteArray &pcm, int sampleRate);
     // False when the file is missing or not 16-bit mono PCM.
     static bool read(const QString &path, QByteArray *pcm, int *sampleRate);
+    // The same for a whole file held in memory.
+    static bool parse(const QByteArray &bytes, QByteArray *pcm, int *sampleRate);
 };

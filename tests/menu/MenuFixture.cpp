@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 namespace {
 
@@ -24,6 +25,7 @@ QList<RecordingEngine::Voice> testVoices()
 
 MenuFixture::MenuFixture() : rig(testVoices())
 {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userConfig.path());
     for (const char *name : {"menu.txt", "caption.txt", "help.txt"})
         QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), data.filePath(name));
     CSettings::instance().InitInstance();

@@ -9,6 +9,7 @@
 #include "support/TestProgramFolder.h"
 #include "support/speech/SpeechRig.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +18,8 @@
 // recording speech engine (voices: 1 Japanese, 2 English, 3 Japanese that cannot be selected), a
 // recording window, cancelled dialogs and a program folder for test plug-ins (empty until a test adds
 // some). The start sound and the desktop's opener only record into `outside`, and the home page is a
-// loopback address nothing answers. The voice menu is made by start().
+// loopback address nothing answers. The per-user key is a file of the test's own. The voice menu is
+// made by start().
 class MenuFixture : public ::testing::Test
 {
 protected:
@@ -44,6 +46,8 @@ protected:
         return spoken();
     }
 
+    // The per-user key lives here, never in the user's own config folder.
+    QTemporaryDir userConfig;
     TempDataFolder data;
     TestProgramFolder program;
     SpeechRig rig;

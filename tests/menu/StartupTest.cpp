@@ -5,6 +5,7 @@
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
+#include "speech/VoiceNumbering.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -148,6 +149,8 @@ TEST_F(StartupTest, EngineChoice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // A machine of its own: no voices recorded by the case before.
+        VoiceNumbering::keepVoices({});
         setting(4, c.stored);
         setting(8, "9");
         ASSERT_TRUE(startWith(c.voices));
@@ -158,6 +161,49 @@ TEST_F(StartupTest, EngineChoice)
         EXPECT_EQ(GlobalState::instance().LhTts3000Engine, c.lhTts);
         EXPECT_EQ(VoiceMenuProbe::firstRun(vm()), c.stored.isEmpty());
         EXPECT_TRUE(host.fatals.isEmpty());
+    }
+}
+
+TEST_F(StartupTest, StoredEnginesFollowTheirVoicesWhenVoicesComeAndGo)
+{
+    const Voice openJTalk = japanese("Open JTalk Japanese");
+    const Voice espeakJa = japanese("espeak-ng Japanese");
+    const Voice espeakEn = english("espeak-ng English");
+    const QStringList all{"Open JTalk Japanese", "espeak-ng Japanese", "espeak-ng English"};
+    const QStringList espeakOnly{"espeak-ng Japanese", "espeak-ng English"};
+    const QString gone = QStringLiteral("のOpen JTalk Japaneseが見つからないため、espeak-ng Japaneseで読み上げます。");
+    struct Case {
+        const char *name;
+        QStringList before;
+        QList<Voice> now;
+        const char *stored4;
+        const char *stored8;
+        const char *after4;
+        const char *after8;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        {"Open JTalk added", espeakOnly, {openJTalk, espeakJa, espeakEn}, "1", "2", "2", "3", ""},
+        {"Open JTalk removed", all, {espeakJa, espeakEn}, "2", "3", "1", "2", ""},
+        {"unchanged", all, {openJTalk, espeakJa, espeakEn}, "1", "3", "1", "3", ""},
+        {"chosen voice removed", all, {espeakJa, espeakEn}, "1", "1", "1", "1", "日本語音声と英語音声" + gone},
+        {"second voice's choice removed", all, {espeakJa, espeakEn}, "2", "1", "1", "1", "英語音声" + gone},
+        {"no record yet", {}, {openJTalk, espeakJa, espeakEn}, "1", "3", "1", "3", ""},
+        {"another engine before", {"Kyoko", "Alex"}, {espeakJa, espeakEn}, "1", "2", "1", "2", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceNumbering::keepVoices(c.before);
+        setting(4, c.stored4);
+        setting(8, c.stored8);
+        ASSERT_TRUE(startWith(c.now));
+        EXPECT_EQ(settingValue(4), c.after4);
+        EXPECT_EQ(settingValue(8), c.after8);
+        EXPECT_EQ(engine->selectedEngine(), QString(c.after4).toInt());
+        EXPECT_EQ(VoiceNumbering::lastVoices(), VoiceNumbering::voicesOf(*engine));
+
+        vm().InitialSetting();
+        EXPECT_EQ(engine->texts(), QStringList{c.notice + kGreeting});
     }
 }
 

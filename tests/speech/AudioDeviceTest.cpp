@@ -56,7 +56,7 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
     if (!pulse.why().isEmpty())
         GTEST_SKIP() << qPrintable(pulse.why());
     QTemporaryDir wavDir;
-    EspeakEngine engine;
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
     if (!engine.isUsable())
         GTEST_SKIP() << "espeak-ng cannot start here";
     if (!engine.hasAudioDevice())

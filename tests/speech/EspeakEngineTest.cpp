@@ -84,7 +84,7 @@ protected:
     }
 
     QTemporaryDir wavDir;
-    EspeakEngine engine;
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
     QSignalSpy starts;
     QSignalSpy stops;
 };

@@ -1,0 +1,236 @@
+#include "speech/OpenJTalkText.h"
+
+namespace {
+
+bool endsSentence(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c == QChar(0x3002) || c == QLatin1Char('!') || c == QLatin1Char('?'))
+        return true;
+    // A full stop only before a space or at the end, so 3.14 and www.example.jp stay whole.
+    return c == QLatin1Char('.') && (i + 1 == text.size() || text.at(i + 1) == QLatin1Char(' '));
+}
+
+// Closing marks and spaces after a sentence end belong to that sentence.
+bool followsSentenceEnd(QChar c)
+{
+    static const QString closing = QStringLiteral("」』)]}\"'”’〕】〉》!?。 ");
+    return closing.contains(c);
+}
+
+bool isComma(QChar c)
+{
+    return c == QChar(0x3001) || c == QLatin1Char(',');
+}
+
+bool isPause(QChar c)
+{
+    return isComma(c) || c == QLatin1Char(' ') || c == QLatin1Char(';') || c == QLatin1Char(':');
+}
+
+int utf8Bytes(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return 1;
+    if (c.unicode() < 0x800)
+        return 2;
+    // A surrogate pair is four bytes, two for each half.
+    return c.isSurrogate() ? 2 : 3;
+}
+
+int utf8Bytes(QStringView text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += utf8Bytes(c);
+    return n;
+}
+
+QStringList sentences(const QString &text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!endsSentence(text, i))
+            continue;
+        while (i + 1 < text.size() && followsSentenceEnd(text.at(i + 1)))
+            ++i;
+        out.append(text.mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.append(text.mid(start));
+    return out;
+}
+
+// A sentence longer than `maxBytes` in pieces: each cut after the last pause that fits, else after
+// the last whole character that fits.
+QStringList pieces(const QString &sentence, int maxBytes)
+{
+    QStringList out;
+    qsizetype from = 0;
+    int left = utf8Bytes(sentence);
+    while (left > maxBytes) {
+        qsizetype fit = from;
+        int bytes = 0;
+        while (fit < sentence.size() && bytes + utf8Bytes(sentence.at(fit)) <= maxBytes)
+            bytes += utf8Bytes(sentence.at(fit++));
+        if (fit < sentence.size() && sentence.at(fit).isLowSurrogate())
+            --fit;
+        qsizetype cut = fit;
+        while (cut > from && !isPause(sentence.at(cut - 1)))
+            --cut;
+        if (cut == from)
+            cut = qMax(fit, from + 1);
+        out.append(sentence.mid(from, cut - from));
+        left -= utf8Bytes(QStringView(sentence).mid(from, cut - from));
+        from = cut;
+    }
+    if (from < sentence.size())
+        out.append(sentence.mid(from));
+    return out;
+}
+
+// The first clause of a sentence, when it has a comma after a word or two.
+qsizetype clauseLength(const QString &sentence)
+{
+    for (qsizetype i = 2; i + 1 < sentence.size(); ++i) {
+        if (!isComma(sentence.at(i)))
+            continue;
+        qsizetype end = i + 1;
+        while (end < sentence.size() && sentence.at(end) == QLatin1Char(' '))
+            ++end;
+        return end < sentence.size() ? end : 0;
+    }
+    return 0;
+}
+
+// Kanji, katakana, Latin letters and digits: the words particles follow.
+bool isWordCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005 || c.isSurrogate() ||
+           (u >= 0x30A1 && u <= 0x30FC) || (u < 0x80 && c.isLetterOrNumber());
+}
+
+bool isParticle(QChar c)
+{
+    static const QString particles = QStringLiteral("はがをにでともへ");
+    return particles.contains(c);
+}
+
+// Where the first phrase of a long clause ends: after a particle that follows a word and is followed by
+// one, as in 政府は|新しい. Open JTalk's time grows with the length of what it is given, so the first
+// sound of a text comes sooner when this phrase is made alone; 0 when there is no such place.
+qsizetype phraseLength(const QString &clause)
+{
+    constexpr qsizetype kShortClause = 8;
+    constexpr qsizetype kLongestPhrase = 12;
+    constexpr qsizetype kShortestRest = 3;
+    if (clause.size() <= kShortClause)
+        return 0;
+    for (qsizetype p = 3; p <= kLongestPhrase && p + kShortestRest <= clause.size(); ++p) {
+        if (isParticle(clause.at(p - 1)) && isWordCharacter(clause.at(p - 2)) && isWordCharacter(clause.at(p)))
+            return p;
+    }
+    return 0;
+}
+
+// The length of a text's first chunk within its first sentence: its first phrase or clause; 0 for the
+// whole sentence.
+qsizetype firstChunkLength(const QString &sentence)
+{
+    const qsizetype clause = clauseLength(sentence);
+    const qsizetype phrase = phraseLength(clause ? sentence.left(clause) : sentence);
+    return phrase ? phrase : clause;
+}
+
+} // namespace
+
+QString OpenJTalkText::clean(const QString &text)
+{
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            whole.append(c);
+            whole.append(text.at(++i));
+        } else if (!c.isSurrogate()) {
+            whole.append(c);
+        }
+    }
+    const QString normal = whole.normalized(QString::NormalizationForm_KC);
+
+    QString out;
+    out.reserve(normal.size());
+    bool space = false;
+    for (qsizetype i = 0; i < normal.size(); ++i) {
+        char32_t code = normal.at(i).unicode();
+        const bool pair = normal.at(i).isHighSurrogate() && i + 1 < normal.size();
+        if (pair)
+            code = QChar::surrogateToUcs4(normal.at(i), normal.at(i + 1));
+        if (QChar::isSpace(code)) {
+            space = !out.isEmpty();
+        } else {
+            switch (QChar::category(code)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_NotAssigned:
+                break;
+            default:
+                if (space)
+                    out.append(QLatin1Char(' '));
+                space = false;
+                out.append(normal.mid(i, pair ? 2 : 1));
+                break;
+            }
+        }
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
+QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
+{
+    const QStringList all = sentences(cleanText);
+    if (all.isEmpty())
+        return {};
+    // The first sentence is made in its own chunks, its first phrase alone, so the first sound comes
+    // early and what follows it is short enough to be ready when that phrase has been heard.
+    QString first = all.first();
+    QStringList out;
+    if (const qsizetype length = firstChunkLength(first)) {
+        out += pieces(first.left(length), maxBytes);
+        first.remove(0, length);
+    }
+    out += pieces(first, maxBytes);
+    // Later sentences run together, which spares a process and a pause each.
+    const qsizetype firstSentenceChunks = out.size();
+    for (qsizetype s = 1; s < all.size(); ++s) {
+        for (const QString &piece : pieces(all.at(s), maxBytes)) {
+            if (out.size() > firstSentenceChunks && utf8Bytes(out.last()) + utf8Bytes(piece) <= maxBytes)
+                out.last() += piece;
+            else
+                out.append(piece);
+        }
+    }
+    return out;
+}
+
+bool OpenJTalkText::hasSpeech(const QString &chunk)
+{
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+        char32_t code = chunk.at(i).unicode();
+        if (chunk.at(i).isHighSurrogate() && i + 1 < chunk.size()) {
+            code = QChar::surrogateToUcs4(chunk.at(i), chunk.at(i + 1));
+            ++i;
+        }
+        if (QChar::isLetterOrNumber(code))
+            return true;
+    }
+    return false;
+}

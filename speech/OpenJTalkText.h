@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Text as Open JTalk is given it. open_jtalk reads one line of at most about 1 KB, so a text is made
+// plain (no control characters, no broken UTF-16) and cut into chunks of one line each, at sentence
+// ends where it can be, and spoken chunk by chunk.
+class OpenJTalkText
+{
+public:
+    // Longest chunk in UTF-8 bytes, well inside open_jtalk's line buffer.
+    static constexpr int kMaxChunkBytes = 240;
+
+    // NFKC; NUL, control and format characters and lone surrogates gone; every run of white space,
+    // line breaks included, one space; trimmed.
+    static QString clean(const QString &text);
+    // The chunks of a cleaned text, in order, which joined give the text back. The first sentence
+    // comes in chunks of its own, its first phrase or clause alone, so its sound is ready sooner; later
+    // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
+    // at a comma or a space, else anywhere between characters.
+    static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
+    // Whether a chunk holds anything to say: a letter or a digit.
+    static bool hasSpeech(const QString &chunk);
+};

@@ -1,0 +1,387 @@
+#include "speech/OpenJTalkVoice.h"
+
+#include "speech/AudioPlayer.h"
+#include "speech/OpenJTalkText.h"
+#include "speech/PcmSilence.h"
+#include "speech/WavFile.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// open_jtalk processes at once: most of a short chunk's time is spent loading, so a few in parallel
+// keep the next chunks coming without crowding the machine.
+constexpr int kMaxRunning = 3;
+// Chunks made or being made ahead of the one heard, counting it: bounds the memory a long text takes.
+constexpr int kMaxAhead = 4;
+// Failures of usable texts in a row after which Open JTalk is given up for the session.
+constexpr int kFailuresToGiveUp = 2;
+// What is kept of the silence open_jtalk puts around each chunk: little before it, and after it a
+// pause that fits how the chunk ends (a sentence, a phrase, or the whole text).
+constexpr int kLeadMs = 30;
+constexpr int kSentencePauseMs = 350;
+constexpr int kPhrasePauseMs = 120;
+constexpr int kEndMs = 80;
+
+int pauseAfter(const QString &chunk, bool last)
+{
+    if (last)
+        return kEndMs;
+    const QString end = chunk.trimmed();
+    static const QString sentenceEnds = QStringLiteral("。!?.」』)");
+    return !end.isEmpty() && sentenceEnds.contains(end.back()) ? kSentencePauseMs : kPhrasePauseMs;
+}
+
+int nextChunkNumber()
+{
+    static int counter = 0;
+    return ++counter;
+}
+
+} // namespace
+
+OpenJTalkVoice::OpenJTalkVoice(const OpenJTalkSynth::Files &files, QObject *parent)
+    : VoiceBackend(parent), m_files(files)
+{
+    m_player = new AudioPlayer(OpenJTalkSynth::kSampleRate, this);
+    connect(m_player, &AudioPlayer::started, this, &OpenJTalkVoice::onPlayerStarted);
+    connect(m_player, &AudioPlayer::finished, this, &OpenJTalkVoice::onPlayerFinished);
+}
+
+OpenJTalkVoice::~OpenJTalkVoice()
+{
+    stop();
+}
+
+bool OpenJTalkVoice::hasAudioDevice() const
+{
+    return m_player->hasDevice();
+}
+
+VoiceBackend::Limits OpenJTalkVoice::limits(SpeechEngine::Param param) const
+{
+    switch (param) {
+    case SpeechEngine::Param::Pitch:
+        return {-60, 60, 0};
+    case SpeechEngine::Param::Speed:
+        return {30, 170, 100};
+    case SpeechEngine::Param::Volume:
+    case SpeechEngine::Param::Volume2:
+        return {0, 100, 100};
+    }
+    return {};
+}
+
+OpenJTalkSynth::Settings OpenJTalkVoice::settingsOf(const Job &job)
+{
+    OpenJTalkSynth::Settings s;
+    s.halfTones = job.pitch / 10.0;
+    s.rate = qMax(job.speed, 1) / 100.0;
+    // Percent of full amplitude as open_jtalk's gain in decibels; nothing at all is far below hearing.
+    s.gainDb = job.volume > 0 ? 20.0 * std::log10(qMin(job.volume, 100) / 100.0) : -100.0;
+    return s;
+}
+
+void OpenJTalkVoice::speak(const Job &job)
+{
+    Text text;
+    text.job = job;
+    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::clean(job.text));
+    for (const QString &part : parts) {
+        Chunk chunk;
+        chunk.text = part;
+        chunk.number = nextChunkNumber();
+        chunk.pauseMs = pauseAfter(part, text.chunks.size() + 1 == parts.size());
+        // Symbols alone: nothing to say, and no process to start for it.
+        if (!OpenJTalkText::hasSpeech(part))
+            chunk.state = State::Made;
+        text.chunks.append(chunk);
+    }
+    if (m_unusable)
+        text.failedAt = 0;
+    m_lastSettings = settingsOf(job);
+    m_spoken = true;
+    m_texts.append(text);
+    scheduleAdvance();
+}
+
+void OpenJTalkVoice::stop()
+{
+    for (OpenJTalkSynth *synth : std::as_const(m_synths)) {
+        synth->cancel();
+        synth->deleteLater();
+    }
+    m_synths.clear();
+    m_runs.clear();
+    m_texts.clear();
+    // Nothing given to the player: nothing to silence, and the device is left as it is.
+    if (!m_playing.isEmpty())
+        m_player->clear();
+    m_playing.clear();
+}
+
+void OpenJTalkVoice::scheduleAdvance()
+{
+    // From the event loop, never inside speak() or a player's signal.
+    if (m_advanceScheduled)
+        return;
+    m_advanceScheduled = true;
+    QMetaObject::invokeMethod(this, &OpenJTalkVoice::advance, Qt::QueuedConnection);
+}
+
+void OpenJTalkVoice::advance()
+{
+    m_advanceScheduled = false;
+    queueAudio();
+    settleFront();
+    if (startSynthesis())
+        keepSpare();
+}
+
+void OpenJTalkVoice::settleFront()
+{
+    while (!m_texts.isEmpty()) {
+        const Text &front = m_texts.first();
+        const qsizetype heard = front.failedAt >= 0 ? front.failedAt : front.chunks.size();
+        for (qsizetype i = 0; i < heard; ++i) {
+            if (front.chunks[i].state != State::Played)
+                return;
+        }
+        if (front.failedAt >= 0) {
+            handBackAll();
+            return;
+        }
+        // A text heard whole from Open JTalk ends a run of failures.
+        if (front.started)
+            m_failuresInRow = 0;
+        const quint64 id = front.job.id;
+        m_texts.removeFirst();
+        emit finished(id);
+    }
+}
+
+void OpenJTalkVoice::handBackAll()
+{
+    // What has not been heard, in order: the rest of the front text, then every text behind it.
+    QList<QPair<quint64, QString>> back;
+    for (const Text &text : std::as_const(m_texts)) {
+        const qsizetype from = qMax<qsizetype>(text.failedAt, 0);
+        QString rest;
+        for (qsizetype i = from; i < text.chunks.size(); ++i)
+            rest += text.chunks[i].text;
+        back.append({text.job.id, from == 0 ? text.job.text : rest});
+    }
+    const QHash<quint64, OpenJTalkSynth *> synths = m_synths;
+    m_synths.clear();
+    for (OpenJTalkSynth *synth : synths) {
+        synth->cancel();
+        synth->deleteLater();
+    }
+    m_runs.clear();
+    m_playing.clear();
+    m_texts.clear();
+    for (const auto &[id, text] : back)
+        emit handedBack(id, text);
+}
+
+bool OpenJTalkVoice::startSynthesis()
+{
+    int ahead = 0;
+    bool silent = true; // nothing is heard, nor ready to be
+    for (const Text &text : std::as_const(m_texts)) {
+        for (const Chunk &chunk : text.chunks) {
+            ahead += chunk.state == State::Making || chunk.state == State::Made || chunk.state == State::Queued;
+            if (chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty()))
+                silent = false;
+        }
+    }
+    for (Text &text : m_texts) {
+        // Nothing behind a failure is made: it all goes back.
+        if (text.failedAt >= 0)
+            return true;
+        for (qsizetype i = 0; i < text.chunks.size(); ++i) {
+            Chunk &chunk = text.chunks[i];
+            // While the user waits for the first sound, the chunk that makes it has the machine to itself.
+            if (chunk.state == State::Making && silent)
+                return false;
+            if (chunk.state != State::Waiting)
+                continue;
+            if (m_synths.size() >= kMaxRunning || ahead >= kMaxAhead)
+                return true;
+            const OpenJTalkSynth::Settings settings = settingsOf(text.job);
+            OpenJTalkSynth *synth = takeSynth(settings);
+            const quint64 run = ++m_nextRun;
+            connect(
+                synth, &OpenJTalkSynth::done, this,
+                [this, run](OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why) {
+                    onMade(run, outcome, pcm, why);
+                },
+                Qt::QueuedConnection);
+            m_synths.insert(run, synth);
+            m_runs.insert(run, {text.job.id, i});
+            chunk.state = State::Making;
+            ++ahead;
+            synth->start(chunk.text, settings);
+            if (silent)
+                return false;
+        }
+    }
+    return true;
+}
+
+OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settings)
+{
+    if (m_spare && m_spare->isPreparedFor(settings))
+        return std::exchange(m_spare, nullptr);
+    return new OpenJTalkSynth(m_files, this);
+}
+
+void OpenJTalkVoice::keepSpare()
+{
+    if (m_unusable || !m_spoken) {
+        delete std::exchange(m_spare, nullptr);
+        return;
+    }
+    const OpenJTalkSynth::Settings wanted = m_texts.isEmpty() ? m_lastSettings : settingsOf(m_texts.last().job);
+    if (m_spare && m_spare->isPreparedFor(wanted))
+        return;
+    if (!m_spare)
+        m_spare = new OpenJTalkSynth(m_files, this);
+    m_spare->prepare(wanted);
+}
+
+void OpenJTalkVoice::queueAudio()
+{
+    for (Text &text : m_texts) {
+        for (qsizetype i = 0; i < text.chunks.size(); ++i) {
+            Chunk &chunk = text.chunks[i];
+            if (chunk.state == State::Queued || chunk.state == State::Played)
+                continue;
+            // The player plays in the order it is given: nothing may overtake a chunk not made yet.
+            if (chunk.state != State::Made)
+                return;
+            if (chunk.pcm.isEmpty()) {
+                chunk.state = State::Played;
+                continue;
+            }
+            const quint64 playing = ++m_nextPlaying;
+            chunk.state = State::Queued;
+            m_playing.insert(playing, {text.job.id, i});
+            const QByteArray pcm = std::exchange(chunk.pcm, QByteArray());
+            m_player->append(playing, pcm);
+            m_player->complete(playing);
+        }
+    }
+}
+
+OpenJTalkVoice::Chunk *OpenJTalkVoice::chunkAt(const Place &place)
+{
+    for (Text &text : m_texts) {
+        if (text.job.id == place.textId)
+            return place.chunk < text.chunks.size() ? &text.chunks[place.chunk] : nullptr;
+    }
+    return nullptr;
+}
+
+void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why)
+{
+    OpenJTalkSynth *synth = m_synths.take(run);
+    if (!synth)
+        return; // stopped meanwhile
+    synth->deleteLater();
+    const Place place = m_runs.take(run);
+    scheduleAdvance();
+    Text *text = nullptr;
+    for (Text &t : m_texts) {
+        if (t.job.id == place.textId)
+            text = &t;
+    }
+    if (!text || place.chunk >= text->chunks.size())
+        return;
+    Chunk &chunk = text->chunks[place.chunk];
+    // Made after an earlier failure of its text: it goes back unheard with the rest.
+    if (text->failedAt >= 0 && place.chunk > text->failedAt) {
+        chunk.state = State::Failed;
+        return;
+    }
+    switch (outcome) {
+    case OpenJTalkSynth::Outcome::Audio:
+        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+        chunk.state = State::Made;
+        if (!m_wavDir.isEmpty())
+            writeWav(*text, chunk);
+        return;
+    case OpenJTalkSynth::Outcome::Nothing:
+        chunk.state = State::Made;
+        return;
+    case OpenJTalkSynth::Outcome::FilesBroken:
+    case OpenJTalkSynth::Outcome::Failed:
+        break;
+    }
+    chunk.state = State::Failed;
+    const bool firstInText = text->failedAt < 0;
+    if (firstInText || place.chunk < text->failedAt)
+        text->failedAt = place.chunk;
+    // One failing text counts once, however many of its chunks were being made.
+    if (firstInText)
+        fail(why, outcome == OpenJTalkSynth::Outcome::FilesBroken);
+}
+
+void OpenJTalkVoice::fail(const QString &why, bool filesBroken)
+{
+    if (m_unusable)
+        return;
+    if (!filesBroken && ++m_failuresInRow < kFailuresToGiveUp) {
+        std::fprintf(stderr, "tolvane: Open JTalk failed (%s); espeak-ng reads the rest of the text\n",
+                     qPrintable(why));
+        return;
+    }
+    m_unusable = true;
+    std::fprintf(stderr, "tolvane: Open JTalk cannot be used (%s); espeak-ng speaks its Japanese from now on\n",
+                 qPrintable(why));
+    emit unusable(why);
+}
+
+void OpenJTalkVoice::onPlayerStarted(quint64 playing)
+{
+    const Place place = m_playing.value(playing);
+    for (Text &text : m_texts) {
+        if (text.job.id == place.textId && !text.started) {
+            text.started = true;
+            emit started(text.job.id);
+        }
+    }
+}
+
+void OpenJTalkVoice::onPlayerFinished(quint64 playing)
+{
+    const auto it = m_playing.constFind(playing);
+    if (it == m_playing.constEnd())
+        return;
+    if (Chunk *chunk = chunkAt(*it))
+        chunk->state = State::Played;
+    m_playing.erase(it);
+    // A text ends here, before the player starts the next one, so its end is told before that start.
+    settleFront();
+    scheduleAdvance();
+}
+
+void OpenJTalkVoice::writeWav(const Text &text, const Chunk &chunk) const
+{
+    const QString base =
+        QDir(m_wavDir).filePath(QStringLiteral("openjtalk-%1").arg(chunk.number, 5, 10, QLatin1Char('0')));
+    WavFile::write(base + QStringLiteral(".wav"), chunk.pcm, OpenJTalkSynth::kSampleRate);
+    QSaveFile info(base + QStringLiteral(".txt"));
+    if (!info.open(QIODevice::WriteOnly))
+        return;
+    info.write(QStringLiteral("id=%1\noptions=%2\ntext=%3\n")
+                   .arg(text.job.id)
+                   .arg(OpenJTalkSynth::arguments({}, settingsOf(text.job)).mid(6).join(QLatin1Char(' ')), chunk.text)
+                   .toUtf8());
+    info.commit();
+}

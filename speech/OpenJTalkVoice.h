@@ -1,0 +1,97 @@
+#pragma once
+
+#include "speech/OpenJTalkSynth.h"
+#include "speech/VoiceBackend.h"
+
+#include <QHash>
+#include <QList>
+
+class AudioPlayer;
+
+// Open JTalk as a backend: each text is cleaned and cut into chunks (OpenJTalkText), each chunk made
+// by an open_jtalk process of its own (OpenJTalkSynth), a few at once and a few ahead of what is
+// being heard, so the next chunk and the next text are ready when the one before ends. Chunks play
+// in order through an AudioPlayer at 48 kHz. Once it has spoken, one more open_jtalk waits with its
+// dictionary and voice loaded for the next chunk.
+//
+// When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
+// back to the caller through handedBack() to be spoken another way (no finished() for them). Two
+// failures in a row, or a dictionary or voice that cannot be loaded, make the backend unusable().
+class OpenJTalkVoice : public VoiceBackend
+{
+    Q_OBJECT
+public:
+    explicit OpenJTalkVoice(const OpenJTalkSynth::Files &files, QObject *parent = nullptr);
+    ~OpenJTalkVoice() override;
+
+    bool isUsable() const { return !m_unusable; }
+    bool hasAudioDevice() const;
+    // When set, every chunk made also goes there as openjtalk-NNNNN.wav with openjtalk-NNNNN.txt
+    // (the chunk and the options it was made with), numbered in the order of the text.
+    void setWavDirectory(const QString &dir) { m_wavDir = dir; }
+
+    // Pitch in tenths of a half-tone, speed in percent of the normal rate, volume in percent of full.
+    Limits limits(SpeechEngine::Param param) const override;
+    void speak(const Job &job) override;
+    void stop() override;
+
+    static OpenJTalkSynth::Settings settingsOf(const Job &job);
+
+signals:
+    void handedBack(quint64 id, const QString &text);
+    void unusable(const QString &why);
+
+private:
+    enum class State { Waiting, Making, Made, Queued, Played, Failed };
+    struct Chunk {
+        QString text;
+        State state = State::Waiting;
+        QByteArray pcm;
+        int number = 0;  // for the WAV folder
+        int pauseMs = 0; // silence kept after it
+    };
+    struct Text {
+        Job job;
+        QList<Chunk> chunks;
+        bool started = false;
+        qsizetype failedAt = -1;
+    };
+    struct Place {
+        quint64 textId = 0;
+        qsizetype chunk = 0;
+    };
+
+    void scheduleAdvance();
+    void advance();
+    // False when the chunk the user waits for runs alone.
+    bool startSynthesis();
+    void keepSpare();
+    OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
+    void queueAudio();
+    // Ends or hands back the texts in front that are done.
+    void settleFront();
+    void handBackAll();
+    Chunk *chunkAt(const Place &place);
+    void onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why);
+    void onPlayerStarted(quint64 playing);
+    void onPlayerFinished(quint64 playing);
+    void fail(const QString &why, bool filesBroken);
+    void writeWav(const Text &text, const Chunk &chunk) const;
+
+    OpenJTalkSynth::Files m_files;
+    QList<Text> m_texts;
+    QHash<quint64, OpenJTalkSynth *> m_synths; // by run
+    QHash<quint64, Place> m_runs;
+    QHash<quint64, Place> m_playing;
+    AudioPlayer *m_player = nullptr;
+    // An open_jtalk started ahead with the settings of the last text, for the next chunk to come.
+    OpenJTalkSynth *m_spare = nullptr;
+    OpenJTalkSynth::Settings m_lastSettings;
+    bool m_spoken = false;
+    QString m_wavDir;
+    quint64 m_nextRun = 0;
+    quint64 m_nextPlaying = 0;
+    int m_failuresInRow = 0;
+    bool m_unusable = false;
+    bool m_advanceScheduled = false;
+};

@@ -1,0 +1,11 @@
+#include "speech/VoiceBackend.h"
+
+#include <cmath>
+
+int VoiceBackend::rescale(int value, const Limits &from, const Limits &to)
+{
+    if (from.max == from.min)
+        return to.start;
+    const double place = double(value - from.min) / double(from.max - from.min);
+    return int(std::lround(double(to.min) + place * double(to.max - to.min)));
+}

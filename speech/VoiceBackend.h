@@ -1,0 +1,44 @@
+#pragma once
+
+#include "speech/SpeechEngine.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// One synthesizer behind EspeakEngine's voices. It speaks the texts it is given in the order given,
+// each with the values it came with, and tells when each starts and ends: exactly one finished() per
+// text, never from inside speak() or stop(). Lives on the UI thread.
+class VoiceBackend : public QObject
+{
+    Q_OBJECT
+public:
+    struct Job {
+        quint64 id = 0;
+        QString text;
+        QByteArray voice; // espeak-ng's voice name; Open JTalk has a single voice
+        bool japanese = true;
+        int pitch = 0; // values within limits()
+        int speed = 0;
+        int volume = 0;
+    };
+    struct Limits {
+        int min = 0;
+        int max = 0;
+        int start = 0;
+    };
+
+    using QObject::QObject;
+
+    virtual Limits limits(SpeechEngine::Param param) const = 0;
+    virtual void speak(const Job &job) = 0;
+    // Silences the output at once and forgets every text, without events.
+    virtual void stop() = 0;
+
+    // `value` within `from` moved to the same place within `to`.
+    static int rescale(int value, const Limits &from, const Limits &to);
+
+signals:
+    void started(quint64 id);
+    void finished(quint64 id);
+};

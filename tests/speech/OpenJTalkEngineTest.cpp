@@ -1,0 +1,336 @@
+#include "speech/EspeakEngine.h"
+#include "speech/OpenJTalkText.h"
+#include "speech/OpenJTalkVoice.h"
+#include "speech/WavFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Param = SpeechEngine::Param;
+
+// Real synthesis, and audio timed by its length: waits are generous.
+constexpr int kWaitMs = 60000;
+
+struct Made {
+    QString text;
+    QString options;
+    double seconds = 0;
+};
+
+// The speaking engine with Open JTalk from `files`, everything made kept in a folder of its own.
+class Rig
+{
+public:
+    explicit Rig(const OpenJTalkSynth::Files &files)
+        : engine(files), starts(&engine, &SpeechEngine::AudioStart), stops(&engine, &SpeechEngine::AudioStop)
+    {
+        engine.setWavDirectory(wav.path());
+    }
+
+    bool waitForStops(qsizetype count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (stops.size() < count && timer.elapsed() < kWaitMs)
+            stops.wait(kWaitMs - int(timer.elapsed()));
+        return stops.size() == count;
+    }
+    bool waitForStart(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return starts.size() >= count; }, kWaitMs);
+    }
+
+    // Chunks Open JTalk made, or utterances espeak-ng made, in order.
+    QList<Made> made(const QString &prefix) const
+    {
+        QList<Made> out;
+        const QDir dir(wav.path());
+        for (const QString &name : dir.entryList({prefix + QStringLiteral("-*.txt")}, QDir::Files, QDir::Name)) {
+            Made m;
+            QFile info(dir.filePath(name));
+            if (info.open(QIODevice::ReadOnly)) {
+                for (const QString &line : QString::fromUtf8(info.readAll()).split(QLatin1Char('\n'))) {
+                    if (line.startsWith(QLatin1String("text=")))
+                        m.text = line.mid(5);
+                    else if (line.startsWith(QLatin1String("options=")))
+                        m.options = line.mid(8);
+                }
+            }
+            QByteArray pcm;
+            int rate = 0;
+            if (WavFile::read(dir.filePath(QString(name).replace(QLatin1String(".txt"), QLatin1String(".wav"))), &pcm,
+                              &rate) &&
+                rate > 0)
+                m.seconds = double(pcm.size() / 2) / rate;
+            out.append(m);
+        }
+        return out;
+    }
+    QString openJTalkText() const
+    {
+        QString all;
+        for (const Made &m : made(QStringLiteral("openjtalk")))
+            all += m.text;
+        return all;
+    }
+    qsizetype espeakCount() const { return made(QStringLiteral("utterance")).size(); }
+
+    QTemporaryDir wav;
+    EspeakEngine engine;
+    QSignalSpy starts;
+    QSignalSpy stops;
+};
+
+class OpenJTalkEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        files = OpenJTalkSynth::Files::installed();
+        if (!files.missing().isEmpty())
+            GTEST_SKIP() << "Open JTalk is not installed: " << qPrintable(files.missing());
+    }
+    std::unique_ptr<Rig> rig(const OpenJTalkSynth::Files &with)
+    {
+        auto r = std::make_unique<Rig>(with);
+        if (!r->engine.isUsable() || !r->engine.selectEngine(1))
+            return nullptr;
+        // Quick speech keeps the waits for audio short.
+        r->engine.setValue(Param::Speed, r->engine.maximum(Param::Speed));
+        return r;
+    }
+    // A copy of the voice file cut short: it exists, but open_jtalk cannot load it.
+    QString damagedVoice()
+    {
+        QFile voice(files.voice);
+        QFile copy(dir.filePath(QStringLiteral("damaged.htsvoice")));
+        if (voice.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(voice.read(voice.size() / 10));
+        return copy.fileName();
+    }
+    // A stand-in for open_jtalk that is killed on every chunk holding `word` and runs the real one on
+    // the others.
+    QString dyingProgram(const QString &word)
+    {
+        const QString path = dir.filePath(QStringLiteral("open_jtalk"));
+        QFile script(path);
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "IFS= read -r line\n"
+                                    "echo run >> '%1/runs'\n"
+                                    "case \"$line\" in *%2*) kill -KILL $$;; esac\n"
+                                    "printf '%s\\n' \"$line\" | '%3' \"$@\"\n")
+                         .arg(dir.path(), word, files.program)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    int runs() const
+    {
+        QFile file(dir.filePath(QStringLiteral("runs")));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+
+    OpenJTalkSynth::Files files;
+    QTemporaryDir dir;
+};
+
+TEST_F(OpenJTalkEngineTest, OpenJTalkComesFirstWhenItIsThere)
+{
+    OpenJTalkSynth::Files noVoice = files;
+    noVoice.voice = dir.filePath(QStringLiteral("missing.htsvoice"));
+    struct Case {
+        const char *name;
+        OpenJTalkSynth::Files files;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"installed", files, {"Open JTalk Japanese", "espeak-ng Japanese", "espeak-ng English"}},
+        {"voice missing", noVoice, {"espeak-ng Japanese", "espeak-ng English"}},
+        {"not asked for", EspeakEngine::withoutOpenJTalk(), {"espeak-ng Japanese", "espeak-ng English"}},
+    };
+    for (const Case &c : cases) {
+        EspeakEngine engine(c.files);
+        QStringList names;
+        for (int n = 1; n <= engine.engineCount(); ++n) {
+            names << engine.modeName(n);
+            EXPECT_EQ(engine.languageId(n), names.last().endsWith(QLatin1String("English")) ? 1033 : 1041);
+        }
+        EXPECT_EQ(names, c.names) << c.name;
+    }
+}
+
+TEST_F(OpenJTalkEngineTest, ATextIsSpokenInChunksInOrderToItsEnd)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    r->engine.setValue(Param::Pitch, 60);
+    r->engine.setValue(Param::Volume, 50);
+    const QString text = QStringLiteral("今日の東京は晴れ、最高気温は25度です。\n明日は雨。風も強まるでしょう。");
+    ASSERT_TRUE(r->engine.speak(text));
+    ASSERT_TRUE(r->waitForStops(1));
+    EXPECT_EQ(r->starts.size(), 1);
+
+    const QList<Made> chunks = r->made(QStringLiteral("openjtalk"));
+    ASSERT_EQ(chunks.size(), 3);
+    EXPECT_EQ(chunks[0].text, QStringLiteral("今日の東京は"));
+    EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
+    EXPECT_EQ(chunks[0].options, "-s 48000 -r 1.70 -fm 6.00 -g -6.02");
+    EXPECT_EQ(chunks[2].text, QStringLiteral("明日は雨。風も強まるでしょう。"));
+    EXPECT_GT(chunks[1].seconds, chunks[0].seconds);
+    EXPECT_EQ(r->espeakCount(), 0);
+}
+
+TEST_F(OpenJTalkEngineTest, QueuedTextsPlayOneAfterAnotherWhateverTheirVoice)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    QStringList events;
+    QObject::connect(&r->engine, &SpeechEngine::AudioStart, [&] { events << "start"; });
+    QObject::connect(&r->engine, &SpeechEngine::AudioStop, [&] { events << "end"; });
+    r->engine.speak(QStringLiteral("一つ目です。"));
+    r->engine.speak(QStringLiteral("二つ目です。"));
+    ASSERT_TRUE(r->engine.selectEngine(3));
+    r->engine.speak(QStringLiteral("The third"));
+    ASSERT_TRUE(r->engine.selectEngine(1));
+    r->engine.speak(QStringLiteral("四つ目です。"));
+    ASSERT_TRUE(r->waitForStops(4));
+    EXPECT_EQ(events, QStringList({"start", "end", "start", "end", "start", "end", "start", "end"}));
+    EXPECT_EQ(r->made(QStringLiteral("openjtalk")).size(), 3);
+    EXPECT_EQ(r->espeakCount(), 1);
+}
+
+TEST_F(OpenJTalkEngineTest, StopEndsOnceWhileMakingAndWhilePlayingAndTheNextTextPlays)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    const QString longText = QStringLiteral("長い記事を読み上げています、まだ続きます。").repeated(20);
+
+    // Stopped while the first chunks are still being made.
+    r->engine.speak(longText);
+    r->engine.stop();
+    ASSERT_TRUE(r->waitForStops(1));
+    EXPECT_EQ(r->starts.size(), 0);
+
+    // Stopped while playing.
+    r->engine.speak(longText);
+    ASSERT_TRUE(r->waitForStart(1));
+    r->engine.stop();
+    ASSERT_TRUE(r->waitForStops(2));
+    EXPECT_FALSE(r->engine.isBusy());
+
+    // The next text plays whole, with an end of its own.
+    r->engine.speak(QStringLiteral("次のニュースです。"));
+    ASSERT_TRUE(r->waitForStops(3));
+    EXPECT_EQ(r->starts.size(), 2);
+    EXPECT_EQ(r->made(QStringLiteral("openjtalk")).last().text, QStringLiteral("次のニュースです。"));
+}
+
+TEST_F(OpenJTalkEngineTest, BadInputEndsOnceAndSpeechGoesOn)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    struct Case {
+        const char *name;
+        QString text;
+        bool heard;
+        bool stopOnceHeard;
+    };
+    const QList<Case> cases = {
+        {"NUL inside", QStringLiteral("今日は") + QChar(0) + QStringLiteral("晴れ"), true, false},
+        {"lone surrogates", QStringLiteral("あ") + QChar(0xD800) + QStringLiteral("い") + QChar(0xDC00), true, false},
+        {"symbols only", QStringLiteral("★☆!?…―"), false, false},
+        {"a long vowel mark only", QStringLiteral("ー。ー。"), false, false},
+        {"Latin only", QStringLiteral("Breaking news"), true, false},
+        {"100,000 characters", QStringLiteral("ニュース").repeated(25000), true, true},
+        {"options and markup", QStringLiteral("-x /etc <speak>タグ</speak>"), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        r->starts.clear();
+        r->stops.clear();
+        ASSERT_TRUE(r->engine.speak(c.text));
+        if (c.stopOnceHeard) {
+            ASSERT_TRUE(r->waitForStart(1));
+            r->engine.stop();
+        }
+        EXPECT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->starts.size(), c.heard ? 1 : 0);
+        EXPECT_EQ(r->espeakCount(), 0) << "Open JTalk gave up";
+    }
+}
+
+TEST_F(OpenJTalkEngineTest, BrokenFilesOrAKilledProcessLetEspeakSpeak)
+{
+    OpenJTalkSynth::Files damaged = files;
+    damaged.voice = damagedVoice();
+    OpenJTalkSynth::Files badDictionary = files;
+    QDir(dir.path()).mkdir(QStringLiteral("dic"));
+    QFile garbage(dir.filePath(QStringLiteral("dic/sys.dic")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(1000, 'x'));
+    garbage.close();
+    badDictionary.dictionary = dir.filePath(QStringLiteral("dic"));
+
+    for (const OpenJTalkSynth::Files &broken : {damaged, badDictionary}) {
+        auto r = rig(broken);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->engine.modeName(1), "Open JTalk Japanese");
+        r->engine.speak(QStringLiteral("速報です。"));
+        ASSERT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->starts.size(), 1);
+        EXPECT_EQ(r->espeakCount(), 1) << "espeak-ng took the text over";
+        // From now on straight to espeak-ng.
+        r->engine.speak(QStringLiteral("続報です。"));
+        ASSERT_TRUE(r->waitForStops(2));
+        EXPECT_EQ(r->espeakCount(), 2);
+        EXPECT_TRUE(r->made(QStringLiteral("openjtalk")).isEmpty());
+    }
+}
+
+TEST_F(OpenJTalkEngineTest, AProcessKilledMidTextHandsTheRestOverAndTwoFailuresGiveOpenJTalkUp)
+{
+    OpenJTalkSynth::Files dying = files;
+    dying.program = dyingProgram(QStringLiteral("雨"));
+    auto r = rig(dying);
+    ASSERT_TRUE(r);
+
+    // The first chunk is heard from Open JTalk, the rest from espeak-ng.
+    r->engine.speak(QStringLiteral("今日の東京は晴れ、明日は雨です。"));
+    ASSERT_TRUE(r->waitForStops(1));
+    EXPECT_EQ(r->starts.size(), 1);
+    EXPECT_EQ(r->openJTalkText(), QStringLiteral("今日の東京は"));
+    EXPECT_EQ(r->espeakCount(), 1);
+
+    // A second failure in a row: Open JTalk is not tried again.
+    r->engine.speak(QStringLiteral("雨の予報です。"));
+    ASSERT_TRUE(r->waitForStops(2));
+    EXPECT_EQ(r->espeakCount(), 2);
+    const int runsWhenGivenUp = runs();
+    r->engine.speak(QStringLiteral("以上です。"));
+    ASSERT_TRUE(r->waitForStops(3));
+    EXPECT_EQ(r->espeakCount(), 3);
+    EXPECT_EQ(runs(), runsWhenGivenUp);
+}
+
+TEST(OpenJTalkVoice, LevelsCarryOverToEspeakAtTheSamePlace)
+{
+    const VoiceBackend::Limits openJTalk{-60, 60, 0};
+    const VoiceBackend::Limits espeak{0, 100, 50};
+    EXPECT_EQ(VoiceBackend::rescale(-60, openJTalk, espeak), 0);
+    EXPECT_EQ(VoiceBackend::rescale(0, openJTalk, espeak), 50);
+    EXPECT_EQ(VoiceBackend::rescale(30, openJTalk, espeak), 75);
+    EXPECT_EQ(VoiceBackend::rescale(5, {5, 5, 7}, espeak), 50);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "speech/OpenJTalkSynth.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using Outcome = OpenJTalkSynth::Outcome;
+
+constexpr int kWaitMs = 30000;
+
+class OpenJTalkSynthTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        files = OpenJTalkSynth::Files::installed();
+        if (!files.missing().isEmpty())
+            GTEST_SKIP() << "Open JTalk is not installed: " << qPrintable(files.missing());
+    }
+
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        QByteArray pcm;
+        QString why;
+        qsizetype reports = 0;
+    };
+    Result run(const OpenJTalkSynth::Files &with, const QString &chunk, bool kill = false)
+    {
+        OpenJTalkSynth synth(with);
+        QSignalSpy done(&synth, &OpenJTalkSynth::done);
+        synth.start(chunk, {});
+        if (kill)
+            ::kill(pid_t(synth.processId()), SIGKILL);
+        Result r;
+        if (done.isEmpty() && !done.wait(kWaitMs))
+            return r;
+        r.outcome = done[0][0].value<Outcome>();
+        r.pcm = done[0][1].toByteArray();
+        r.why = done[0][2].toString();
+        r.reports = done.size();
+        return r;
+    }
+
+    OpenJTalkSynth::Files files;
+    QTemporaryDir dir;
+};
+
+TEST_F(OpenJTalkSynthTest, ASentenceBecomesSpeech)
+{
+    const Result r = run(files, QStringLiteral("今日は良い天気です。"));
+    ASSERT_EQ(r.outcome, Outcome::Audio) << qPrintable(r.why);
+    EXPECT_EQ(r.reports, 1);
+    // About ten morae: a second or two of audio.
+    const double seconds = double(r.pcm.size() / 2) / OpenJTalkSynth::kSampleRate;
+    EXPECT_GT(seconds, 0.8);
+    EXPECT_LT(seconds, 6.0);
+    const auto *samples = reinterpret_cast<const qint16 *>(r.pcm.constData());
+    int loudest = 0;
+    for (qsizetype i = 0; i < r.pcm.size() / 2; ++i)
+        loudest = qMax(loudest, qAbs(int(samples[i])));
+    EXPECT_GT(loudest, 1000) << "the audio is silent";
+}
+
+TEST_F(OpenJTalkSynthTest, ARunStartedAheadSpeaksWithTheSettingsItWasStartedWith)
+{
+    OpenJTalkSynth synth(files);
+    QSignalSpy done(&synth, &OpenJTalkSynth::done);
+    const OpenJTalkSynth::Settings slow{0, 0.5, 0};
+    synth.prepare(slow);
+    EXPECT_TRUE(synth.isPreparedFor(slow));
+    EXPECT_FALSE(synth.isPreparedFor({}));
+    const qint64 prepared = synth.processId();
+
+    // Same settings: the waiting process takes the text.
+    synth.start(QStringLiteral("テスト"), slow);
+    EXPECT_EQ(synth.processId(), prepared);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done[0][0].value<Outcome>(), Outcome::Audio);
+    const qsizetype slowBytes = done[0][1].toByteArray().size();
+
+    // Other settings: a fresh process.
+    synth.prepare(slow);
+    synth.start(QStringLiteral("テスト"), {});
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done[1][0].value<Outcome>(), Outcome::Audio);
+    EXPECT_LT(done[1][1].toByteArray().size(), slowBytes);
+    EXPECT_EQ(done.size(), 2);
+}
+
+TEST_F(OpenJTalkSynthTest, EachWayOfFailingIsToldApart)
+{
+    QFile voice(files.voice);
+    ASSERT_TRUE(voice.open(QIODevice::ReadOnly));
+    const QString truncated = dir.filePath(QStringLiteral("truncated.htsvoice"));
+    QFile copy(truncated);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(voice.read(voice.size() / 10));
+    copy.close();
+
+    OpenJTalkSynth::Files damagedVoice = files;
+    damagedVoice.voice = truncated;
+    OpenJTalkSynth::Files noDictionary = files;
+    noDictionary.dictionary = dir.filePath(QStringLiteral("none"));
+    OpenJTalkSynth::Files noProgram = files;
+    noProgram.program = dir.filePath(QStringLiteral("open_jtalk"));
+    OpenJTalkSynth::Files failingProgram = files;
+    failingProgram.program = QStringLiteral("/bin/false");
+
+    struct Case {
+        const char *name;
+        const OpenJTalkSynth::Files &files;
+        QString chunk;
+        bool kill;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"symbols only", files, QStringLiteral("★☆!?"), false, Outcome::Nothing},
+        {"a long vowel mark alone", files, QStringLiteral("ー。"), false, Outcome::Nothing},
+        {"damaged voice", damagedVoice, QStringLiteral("テスト"), false, Outcome::FilesBroken},
+        {"missing dictionary", noDictionary, QStringLiteral("テスト"), false, Outcome::FilesBroken},
+        {"missing program", noProgram, QStringLiteral("テスト"), false, Outcome::FilesBroken},
+        {"program fails", failingProgram, QStringLiteral("テスト"), false, Outcome::Failed},
+        {"process killed", files, QStringLiteral("長い文章を読み上げています。").repeated(5), true, Outcome::Failed},
+    };
+    for (const Case &c : cases) {
+        const Result r = run(c.files, c.chunk, c.kill);
+        EXPECT_EQ(r.outcome, c.expected) << c.name << ": " << qPrintable(r.why);
+        EXPECT_EQ(r.reports, 1) << c.name;
+        EXPECT_TRUE(r.pcm.isEmpty()) << c.name;
+        EXPECT_EQ(r.why.isEmpty(), c.expected == Outcome::Nothing) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "speech/OpenJTalkText.h"
+#include "speech/PcmSilence.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u16(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+TEST(OpenJTalkText, CleaningLeavesOnePlainLine)
+{
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const QChar lone[] = {QChar(0xD800), QChar(0xDC00)};
+    const Case cases[] = {
+        {QStringLiteral("今日は\n晴れ\r\n\tです"), QStringLiteral("今日は 晴れ です")},
+        {QStringLiteral("ＡＢＣ１２３　ｱｲｳ"), QStringLiteral("ABC123 アイウ")},
+        {QStringLiteral("a") + QChar(0) + u16(u"b\u0007c\u200Bd\uFEFFe\u00ADf"), QStringLiteral("abcdef")},
+        {QString(lone[0]) + QStringLiteral("あ") + QString(lone[1]) + QStringLiteral("い"), QStringLiteral("あい")},
+        {u16(u"絵文字\U0001F600です"), u16(u"絵文字\U0001F600です")},
+        {u16(u"\u2028  前後の空白  \u3000"), QStringLiteral("前後の空白")},
+        {QStringLiteral("-x /etc/passwd"), QStringLiteral("-x /etc/passwd")},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpenJTalkText::clean(c.text), c.expected) << qPrintable(c.text);
+}
+
+TEST(OpenJTalkText, ChunksKeepTheOrderLoseNothingAndFitOneLine)
+{
+    const QString sentence = QStringLiteral("政府は新しい経済対策を来週発表する予定です。");
+    const QString longClause = QStringLiteral("とても長い文").repeated(60) + QStringLiteral("、その先");
+    const QString texts[] = {
+        QStringLiteral("今日の東京は晴れ、最高気温は二十五度です。明日は雨。"),
+        sentence.repeated(30),
+        longClause,
+        QStringLiteral("あ").repeated(100000),
+        u16(u"\U0001F600").repeated(200),
+        QStringLiteral("word ").repeated(200).trimmed(),
+        QStringLiteral("「そうですか!?」と彼は言った。3.14 と www.example.jp. 終わり"),
+    };
+    for (const QString &text : texts) {
+        const QString clean = OpenJTalkText::clean(text);
+        const QStringList chunks = OpenJTalkText::chunks(clean);
+        ASSERT_FALSE(chunks.isEmpty()) << qPrintable(text.left(40));
+        EXPECT_EQ(chunks.join(QString()), clean) << qPrintable(text.left(40));
+        for (const QString &chunk : chunks) {
+            EXPECT_LE(chunk.toUtf8().size(), OpenJTalkText::kMaxChunkBytes);
+            EXPECT_FALSE(chunk.isEmpty());
+            EXPECT_FALSE(chunk.front().isLowSurrogate()) << "a character was cut in two";
+            EXPECT_FALSE(chunk.back().isHighSurrogate()) << "a character was cut in two";
+        }
+    }
+    EXPECT_EQ(OpenJTalkText::chunks(QString()), QStringList());
+}
+
+TEST(OpenJTalkText, FirstSentenceAloneItsFirstPhraseFirstThenSentencesRunTogether)
+{
+    struct Case {
+        const char *text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"今日の東京は晴れ、最高気温は二十五度です。明日は雨。",
+         {"今日の東京は", "晴れ、最高気温は二十五度です。", "明日は雨。"}},
+        {"政府は新しい経済対策を来週発表する予定", {"政府は", "新しい経済対策を来週発表する予定"}},
+        {"台風十号は今夜九州の南の海上を北へ進む", {"台風十号は", "今夜九州の南の海上を北へ進む"}},
+        {"晴れのち曇り、ところにより雨", {"晴れのち曇り、", "ところにより雨"}},
+        // Short, or no particle between words: whole.
+        {"今日は晴れ", {"今日は晴れ"}},
+        {"ではまたあした会いましょう", {"ではまたあした会いましょう"}},
+        {"はい。そうです。わかりました。", {"はい。", "そうです。わかりました。"}},
+        // A comma too near the start, or at the very end, does not split.
+        {"あ、いいえ", {"あ、いいえ"}},
+        {"こんにちは、", {"こんにちは、"}},
+        {"「本当?」「本当!」", {"「本当?」", "「本当!」"}},
+        {"Hello, world. Next line", {"Hello, ", "world. ", "Next line"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpenJTalkText::chunks(OpenJTalkText::clean(QString::fromUtf8(c.text))), c.expected) << c.text;
+
+    // A long sentence is cut at its commas, not inside a word.
+    const QString clause = QStringLiteral("長い節が続きます").repeated(8) + QStringLiteral("、");
+    const QStringList cut = OpenJTalkText::chunks(QStringLiteral("始め。") + clause.repeated(3));
+    ASSERT_EQ(cut.size(), 4);
+    EXPECT_EQ(cut[1], clause);
+    EXPECT_EQ(cut[3], clause);
+}
+
+TEST(OpenJTalkText, SpeechMeansALetterOrADigit)
+{
+    EXPECT_TRUE(OpenJTalkText::hasSpeech(QStringLiteral("!!あ")));
+    EXPECT_TRUE(OpenJTalkText::hasSpeech(QStringLiteral("3")));
+    EXPECT_TRUE(OpenJTalkText::hasSpeech(u16(u"\U00020B9F"))); // a kanji beyond the BMP
+    EXPECT_FALSE(OpenJTalkText::hasSpeech(QStringLiteral("★☆。、!? ")));
+    EXPECT_FALSE(OpenJTalkText::hasSpeech(QString()));
+}
+
+} // namespace
+
+TEST(PcmSilence, KeepsOnlyThePauseAskedForAroundTheSound)
+{
+    auto pcm = [](int silentBefore, int loud, int silentAfter) {
+        QList<qint16> samples(silentBefore, 0);
+        samples += QList<qint16>(loud, 8000);
+        samples += QList<qint16>(silentAfter, 50);
+        return QByteArray(reinterpret_cast<const char *>(samples.constData()), samples.size() * 2);
+    };
+    // At 1000 samples a second, a millisecond is a sample.
+    EXPECT_EQ(PcmSilence::trimmed(pcm(400, 100, 500), 1000, 10, 30), pcm(10, 100, 30));
+    EXPECT_EQ(PcmSilence::trimmed(pcm(5, 100, 5), 1000, 10, 30), pcm(5, 100, 5));
+    EXPECT_EQ(PcmSilence::trimmed(pcm(400, 0, 500), 1000, 10, 30), pcm(400, 0, 500)) << "no sound: kept";
+    EXPECT_EQ(PcmSilence::trimmed(QByteArray(), 1000, 10, 30), QByteArray());
+}

@@ -170,6 +170,8 @@ bool AudioPlayer::pumpDevice()
         m_sinceProgress.restart();
     }
     // Write what the device takes, utterance after utterance, so one follows the other without a gap.
+    // Starts are told after the walk: a listener may add to the queue.
+    QList<quint64> nowStarted;
     bool waiting = false;
     for (Utterance &u : m_queue) {
         if (u.written < u.pcm.size()) {
@@ -182,7 +184,7 @@ bool AudioPlayer::pumpDevice()
             }
             if (!u.started && u.written > 0) {
                 u.started = true;
-                emit started(u.id);
+                nowStarted.append(u.id);
             }
         }
         if (u.written < u.pcm.size()) {
@@ -194,11 +196,16 @@ bool AudioPlayer::pumpDevice()
         if (u.endUs < 0)
             u.endUs = m_streamUs;
     }
+    for (quint64 id : nowStarted)
+        emit started(id);
+    // A listener may have cleared the queue, and with it the stream.
+    if (!m_sink)
+        return true;
     // The device says how far it has played; when it ran dry it had played all it was given then.
     const qint64 doneUs = qMax(playedUs + kEndSlackUs, m_idleAtUs);
     while (!m_queue.isEmpty() && m_queue.first().endUs >= 0 && m_queue.first().endUs <= doneUs)
         finishFront();
-    if (m_queue.isEmpty())
+    if (m_queue.isEmpty() || !m_sink)
         return true;
     const bool unplayed = waiting || doneUs < m_streamUs;
     if (!unplayed || m_sink->state() == QAudio::SuspendedState)
@@ -223,7 +230,10 @@ void AudioPlayer::pumpClock()
             }
             u.started = true;
             m_clock.start();
-            emit started(u.id);
+            // A listener may change the queue: look at its front again.
+            const quint64 id = u.id;
+            emit started(id);
+            continue;
         }
         if (!u.complete)
             break;

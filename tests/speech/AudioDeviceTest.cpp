@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -94,9 +96,14 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
 }
 
 // A stop between texts, with the device idle or busy, never costs the voice: every text after it is
-// heard, which only the sink's own recording can tell.
-TEST(EspeakOnAnAudioDevice, IsHeardAfterEveryStop)
+// heard, which only the sink's own recording can tell. For each kind of voice.
+class VoiceOnAnAudioDevice : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
+{
+    const bool openJTalk = GetParam();
     PrivatePulse pulse;
     if (!pulse.why().isEmpty())
         GTEST_SKIP() << qPrintable(pulse.why());
@@ -104,46 +111,62 @@ TEST(EspeakOnAnAudioDevice, IsHeardAfterEveryStop)
     if (!recording.why().isEmpty())
         GTEST_SKIP() << qPrintable(recording.why());
     QTemporaryDir wavDir;
-    EspeakEngine engine;
-    if (!engine.isUsable())
+    const auto engine =
+        openJTalk ? std::make_unique<EspeakEngine>() : std::make_unique<EspeakEngine>(EspeakEngine::withoutOpenJTalk());
+    if (!engine->isUsable())
         GTEST_SKIP() << "espeak-ng cannot start here";
-    if (!engine.hasAudioDevice())
+    if (openJTalk && !engine->modeName(1).startsWith(QLatin1String("Open JTalk")))
+        GTEST_SKIP() << "Open JTalk is not installed";
+    if (!engine->hasAudioDevice())
         GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
-    engine.setWavDirectory(wavDir.path());
-    ASSERT_TRUE(engine.selectEngine(1));
-    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
-    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine->setWavDirectory(wavDir.path());
+    ASSERT_TRUE(engine->selectEngine(1));
+    QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
+    QSignalSpy stops(engine.get(), &SpeechEngine::AudioStop);
+    int rate = 0;
+    auto made = [&] { return utterances(wavDir.path(), &rate); };
 
     const QStringList texts = {QStringLiteral("ニュースをお伝えします"), QStringLiteral("天気は晴れです"),
                                QStringLiteral("気温は高いでしょう"), QStringLiteral("以上です")};
     // Stop and speak after a text that finished; once also with a long text cut off as it starts.
+    // What was made for the cut text lies between the two counts.
+    qsizetype beforeCut = 0;
+    qsizetype afterCut = 0;
     for (const QString &text : texts) {
-        engine.stop();
-        engine.speak(text);
+        engine->stop();
+        engine->speak(text);
         ASSERT_TRUE(waitFor(stops, stops.size() + 1)) << qPrintable(text);
         if (&text == &texts[1]) {
-            engine.speak(QStringLiteral("本日は晴天なり。").repeated(12));
+            beforeCut = made().size();
+            engine->speak(QStringLiteral("本日は晴天なり。").repeated(12));
             ASSERT_TRUE(waitFor(starts, starts.size() + 1));
-            engine.stop();
+            engine->stop();
             ASSERT_TRUE(waitFor(stops, stops.size() + 1));
+            afterCut = made().size();
         }
     }
-    EXPECT_TRUE(engine.hasAudioDevice());
+    EXPECT_TRUE(engine->hasAudioDevice());
     recording.catchUp();
 
     // The recorder keeps the sound server's own pace (it asks for no low latency, which would wake
     // the sink more often than a player alone does), so its time line is only roughly the test's:
     // what counts is that the texts' sound is all there.
-    int rate = 0;
-    QList<QByteArray> made = utterances(wavDir.path(), &rate);
-    ASSERT_EQ(made.size(), texts.size() + 1);
-    made.removeAt(2); // the one cut off
+    const QList<QByteArray> all = made();
+    ASSERT_GT(beforeCut, 0);
+    ASSERT_GT(all.size(), afterCut);
     qint64 sent = 0;
-    for (const QByteArray &pcm : made)
-        sent += SinkRecording::soundMs(pcm, rate);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i < beforeCut || i >= afterCut)
+            sent += SinkRecording::soundMs(all[i], rate);
+    }
     const qint64 heard = SinkRecording::soundMs(recording.pcm(), SinkRecording::kRate);
     EXPECT_GE(heard, sent * 9 / 10) << "heard " << heard << " ms of " << sent;
 }
+
+INSTANTIATE_TEST_SUITE_P(Voices, VoiceOnAnAudioDevice, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("OpenJTalk") : std::string("EspeakNg");
+                         });
 
 // The start sound before another program opens: the call returns once the sound has been heard.
 TEST(StartSoundOnAnAudioDevice, ReturnsOnlyWhenTheSoundHasPlayed)

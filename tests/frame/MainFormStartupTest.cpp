@@ -1,16 +1,16 @@
 #include "MainFormFixture.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
+#include "core/MigemoDict.h"
+#include "core/ProgramKey.h"
+#include "core/mKeyboardHook.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
-#include "frame/ProgramKey.h"
 #include "frame/SingleCopy.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
-#include "frame/core/MigemoDict.h"
-#include "frame/mKeyboardHook.h"
 #include "menu/VoiceMenu.h"
 #include "speech/ReadConv.h"
-#include "webtext/WebTextHooks.h"
 #include "support/TestProgramFolder.h"
+#include "webtext/WebTextHooks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "frame/CKeyTable.h"
 
-#include "frame/VirtualKey.h"
+#include "core/VirtualKey.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

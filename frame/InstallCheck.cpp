@@ -1,6 +1,6 @@
 #include "frame/InstallCheck.h"
 
-#include "frame/ProgramKey.h"
+#include "core/ProgramKey.h"
 #include "sources/PluginLibraries.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "frame/KeyDispatch.h"
 
-#include "frame/KeyboardHookEvent.h"
-#include "frame/VirtualKey.h"
-#include "frame/mKeyboardHook.h"
+#include "core/KeyboardHookEvent.h"
+#include "core/VirtualKey.h"
+#include "core/mKeyboardHook.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/DownloadCancel.h"
 

@@ -1,10 +1,10 @@
 #include "frame/MainForm.h"
 
+#include "core/GlobalState.h"
+#include "core/MigemoDict.h"
 #include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "frame/IAppColor.h"
-#include "frame/core/GlobalState.h"
-#include "frame/core/MigemoDict.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CFormState.h"
+#include "core/CFormState.h"
 #include "frame/KeyDispatch.h"
 #include "menu/IMenuHost.h"
 #include "platform/ClockTimer.h"

@@ -1,13 +1,13 @@
 // The main loop, the timers, the speech engine's events and the dialog brackets of the main window.
 #include "frame/MainForm.h"
 
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/GlobalState.h"
 #include "frame/IAppColor.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
-#include "frame/core/CMenuData.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
-#include "frame/core/GlobalState.h"
 #include "menu/IMessageLines.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/Clock.h"

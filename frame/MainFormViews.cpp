@@ -2,9 +2,9 @@
 // colours, fonts and layout.
 #include "frame/MainForm.h"
 
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "frame/IAppColor.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "sources/CNewsSource.h"

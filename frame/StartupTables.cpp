@@ -1,8 +1,8 @@
 #include "frame/StartupTables.h"
 
-#include "frame/core/CMenuData.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "menu/CancelledDialogs.h"
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 
 const QString CancelledDialogs::CancelMark = QStringLiteral("__escape_cancel__");
 

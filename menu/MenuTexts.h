@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/core/CSettings.h"
+#include "core/CSettings.h"
 
 #include <QLatin1String>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "menu/VoiceMenu.h"
 
-#include "frame/core/CMenuData.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"

@@ -1,7 +1,7 @@
 #include "menu/VoiceMenu.h"
 
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "menu/IMenuHost.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"

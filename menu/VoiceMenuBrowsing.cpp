@@ -1,6 +1,6 @@
 #include "menu/VoiceMenu.h"
 
-#include "frame/core/CSettings.h"
+#include "core/CSettings.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"

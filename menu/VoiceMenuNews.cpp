@@ -1,7 +1,7 @@
 #include "menu/VoiceMenu.h"
 
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"

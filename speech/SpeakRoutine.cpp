@@ -1,7 +1,7 @@
 #include "speech/SpeakRoutine.h"
 
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "platform/RegExp.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeechEngine.h"

@@ -4,7 +4,7 @@
 #include "webtext/CMessageData.h"
 #include "webtext/TextTrim.h"
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
 #include "webtext/CCharRef.h"

@@ -1,6 +1,6 @@
 #include "frame/KeyDispatch.h"
 #include "RecordingVoiceMenu.h"
-#include "frame/mKeyboardHook.h"
+#include "core/mKeyboardHook.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 

@@ -1,6 +1,6 @@
+#include "core/KeyboardHookEvent.h"
+#include "core/mKeyboardHook.h"
 #include "frame/CKeyTable.h"
-#include "frame/KeyboardHookEvent.h"
-#include "frame/mKeyboardHook.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

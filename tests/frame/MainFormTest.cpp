@@ -1,5 +1,5 @@
 #include "MainFormFixture.h"
-#include "frame/mKeyboardHook.h"
+#include "core/mKeyboardHook.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "frame/StartupTables.h"
-#include "frame/core/CMenuData.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>

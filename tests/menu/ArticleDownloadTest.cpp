@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
 #include "frame/KeyDispatch.h"
-#include "frame/VirtualKey.h"
+#include "core/VirtualKey.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
-#include "frame/core/CStringTable.h"
-#include "frame/core/GlobalState.h"
+#include "core/CStringTable.h"
+#include "core/GlobalState.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MenuFixture.h"
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 #include "speech/SpeakRoutine.h"
 #include "support/LoopbackHttpServer.h"
 #include "webtext/CMessageData.h"

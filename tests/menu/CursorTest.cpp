@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "MenuFixture.h"
 
-#include "frame/core/CMenuData.h"
-#include "frame/core/CSettings.h"
-#include "frame/core/CStringTable.h"
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "sources/HostHooks.h"
 #include "support/LoopbackHttpServer.h"
 #include "webtext/WebTextHooks.h"

@@ -1,4 +1,4 @@
-#include "frame/core/CMenuData.h"
+#include "core/CMenuData.h"
 #include "menu/VoiceMenu.h"
 #include "support/TempDataFolder.h"
 

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
+#include "core/VirtualKey.h"
 #include "frame/KeyDispatch.h"
-#include "frame/VirtualKey.h"
 #include "platform/Clock.h"
 #include "platform/ClockTimer.h"
 #include "sources/CNewsSource.h"

@@ -1,5 +1,5 @@
-#include "frame/core/CMenuData.h"
-#include "frame/core/CStringTable.h"
+#include "core/CMenuData.h"
+#include "core/CStringTable.h"
 #include "sources/HelpMenu.h"
 #include "support/TempDataFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/core/CSettings.h"
-#include "frame/core/GlobalState.h"
+#include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "speech/SpeakRoutine.h"
 #include "support/TempDataFolder.h"
 #include "support/speech/SpeechRig.h"

@@ -3,7 +3,7 @@
 // Builds articles with chosen settings and engine flags, and writes the lines in a form that can
 // be read and compared line by line: "type|para|display|read", CR and LF shown as \r and \n.
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 #include "platform/ProgressHook.h"
 #include "webtext/CMessageData.h"
 #include "webtext/WebTextHooks.h"

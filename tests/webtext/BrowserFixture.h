@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDataFolder.h"
 #include "webtext/CHttp.h"

@@ -1,6 +1,6 @@
 #include "support/speech/SpeechRig.h"
 
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 #include "speech/SpeakRoutine.h"
 
 #include <QCoreApplication>

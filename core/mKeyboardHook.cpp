@@ -1,8 +1,8 @@
-#include "frame/mKeyboardHook.h"
+#include "core/mKeyboardHook.h"
 
-#include "frame/KeyboardHookEvent.h"
-#include "frame/KeyboardHookFilter.h"
-#include "frame/VirtualKey.h"
+#include "core/KeyboardHookEvent.h"
+#include "core/KeyboardHookFilter.h"
+#include "core/VirtualKey.h"
 
 #include <QApplication>
 #include <QPointer>

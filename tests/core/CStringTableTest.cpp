@@ -1,4 +1,4 @@
-#include "frame/core/CStringTable.h"
+#include "core/CStringTable.h"
 #include "platform/AnsiCodec.h"
 #include "support/TempDataFolder.h"
 

@@ -1,4 +1,4 @@
-#include "frame/core/CMenuData.h"
+#include "core/CMenuData.h"
 
 #include "platform/TextFile.h"
 

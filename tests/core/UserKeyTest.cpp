@@ -1,5 +1,5 @@
 #include "platform/UserKey.h"
-#include "frame/ProgramKey.h"
+#include "core/ProgramKey.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "frame/ProgramKey.h"
+#include "core/ProgramKey.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "frame/core/MigemoDict.h"
+#include "core/MigemoDict.h"
 
 #include "platform/AnsiCodec.h"
 

@@ -1,5 +1,5 @@
-#include "frame/CFormState.h"
-#include "frame/ProgramKey.h"
+#include "core/CFormState.h"
+#include "core/ProgramKey.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

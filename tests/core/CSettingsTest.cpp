@@ -1,4 +1,4 @@
-#include "frame/core/CSettings.h"
+#include "core/CSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"

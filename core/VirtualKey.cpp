@@ -1,4 +1,4 @@
-#include "frame/VirtualKey.h"
+#include "core/VirtualKey.h"
 
 #include <QKeyEvent>
 

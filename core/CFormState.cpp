@@ -1,6 +1,6 @@
-#include "frame/CFormState.h"
+#include "core/CFormState.h"
 
-#include "frame/ProgramKey.h"
+#include "core/ProgramKey.h"
 
 #include <QGuiApplication>
 #include <QScreen>

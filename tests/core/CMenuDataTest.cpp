@@ -1,4 +1,4 @@
-#include "frame/core/CMenuData.h"
+#include "core/CMenuData.h"
 #include "support/TempDataFolder.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "frame/core/GlobalState.h"
+#include "core/GlobalState.h"
 
 GlobalState &GlobalState::instance()
 {

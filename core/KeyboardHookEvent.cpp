@@ -1,4 +1,4 @@
-#include "frame/KeyboardHookEvent.h"
+#include "core/KeyboardHookEvent.h"
 
 bool KeyboardHookEvent::FireGetMessage(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt)
 {

@@ -115,7 +115,8 @@ TEST_F(AllReadTest, TheHeadlineListAndAnArticleReadTheRestOfTheirCategory)
              for (qint32 k = 1; k <= 3; ++k)
                  readByHand(k);
          },
-         {"連続読み上げ開始", "連続読み上げ完了"}, 65},
+         {"連続読み上げ開始", "連続読み上げ完了"},
+         65},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,8 +207,8 @@ TEST_F(AllReadTest, TheWalksOwnReadingSettingsCountOnlyDuringTheWalk)
     toCategories();
     choose(1);
     vm().Select_(2, true, true, false);
-    EXPECT_EQ(readAll(), (QStringList{"連続読み上げ開始", "2", "予算が成立した。", "3", "国会が閉じた。",
-                                      "連続読み上げ完了"}));
+    EXPECT_EQ(readAll(),
+              (QStringList{"連続読み上げ開始", "2", "予算が成立した。", "3", "国会が閉じた。", "連続読み上げ完了"}));
 
     // By hand: announced, the title as header, the end message.
     const QStringList opened = said([&] {
@@ -248,9 +249,9 @@ TEST_F(AllReadTest, KeysDuringTheWalksDownloadAreRefusedAndNoSecondStepStarts)
             running = vm().IsAllRead();
         });
     };
-    EXPECT_EQ(route(readAll()), (QStringList{"連続読み上げ開始", "首相会見", "予算成立", "国会閉会",
-                                             "経済カテゴリに移動", "株価上昇", "円安進む", "社会カテゴリに移動", "大雪",
-                                             "連続読み上げ完了"}));
+    EXPECT_EQ(route(readAll()),
+              (QStringList{"連続読み上げ開始", "首相会見", "予算成立", "国会閉会", "経済カテゴリに移動", "株価上昇",
+                           "円安進む", "社会カテゴリに移動", "大雪", "連続読み上げ完了"}));
     EXPECT_TRUE(busy);
     EXPECT_FALSE(moved);
     EXPECT_TRUE(running);

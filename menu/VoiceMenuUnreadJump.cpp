@@ -100,6 +100,9 @@ void VoiceMenu::Jump_NextUnread(bool back_search)
         // The article opens; the notice comes before its announcement.
         Entry(true, false);
         showOpened();
+        // A walk under way goes on after the article jumped to.
+        if (IsAllRead())
+            m_allread_opened = {m_source, m_category, r};
     }
 }
 

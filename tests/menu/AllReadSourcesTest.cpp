@@ -1,5 +1,6 @@
 #include "AllReadFixture.h"
 
+#include "frame/VirtualKey.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "support/LoopbackHttpServer.h"
@@ -101,6 +102,34 @@ TEST_F(AllReadSourcesTest, ASourceWithoutReadMarksHasEachArticleReadOnceAndTheWa
         EXPECT_EQ(route(readAll()), c.route);
         EXPECT_FALSE(timerOn());
     }
+}
+
+TEST_F(AllReadSourcesTest, AWalkWithoutReadMarksGoesOnAfterTheArticleJumpedTo)
+{
+    addPlainSource("SourceName=号外\n"
+                   "Options=|0|1\n"
+                   "Category=速報\n"
+                   "Item=一報|http://127.0.0.1/n1|一報の本文。\n"
+                   "Item=二報|http://127.0.0.1/n2|二報の本文。\n"
+                   "Item=三報|http://127.0.0.1/n3|三報の本文。\n");
+    begin();
+    choose(1);
+    choose(1);
+    choose(1);
+    back();
+    vm().Select_(1, true, true, false);
+    press('A');
+    hush();
+    Clock::advance(100);
+    ClockTimer::fireDue();
+    ASSERT_EQ(vm().Get_KijiTitle(), "一報");
+
+    // "." in the article: the next one opens and the walk stays on.
+    hush();
+    press(VirtualKey::OemPeriod);
+    ASSERT_EQ(vm().Get_KijiTitle(), "二報");
+    ASSERT_TRUE(vm().IsAllRead());
+    EXPECT_EQ(route(run()), (QStringList{"三報", "連続読み上げ完了"}));
 }
 
 // The feed source over the loopback server, as the program uses it: A in its category list reads

@@ -272,8 +272,8 @@ private:
     void finishAllRead();
     // Caption and list after a walk or a jump opened an article.
     void showOpened();
-    // The category part of the unread jump in the headline list or an article: moves to category
-    // `category` silently and leaves the notice of the change in m_prefix.
+    // The unread jump into another category: from the headline list back one menu and into the
+    // headline list of `category`, speaking nothing.
     void switchCategory(qint16 category);
 
     IMenuHost &m_host;

@@ -6,6 +6,7 @@
 #include "menu/MenuServices.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -115,12 +116,16 @@ public:
     // (always there with `gaibu_browser`). Only http and https addresses are opened.
     void Open_URL(const QString &url, bool gaibu_browser) override;
 
-    // Continuous reading.
+    // Continuous reading. Key A starts it in the category list, the headline list, an article and
+    // the category bookmarks; the window's timer then calls Next_AllRead between two articles.
     void Start_AllRead() override;
     void Stop_AllRead(bool silent) override;
-    void Next_AllRead();
+    // One step: walks to the next unread article and opens it, or ends the walk.
+    void Next_AllRead() override;
     // The next unread article of a category, category with one, or bookmarked category with one; 0
-    // when there is none. The references receive what was found.
+    // when there is none. The references receive what was found. The two walks over categories
+    // download a list they find empty, once a walk, after announcing it; the step that downloads
+    // ends there (nothing found yet) so the announcement is heard before anything else.
     qint32 Get_NextUnread(qint16 s_idx, qint16 &c_idx, qint32 &k_idx);
     qint16 Get_NextUnreadCategory(qint16 s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
     qint32 Get_NextUnreadBkIdx(qint32 &bk_idx, qint16 &s_idx, qint16 &c_idx, qint32 &k_idx, bool beyond_category);
@@ -255,6 +260,26 @@ private:
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
 
+    // Continuous reading's own steps (VoiceMenuAllRead.cpp).
+    void resetAllReadPositions();
+    bool keepsNoMarks(qint16 source) const;
+    // The article a walk over categories takes next in a category, 0 when none.
+    qint32 walkArticle(qint16 source, qint16 category, qint32 &k_idx);
+    // Fetches a category without articles once a walk, announced first; true when it did.
+    bool fetchOnWalk(qint16 source, qint16 category, const QString &notice);
+    // The first source and its first category named by row `row` of bookmark.list.
+    bool findBookmarked(qint32 row, qint16 &source, qint16 &category);
+    // Goes back down the stack to `menu`; false, without moving, when it is not there.
+    bool backTo(qint16 menu);
+    // The silent moves and Enters of a step up to the found article's headline.
+    bool walkToFound();
+    void finishAllRead();
+    // Caption and list after a walk or a jump opened an article.
+    void showOpened();
+    // The unread jump into another category: from the headline list back one menu and into the
+    // headline list of `category`, speaking nothing.
+    void switchCategory(qint16 category);
+
     IMenuHost &m_host;
     IMenuDialogs &m_dialogs;
     MenuServices m_services;
@@ -307,4 +332,16 @@ private:
     qint16 m_allread_category = 0;
     qint32 m_allread_article = 0;
     qint32 m_allread_bookmark = 0;
+    // Where the walk opened an article last: a source without read marks goes on after it.
+    struct WalkPlace {
+        qint16 source = 0;
+        qint16 category = 0;
+        qint32 article = 0;
+    };
+    WalkPlace m_allread_opened;
+    // Categories the walk has downloaded (source in the high half): an empty or failed one is passed
+    // over afterwards instead of being fetched and announced again and again.
+    QSet<qint32> m_allread_fetched;
+    // The step downloaded a category; the next one goes on once its announcement has been heard.
+    bool m_allread_wait = false;
 };

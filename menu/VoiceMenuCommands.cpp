@@ -1,36 +1,7 @@
 #include "menu/VoiceMenu.h"
 
-// Continuous reading, the jump to the next unread article and the one-key commands. They need
-// commands that are not part of the program yet: until then each does nothing and answers the value
-// that changes nothing.
-
-void VoiceMenu::Start_AllRead() {}
-
-void VoiceMenu::Stop_AllRead(bool) {}
-
-void VoiceMenu::Next_AllRead() {}
-
-qint32 VoiceMenu::Get_NextUnread(qint16, qint16 &, qint32 &)
-{
-    return 0;
-}
-
-qint16 VoiceMenu::Get_NextUnreadCategory(qint16, qint16 &, qint32 &, bool)
-{
-    return 0;
-}
-
-qint32 VoiceMenu::Get_NextUnreadBkIdx(qint32 &, qint16 &, qint16 &, qint32 &, bool)
-{
-    return 0;
-}
-
-void VoiceMenu::Jump_NextUnread(bool back_search)
-{
-    // On a web page there are no unread articles: the same keys move by headlines.
-    if (m_ready && IsBrowser())
-        Jump_NextHeadline(back_search);
-}
+// The one-key commands. They need commands that are not part of the program yet: until then each
+// does nothing and answers the value that changes nothing.
 
 bool VoiceMenu::Move_BM(qint32)
 {

@@ -16,9 +16,9 @@
 
 namespace {
 
+using MenuTexts::isOn;
 using MenuTexts::kParseFailed;
 using MenuTexts::kTooLong;
-using MenuTexts::isOn;
 
 const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
@@ -68,7 +68,7 @@ EntryEnd VoiceMenu::enterSource(VoiceMenu &m, qint32 k, bool, bool)
     return EntryEnd::Common;
 }
 
-EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool, bool)
+EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool jump, bool)
 {
     m.m_category = qint16(k);
     if (!m.makeNewsList(m.m_source, m.m_category)) {
@@ -76,7 +76,9 @@ EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool, bool)
         return EntryEnd::Common;
     }
     m.Set_Menu(HeadlineList);
-    m.jumpToFirstUnread();
+    // Continuous reading moves to the article it found by itself.
+    if (!jump)
+        m.jumpToFirstUnread();
     return EntryEnd::Common;
 }
 
@@ -160,12 +162,23 @@ void VoiceMenu::buildSourceBookmarks(VoiceMenu &m)
     m.m_items = m.m_bmlist2 ? m.m_bmlist2->Get_Items(1) : QStringList();
 }
 
-EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool, bool)
+EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, bool)
 {
     if (!m.m_news_s || !m.m_bmlist)
         return EntryEnd::Common;
     const QString sourceName = m.m_bmlist->Get_Param(k, 1);
     const QString categoryName = m.m_bmlist->Get_Param(k, 2);
+    if (jump && m.IsAllRead() && m.m_allread_source > 0 && m.m_allread_category > 0) {
+        // Continuous reading opens the category its search found and announced (the first of a
+        // name two sources share), not another one of the same name.
+        m.m_source = m.m_allread_source;
+        m.m_category = m.m_allread_category;
+        if (m.makeNewsList(m.m_source, m.m_category))
+            m.Set_Menu(HeadlineList);
+        if (m.m_menu != HeadlineList)
+            m.m_text = kListFailed;
+        return EntryEnd::Common;
+    }
     // Every match is tried; a later one builds the headline list again in place.
     for (qint16 i = 1; i <= m.m_news_s->Get_Num(); ++i) {
         if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))

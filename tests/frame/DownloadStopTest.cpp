@@ -34,9 +34,11 @@ protected:
     // Enter, the click timer's tick, and `keys` once the server has the request.
     void enterAndPressMeanwhile(const std::function<void()> &keys)
     {
+        // This round's request, not an earlier round's.
+        const qsizetype before = server.requests().size();
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (server.requests().isEmpty())
+            if (server.requests().size() <= before)
                 return;
             poll.stop();
             keys();

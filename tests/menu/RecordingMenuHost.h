@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the main window: records every call, in order, as one line of text.
 class RecordingMenuHost : public IMenuHost
 {
@@ -15,6 +17,10 @@ public:
 
     QStringList calls;
     QList<Fatal> fatals;
+    // Run after the call is recorded, when set: a test's own timers, or keys arriving while the
+    // voice menu lets events run.
+    std::function<void(MenuTimer timer, bool enabled)> onTimer;
+    std::function<void()> onYield;
 
     void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
     void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
@@ -26,6 +32,6 @@ public:
     void setProgressBarWidth(int width) override { calls << QStringLiteral("progress %1").arg(width); }
     void setCaption(const QString &caption) override { calls << QStringLiteral("caption ") + caption; }
     void setProgressMute(bool mute) override { calls << QStringLiteral("progress mute ") + (mute ? "on" : "off"); }
-    void yieldToEvents() override { calls << QStringLiteral("yield"); }
+    void yieldToEvents() override;
     void fatalMessage(const QString &text, MessageIcon icon) override;
 };

@@ -170,8 +170,6 @@ bool AudioPlayer::pumpDevice()
         m_sinceProgress.restart();
     }
     // Write what the device takes, utterance after utterance, so one follows the other without a gap.
-    // Starts are told after the walk: a listener may add to the queue.
-    QList<quint64> nowStarted;
     bool waiting = false;
     for (Utterance &u : m_queue) {
         if (u.written < u.pcm.size()) {
@@ -181,10 +179,6 @@ bool AudioPlayer::pumpDevice()
                 u.written += n;
                 m_streamUs += durationUs(n);
                 m_sinceProgress.restart();
-            }
-            if (!u.started && u.written > 0) {
-                u.started = true;
-                nowStarted.append(u.id);
             }
         }
         if (u.written < u.pcm.size()) {
@@ -196,16 +190,28 @@ bool AudioPlayer::pumpDevice()
         if (u.endUs < 0)
             u.endUs = m_streamUs;
     }
-    for (quint64 id : nowStarted)
-        emit started(id);
-    // A listener may have cleared the queue, and with it the stream.
-    if (!m_sink)
-        return true;
     // The device says how far it has played; when it ran dry it had played all it was given then.
+    // An utterance starts, as far as listeners know, when it is in front and being played: the one
+    // before has been told to end first, though its successor's audio went out behind it already.
     const qint64 doneUs = qMax(playedUs + kEndSlackUs, m_idleAtUs);
-    while (!m_queue.isEmpty() && m_queue.first().endUs >= 0 && m_queue.first().endUs <= doneUs)
+    while (!m_queue.isEmpty()) {
+        Utterance &front = m_queue.first();
+        if (!front.started && front.written > 0) {
+            front.started = true;
+            const quint64 id = front.id;
+            emit started(id);
+            // A listener may have changed the queue, or cleared it and the stream with it.
+            if (!m_sink)
+                return true;
+            continue;
+        }
+        if (front.endUs < 0 || front.endUs > doneUs)
+            break;
         finishFront();
-    if (m_queue.isEmpty() || !m_sink)
+        if (!m_sink)
+            return true;
+    }
+    if (m_queue.isEmpty())
         return true;
     const bool unplayed = waiting || doneUs < m_streamUs;
     if (!unplayed || m_sink->state() == QAudio::SuspendedState)

@@ -6,10 +6,10 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 } // namespace
 
-QString BodyCut::cut(const QString &text, const QList<Pair> &pairs)
+QString BodyCut::cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs)
 {
     if (pairs.isEmpty())
-        return kLineEnd + text;
+        return noPairs == NoPairs::LineEndFirst ? kLineEnd + text : text;
     if (pairs.size() == 1)
         return cutOnePair(text, pairs.first());
     return cutPairs(text, pairs);

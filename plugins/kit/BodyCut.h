@@ -13,11 +13,14 @@ public:
         QString end;
     };
 
-    // With no pair: CR LF and the whole text. With one pair: CR LF and the text between the start
+    // What a page with no pair gives: CR LF and the whole text, or (for the site source) the text alone.
+    enum class NoPairs { LineEndFirst, TextAlone };
+
+    // With no pair: the whole text, as `noPairs` says. With one pair: CR LF and the text between the start
     // marker (or the top, when it is missing or empty) and the end marker (or the end, when it is
     // missing or empty). With several: CR LF and the cut of each pair found, each pair searched from
     // where the one before it ended. "" when nothing was cut.
-    static QString cut(const QString &text, const QList<Pair> &pairs);
+    static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst);
 
 private:
     static QString cutOnePair(const QString &text, const Pair &pair);

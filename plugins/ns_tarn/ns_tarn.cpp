@@ -180,11 +180,11 @@ QString ns_tarn::Get_Contents(qint16 category, qint32 idx)
         if (text.isEmpty())
             return QString();
         const QList<BodyCut::Pair> pairs = keyPairs(category);
-        body = BodyCut::cut(text, pairs);
+        body = BodyCut::cut(text, pairs, BodyCut::NoPairs::TextAlone);
         if (body.isEmpty()) {
             // The same bytes read as the system code page: a page whose encoding was guessed wrong.
             QString unused;
-            body = BodyCut::cut(m_http->Get2(url, referer, unused, nkfOption), pairs);
+            body = BodyCut::cut(m_http->Get2(url, referer, unused, nkfOption), pairs, BodyCut::NoPairs::TextAlone);
         }
     }
     if (body.isEmpty())

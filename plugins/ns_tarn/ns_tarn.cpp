@@ -1,5 +1,6 @@
 #include "plugins/ns_tarn/ns_tarn.h"
 
+#include "platform/DownloadCancel.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/SortType.h"
 #include "plugins/kit/TemplateFill.h"
@@ -90,9 +91,15 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     // Stamped before anything is downloaded: a list whose pages all fail counts as made too.
     list->made.stamp();
     m_listStarted = false;
+    // A stop the user asked for during one page holds for the pages after it: the list keeps what
+    // was read before.
+    const quint64 generation = DownloadCancel::generation();
     const qint16 pages = m_param.Get_CategoryURLNum(category);
-    for (qint16 page = 1; page <= pages; ++page)
+    for (qint16 page = 1; page <= pages; ++page) {
+        if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
+            break;
         Read_NewsPage(category, page);
+    }
     list = news(category);
     if (list)
         SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
@@ -113,11 +120,14 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     QString nkfOption;
     const QString text = m_http->Get2(url, m_param.Get_BaseURL(), location, nkfOption);
     list = news(category);
-    // A page that could not be had adds nothing, even for a pattern that matches an empty text.
-    if (!list || !m_regex || text.isEmpty())
+    // A page that could not be had adds nothing, even for a pattern that matches an empty text; and
+    // a category without an item pattern has no headlines (an empty pattern would match at every
+    // position of the page and list one empty headline).
+    const QString pattern = m_param.Get_RegExp(category);
+    if (!list || !m_regex || text.isEmpty() || pattern.isEmpty())
         return list ? qint32(list->items.size()) : 0;
 
-    m_regex->Pattern = m_param.Get_RegExp(category);
+    m_regex->Pattern = pattern;
     const QList<RegExpMatch> matches = m_regex->Execute(text);
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);

@@ -1,6 +1,9 @@
 #include "SiteSourceFixture.h"
 
+#include "platform/DownloadCancel.h"
+
 #include <QHash>
+#include <QTimer>
 
 namespace {
 
@@ -156,6 +159,45 @@ TEST_F(SiteNewsList, APageThatCannotBeHadAddsNothing)
     ASSERT_TRUE(init(r));
     ASSERT_TRUE(source.Make_NewsList(1));
     EXPECT_EQ(source.Get_NewsNum(1), 0);
+}
+
+TEST_F(SiteNewsList, ACategoryWithoutItemPatternListsNothing)
+{
+    serveList("/list.html", link("s/1", "one"));
+    Rules r;
+    r.more = QStringLiteral("[Category]\r\nCategory2=Other,list.html\r\n[NewsTitle]\r\nCategory2=$2\r\n");
+    ASSERT_TRUE(init(r));
+    ASSERT_TRUE(source.Make_NewsList(2));
+    EXPECT_EQ(source.Get_NewsNum(2), 0);
+    EXPECT_EQ(requestsFor("/list.html"), 1);
+    ASSERT_TRUE(source.Make_NewsList(1));
+    EXPECT_EQ(titles(), QStringList{"one"});
+}
+
+TEST_F(SiteNewsList, AStopDuringOnePageHoldsForThePagesAfterIt)
+{
+    serveList("/list.html", link("s/1", "first"));
+    server.on("/slow.html", HttpScript().contentLength(1000).piece("<a href=").stall());
+    serveList("/more.html", link("s/2", "second"));
+    Rules r;
+    r.pages = QStringList{QStringLiteral("list.html"), QStringLiteral("slow.html"), QStringLiteral("more.html")};
+    ASSERT_TRUE(init(r));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (requestsFor("/slow.html") == 0)
+            return;
+        poll.stop();
+        DownloadCancel::request();
+    });
+    poll.start(5);
+    EXPECT_TRUE(source.Make_NewsList(1));
+    EXPECT_FALSE(poll.isActive());
+    EXPECT_EQ(titles(), QStringList{"first"});
+    EXPECT_EQ(requestsFor("/more.html"), 0);
+    // The next list is read whole again.
+    server.on("/slow.html", HttpScript().body(link("s/3", "third")));
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_EQ(titles(), (QStringList{"first", "third", "second"}));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "plugins/ns_tarn4/ns_tarn4.h"
 
+#include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/SortType.h"
-#include "plugins/ns_tarn4/BodyCut.h"
 #include "sources/FileT.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
@@ -141,10 +141,19 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
     const QString url = Get_URL(number, idx);
     const QString text = c->feed->Get_Contents(i->feedIndex.toInt());
     // A page that could not be fetched has nothing to cut either: the user hears where it is.
-    QString result = text.isEmpty() ? QString() : BodyCut::cut(text, *c->param);
+    QString result = text.isEmpty() ? QString() : BodyCut::cut(text, markerPairs(*c->param));
     if (result.isEmpty())
         result = PluginText::fallback(PluginText::Fallback::Short, url);
     return applyReplaceRules(result, *c->param);
+}
+
+QList<BodyCut::Pair> ns_tarn4::markerPairs(const CModuleParam4 &param)
+{
+    QList<BodyCut::Pair> pairs;
+    const qint16 count = param.Get_BodyNum();
+    for (qint16 i = 1; i <= count; ++i)
+        pairs.append({param.Get_BodyStart(i), param.Get_BodyEnd(i)});
+    return pairs;
 }
 
 QString ns_tarn4::applyReplaceRules(QString text, const CModuleParam4 &param)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RegExp.h"
+#include "plugins/kit/BodyCut.h"
 #include "plugins/ns_tarn4/FeedCategory.h"
 #include "plugins/ns_tarn4/FeedFiles.h"
 
@@ -54,6 +55,7 @@ private:
     QString paramFolder() const;
     void addCategory(const QString &path);
     QString applyReplaceRules(QString text, const CModuleParam4 &param);
+    static QList<BodyCut::Pair> markerPairs(const CModuleParam4 &param);
 
     std::unique_ptr<CHttp> m_http;
     std::unique_ptr<RegExp> m_regex;

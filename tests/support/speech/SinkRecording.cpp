@@ -43,15 +43,20 @@ SinkRecording::SinkRecording(int latencyMs)
 
 void SinkRecording::catchUp()
 {
-    // The recording lags real time by parec's start and its pieces: wait until it holds everything
-    // up to the moment of this call.
+    // The recording lags real time by parec's start and its pieces, by more on a busy machine: wait
+    // until it holds everything up to the moment of this call and has gone quiet since, so the end
+    // of the last sound is in.
+    constexpr qint64 kQuietMs = 1000;
     const qint64 now = m_since.elapsed();
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
+    while (waited.elapsed() < 15000) {
         collect();
-        if (m_startMs >= 0 && m_startMs + recordedMs() >= now)
-            return;
+        if (m_startMs >= 0 && m_startMs + recordedMs() >= now) {
+            const QList<Span> spans = soundSpans(m_pcm, kRate);
+            if (spans.isEmpty() || recordedMs() - spans.last().endMs >= kQuietMs)
+                return;
+        }
         m_parec.waitForReadyRead(50);
     }
 }

@@ -40,7 +40,7 @@ public:
     QList<Span> sound(int joinMs = 300, int minMs = 60) const { return soundSpans(m_pcm, kRate, joinMs, minMs); }
     // Milliseconds of sound between two points of the recording.
     qint64 soundMsBetween(qint64 fromMs, qint64 toMs) const;
-    // Waits until the recording holds everything played up to now.
+    // Waits until the recording holds everything played up to now and a second of quiet after it.
     void catchUp();
     // Milliseconds since the recorder was made, on the recording's own time line.
     qint64 nowMs() const { return m_since.elapsed() - qMax<qint64>(0, m_startMs); }

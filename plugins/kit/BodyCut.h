@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Cuts an article body out of a page by a rule file's start and end markers. Every search is
+// case-sensitive and finds the first occurrence at or after its position.
+class BodyCut
+{
+public:
+    struct Pair {
+        QString start;
+        QString end;
+    };
+
+    // What a page with no pair gives: CR LF and the whole text, or (for the site source) the text alone.
+    enum class NoPairs { LineEndFirst, TextAlone };
+
+    // With no pair: the whole text, as `noPairs` says. With one pair: CR LF and the text between the start
+    // marker (or the top, when it is missing or empty) and the end marker (or the end, when it is
+    // missing or empty). With several: CR LF and the cut of each pair found, each pair searched from
+    // where the one before it ended. "" when nothing was cut.
+    static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst);
+
+private:
+    static QString cutOnePair(const QString &text, const Pair &pair);
+    static QString cutPairs(const QString &text, const QList<Pair> &pairs);
+};

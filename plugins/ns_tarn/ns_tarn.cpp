@@ -1,0 +1,274 @@
+#include "plugins/ns_tarn/ns_tarn.h"
+
+#include "platform/DownloadCancel.h"
+#include "plugins/kit/PluginText.h"
+#include "plugins/kit/SortType.h"
+#include "plugins/kit/TemplateFill.h"
+#include "webtext/CHttp.h"
+
+#include <QPair>
+#include <QSet>
+
+namespace {
+
+const QString kStoredAbsolute = QStringLiteral("^(https?|file):///?");
+
+bool isWebUrl(const QString &url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+bool isFileUrl(const QString &url)
+{
+    return url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ns_tarn::ns_tarn() = default;
+
+ns_tarn::~ns_tarn()
+{
+    ExitInstance();
+}
+
+bool ns_tarn::InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                           qint32 send_tout, const QString &fparam)
+{
+    ExitInstance();
+    m_http = std::make_unique<CHttp>();
+    m_regex = std::make_unique<RegExp>();
+    m_charRef.InitInstance();
+    m_http->InitInstance(useragent, proxy, con_tout, recv_tout, send_tout);
+    m_regex->Global = true;
+    m_regex->IgnoreCase = true;
+
+    const bool usable = m_param.InitInstance(fparam);
+    m_lists.clear();
+    m_lists.resize(size_t(qMax<qint16>(m_param.Get_CategoryNum(), 0)));
+    m_listStarted = false;
+    return usable;
+}
+
+void ns_tarn::ExitInstance()
+{
+    m_http.reset();
+    m_regex.reset();
+}
+
+QString ns_tarn::Get_SourceName()
+{
+    return m_param.Get_SourceName();
+}
+
+qint16 ns_tarn::Get_CategoryNum()
+{
+    return m_param.Get_CategoryNum();
+}
+
+QString ns_tarn::Get_CategoryName(qint16 category)
+{
+    return m_param.Get_CategoryName(category);
+}
+
+QStringList ns_tarn::Get_CategoryNames()
+{
+    QStringList names;
+    for (qint16 i = 1; i <= m_param.Get_CategoryNum(); ++i)
+        names.append(m_param.Get_CategoryName(i));
+    return names;
+}
+
+bool ns_tarn::Make_NewsList(qint16 category, bool reload)
+{
+    // The host asks only for categories it was given; any other number is a failed call.
+    CategoryNews *list = news(category);
+    if (!list || !m_http)
+        return false;
+    if (!reload && list->made.isFresh())
+        return true;
+    // Stamped before anything is downloaded: a list whose pages all fail counts as made too.
+    list->made.stamp();
+    m_listStarted = false;
+    // A stop the user asked for during one page holds for the pages after it: the list keeps what
+    // was read before.
+    const quint64 generation = DownloadCancel::generation();
+    const qint16 pages = m_param.Get_CategoryURLNum(category);
+    for (qint16 page = 1; page <= pages; ++page) {
+        if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
+            break;
+        Read_NewsPage(category, page);
+    }
+    list = news(category);
+    if (list)
+        SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
+    return true;
+}
+
+qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
+{
+    const QString url = m_param.Get_CategoryURL(category, page);
+    CategoryNews *list = news(category);
+    if (!list || !m_http || !m_regex)
+        return 0;
+    if (!m_listStarted) {
+        list->items.clear();
+        m_listStarted = true;
+    }
+    QString location;
+    QString nkfOption;
+    const QString text = m_http->Get2(url, m_param.Get_BaseURL(), location, nkfOption);
+    list = news(category);
+    // A page that could not be had adds nothing, even for a pattern that matches an empty text; and
+    // a category without an item pattern has no headlines (an empty pattern would match at every
+    // position of the page and list one empty headline).
+    const QString pattern = m_param.Get_RegExp(category);
+    if (!list || !m_regex || text.isEmpty() || pattern.isEmpty())
+        return list ? qint32(list->items.size()) : 0;
+
+    m_regex->Pattern = pattern;
+    const QList<RegExpMatch> matches = m_regex->Execute(text);
+    const QString urlPart = m_param.Get_URLPart(category);
+    const QString titlePart = m_param.Get_TitlePart(category);
+    const QString datePart = m_param.Get_DatePart(category);
+    const QString pageText = QString::number(page);
+    // The same headline on two pages, or twice on one, is listed once.
+    QSet<QPair<QString, QString>> listed;
+    listed.reserve(list->items.size() + matches.size());
+    for (const NewsItem &i : list->items)
+        listed.insert({i.url, i.title});
+    for (const RegExpMatch &m : matches) {
+        NewsItem i;
+        i.url = TemplateFill::fill(urlPart, m.SubMatches);
+        i.title = m_charRef.decode(TemplateFill::fill(titlePart, m.SubMatches));
+        const QPair<QString, QString> key{i.url, i.title};
+        if (listed.contains(key))
+            continue;
+        listed.insert(key);
+        i.date = TemplateFill::fill(datePart, m.SubMatches);
+        i.page = pageText;
+        list->items.append(std::move(i));
+    }
+    return qint32(list->items.size());
+}
+
+qint32 ns_tarn::Get_NewsNum(qint16 category)
+{
+    const CategoryNews *list = news(category);
+    return list ? qint32(list->items.size()) : 0;
+}
+
+QStringList ns_tarn::Get_NewsList(qint16 category)
+{
+    QStringList texts;
+    if (const CategoryNews *list = news(category)) {
+        texts.reserve(list->items.size());
+        for (const NewsItem &i : list->items)
+            texts.append(i.date.isEmpty() ? i.title : i.title + QStringLiteral(" (") + i.date + QLatin1Char(')'));
+    }
+    return texts;
+}
+
+QString ns_tarn::Get_Contents(qint16 category, qint32 idx)
+{
+    const NewsItem *found = item(category, idx);
+    if (!found || !m_http)
+        return QString();
+    const qint16 page = found->page.toShort();
+    QString referer = m_param.Get_CategoryURL(category, page);
+    const qsizetype query = referer.indexOf(u'?');
+    if (query >= 0)
+        referer.truncate(query);
+    const QString url = Get_URL(category, idx);
+
+    QString body;
+    QString location;
+    if (isFollowable(url, category, page)) {
+        QString nkfOption;
+        const QString text = m_http->Get2(url, referer, location, nkfOption);
+        if (text.isEmpty())
+            return QString();
+        const QList<BodyCut::Pair> pairs = keyPairs(category);
+        body = BodyCut::cut(text, pairs, BodyCut::NoPairs::TextAlone);
+        if (body.isEmpty()) {
+            // The same bytes read as the system code page: a page whose encoding was guessed wrong.
+            QString unused;
+            body = BodyCut::cut(m_http->Get2(url, referer, unused, nkfOption), pairs, BodyCut::NoPairs::TextAlone);
+        }
+    }
+    if (body.isEmpty())
+        body = PluginText::fallback(PluginText::Fallback::Long, url);
+    body = applyReplaceRules(body, category);
+    // Later reads go straight to where the article was found; its title, the read mark's key, stays.
+    if (NewsItem *read = item(category, idx); read && !location.isEmpty())
+        read->url = location;
+    return m_charRef.decode(body);
+}
+
+QList<BodyCut::Pair> ns_tarn::keyPairs(qint16 category) const
+{
+    QList<BodyCut::Pair> pairs;
+    const qint16 count = m_param.Get_ContentsKeyNum(category);
+    for (qint16 i = 1; i <= count; ++i)
+        pairs.append({m_param.Get_ContentsStartKey(category, i), m_param.Get_ContentsEndKey(category, i)});
+    return pairs;
+}
+
+QString ns_tarn::applyReplaceRules(QString body, qint16 category)
+{
+    if (!m_regex)
+        return body;
+    const qint16 rules = m_param.Get_ReplaceNum(category);
+    for (qint16 i = 1; i <= rules; ++i) {
+        m_regex->Pattern = m_param.Get_ReplaceFromKey(category, i);
+        body = m_regex->Replace(body, m_param.Get_ReplaceToKey(category, i));
+    }
+    return body;
+}
+
+bool ns_tarn::isFollowable(const QString &url, qint16 category, qint16 page) const
+{
+    return isWebUrl(url) || (isFileUrl(url) && isFileUrl(m_param.Get_CategoryURL(category, page)));
+}
+
+QString ns_tarn::Get_URL(qint16 category, qint32 idx)
+{
+    const NewsItem *i = item(category, idx);
+    if (!i || !m_regex)
+        return QString();
+    m_regex->Pattern = kStoredAbsolute;
+    return m_regex->Test(i->url) ? i->url : m_param.Get_BaseURL() + i->url;
+}
+
+QString ns_tarn::Get_Title(qint16 category, qint32 idx)
+{
+    const NewsItem *i = item(category, idx);
+    return i ? i->title : QString();
+}
+
+QString ns_tarn::Get_Date(qint16 category, qint32 idx)
+{
+    const NewsItem *i = item(category, idx);
+    return i ? i->date : QString();
+}
+
+QStringList ns_tarn::Get_Option()
+{
+    return {QString(), QStringLiteral("0"), QStringLiteral("0")};
+}
+
+ns_tarn::CategoryNews *ns_tarn::news(qint16 category)
+{
+    if (category < 1 || category > m_param.Get_CategoryNum() || size_t(category) > m_lists.size())
+        return nullptr;
+    return &m_lists[size_t(category - 1)];
+}
+
+ns_tarn::NewsItem *ns_tarn::item(qint16 category, qint32 idx)
+{
+    CategoryNews *list = news(category);
+    if (!list || idx < 1 || idx > list->items.size())
+        return nullptr;
+    return &list->items[idx - 1];
+}

@@ -1,0 +1,106 @@
+#include "SiteSourceFixture.h"
+
+#include "webtext/CHttp.h"
+
+#include <random>
+
+namespace {
+
+using SiteBadInput = SiteSourceTest;
+
+// The expression engine gives up on a pattern that backtracks without end, and the list is made
+// with what was found before it; nothing hangs.
+TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
+{
+    const QByteArray page = link("s/1", "before") + QByteArray(1 << 20, 'a') + "c<b>";
+    server.on("/list.html", HttpScript().body(page));
+    struct Case {
+        const char *pattern;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b", "$2"},
+        {"(a|aa)+b", "$1"},
+        {"(.*a){12}<b>", "x"},
+        {"<a href=\"(.*)\">(.*)</a>(.*)*<b>", "$2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Rules r;
+        r.pattern = QString::fromLatin1(c.pattern);
+        r.title = QString::fromLatin1(c.title);
+        ASSERT_TRUE(init(r));
+        EXPECT_TRUE(source.Make_NewsList(1, true));
+        EXPECT_LE(source.Get_NewsNum(1), 1);
+    }
+}
+
+TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)
+{
+    QByteArray binary(300000, '\0');
+    std::mt19937 rng(7);
+    for (char &b : binary)
+        b = char(rng());
+    binary += link("s/1", "after binary");
+    server.on("/cut.html", HttpScript().contentLength(5000).body(link("s/2", "cut short")));
+    server.on("/binary.html", HttpScript().body(binary));
+    server.on("/huge.html", HttpScript().contentLength(CHttp::kMaxBody + 1).body(link("s/3", "huge")));
+    server.on("/s/1", HttpScript().body(binary));
+    server.on("/s/4", HttpScript().contentLength(5000).body("<p>cut article"));
+    serveList("/list.html", link("s/1", "binary article") + link("s/4", "cut article"));
+    Rules r;
+    r.pages = QStringList{QStringLiteral("cut.html"), QStringLiteral("binary.html"), QStringLiteral("huge.html"),
+                          QStringLiteral("list.html")};
+    ASSERT_TRUE(init(r));
+    ASSERT_TRUE(source.Make_NewsList(1));
+    // Only the complete pages count; a binary page is read up to its first NUL, as any page is.
+    EXPECT_EQ(titles(), (QStringList{"binary article", "cut article"}));
+    EXPECT_FALSE(source.Get_Contents(1, 1).contains(QChar(0)));
+    EXPECT_EQ(source.Get_Contents(1, 2), QString());
+}
+
+TEST_F(SiteBadInput, RuleFilesOfRandomBytes)
+{
+    std::mt19937 rng(33);
+    const QByteArray pieces[] = {"[NewsSource]\n",
+                                 "[Category]\n",
+                                 "[NewsURL_RegExp]\n",
+                                 "[NewsURL]\n",
+                                 "[NewsTitle]\n",
+                                 "[NewsDate]\n",
+                                 "[NewsBodyStartEnd]\n",
+                                 "[NewsBodyReplace]\n",
+                                 "Category1=a,b\n",
+                                 "Category999=x,y\n",
+                                 "AllCategory=",
+                                 "\\/",
+                                 "$1",
+                                 ",",
+                                 "/",
+                                 "\n"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int parts = int(rng() % 40);
+        for (int i = 0; i < parts; ++i) {
+            if (rng() % 2)
+                bytes += pieces[rng() % std::size(pieces)];
+            else
+                bytes += char(rng());
+        }
+        data.writeFile(QStringLiteral("param/ns_site.param"), bytes);
+        const bool usable = source.InitInstance(QStringLiteral("UA"), QString(), 100, 100, 100,
+                                                data.filePath(QStringLiteral("param/ns_site.param")));
+        const qint16 count = source.Get_CategoryNum();
+        EXPECT_EQ(usable, count > 0 && messages.isEmpty());
+        EXPECT_EQ(source.Get_CategoryNames().size(), count);
+        EXPECT_LE(messages.size(), 1);
+        // Whatever was read, its first category answers (its pages are no addresses to fetch).
+        if (count > 0) {
+            EXPECT_TRUE(source.Make_NewsList(1, true));
+            EXPECT_GE(source.Get_NewsNum(1), 0);
+        }
+        messages.clear();
+    }
+}
+
+} // namespace

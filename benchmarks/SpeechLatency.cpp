@@ -174,7 +174,7 @@ bool measure(EspeakEngine &engine, int n, int rounds)
     report("stop to end of output (AudioStop)", stopToEnd);
     report("stop() call (output silenced)", stopCall);
     report("gap between lines (run of 20)", gaps);
-    report("reading gap, each line after a stop", plain);
+    report("reading gap (stop, then speak)", plain);
     report("reading gap, next line hinted", hinted);
     std::printf("  run: %zu starts, %zu ends; load afterwards %s\n", startAt.size(), stopAt.size(),
                 loadAverage().constData());

@@ -356,6 +356,15 @@ void OpenJTalkVoice::takeAhead(Text &text)
             chunk.state = State::Making;
         }
     }
+    // Hinted chunks the text did not take are set aside, so its own have the machine; they are made
+    // again once it has what it needs.
+    for (Ahead &ahead : m_ahead) {
+        if (OpenJTalkSynth *synth = m_aheadSynths.take(ahead.run)) {
+            synth->cancel();
+            synth->deleteLater();
+        }
+        ahead.run = 0;
+    }
 }
 
 void OpenJTalkVoice::dropAhead(qsizetype at)

@@ -358,12 +358,12 @@ TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettings
     struct Case {
         const char *name;
         std::optional<int> pitch;
-        QStringList made; // by processes from the hint on, sorted: chunks are made side by side
+        bool reused;
     };
     const Case cases[] = {
-        {"same settings", std::nullopt, chunks},
-        {"same pitch given", 0, chunks},
-        {"another pitch", 30, chunks + chunks.mid(0, 2)},
+        {"same settings", std::nullopt, true},
+        {"same pitch given", 0, true},
+        {"another pitch", 30, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,14 +382,18 @@ TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettings
 
         // The program stops before every text it speaks: that keeps what was made.
         r->engine.stop();
+        const qsizetype hinted = madeByProcesses().size();
         ASSERT_TRUE(r->engine.speak(text));
         ASSERT_TRUE(r->waitForStops(1));
         EXPECT_EQ(r->starts.size(), 1);
-        QStringList made = madeByProcesses();
-        made.sort();
-        QStringList expected = c.made;
-        expected.sort();
-        EXPECT_EQ(made, expected);
+        // Made by processes once the text was handed over: only what the hint left, or all of it.
+        const QStringList made = madeByProcesses().mid(hinted);
+        if (c.reused) {
+            EXPECT_EQ(made, QStringList{chunks[2]});
+        } else {
+            for (const QString &chunk : chunks)
+                EXPECT_TRUE(made.contains(chunk)) << qPrintable(chunk);
+        }
         // Heard whole, in order, with the settings of the text.
         EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
         for (const Made &m : r->made(QStringLiteral("openjtalk")))

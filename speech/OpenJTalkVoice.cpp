@@ -325,7 +325,6 @@ void OpenJTalkVoice::startAhead()
         next->run = ++m_nextRun;
         connectDone(synth, next->run);
         m_aheadSynths.insert(next->run, synth);
-        ++m_aheadRuns;
         synth->start(next->text, next->settings);
     }
 }

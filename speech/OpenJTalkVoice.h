@@ -39,9 +39,6 @@ public:
     void speak(const Job &job) override;
     void stop() override;
     void prepare(const Job &job) override;
-    // Chunks made, or being made, ahead of their text, and how many processes that has run.
-    int aheadCount() const { return int(m_ahead.size()); }
-    int aheadRuns() const { return m_aheadRuns; }
 
     static OpenJTalkSynth::Settings settingsOf(const Job &job);
 
@@ -111,7 +108,6 @@ private:
     QList<Ahead> m_ahead;                           // oldest hint first
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
     quint64 m_nextHint = 0;
-    int m_aheadRuns = 0;
     OpenJTalkSynth::Settings m_lastSettings;
     bool m_spoken = false;
     QString m_wavDir;

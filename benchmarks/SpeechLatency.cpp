@@ -3,7 +3,10 @@
 //  - hand-over: from speak() with a 20-character line to the first audio going out (AudioStart);
 //  - stop: from stop() to the end of output (the AudioStop the program waits for), and the time
 //    stop() itself takes, in which the output is silenced;
-//  - gap: in a run of 20 queued lines, from the end of one line to the start of the next.
+//  - gap: in a run of 20 queued lines, from the end of one line to the start of the next;
+//  - reading gap: 20 lines read as the program reads an article, each handed over (after a stop)
+//    once the one before has ended, from that end to the next start; with the hint, each line's
+//    start also tells the engine the line after it.
 // Usage: bench_speech_latency [rounds] [engine]   (with no audio device, audio is timed, not heard)
 
 #include "speech/EspeakEngine.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -60,6 +64,38 @@ QByteArray loadAverage()
 double msSince(const QElapsedTimer &clock, qint64 ns)
 {
     return double(clock.nsecsElapsed() - ns) / 1e6;
+}
+
+// Lines read one at a time, as the program reads an article; empty when a wait ran out.
+std::vector<double> readingGaps(EspeakEngine &engine, const std::function<QString(int)> &line, bool hint)
+{
+    constexpr int kLines = 20;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> gaps;
+    int next = 0;
+    int ended = 0;
+    qint64 endedAt = -1;
+    const auto onStart = QObject::connect(&engine, &SpeechEngine::AudioStart, [&] {
+        if (endedAt >= 0)
+            gaps.push_back(msSince(clock, endedAt));
+        if (hint && next < kLines)
+            engine.prepare(line(next));
+    });
+    const auto onStop = QObject::connect(&engine, &SpeechEngine::AudioStop, [&] {
+        endedAt = clock.nsecsElapsed();
+        ++ended;
+        if (next < kLines) {
+            engine.stop();
+            engine.speak(line(next++));
+        }
+    });
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(line(next++));
+    const bool ran = waitFor(stops, kLines, 300000);
+    QObject::disconnect(onStart);
+    QObject::disconnect(onStop);
+    return ran ? gaps : std::vector<double>();
 }
 
 // One voice: false when a wait ran out.
@@ -126,11 +162,20 @@ bool measure(EspeakEngine &engine, int n, int rounds)
     for (size_t i = 0; i + 1 < startAt.size() && i < stopAt.size(); ++i)
         gaps.push_back(double(startAt[i + 1] - stopAt[i]) / 1e6);
 
+    // Lines 20 onwards, so none of them was queued or hinted above.
+    const auto later = [&](int i) { return line(20 + i) + QString::number(i); };
+    const std::vector<double> plain = readingGaps(engine, later, false);
+    const std::vector<double> hinted = readingGaps(engine, later, true);
+    if (plain.empty() || hinted.empty())
+        return false;
+
     std::printf("  %-34s %7.2f ms\n", "first line after start-up", firstEver);
     report("hand-over to first audio", handOver);
     report("stop to end of output (AudioStop)", stopToEnd);
     report("stop() call (output silenced)", stopCall);
     report("gap between lines (run of 20)", gaps);
+    report("reading gap (stop, then speak)", plain);
+    report("reading gap, next line hinted", hinted);
     std::printf("  run: %zu starts, %zu ends; load afterwards %s\n", startAt.size(), stopAt.size(),
                 loadAverage().constData());
     return true;

@@ -20,10 +20,10 @@
 
 namespace {
 
-using MenuTexts::kParseFailed;
-using MenuTexts::kTooLong;
-using MenuTexts::kReadingStopped;
 using MenuTexts::isOn;
+using MenuTexts::kParseFailed;
+using MenuTexts::kReadingStopped;
+using MenuTexts::kTooLong;
 
 const QString kReadingStarted = QStringLiteral("読み上げ開始");
 const QString kReadingDone = QStringLiteral("読み上げ完了");
@@ -146,22 +146,31 @@ bool VoiceMenu::Read_Message()
         return false;
     const bool allRead = IsAllRead();
     if (m_mdata->Have_Message() && m_readable) {
-        g.CurLineText = m_mdata->Get_Message(1, g.CurLineType, false, isOn(kDisplayText), false);
         const QString choice = CSettings::instance().Get_(allRead ? kLinkTextAllRead : kLinkText);
-        if (isLink(g.CurLineType)) {
-            if (choice == QLatin1String("1")) {
-                m_regexp->Pattern = QStringLiteral("([a-z]+)://.+");
-                g.CurLineText = m_regexp->Replace(g.CurLineText, QStringLiteral("$1"));
-            } else if (choice == QLatin1String("2")) {
-                g.CurLineText.clear();
+        const auto spoken = [&](QString text, qint16 kind) {
+            if (isLink(kind)) {
+                if (choice == QLatin1String("1")) {
+                    m_regexp->Pattern = QStringLiteral("([a-z]+)://.+");
+                    text = m_regexp->Replace(text, QStringLiteral("$1"));
+                } else if (choice == QLatin1String("2")) {
+                    text.clear();
+                }
+            } else if (isMail(kind)) {
+                if (choice == QLatin1String("1"))
+                    text = QStringLiteral("mailto");
+                else if (choice == QLatin1String("2"))
+                    text.clear();
             }
-        } else if (isMail(g.CurLineType)) {
-            if (choice == QLatin1String("1"))
-                g.CurLineText = QStringLiteral("mailto");
-            else if (choice == QLatin1String("2"))
-                g.CurLineText.clear();
-        }
+            return text;
+        };
+        const QString line = m_mdata->Get_Message(1, g.CurLineType, false, isOn(kDisplayText), false);
+        g.CurLineText = spoken(line, g.CurLineType);
         speak(g.CurLineText, false, g.CurLineType);
+        // The line after it, so the engine can make it ready while this one is heard.
+        qint16 nextKind = 0;
+        const QString next = m_mdata->Peek_NextMessage(nextKind, isOn(kDisplayText));
+        if (!next.isEmpty())
+            GlobalDef::Prepare_Speak(spoken(next, nextKind), nextKind);
         m_cursor = m_mdata->Get_MessageCurrentNum();
         if (!m_reading) {
             m_reading = true;

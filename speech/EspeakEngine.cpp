@@ -187,6 +187,20 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
     return true;
 }
 
+void EspeakEngine::doPrepare(const QString &text, std::optional<int> pitch)
+{
+    const Voice *voice = selected();
+    if (!voice || voice->backend != m_openJTalk || m_openJTalkGivenUp)
+        return;
+    VoiceBackend::Job job;
+    job.text = text;
+    job.voice = voice->espeakName;
+    job.pitch = pitch.value_or(voice->pitch);
+    job.speed = voice->speed;
+    job.volume = voice->volume;
+    m_openJTalk->prepare(job);
+}
+
 void EspeakEngine::doStop()
 {
     m_pending.clear();

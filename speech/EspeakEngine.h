@@ -53,6 +53,8 @@ protected:
     void doSetValue(Param param, int value) override;
     bool doSpeak(quint64 id, const QString &text) override;
     void doStop() override;
+    // Only Open JTalk takes the hint: espeak-ng makes a line in a few milliseconds.
+    void doPrepare(const QString &text, std::optional<int> pitch) override;
 
 private:
     struct Voice {

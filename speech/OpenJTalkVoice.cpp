@@ -9,8 +9,10 @@
 #include <QMetaObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,6 +29,10 @@ constexpr int kLeadMs = 30;
 constexpr int kSentencePauseMs = 350;
 constexpr int kPhrasePauseMs = 120;
 constexpr int kEndMs = 80;
+// Chunks of a hinted text made ahead (its first sound and what follows it), and the hints whose
+// chunks are kept, so a long line costs no more than its first chunks.
+constexpr int kHintChunks = 2;
+constexpr int kHintsKept = 2;
 
 int pauseAfter(const QString &chunk, bool last)
 {
@@ -104,6 +110,8 @@ void OpenJTalkVoice::speak(const Job &job)
     }
     if (m_unusable)
         text.failedAt = 0;
+    else
+        takeAhead(text);
     m_lastSettings = settingsOf(job);
     m_spoken = true;
     m_texts.append(text);
@@ -139,8 +147,10 @@ void OpenJTalkVoice::advance()
     m_advanceScheduled = false;
     queueAudio();
     settleFront();
-    if (startSynthesis())
+    if (startSynthesis()) {
+        startAhead();
         keepSpare();
+    }
 }
 
 void OpenJTalkVoice::settleFront()
@@ -216,12 +226,7 @@ bool OpenJTalkVoice::startSynthesis()
             const OpenJTalkSynth::Settings settings = settingsOf(text.job);
             OpenJTalkSynth *synth = takeSynth(settings);
             const quint64 run = ++m_nextRun;
-            connect(
-                synth, &OpenJTalkSynth::done, this,
-                [this, run](OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why) {
-                    onMade(run, outcome, pcm, why);
-                },
-                Qt::QueuedConnection);
+            connectDone(synth, run);
             m_synths.insert(run, synth);
             m_runs.insert(run, {text.job.id, i});
             chunk.state = State::Making;
@@ -239,6 +244,156 @@ OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settin
     if (m_spare && m_spare->isPreparedFor(settings))
         return std::exchange(m_spare, nullptr);
     return new OpenJTalkSynth(m_files, this);
+}
+
+void OpenJTalkVoice::connectDone(OpenJTalkSynth *synth, quint64 run)
+{
+    // A run made ahead may be taken over by its text before it is done: it then ends as the text's.
+    connect(
+        synth, &OpenJTalkSynth::done, this,
+        [this, run](OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why) {
+            if (m_aheadSynths.contains(run))
+                onAheadMade(run, outcome, pcm);
+            else
+                onMade(run, outcome, pcm, why);
+        },
+        Qt::QueuedConnection);
+}
+
+void OpenJTalkVoice::prepare(const Job &job)
+{
+    if (m_unusable)
+        return;
+    const OpenJTalkSynth::Settings settings = settingsOf(job);
+    const quint64 hint = ++m_nextHint;
+    int taken = 0;
+    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::clean(job.text))) {
+        if (taken == kHintChunks)
+            break;
+        if (!OpenJTalkText::hasSpeech(part))
+            continue;
+        ++taken;
+        Ahead ahead;
+        ahead.text = part;
+        ahead.settings = settings;
+        for (qsizetype i = 0; i < m_ahead.size(); ++i) {
+            if (m_ahead[i].text == part && m_ahead[i].settings == settings) {
+                ahead = m_ahead.takeAt(i);
+                break;
+            }
+        }
+        ahead.hint = hint;
+        m_ahead.append(ahead);
+    }
+    // Hints are numbered in order: the chunks of all but the latest few are let go.
+    QList<quint64> hints;
+    for (const Ahead &ahead : std::as_const(m_ahead)) {
+        if (!hints.contains(ahead.hint))
+            hints.append(ahead.hint);
+    }
+    std::sort(hints.begin(), hints.end(), std::greater<>());
+    for (qsizetype i = m_ahead.size() - 1; hints.size() > kHintsKept && i >= 0; --i) {
+        if (m_ahead[i].hint < hints[kHintsKept - 1])
+            dropAhead(i);
+    }
+    scheduleAdvance();
+}
+
+void OpenJTalkVoice::startAhead()
+{
+    if (m_unusable)
+        return;
+    // Only when every chunk handed over has its process: what is spoken never waits for a hint.
+    for (const Text &text : std::as_const(m_texts)) {
+        if (text.failedAt >= 0)
+            return;
+        for (const Chunk &chunk : text.chunks) {
+            if (chunk.state == State::Waiting)
+                return;
+        }
+    }
+    while (m_synths.size() + m_aheadSynths.size() < kMaxRunning) {
+        // The latest hint first, its chunks in order.
+        Ahead *next = nullptr;
+        for (Ahead &ahead : m_ahead) {
+            if (!ahead.made && ahead.run == 0 && (!next || ahead.hint > next->hint))
+                next = &ahead;
+        }
+        if (!next)
+            return;
+        OpenJTalkSynth *synth = takeSynth(next->settings);
+        next->run = ++m_nextRun;
+        connectDone(synth, next->run);
+        m_aheadSynths.insert(next->run, synth);
+        synth->start(next->text, next->settings);
+    }
+}
+
+void OpenJTalkVoice::takeAhead(Text &text)
+{
+    const OpenJTalkSynth::Settings settings = settingsOf(text.job);
+    for (qsizetype i = 0; i < text.chunks.size(); ++i) {
+        Chunk &chunk = text.chunks[i];
+        if (chunk.state != State::Waiting)
+            continue;
+        qsizetype at = 0;
+        while (at < m_ahead.size() && !(m_ahead[at].text == chunk.text && m_ahead[at].settings == settings))
+            ++at;
+        if (at == m_ahead.size())
+            continue;
+        const Ahead ahead = m_ahead.takeAt(at);
+        if (ahead.made) {
+            chunk.state = State::Made;
+            if (!ahead.pcm.isEmpty()) {
+                chunk.pcm = PcmSilence::trimmed(ahead.pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+                if (!m_wavDir.isEmpty())
+                    writeWav(text, chunk);
+            }
+        } else if (ahead.run != 0) {
+            m_synths.insert(ahead.run, m_aheadSynths.take(ahead.run));
+            m_runs.insert(ahead.run, {text.job.id, i});
+            chunk.state = State::Making;
+        }
+    }
+    // Hinted chunks the text did not take are set aside, so its own have the machine; they are made
+    // again once it has what it needs.
+    for (Ahead &ahead : m_ahead) {
+        if (OpenJTalkSynth *synth = m_aheadSynths.take(ahead.run)) {
+            synth->cancel();
+            synth->deleteLater();
+        }
+        ahead.run = 0;
+    }
+}
+
+void OpenJTalkVoice::dropAhead(qsizetype at)
+{
+    const Ahead ahead = m_ahead.takeAt(at);
+    if (OpenJTalkSynth *synth = m_aheadSynths.take(ahead.run)) {
+        synth->cancel();
+        synth->deleteLater();
+    }
+}
+
+void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm)
+{
+    OpenJTalkSynth *synth = m_aheadSynths.take(run);
+    synth->deleteLater();
+    scheduleAdvance();
+    for (qsizetype i = 0; i < m_ahead.size(); ++i) {
+        Ahead &ahead = m_ahead[i];
+        if (ahead.run != run)
+            continue;
+        ahead.run = 0;
+        // A failure is not kept: the text, when spoken, tries again and reports it.
+        if (outcome != OpenJTalkSynth::Outcome::Audio && outcome != OpenJTalkSynth::Outcome::Nothing) {
+            m_ahead.removeAt(i);
+            return;
+        }
+        ahead.made = true;
+        ahead.pcm = pcm;
+        return;
+    }
 }
 
 void OpenJTalkVoice::keepSpare()

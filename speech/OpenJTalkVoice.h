@@ -14,6 +14,10 @@ class AudioPlayer;
 // in order through an AudioPlayer at 48 kHz. Once it has spoken, one more open_jtalk waits with its
 // dictionary and voice loaded for the next chunk.
 //
+// A text hinted at with prepare() has its first chunks made ahead, with the settings of the hint,
+// while nothing handed over waits for a process; spoken with the same settings, it takes them from
+// there and sounds at once. A stop keeps them: the program stops before every text it speaks.
+//
 // When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
 // back to the caller through handedBack() to be spoken another way (no finished() for them). Two
 // failures in a row, or a dictionary or voice that cannot be loaded, make the backend unusable().
@@ -34,6 +38,7 @@ public:
     Limits limits(SpeechEngine::Param param) const override;
     void speak(const Job &job) override;
     void stop() override;
+    void prepare(const Job &job) override;
 
     static OpenJTalkSynth::Settings settingsOf(const Job &job);
 
@@ -56,6 +61,15 @@ private:
         bool started = false;
         qsizetype failedAt = -1;
     };
+    // A chunk of a hinted text, made with the hint's settings before the text is handed over.
+    struct Ahead {
+        QString text;
+        OpenJTalkSynth::Settings settings;
+        quint64 hint = 0; // the later the hint, the sooner it is made
+        quint64 run = 0;  // while being made
+        bool made = false;
+        QByteArray pcm; // as open_jtalk made it; empty when there was nothing to say
+    };
     struct Place {
         quint64 textId = 0;
         qsizetype chunk = 0;
@@ -67,6 +81,11 @@ private:
     bool startSynthesis();
     void keepSpare();
     OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
+    void connectDone(OpenJTalkSynth *synth, quint64 run);
+    void startAhead();
+    void takeAhead(Text &text);
+    void dropAhead(qsizetype at);
+    void onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm);
     void queueAudio();
     // Ends or hands back the texts in front that are done.
     void settleFront();
@@ -86,6 +105,9 @@ private:
     AudioPlayer *m_player = nullptr;
     // An open_jtalk started ahead with the settings of the last text, for the next chunk to come.
     OpenJTalkSynth *m_spare = nullptr;
+    QList<Ahead> m_ahead;                           // oldest hint first
+    QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
+    quint64 m_nextHint = 0;
     OpenJTalkSynth::Settings m_lastSettings;
     bool m_spoken = false;
     QString m_wavDir;

@@ -71,6 +71,7 @@ bool RecordingEngine::finishNext()
 void RecordingEngine::clearRecord()
 {
     m_spoken.clear();
+    m_prepared.clear();
     m_stops = 0;
 }
 
@@ -123,4 +124,9 @@ void RecordingEngine::doStop()
 {
     ++m_stops;
     m_pending.clear();
+}
+
+void RecordingEngine::doPrepare(const QString &text, std::optional<int> pitch)
+{
+    m_prepared.append({text, selectedEngine(), pitch.value_or(value(Param::Pitch))});
 }

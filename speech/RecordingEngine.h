@@ -27,6 +27,13 @@ public:
         int volume2 = 0;
     };
 
+    // A text hinted at with prepare(), with the engine and the pitch it was hinted for.
+    struct Prepared {
+        QString text;
+        int engine = 0;
+        int pitch = 0;
+    };
+
     // A Japanese and an English voice.
     static QList<Voice> defaultVoices();
 
@@ -44,6 +51,7 @@ public:
     // Every text handed over, in order, and those not finished yet.
     const QList<Utterance> &spoken() const { return m_spoken; }
     QStringList texts() const;
+    const QList<Prepared> &prepared() const { return m_prepared; }
     int pendingCount() const { return int(m_pending.size()); }
     int stopCount() const { return m_stops; }
 
@@ -63,12 +71,14 @@ protected:
     void doSetValue(Param param, int value) override;
     bool doSpeak(quint64 id, const QString &text) override;
     void doStop() override;
+    void doPrepare(const QString &text, std::optional<int> pitch) override;
 
 private:
     QList<Voice> m_voices;
     QHash<Param, int> m_values;
     QHash<Param, QPair<int, int>> m_limits;
     QList<Utterance> m_spoken;
+    QList<Prepared> m_prepared;
     QList<quint64> m_pending;
     int m_stops = 0;
     bool m_autoFinish = false;

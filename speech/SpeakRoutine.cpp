@@ -64,15 +64,38 @@ bool isVoice2Kind(int kind)
 }
 
 // level 1 to 10 spread over the engine's limits, rounded half to even.
+int scaled(const SpeechEngine &e, Param param, qint16 level)
+{
+    const qint64 min = e.minimum(param);
+    const qint64 max = e.maximum(param);
+    const double value = double(min) + double((max - min) * level) / 10.0;
+    return int(std::nearbyint(qBound(double(INT_MIN), value, double(INT_MAX))));
+}
+
 void setScaled(Param param, qint16 level)
 {
-    SpeechEngine *e = engine();
-    if (!e)
-        return;
-    const qint64 min = e->minimum(param);
-    const qint64 max = e->maximum(param);
-    const double value = double(min) + double((max - min) * level) / 10.0;
-    e->setValue(param, int(std::nearbyint(qBound(double(INT_MIN), value, double(INT_MAX)))));
+    if (SpeechEngine *e = engine())
+        e->setValue(param, scaled(*e, param, level));
+}
+
+// The level Set_Pitch gives for `mode`.
+qint16 shiftedPitch(qint16 level, qint16 mode)
+{
+    if (mode == 1)
+        return qint16(qMax(level - 4, 1));
+    if (mode == 2)
+        return qint16(qMin(level + 2, 10));
+    return level;
+}
+
+int voice1PitchMode(qint16 kind)
+{
+    return (kind == 0 || kind == 3 || kind == 4) ? 0 : (kind <= 2 || kind >= 200) ? 2 : 1;
+}
+
+int voice2PitchMode(qint16 kind)
+{
+    return (kind == 100 || kind == 103 || kind == 104) ? 0 : (kind <= 102) ? 2 : 1;
 }
 
 void stopEngine()
@@ -236,8 +259,7 @@ void Speak(const QString &text, bool force, qint16 kind)
         if ((kind >= 0 && kind <= 99) || kind == 200 || kind == 301) {
             if (isVoice2Kind(s.LastKind))
                 sendVoice(kVoice1Engine, kVoice1Volume, kVoice1Speed);
-            const qint16 mode = (kind == 0 || kind == 3 || kind == 4) ? 0 : (kind <= 2 || kind >= 200) ? 2 : 1;
-            sendPitch(kVoice1Pitch, mode);
+            sendPitch(kVoice1Pitch, qint16(voice1PitchMode(kind)));
             said = s.m_readconv ? s.m_readconv->Convert(text) : text;
             said = Widen_HankakuKana(said);
             if (s.ProTalkerEngine)
@@ -245,8 +267,7 @@ void Speak(const QString &text, bool force, qint16 kind)
         } else if (kind >= 100 && kind <= 299) {
             if (!isVoice2Kind(s.LastKind))
                 sendVoice(kVoice2Engine, kVoice2Volume, kVoice2Speed);
-            const qint16 mode = (kind == 100 || kind == 103 || kind == 104) ? 0 : (kind <= 102) ? 2 : 1;
-            sendPitch(kVoice2Pitch, mode);
+            sendPitch(kVoice2Pitch, qint16(voice2PitchMode(kind)));
             said = stripBrackets(text);
         }
         s.LastKind = kind;
@@ -256,6 +277,36 @@ void Speak(const QString &text, bool force, qint16 kind)
     // the reading rules, or of no known kind) must not set it.
     if (force && spoken)
         s.m_block_speak = true;
+}
+
+void Prepare_Speak(const QString &text, qint16 kind)
+{
+    GlobalState &s = state();
+    SpeechEngine *e = engine();
+    if (!e || isBlank(text) || s.MuteSpeech || s.ScreenReaderMode || s.m_block_speak)
+        return;
+    // Only a text Speak would give to the voice now selected: the hint must not change it. The IME
+    // conversion for ProTALKER is left to Speak itself.
+    const bool voice2 = kind != 300 && !((kind >= 0 && kind <= 99) || kind == 200 || kind == 301);
+    if (voice2 != isVoice2Kind(s.LastKind) || (kind != 300 && (kind < 0 || kind > 301)) || s.ProTalkerEngine)
+        return;
+    QString said;
+    int mode = 0;
+    if (kind == 300) {
+        if (text.contains(kPitchMark))
+            return;
+        said = toFullWidth(text);
+    } else if (!voice2) {
+        mode = voice1PitchMode(kind);
+        said = Widen_HankakuKana(s.m_readconv ? s.m_readconv->Convert(text) : text);
+    } else {
+        mode = voice2PitchMode(kind);
+        said = stripBrackets(text);
+    }
+    std::optional<int> pitch;
+    if (const auto level = settingNumber(voice2 ? kVoice2Pitch : kVoice1Pitch))
+        pitch = scaled(*e, Param::Pitch, shiftedPitch(*level, qint16(mode)));
+    e->prepare(said, pitch);
 }
 
 void Stop_Speak()
@@ -277,10 +328,7 @@ void Set_Speed(qint16 level)
 
 void Set_Pitch(qint16 &level, qint16 mode)
 {
-    if (mode == 1)
-        level = qint16(qMax(level - 4, 1));
-    else if (mode == 2)
-        level = qint16(qMin(level + 2, 10));
+    level = shiftedPitch(level, mode);
     setScaled(Param::Pitch, level);
 }
 

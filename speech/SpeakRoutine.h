@@ -11,6 +11,10 @@ namespace GlobalDef
 // Speaks `text` as a line of kind `kind` after stopping what is speaking. A forced text cannot be cut
 // off by later texts until it has been spoken; an unforced one is dropped while MuteSpeech is set.
 void Speak(const QString &text, bool force, qint16 kind);
+// A hint that `text` of kind `kind` is likely the next Speak: the engine may make it ready with the
+// text, voice and pitch Speak would give it, while the current text plays. Changes nothing Speak
+// depends on; nothing in screen-reader mode, while muted, or when the kind would change the voice.
+void Prepare_Speak(const QString &text, qint16 kind);
 // Stops the speech, when any is running.
 void Stop_Speak();
 

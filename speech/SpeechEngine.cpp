@@ -63,6 +63,18 @@ void SpeechEngine::stop()
         Qt::QueuedConnection);
 }
 
+void SpeechEngine::prepare(const QString &text, std::optional<int> pitch)
+{
+    if (m_selected == 0 || text.isEmpty())
+        return;
+    if (pitch)
+        pitch = qBound(qMin(minimum(Param::Pitch), maximum(Param::Pitch)), *pitch,
+                       qMax(minimum(Param::Pitch), maximum(Param::Pitch)));
+    doPrepare(text, pitch);
+}
+
+void SpeechEngine::doPrepare(const QString &, std::optional<int>) {}
+
 void SpeechEngine::setWatchdogMs(int base, int perChar)
 {
     m_watchdogBaseMs = base;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 // The program's speech output: a set of voices ("engines", numbered from 1 in a stable order), one of
 // them selected, a queue of texts and their start and end events. Backends implement the do* members
 // and report their progress with reportStarted/reportFinished from any thread.
@@ -45,6 +47,11 @@ public:
     // Stops speaking and drops queued texts.
     void stop();
     bool isBusy() const { return !m_live.isEmpty(); }
+    // A hint that `text` is likely the next to be spoken, with the selected engine and its values,
+    // except the pitch when one is given (kept within the limits as setValue would): a backend that
+    // needs time before a text sounds may make it ready meanwhile. It changes nothing a caller sees,
+    // and never makes a sound or an event.
+    void prepare(const QString &text, std::optional<int> pitch = std::nullopt);
 
     // How long the text in front may go without a sign of life (its start or its end) before the
     // watchdog ends it and everything queued behind it: base + perChar for each of its characters.
@@ -62,6 +69,8 @@ protected:
     // Hands text `id` to the backend; false when it cannot be spoken at all.
     virtual bool doSpeak(quint64 id, const QString &text) = 0;
     virtual void doStop() = 0;
+    // Nothing by default: most backends are quick enough without the hint.
+    virtual void doPrepare(const QString &text, std::optional<int> pitch);
 
     // Thread-safe: the backend began or ended playing text `id`.
     void reportStarted(quint64 id);

@@ -9,3 +9,5 @@ int VoiceBackend::rescale(int value, const Limits &from, const Limits &to)
     const double place = double(value - from.min) / double(from.max - from.min);
     return int(std::lround(double(to.min) + place * double(to.max - to.min)));
 }
+
+void VoiceBackend::prepare(const Job &) {}

@@ -34,6 +34,8 @@ public:
     virtual void speak(const Job &job) = 0;
     // Silences the output at once and forgets every text, without events.
     virtual void stop() = 0;
+    // A hint that `job` (its id unused) is likely to come next; nothing by default.
+    virtual void prepare(const Job &job);
 
     // `value` within `from` moved to the same place within `to`.
     static int rescale(int value, const Limits &from, const Limits &to);

@@ -43,6 +43,14 @@ bool isHeadlineOrAnchor(qint16 type)
            type == LineType::EnglishAnchor;
 }
 
+// What isBlank's pattern matches, scanned by hand for the const look-ahead.
+bool blankText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == u' ' || c == QChar(0x3000) || c == u'\t';
+    });
+}
+
 } // namespace
 
 CMessageData::CMessageData() = default;
@@ -158,6 +166,19 @@ QString CMessageData::Get_Message(qint32 Move, qint16 &line_type, bool absolute,
     if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
         return dtext(m_idx);
     return rtext(m_idx);
+}
+
+QString CMessageData::Peek_NextMessage(qint16 &line_type, bool linktext) const
+{
+    qint64 idx = std::max<qint64>(qint64(m_idx) + 1, 1);
+    while (idx < m_line && blankText(dtext(idx)))
+        ++idx;
+    if (idx > m_line)
+        return QString();
+    line_type = attr(idx).type;
+    if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
+        return dtext(idx);
+    return rtext(idx);
 }
 
 QString CMessageData::Get_OrgMessage(qint32 &idx) const

@@ -44,6 +44,9 @@ public:
     // Moves the current line by `Move` (to it when `absolute`), passing over blank lines and, while
     // Ctrl is held, over link lines, and returns what to speak: "サイカギョー" past the last line.
     QString Get_Message(qint32 Move, qint16 &line_type, bool absolute, bool linktext, bool hl_jump);
+    // The text and kind Get_Message(1, line_type, false, linktext, false) would give, without moving
+    // the current line (nor looking at Ctrl); "" and no kind past the last line.
+    QString Peek_NextMessage(qint16 &line_type, bool linktext) const;
     // -1 means the current line and is replaced by its number.
     QString Get_OrgMessage(qint32 &idx) const;
     QString Get_ReadMessage(qint32 &idx) const;

@@ -228,6 +228,41 @@ TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)
     EXPECT_EQ(vm().Get_MenuNo(), 65);
 }
 
+TEST_F(ArticleRoadTest, EachLineReadHintsTheNextOnceAsItWillBeSpoken)
+{
+    // The article with a link line, read as its scheme name at a pitch of its own.
+    setting(34, "1");
+    setting(53, "2");
+    setting(3, "5");
+    choose(1);
+    choose(2);
+    choose(1);
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    forget();
+    const QList<Line> heard = readAll();
+    ASSERT_TRUE(heard.contains(Line{"http", LineType::Link}));
+    ASSERT_EQ(heard.last(), (Line{"読み上げ完了", 0}));
+
+    // Every line but the first was hinted while the one before it was read; the end message not.
+    const QList<RecordingEngine::Utterance> lines = rig.engine.spoken().mid(0, heard.size() - 1);
+    const QList<RecordingEngine::Prepared> &hints = rig.engine.prepared();
+    ASSERT_EQ(hints.size(), lines.size() - 1);
+    bool linkHinted = false;
+    for (qsizetype i = 0; i < hints.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hints[i].text, lines[i + 1].text);
+        EXPECT_EQ(hints[i].engine, lines[i + 1].engine);
+        EXPECT_EQ(hints[i].pitch, lines[i + 1].pitch);
+        // Hinted while a line of another pitch was heard, and that pitch left alone.
+        if (hints[i].text == "http") {
+            linkHinted = true;
+            EXPECT_NE(hints[i].pitch, lines[i].pitch);
+        }
+    }
+    EXPECT_TRUE(linkHinted);
+}
+
 TEST_F(ArticleRoadTest, ALongArticleInASourceWithoutReadMarks)
 {
     // A source of its own library that keeps no read marks, first in the list, with an article

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -139,6 +140,31 @@ protected:
     {
         QFile file(dir.filePath(QStringLiteral("runs")));
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+    // A stand-in for open_jtalk that runs the real one and then writes the chunk it made to `made`,
+    // one line a run: a process started and killed before its text came writes nothing.
+    QString countingProgram()
+    {
+        const QString path = dir.filePath(QStringLiteral("open_jtalk_counting"));
+        QFile script(path);
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "IFS= read -r line\n"
+                                    "printf '%s\\n' \"$line\" | '%2' \"$@\"\n"
+                                    "status=$?\n"
+                                    "printf '%s\\n' \"$line\" >> '%1/made'\n"
+                                    "exit $status\n")
+                         .arg(dir.path(), files.program)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    QStringList madeByProcesses() const
+    {
+        QFile file(dir.filePath(QStringLiteral("made")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     }
 
     OpenJTalkSynth::Files files;
@@ -321,6 +347,80 @@ TEST_F(OpenJTalkEngineTest, AProcessKilledMidTextHandsTheRestOverAndTwoFailuresG
     ASSERT_TRUE(r->waitForStops(3));
     EXPECT_EQ(r->espeakCount(), 3);
     EXPECT_EQ(runs(), runsWhenGivenUp);
+}
+
+TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettingsAreTheSame)
+{
+    // Three chunks: the first two are made ahead, the third only once the text is spoken.
+    const QString text = QStringLiteral("今日の東京は晴れ、最高気温は25度です。\n明日は雨。風も強まるでしょう。");
+    const QStringList chunks = OpenJTalkText::chunks(OpenJTalkText::clean(text));
+    ASSERT_EQ(chunks.size(), 3);
+    struct Case {
+        const char *name;
+        std::optional<int> pitch;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"same settings", std::nullopt, true},
+        {"same pitch given", 0, true},
+        {"another pitch", 30, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("made")));
+        OpenJTalkSynth::Files counting = files;
+        counting.program = countingProgram();
+        auto r = rig(counting);
+        ASSERT_TRUE(r);
+        r->engine.prepare(text, c.pitch);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() >= 2; }, kWaitMs));
+        // A hint is heard from nowhere and tells nothing.
+        EXPECT_EQ(r->starts.size(), 0);
+        EXPECT_EQ(r->stops.size(), 0);
+        EXPECT_FALSE(r->engine.isBusy());
+        EXPECT_TRUE(r->made(QStringLiteral("openjtalk")).isEmpty());
+
+        // The program stops before every text it speaks: that keeps what was made.
+        r->engine.stop();
+        const qsizetype hinted = madeByProcesses().size();
+        ASSERT_TRUE(r->engine.speak(text));
+        ASSERT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->starts.size(), 1);
+        // Made by processes once the text was handed over: only what the hint left, or all of it.
+        const QStringList made = madeByProcesses().mid(hinted);
+        if (c.reused) {
+            EXPECT_EQ(made, QStringList{chunks[2]});
+        } else {
+            for (const QString &chunk : chunks)
+                EXPECT_TRUE(made.contains(chunk)) << qPrintable(chunk);
+        }
+        // Heard whole, in order, with the settings of the text.
+        EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
+        for (const Made &m : r->made(QStringLiteral("openjtalk")))
+            EXPECT_EQ(m.options, "-s 48000 -r 1.70 -fm 0.00 -g 0.00");
+    }
+}
+
+TEST_F(OpenJTalkEngineTest, AHintKeepsOnlyTheFirstChunksOfTheLastTwoTexts)
+{
+    OpenJTalkSynth::Files counting = files;
+    counting.program = countingProgram();
+    auto r = rig(counting);
+    ASSERT_TRUE(r);
+    const QStringList texts = {QStringLiteral("一つ目の記事です。"), QStringLiteral("二つ目の記事です。"),
+                               QStringLiteral("三つ目の記事です。")};
+    for (const QString &text : texts) {
+        const qsizetype before = madeByProcesses().size();
+        r->engine.prepare(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() > before; }, kWaitMs));
+    }
+    // The two latest come from what was made; the oldest was let go and is made again.
+    r->engine.stop();
+    for (const QString &text : {texts[2], texts[1], texts[0]})
+        r->engine.speak(text);
+    ASSERT_TRUE(r->waitForStops(3));
+    EXPECT_EQ(madeByProcesses(), (QStringList{texts[0], texts[1], texts[2], texts[0]}));
+    EXPECT_EQ(r->openJTalkText(), texts[2] + texts[1] + texts[0]);
 }
 
 TEST(OpenJTalkVoice, LevelsCarryOverToEspeakAtTheSamePlace)

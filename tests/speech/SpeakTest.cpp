@@ -190,4 +190,63 @@ TEST_F(SpeakRoutine, WithoutAnEngineNothingIsSpokenAndNothingBlocks)
     EXPECT_EQ(level, 7);
 }
 
+TEST_F(SpeakRoutine, AHintGivesTheTextAndPitchSpeakThenUsesAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        qint16 before; // the kind spoken last
+        qint16 kind;
+        QString text;
+        bool hinted;
+    };
+    const QString marked = QStringLiteral("&&pitch;1前半&&pitch;2後半");
+    const Case cases[] = {
+        {"a line of voice 1", 0, 0, QStringLiteral("ｶﾞｲﾄﾞ〈100円〉"), true},
+        {"a link: its own pitch", 0, 1, QStringLiteral("http"), true},
+        {"voice 1 lowered", 1, 5, QStringLiteral("注記"), true},
+        {"a plain pitch text", 0, 300, QStringLiteral("abc 123"), true},
+        {"voice 2 within voice 2", 100, 102, QStringLiteral("〈《ｶﾞｲﾄﾞ》〉"), true},
+        {"the voice would change", 0, 100, QStringLiteral("two"), false},
+        {"the voice would change back", 100, 0, QStringLiteral("三"), false},
+        {"pitch marks", 0, 300, marked, false},
+        {"a kind outside the table", 0, 302, QStringLiteral("text"), false},
+        {"blank", 0, 0, QStringLiteral("\u3000 "), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Speak(QStringLiteral("前"), false, c.before);
+        ASSERT_TRUE(rig.finish());
+        const int engine = rig.engine.selectedEngine();
+        const int pitch = rig.engine.value(Param::Pitch);
+        const qsizetype hints = rig.engine.prepared().size();
+        GlobalDef::Prepare_Speak(c.text, c.kind);
+        EXPECT_EQ(rig.engine.selectedEngine(), engine);
+        EXPECT_EQ(rig.engine.value(Param::Pitch), pitch);
+        EXPECT_EQ(g.LastKind, c.before);
+        ASSERT_EQ(rig.engine.prepared().size(), hints + (c.hinted ? 1 : 0));
+        if (!c.hinted)
+            continue;
+        Speak(c.text, false, c.kind);
+        const RecordingEngine::Prepared &hint = rig.engine.prepared().last();
+        EXPECT_EQ(hint.text, last().text);
+        EXPECT_EQ(hint.engine, last().engine);
+        EXPECT_EQ(hint.pitch, last().pitch);
+        rig.finish();
+    }
+}
+
+TEST_F(SpeakRoutine, NoHintWhileMutedOrInScreenReaderMode)
+{
+    Speak(QStringLiteral("前"), false, 0);
+    g.MuteSpeech = true;
+    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    g.MuteSpeech = false;
+    g.ScreenReaderMode = true;
+    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    g.ScreenReaderMode = false;
+    EXPECT_TRUE(rig.engine.prepared().isEmpty());
+    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    EXPECT_EQ(rig.engine.prepared().size(), 1);
+}
+
 } // namespace

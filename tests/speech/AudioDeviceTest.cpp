@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,15 +32,21 @@ bool waitFor(QSignalSpy &spy, qsizetype count)
     return spy.size() >= count;
 }
 
-QList<QByteArray> utterances(const QString &dir, int *rate)
+// The audio made for texts other than those holding `skip`, told by the note the synthesizers write
+// beside each WAV file (what they were given, in kana or as written).
+QList<QByteArray> utterancesWithout(const QString &dir, const QStringList &skip, int *rate)
 {
-    QList<QByteArray> all;
+    QList<QByteArray> kept;
     for (const QString &name : QDir(dir).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name)) {
+        QFile note(QDir(dir).filePath(name.chopped(4) + QStringLiteral(".txt")));
+        const QString said = note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()) : QString();
+        if (std::any_of(skip.begin(), skip.end(), [&](const QString &s) { return said.contains(s); }))
+            continue;
         QByteArray pcm;
         if (WavFile::read(QDir(dir).filePath(name), &pcm, rate))
-            all.append(pcm);
+            kept.append(pcm);
     }
-    return all;
+    return kept;
 }
 
 double lastUtteranceSeconds(const QString &dir)
@@ -124,25 +131,19 @@ TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
     QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
     QSignalSpy stops(engine.get(), &SpeechEngine::AudioStop);
     int rate = 0;
-    auto made = [&] { return utterances(wavDir.path(), &rate); };
 
     const QStringList texts = {QStringLiteral("ニュースをお伝えします"), QStringLiteral("天気は晴れです"),
                                QStringLiteral("気温は高いでしょう"), QStringLiteral("以上です")};
     // Stop and speak after a text that finished; once also with a long text cut off as it starts.
-    // What was made for the cut text lies between the two counts.
-    qsizetype beforeCut = 0;
-    qsizetype afterCut = 0;
     for (const QString &text : texts) {
         engine->stop();
         engine->speak(text);
         ASSERT_TRUE(waitFor(stops, stops.size() + 1)) << qPrintable(text);
         if (&text == &texts[1]) {
-            beforeCut = made().size();
             engine->speak(QStringLiteral("本日は晴天なり。").repeated(12));
             ASSERT_TRUE(waitFor(starts, starts.size() + 1));
             engine->stop();
             ASSERT_TRUE(waitFor(stops, stops.size() + 1));
-            afterCut = made().size();
         }
     }
     EXPECT_TRUE(engine->hasAudioDevice());
@@ -151,14 +152,13 @@ TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
     // The recorder keeps the sound server's own pace (it asks for no low latency, which would wake
     // the sink more often than a player alone does), so its time line is only roughly the test's:
     // what counts is that the texts' sound is all there.
-    const QList<QByteArray> all = made();
-    ASSERT_GT(beforeCut, 0);
-    ASSERT_GT(all.size(), afterCut);
+    // The cut text's audio, whole or in part, is told by its words (as given to either synthesizer).
+    const QList<QByteArray> uncut =
+        utterancesWithout(wavDir.path(), {QStringLiteral("晴天"), QStringLiteral("ホンジツ")}, &rate);
+    ASSERT_GE(uncut.size(), texts.size());
     qint64 sent = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (i < beforeCut || i >= afterCut)
-            sent += SinkRecording::soundMs(all[i], rate);
-    }
+    for (const QByteArray &pcm : uncut)
+        sent += SinkRecording::soundMs(pcm, rate);
     const qint64 heard = SinkRecording::soundMs(recording.pcm(), SinkRecording::kRate);
     EXPECT_GE(heard, sent * 9 / 10) << "heard " << heard << " ms of " << sent;
 }

@@ -213,6 +213,9 @@ private:
     bool m_ending = false;
     int m_exitCode = 0;
     bool m_dlg_open = false;
+    // Main-loop ticks after a dialog closed in which no window in front still means the window is
+    // about to come back, not that another program took the front.
+    int m_dlg_return_ticks = 0;
     FocusState m_focus_state = FocusState::Main;
     qint16 m_tick = 0;
     bool m_first_done = false;

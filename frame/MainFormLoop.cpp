@@ -25,6 +25,8 @@ namespace {
 constexpr qint16 kReadingMenu = 66;
 constexpr int kCursorLine = 49;
 constexpr int kReadConvTicks = 30;
+// A second for the window to come back to the front after a dialog.
+constexpr int kDialogReturnTicks = 20;
 
 bool isActionLine(qint16 lineType)
 {
@@ -133,6 +135,13 @@ void MainForm::focusTracking()
     GlobalState &g = GlobalState::instance();
     g.MuteSpeech = false;
     QWidget *front = QApplication::activeWindow();
+    // The window system brings the window back after a dialog a moment later.
+    if (!front && m_dlg_return_ticks > 0) {
+        --m_dlg_return_ticks;
+        return;
+    }
+    if (front)
+        m_dlg_return_ticks = 0;
     FocusState now = FocusState::Other;
     if (front == this)
         now = FocusState::Main;
@@ -291,4 +300,5 @@ void MainForm::Close_Dlg()
 {
     SetEnable_Hook(true);
     m_dlg_open = false;
+    m_dlg_return_ticks = kDialogReturnTicks;
 }

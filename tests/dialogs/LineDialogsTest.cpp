@@ -218,6 +218,26 @@ TEST_F(LineDialogs, HelpRoundTripLeavesTheDialogAsItWas)
     EXPECT_EQ(sounds, (QStringList{"ir_end.wav", "ir_end.wav"}));
 }
 
+TEST_F(LineDialogs, ACaptionWithoutHelpOpensAnEmptyViewerThatEndsByItself)
+{
+    const QString unknown = QStringLiteral("ヘルプのないダイアログ");
+    script.then([&](QDialog &dialog) {
+        hush();
+        rig.engine.clearRecord();
+        press(&dialog, Qt::Key_F1);
+    });
+    script.then([&](QDialog &viewer) {
+        EXPECT_EQ(viewer.windowTitle(), unknown + caption(4));
+        EXPECT_TRUE(static_cast<EditModeViewer &>(viewer).Text_View->toPlainText().isEmpty());
+        readAlong(viewer, 10);
+        EXPECT_FALSE(viewer.isVisible());
+    });
+    script.then([&](QDialog &dialog) { press(&dialog, Qt::Key_Escape); });
+    dialogs->LineEditDlg(unknown, QString(), QString());
+    EXPECT_EQ(spoken(), (QStringList{unknown + caption(4), caption(7)}));
+    EXPECT_EQ(result(), kMark);
+}
+
 TEST_F(LineDialogs, NoSilencingInScreenReaderMode)
 {
     GlobalState::instance().ScreenReaderMode = true;

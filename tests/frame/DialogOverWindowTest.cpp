@@ -50,3 +50,32 @@ TEST_F(DialogOverWindow, KeysGoToTheDialogAndComeBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogOverWindow, TheWindowIsInFrontAgainWhenTheViewerClosesByItself)
+{
+    start();
+    DialogServices services;
+    services.owner = form.get();
+    services.playSound = [](const QString &) {};
+    TalkingDialogs dialogs(services);
+    ModalScript script;
+    script.then([&](QDialog &dialog) {
+        for (int i = 0; i < 20 && dialog.isVisible(); ++i) {
+            finishSpeech();
+            advance(100);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    form->Open_Dlg();
+    dialogs.EditModeViewer(QStringLiteral("\r\n一行目\r\n二行目"), QStringLiteral("ヘルプ"), 0, true);
+    form->Close_Dlg();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    menu->calls.clear();
+    QTest::keyClick(form->windowHandle(), Qt::Key_N);
+    EXPECT_EQ(menu->operations().join("; "), "JumpNewsSource");
+}
+
+} // namespace

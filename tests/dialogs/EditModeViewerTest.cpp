@@ -2,14 +2,17 @@
 
 #include "core/GlobalState.h"
 #include "core/ProgramKey.h"
+#include "core/mKeyboardHook.h"
 #include "dialogs/DialogSeams.h"
 #include "dialogs/EditModeViewer.h"
 #include "sources/HelpMenu.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <QTextBlock>
 
 namespace {
@@ -82,6 +85,35 @@ TEST_F(Viewer, AKeyStopsTheReadingUntilTheNextActivation)
     });
     dialogs->EditModeViewer(kLines, kTitle, 0, true);
     EXPECT_EQ(sounds, QStringList{"ir_end.wav"});
+}
+
+TEST_F(Viewer, EachActivationGoesBackToWhereReadingStood)
+{
+    script.then([&](QDialog &dialog) {
+        EditModeViewer &v = viewer(dialog);
+        readAlong(dialog, 2);
+        EXPECT_EQ(spoken(), (QStringList{kTitle, "第一行", "第二行"}));
+        const int reached = v.Text_View->textCursor().position();
+        press(&dialog, Qt::Key_Up);
+        EXPECT_NE(v.Text_View->textCursor().position(), reached);
+
+        // Another window in front takes the viewer's hook away; coming back puts the caret where
+        // reading stood, says the caption again and reads on.
+        QWidget other(&dialog, Qt::Window);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
+        other.hide();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        EXPECT_EQ(v.Text_View->textCursor().position(), reached);
+        EXPECT_EQ(mKeyboardHook::currentEvent(), v.mKeyEvent);
+        readAlong(dialog, 1);
+        EXPECT_EQ(spoken().mid(3), (QStringList{kTitle, "第三行"}));
+        press(&dialog, Qt::Key_Escape);
+    });
+    dialogs->EditModeViewer(kLines, kTitle, 0, true);
 }
 
 TEST_F(Viewer, EscDuringTheEndMessageClosesAtOnce)

@@ -87,9 +87,17 @@ void TalkingDialog::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, boo
         // During a composition Esc belongs to the input method.
         if (!IsComposing())
             cancelByEsc();
-    } else if (KeyCode == VirtualKey::F1) {
-        // Opened once the key has been delivered, so its press and release stay with this dialog.
-        QMetaObject::invokeMethod(this, &TalkingDialog::Show_DlgHelp, Qt::QueuedConnection);
+    } else if (KeyCode == VirtualKey::F1 && !m_helpAsked) {
+        // Opened once the key has been delivered, so its press and release stay with this dialog; a
+        // second F1 before the help is there opens no second viewer.
+        m_helpAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Show_DlgHelp();
+                m_helpAsked = false;
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -88,4 +88,5 @@ private:
     QList<QPointer<QWidget>> m_boxes;
     bool m_composing = false;
     bool m_unloaded = false;
+    bool m_helpAsked = false;
 };

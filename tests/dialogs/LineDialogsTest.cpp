@@ -9,6 +9,7 @@
 #include "dialogs/LineEditDlg.h"
 #include "sources/HelpMenu.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -28,6 +29,13 @@ protected:
     QString &result() { return GlobalState::instance().DlgResult; }
     QString &findResult() { return GlobalState::instance().DlgResult2; }
 
+    static int openViewers()
+    {
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            open += qobject_cast<EditModeViewer *>(w) && w->isVisible();
+        return open;
+    }
     static void compose(QWidget *box, const QString &preedit, const QString &commit = {})
     {
         QInputMethodEvent event(preedit, {});
@@ -189,11 +197,15 @@ TEST_F(LineDialogs, HelpRoundTripLeavesTheDialogAsItWas)
         type(&dialog, "abc");
         hush();
         rig.engine.clearRecord();
-        press(&dialog, Qt::Key_F1);
+        // Twice through the hook before the help is there: one viewer.
+        auto &line = static_cast<LineEditDlg &>(dialog);
+        line.mKeyEvent->FireGetMessage(112, true, false, false);
+        line.mKeyEvent->FireGetMessage(112, true, false, false);
     });
     script.then([&](QDialog &viewer) {
         auto *v = qobject_cast<EditModeViewer *>(&viewer);
         ASSERT_TRUE(v);
+        EXPECT_EQ(openViewers(), 1);
         EXPECT_EQ(viewer.windowTitle(), kUrlCaption + caption(4));
         EXPECT_EQ(v->Text_View->toPlainText(), QString(help).replace("\r\n", "\n"));
         EXPECT_EQ(spoken(), QStringList{kUrlCaption + caption(4)});
@@ -203,6 +215,7 @@ TEST_F(LineDialogs, HelpRoundTripLeavesTheDialogAsItWas)
     });
     script.then([&](QDialog &dialog) {
         EXPECT_EQ(&dialog, input.data());
+        EXPECT_EQ(openViewers(), 0);
         auto &line = static_cast<LineEditDlg &>(dialog);
         // No second announcement, the result not emptied again, the text as it was, keys back here.
         EXPECT_EQ(spoken(), QStringList{kUrlCaption + caption(4)});

@@ -57,7 +57,9 @@ void KeyDispatch::SetEnable_Hook(bool enable)
             connect(mKeyEvent.get(), &KeyboardHookEvent::OnKeyEvent, this, &KeyDispatch::mKeyEvent_OnKeyEvent,
                     Qt::DirectConnection);
     } else {
-        mKeyboardHook::Release_KeyboardHook();
+        // Only the window's own hook: a dialog in front may have put its own in place already.
+        if (mKeyEvent && mKeyboardHook::currentEvent() == mKeyEvent)
+            mKeyboardHook::Release_KeyboardHook();
         mKeyEvent.reset();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "core/MigemoDict.h"
+#include "dialogs/DialogSeams.h"
 #include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "frame/IAppColor.h"
@@ -63,6 +64,9 @@ QString MainForm::programTitle()
 
 MainForm::MainForm(Options options, QWidget *parent) : QMainWindow(parent), m_options(std::move(options))
 {
+    // The dialogs silence the screen readers through the same function when they come to the front.
+    if (!m_options.blockScreenReaders)
+        m_options.blockScreenReaders = &DialogSeams::Block_SRVoice;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(programTitle());
     createControls();

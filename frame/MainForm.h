@@ -222,6 +222,9 @@ private:
     bool m_ending = false;
     int m_exitCode = 0;
     bool m_dlg_open = false;
+    // Main-loop ticks after a dialog closed in which no window in front still means the window is
+    // about to come back, not that another program took the front.
+    int m_dlg_return_ticks = 0;
     FocusState m_focus_state = FocusState::Main;
     // When a second start last brought the window to the front (Clock::elapsedMs); -1 when none is pending.
     qint64 m_frontAskedAt = -1;

@@ -8,6 +8,7 @@
 #include "core/MigemoDict.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
+#include "dialogs/TalkingDialogs.h"
 #include "frame/CopyHandover.h"
 #include "frame/DefaultAppColor.h"
 #include "frame/GlobalDef.h"
@@ -16,7 +17,6 @@
 #include "frame/ProgramEnd.h"
 #include "frame/SingleCopy.h"
 #include "frame/SpeechEngineFactory.h"
-#include "menu/CancelledDialogs.h"
 #include "menu/MenuServices.h"
 #include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
@@ -122,8 +122,14 @@ MainForm::LoadResult MainForm::Form_Load()
     if (m_options.makeVoiceMenu) {
         VMenu = m_options.makeVoiceMenu();
     } else {
-        // No dialog exists yet: each one the voice menu opens answers cancelled.
-        m_dialogs = std::make_unique<CancelledDialogs>();
+        DialogServices dialogServices;
+        dialogServices.owner = this;
+        dialogServices.textHeight = [this] { return Get_TextHeight(); };
+        dialogServices.setForeBackColor = [this](QWidget *control, qint16 scheme, qint32 fore, qint32 back) {
+            if (m_appColor)
+                m_appColor->Set_ForeBackColor(control, scheme, fore, back);
+        };
+        m_dialogs = std::make_unique<TalkingDialogs>(std::move(dialogServices));
         MenuServices services;
         services.programFolder = m_programFolder;
         services.homePage = HomePage;

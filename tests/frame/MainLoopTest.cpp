@@ -436,6 +436,42 @@ TEST_F(MainLoop, ASecondStartBringsTheWindowToTheFrontAndSaysSo)
     EXPECT_EQ(menu->operations().count("Stop_Read"), 1);
 }
 
+// A closing dialog leaves no window in front until the window system brings the main window back:
+// for a moment that is no other program, and nothing is said or stopped. Longer, it is one.
+TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
+{
+    start();
+    const GlobalState &g = GlobalState::instance();
+    const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
+    QDialog dialog;
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    form->Close_Dlg();
+    dialog.hide();
+    leaveProgram();
+    engine->clearRecord();
+    menu->calls.clear();
+    tick(19);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_FALSE(g.MuteSpeech);
+    activate(*form);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
+
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    form->Close_Dlg();
+    dialog.hide();
+    leaveProgram();
+    tick(21);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    EXPECT_TRUE(g.MuteSpeech);
+}
+
 // A window started behind another program: its first activation greets the user (the voice menu's
 // InitialSetting) with speech no longer muted, and the next tick does not announce a return.
 TEST_F(MainLoop, AWindowStartedBehindAnotherGreetsOnItsFirstActivation)

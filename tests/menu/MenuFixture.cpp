@@ -58,7 +58,7 @@ void MenuFixture::setting(int index, const QString &value)
 
 bool MenuFixture::start()
 {
-    menu = std::make_unique<VoiceMenu>(host, dialogs, services);
+    menu = std::make_unique<VoiceMenu>(host, *menuDialogs, services);
     return menu->Initialize();
 }
 

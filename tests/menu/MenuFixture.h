@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingMenuHost.h"
+#include "ScriptedDialogs.h"
 #include "VoiceMenuProbe.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/MenuServices.h"
@@ -16,7 +17,8 @@
 
 // A data folder holding the shipped menu.txt, caption.txt and help.txt with default settings, the
 // recording speech engine (voices: 1 Japanese, 2 English, 3 Japanese that cannot be selected), a
-// recording window, cancelled dialogs and a program folder for test plug-ins (empty until a test adds
+// recording window, dialogs that answer cancelled (or scripted ones, or any others, through
+// `menuDialogs`, chosen before start()) and a program folder for test plug-ins (empty until a test adds
 // some). The start sound and the desktop's opener only record into `outside`, and the home page is a
 // loopback address nothing answers. The per-user key is a file of the test's own. The voice menu is
 // made by start().
@@ -53,6 +55,9 @@ protected:
     SpeechRig rig;
     RecordingMenuHost host;
     CancelledDialogs dialogs;
+    ScriptedDialogs scripted;
+    // The dialogs the voice menu is made with.
+    IMenuDialogs *menuDialogs = &dialogs;
     MenuServices services;
     bool online = true;
     // "sound <file>" and "open <address>", in order.

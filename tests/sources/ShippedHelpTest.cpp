@@ -77,6 +77,9 @@ TEST_F(ShippedHelp, DialogsAndSituationsHaveTheirHelp)
     for (int caption : {17, 36, 38, 40})
         keys.append(captions.Get_(caption));
     keys.append(captions.Get_(18).split(QLatin1Char(',')));
+    // The line-input dialog is titled by its callers.
+    keys.append({QStringLiteral("URL入力ダイアログ"), QStringLiteral("Google検索ダイアログ"),
+                 QStringLiteral("プロキシ設定ダイアログ"), QStringLiteral("RSS登録ダイアログ")});
     for (const QString &key : keys) {
         ASSERT_FALSE(key.isEmpty());
         EXPECT_FALSE(m_help.Get_DlgHelp(key).trimmed().isEmpty()) << key.toStdString();

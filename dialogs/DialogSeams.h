@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+class QWidget;
+
+// The points where the dialogs meet speech services that are still to come: the silencing of the
+// user's screen readers, and the talking edit box. Each is one function, so the service plugs in
+// here alone.
+namespace DialogSeams {
+
+// Keeps the detected screen readers quiet; nothing in screen-reader mode. Every dialog calls it when
+// it comes to the front, and the main window calls it while the program speaks.
+void Block_SRVoice();
+// What Block_SRVoice runs; none (the default) silences nothing.
+void setScreenReaderSilencer(std::function<void()> silencer);
+
+// Makes `box`, an edit box of `form`, talk while it has the focus; one box at a time, so a box still
+// attached is detached first. Until the talking edit box exists, an attached box speaks the text
+// from its caret to the end of the line when Down is released.
+void attachTalkingBox(QWidget *box, QWidget *form);
+// Detaches the attached box, if any.
+void detachTalkingBox();
+// The attached box; none while no box talks.
+QWidget *attachedTalkingBox();
+
+} // namespace DialogSeams

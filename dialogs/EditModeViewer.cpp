@@ -1,0 +1,246 @@
+#include "dialogs/EditModeViewer.h"
+
+#include "core/CFormState.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/GlobalState.h"
+#include "core/VirtualKey.h"
+#include "dialogs/DialogSeams.h"
+#include "sources/HelpMenu.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kConnector = 3;
+constexpr int kHelpSuffix = 4;
+constexpr int kEndOfText = 7;
+constexpr int kCaption = 38;
+constexpr int kViewerHelpPrefix = 39;
+constexpr int kScreenReaderReadsBoxes = 24;
+constexpr qint32 kNumLock = 144;
+constexpr int kAutoInterval = 100;
+constexpr int kManualInterval = 5000;
+// Designed in twips: the client area and the box's left.
+constexpr int kDesignWidth = 9630;
+constexpr int kDesignHeight = 5085;
+constexpr int kBoxLeft = 60;
+
+const QString kViewerHelp = QStringLiteral("編集モードビューア");
+const QString kDelayedHelp = QStringLiteral("遅延ヘルプ");
+
+} // namespace
+
+EditModeViewer::EditModeViewer(const DialogServices &services, QWidget *parent) : TalkingDialog(services, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    Text_View = new QPlainTextEdit(this);
+    Text_View->setReadOnly(true);
+    // Read-only, yet the caret moves with the keys as in any edit box.
+    Text_View->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    Text_View->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text_View->setUndoRedoEnabled(false);
+    Text_View->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text_View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    addEditBox(Text_View);
+    connect(&Timer_Help, &ClockTimer::timeout, this, &EditModeViewer::Timer_Help_Timer);
+    connect(&Timer_End, &ClockTimer::timeout, this, &EditModeViewer::Timer_End_Timer);
+
+    applyInterfaceFont();
+    setWindowTitle(CStringTable::instance().Get_(kCaption));
+
+    // The designed size, centred over the window that opens the viewer, unless a placement was saved.
+    resize(twipsToPixels(kDesignWidth), qRound(kDesignHeight / twipsPerPixelY()));
+    QRect area;
+    if (parentWidget())
+        area = parentWidget()->window()->frameGeometry();
+    else if (const QScreen *s = screen())
+        area = s->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
+    applyUserFont(Text_View);
+    m_fstate = std::make_unique<CFormState>();
+    m_fstate->Initialize(QStringLiteral("tolvane"), QStringLiteral("FormLocation\\EditModeViewer"), this);
+    Text_View->setFocus();
+}
+
+EditModeViewer::~EditModeViewer() = default;
+
+void EditModeViewer::setViewText(const QString &text)
+{
+    m_crlf.clear();
+    QString shown;
+    shown.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
+                m_crlf.append(qint32(qMin<qsizetype>(i, INT_MAX)));
+                continue;
+            }
+            shown.append(QLatin1Char('\n'));
+        } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            shown.append(c);
+            shown.append(text.at(++i));
+        } else if (c.isSurrogate() || c.isNull()) {
+            shown.append(QChar::ReplacementCharacter);
+        } else {
+            shown.append(c);
+        }
+    }
+    Text_View->setPlainText(shown);
+}
+
+void EditModeViewer::Initialize(qint32 cur_pos, bool autoRead)
+{
+    m_pos = 0;
+    if (cur_pos > 0) {
+        // Each CR LF before the position is one character in the box.
+        const auto before = std::lower_bound(m_crlf.cbegin(), m_crlf.cend(), cur_pos) - m_crlf.cbegin();
+        m_pos = cur_pos - qint32(before);
+    }
+    const GlobalState &g = GlobalState::instance();
+    m_auto =
+        autoRead && CSettings::instance().Get_(kScreenReaderReadsBoxes) != QLatin1String("1") && !g.ScreenReaderMode;
+    Timer_Help.setInterval(m_auto ? kAutoInterval : kManualInterval);
+}
+
+void EditModeViewer::Form_Activate()
+{
+    QTextCursor cursor = Text_View->textCursor();
+    const int last = std::max(Text_View->document()->characterCount() - 1, 0);
+    cursor.setPosition(std::clamp(m_pos, 0, last));
+    Text_View->setTextCursor(cursor);
+    speak(windowTitle());
+    SetEnable_Hook(true);
+    Timer_Help.start();
+    DialogSeams::Block_SRVoice();
+    Text_View->setFocus();
+}
+
+void EditModeViewer::Form_Deactivate()
+{
+    SetEnable_Hook(false);
+}
+
+void EditModeViewer::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
+{
+    Q_UNUSED(Extension)
+    if (Alt)
+        return;
+    if (KeyDown) {
+        if (KeyCode == VirtualKey::Escape) {
+            Timer_Help.stop();
+            unload();
+        } else if (KeyCode == VirtualKey::F1) {
+            Timer_Help.stop();
+            Speak_ViewerHelp();
+            Cancel = true;
+        } else if (KeyCode != kNumLock && !m_down_sent) {
+            // Any key of the user's ends the automatic reading, or the wait for the delayed help.
+            Timer_Help.stop();
+        }
+        return;
+    }
+    if (KeyCode != VirtualKey::Down)
+        return;
+    if (!m_down_sent) {
+        Timer_Help.stop();
+        return;
+    }
+    m_down_sent = false;
+    const qint32 caret = caretPosition();
+    // Down that leaves the caret where it stood, at the start as anywhere else, found the end.
+    if (caret == m_pos) {
+        GlobalDef::Speak(CStringTable::instance().Get_(kEndOfText), true, 0);
+        Timer_Help.stop();
+        Timer_End.start();
+    } else {
+        m_pos = caret;
+    }
+}
+
+void EditModeViewer::Timer_Help_Timer()
+{
+    Timer_Help.stop();
+    if (GlobalState::instance().m_SpeechDone) {
+        if (!m_auto)
+            speak(HelpMenu::global().Get_DlgHelp(kDelayedHelp));
+        else if (!m_down_sent)
+            sendOwnDown();
+    }
+    if (m_auto)
+        Timer_Help.start();
+}
+
+void EditModeViewer::Timer_End_Timer()
+{
+    if (GlobalState::instance().m_SpeechDone)
+        unload();
+}
+
+void EditModeViewer::sendOwnDown()
+{
+    m_down_sent = true;
+    // Straight to the viewer's own box, never through the window system, so no other window can
+    // receive it; the release follows once the box has moved its caret.
+    QCoreApplication::postEvent(Text_View, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    QMetaObject::invokeMethod(this, &EditModeViewer::ownDownReleased, Qt::QueuedConnection);
+}
+
+void EditModeViewer::ownDownReleased()
+{
+    if (isUnloaded())
+        return;
+    // The viewer sees its own release before the box does, as it sees the user's through the hook.
+    bool cancel = false;
+    onKeyEvent(VirtualKey::Down, false, true, false, cancel);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(Text_View, &release);
+}
+
+void EditModeViewer::Speak_ViewerHelp()
+{
+    const CStringTable &captions = CStringTable::instance();
+    const QString caption = windowTitle();
+    const QString suffix = captions.Get_(kHelpSuffix);
+    if (!caption.contains(suffix))
+        speak(caption + suffix + captions.Get_(kConnector) + HelpMenu::global().Get_DlgHelp(caption));
+    else
+        speak(captions.Get_(kViewerHelpPrefix) + HelpMenu::global().Get_DlgHelp(kViewerHelp));
+}
+
+void EditModeViewer::beforeUnload()
+{
+    Timer_Help.stop();
+    Timer_End.stop();
+    if (m_fstate)
+        m_fstate->Save();
+    m_fstate.reset();
+}
+
+void EditModeViewer::resizeEvent(QResizeEvent *event)
+{
+    TalkingDialog::resizeEvent(event);
+    const int left = twipsToPixels(kBoxLeft);
+    Text_View->setGeometry(left, 0, std::max(width() - 2 * left, 0), std::max(height() - left, 0));
+}
+
+qint32 EditModeViewer::caretPosition() const
+{
+    return Text_View->textCursor().position();
+}
+
+int EditModeViewer::twipsToPixels(int twips) const
+{
+    return qRound(twips / twipsPerPixelX());
+}

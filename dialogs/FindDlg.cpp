@@ -1,0 +1,79 @@
+#include "dialogs/FindDlg.h"
+
+#include "core/CStringTable.h"
+#include "core/GlobalState.h"
+#include "dialogs/DialogSeams.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCaption = 36;
+constexpr int kButtonCaption = 37;
+// Designed in twips: the client area, the box's left and the button.
+constexpr OneLineLayout::Design kDesign{4995, 360, 45, 945, 300};
+
+} // namespace
+
+FindDlg::FindDlg(const DialogServices &services, QWidget *parent) : TalkingDialog(services, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    Text_Key = new QLineEdit(this);
+    Command_Find = new QPushButton(this);
+    Command_Find->setDefault(true);
+    addEditBox(Text_Key);
+    connect(Command_Find, &QPushButton::clicked, this, &FindDlg::Command_Find_Click);
+    connect(&Timer1, &ClockTimer::timeout, this, &FindDlg::Timer1_Timer);
+
+    applyInterfaceFont();
+    const CStringTable &captions = CStringTable::instance();
+    setWindowTitle(captions.Get_(kCaption));
+    Command_Find->setText(captions.Get_(kButtonCaption));
+    speak(windowTitle());
+    Text_Key->clear();
+    applyUserFont(Text_Key);
+    Arrange_Controls(Text_Key, Command_Find, kDesign);
+}
+
+void FindDlg::Form_Activate()
+{
+    SetEnable_Hook(true);
+    Text_Key->setFocus();
+    DialogSeams::Block_SRVoice();
+}
+
+void FindDlg::Command_Find_Click()
+{
+    if (m_confirmed || isUnloaded())
+        return;
+    m_confirmed = true;
+    GlobalState::instance().DlgResult2 = Text_Key->text();
+    Command_Find->setEnabled(false);
+    Timer1.start();
+}
+
+void FindDlg::Timer1_Timer()
+{
+    Timer1.stop();
+    unload();
+}
+
+void FindDlg::cancelByEsc()
+{
+    GlobalState::instance().DlgResult2 = CancelMark;
+    unload();
+}
+
+void FindDlg::closedByWindow()
+{
+    // Closing the window is cancelling too; an empty result would repeat the last search.
+    if (!m_confirmed)
+        GlobalState::instance().DlgResult2 = CancelMark;
+}
+
+void FindDlg::beforeUnload()
+{
+    Timer1.stop();
+}

@@ -1,0 +1,272 @@
+#include "dialogs/TalkingDialog.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/KeyboardHookEvent.h"
+#include "core/VirtualKey.h"
+#include "core/mKeyboardHook.h"
+#include "dialogs/DialogSeams.h"
+#include "dialogs/EditModeViewer.h"
+#include "sources/HelpMenu.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <climits>
+
+namespace {
+
+constexpr int kFontSize = 21;
+constexpr int kColourScheme = 23;
+constexpr int kFontName = 44;
+constexpr int kOwnText = 45;
+constexpr int kOwnBack = 46;
+constexpr int kHelpSuffix = 4;
+constexpr double kTwipsPerInch = 1440;
+
+qint32 settingNumber(int index, qint32 fallback)
+{
+    bool ok = false;
+    const qint32 value = CSettings::instance().Get_(index).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+const QString TalkingDialog::CancelMark = QStringLiteral("__escape_cancel__");
+
+TalkingDialog::TalkingDialog(const DialogServices &services, QWidget *parent)
+    : QDialog(parent ? parent : services.owner.data()), m_services(services)
+{
+    setModal(true);
+}
+
+TalkingDialog::~TalkingDialog()
+{
+    // A dialog that goes without closing (its owner went first) leaves no hook or talking box behind.
+    if (!m_unloaded) {
+        SetEnable_Hook(false);
+        detachOwnBox();
+    }
+}
+
+void TalkingDialog::SetEnable_Hook(bool enable)
+{
+    if (enable) {
+        mKeyEvent = mKeyboardHook::Set_KeyboardHook(this, false);
+        if (mKeyEvent)
+            connect(mKeyEvent.get(), &KeyboardHookEvent::OnKeyEvent, this, &TalkingDialog::hookKey,
+                    Qt::DirectConnection);
+        return;
+    }
+    // Only the dialog's own hook goes: the window now in front may have put its own in place already.
+    if (mKeyEvent && mKeyboardHook::currentEvent() == mKeyEvent)
+        mKeyboardHook::Release_KeyboardHook();
+    mKeyEvent.reset();
+}
+
+void TalkingDialog::hookKey(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
+{
+    if (!m_unloaded)
+        onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
+}
+
+void TalkingDialog::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
+{
+    Q_UNUSED(Extension)
+    Q_UNUSED(Alt)
+    Q_UNUSED(Cancel)
+    if (!KeyDown)
+        return;
+    if (KeyCode == VirtualKey::Escape) {
+        // During a composition Esc belongs to the input method.
+        if (!IsComposing())
+            cancelByEsc();
+    } else if (KeyCode == VirtualKey::F1 && !m_helpAsked) {
+        // Opened once the key has been delivered, so its press and release stay with this dialog; a
+        // second F1 before the help is there opens no second viewer.
+        m_helpAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Show_DlgHelp();
+                m_helpAsked = false;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TalkingDialog::Show_DlgHelp()
+{
+    if (m_unloaded || !isVisible())
+        return;
+    const QString caption = windowTitle();
+    EditModeViewer viewer(m_services, this);
+    viewer.setViewText(HelpMenu::global().Get_DlgHelp(caption));
+    viewer.Initialize(0, true);
+    viewer.setWindowTitle(caption + CStringTable::instance().Get_(kHelpSuffix));
+    viewer.exec();
+}
+
+void TalkingDialog::Close_Ime()
+{
+    if (m_composing)
+        QGuiApplication::inputMethod()->reset();
+    m_composing = false;
+}
+
+void TalkingDialog::done(int result)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        beforeUnload();
+        GlobalDef::Stop_Speak();
+        SetEnable_Hook(false);
+        detachOwnBox();
+        Close_Ime();
+        // The caller goes on only after the sound, so what it says next is not drowned by it.
+        if (playsEndSound() && m_services.playSound)
+            m_services.playSound(QStringLiteral("ir_end.wav"));
+    }
+    const bool wasActive = isActiveWindow();
+    QDialog::done(result);
+    // The window under a closing dialog comes to the front again, as the user expects, even where no
+    // window manager sees to it.
+    QWidget *under = parentWidget() ? parentWidget()->window() : nullptr;
+    if (wasActive && under && under->isVisible())
+        under->activateWindow();
+}
+
+double TalkingDialog::twipsPerPixelX() const
+{
+    const QScreen *s = screen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96;
+    return dpi > 0 ? kTwipsPerInch / dpi : 15;
+}
+
+double TalkingDialog::twipsPerPixelY() const
+{
+    const QScreen *s = screen();
+    const double dpi = s ? s->logicalDotsPerInchY() : 96;
+    return dpi > 0 ? kTwipsPerInch / dpi : 15;
+}
+
+void TalkingDialog::addEditBox(QWidget *box)
+{
+    m_boxes.append(box);
+    box->installEventFilter(this);
+}
+
+void TalkingDialog::applyInterfaceFont()
+{
+    const QString name = CStringTable::instance().Get_FontName();
+    if (name.isEmpty())
+        return;
+    // The controls take the dialog's font unless given their own.
+    QFont f = font();
+    f.setFamilies({name});
+    setFont(f);
+}
+
+void TalkingDialog::applyUserFont(QWidget *box)
+{
+    QFont f = box->font();
+    const QString name = CSettings::instance().Get_(kFontName);
+    // A font this system lacks gives way to the interface font.
+    if (!name.isEmpty())
+        f.setFamilies({name, CStringTable::instance().Get_FontName()});
+    const qint32 points = settingNumber(kFontSize, 0);
+    if (points > 0 && points <= SHRT_MAX)
+        f.setPointSize(points);
+    box->setFont(f);
+    if (m_services.setForeBackColor)
+        m_services.setForeBackColor(box, qint16(settingNumber(kColourScheme, -1)), settingNumber(kOwnText, -1),
+                                    settingNumber(kOwnBack, -1));
+}
+
+void TalkingDialog::Arrange_Controls(QWidget *box, QWidget *button, const OneLineLayout::Design &design)
+{
+    OneLineLayout::Metrics metrics;
+    metrics.twipsPerPixelX = twipsPerPixelX();
+    metrics.twipsPerPixelY = twipsPerPixelY();
+    metrics.textHeight = m_services.textHeight ? m_services.textHeight() : 0;
+    if (metrics.textHeight <= 0)
+        metrics.textHeight = box->sizeHint().height();
+    if (const QScreen *s = screen())
+        metrics.screenWidth = s->geometry().width();
+    metrics.frameWidth = frameGeometry().width() - width();
+    metrics.frameHeight = frameGeometry().height() - height();
+    const OneLineLayout::Result r = OneLineLayout::arrange(design, metrics);
+    setFixedSize(r.client);
+    box->setGeometry(r.box);
+    button->setGeometry(r.button);
+}
+
+void TalkingDialog::speak(const QString &text)
+{
+    GlobalDef::Speak(text, false, 0);
+}
+
+bool TalkingDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (!m_unloaded) {
+        if (event->type() == QEvent::WindowActivate && isVisible())
+            Form_Activate();
+        else if (event->type() == QEvent::WindowDeactivate)
+            Form_Deactivate();
+    }
+    return handled;
+}
+
+void TalkingDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the key handler's: Qt's own would close the dialog even during a composition.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TalkingDialog::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded)
+        closedByWindow();
+    QDialog::closeEvent(event);
+}
+
+bool TalkingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QWidget *>(watched);
+    if (box && m_boxes.contains(box)) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_unloaded)
+                DialogSeams::attachTalkingBox(box, this);
+            break;
+        case QEvent::FocusOut:
+            if (DialogSeams::attachedTalkingBox() == box)
+                DialogSeams::detachTalkingBox();
+            break;
+        case QEvent::InputMethod:
+            m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TalkingDialog::detachOwnBox()
+{
+    QWidget *attached = DialogSeams::attachedTalkingBox();
+    if (attached && m_boxes.contains(attached))
+        DialogSeams::detachTalkingBox();
+}

@@ -1,6 +1,7 @@
 #include "webtext/CModuleParam4.h"
 
 #include "platform/TextFile.h"
+#include "webtext/TextTrim.h"
 #include "webtext/WebTextHooks.h"
 
 #include <QFileInfo>
@@ -9,17 +10,8 @@ namespace {
 
 const QString kSlashMark = QStringLiteral("&sla;");
 
-// Only blanks count here: a tab at either end of a value is part of it.
-QString trimSpaces(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
+// Only blanks count: a tab at either end of a value is part of it.
+using TextTrim::trimSpaces;
 
 // A value that reaches the file from a feed or a dialog must not carry a line end, or it would add
 // lines (and sections) of its own. A tab cannot end a line, so markers may keep theirs.

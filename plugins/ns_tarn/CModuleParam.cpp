@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
+#include "webtext/TextTrim.h"
 
 #include <QFileInfo>
 
@@ -22,17 +23,8 @@ constexpr int kMaxCategory = 999;
 // Counts cross the interface as 16-bit numbers.
 constexpr qsizetype kMaxEntries = std::numeric_limits<qint16>::max();
 
-// Only blanks count, as in the original reader: a tab at either end stays.
-QString trimSpaces(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
+// Only blanks count: a tab at either end of a value is part of it.
+using TextTrim::trimSpaces;
 
 bool hasRoom(const QStringList &list)
 {

@@ -14,6 +14,8 @@ packages=(
     libspeechd-dev
     # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
+    # parec records the null sink's monitor, so the tests listen to what was played.
+    pulseaudio-utils
     libmecab-dev mecab-ipadic-utf8
     # espeak-ng's command line shows what the Japanese reading sounds like (espeak-ng -v ja -x);
     # unicode-data's Unihan readings are the source of data/reading-kanji.txt.

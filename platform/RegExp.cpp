@@ -177,7 +177,7 @@ bool RegExp::IsValid()
     return compiled().isValid();
 }
 
-QList<QRegularExpressionMatch> RegExp::matches(const QString &text)
+QList<QRegularExpressionMatch> RegExp::matches(const QString &text, qsizetype limit)
 {
     const QRegularExpression &re = compiled();
     if (!re.isValid())
@@ -191,7 +191,7 @@ QList<QRegularExpressionMatch> RegExp::matches(const QString &text)
         return found;
     }
     QRegularExpressionMatchIterator it = re.globalMatch(subject);
-    while (it.hasNext())
+    while (it.hasNext() && (limit < 0 || found.size() < limit))
         found.append(it.next());
     return found;
 }
@@ -220,7 +220,12 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
 
 QList<RegExpMatch> RegExp::Execute(const QString &text)
 {
-    const QList<QRegularExpressionMatch> found = matches(text);
+    return Execute(text, -1);
+}
+
+QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
+{
+    const QList<QRegularExpressionMatch> found = matches(text, limit);
     QList<RegExpMatch> result;
     // Pages can give tens of thousands of matches; growing the list step by step copies them all.
     result.reserve(found.size());

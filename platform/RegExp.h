@@ -29,13 +29,16 @@ public:
     bool Test(const QString &text);
     QString Replace(const QString &text, const QString &replacement);
     QList<RegExpMatch> Execute(const QString &text);
+    // The first `limit` matches at most: a pattern that matches nearly everywhere on a huge text
+    // would otherwise hold every match at once.
+    QList<RegExpMatch> Execute(const QString &text, qsizetype limit);
 
     // The pattern in the syntax QRegularExpression understands.
     static QString translatePattern(const QString &pattern);
 
 private:
     const QRegularExpression &compiled();
-    QList<QRegularExpressionMatch> matches(const QString &text);
+    QList<QRegularExpressionMatch> matches(const QString &text, qsizetype limit = -1);
 
     QRegularExpression m_regex;
     QString m_compiledPattern;

@@ -12,6 +12,8 @@
 namespace {
 
 const QString kStoredAbsolute = QStringLiteral("^(https?|file):///?");
+// Matches taken from one list page at most: twice the headlines a category can hold.
+constexpr qsizetype kMatchLimit = 2 * 32767;
 
 bool isWebUrl(const QString &url)
 {
@@ -128,7 +130,9 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
         return list ? qint32(list->items.size()) : 0;
 
     m_regex->Pattern = pattern;
-    const QList<RegExpMatch> matches = m_regex->Execute(text);
+    // Room for a full list even when every other match repeats a headline; a pattern that matches
+    // nearly everywhere on a huge page stops there instead of holding millions of matches.
+    const QList<RegExpMatch> matches = m_regex->Execute(text, kMatchLimit);
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);
     const QString datePart = m_param.Get_DatePart(category);

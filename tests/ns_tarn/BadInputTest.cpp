@@ -35,6 +35,21 @@ TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
     }
 }
 
+// A pattern that matches at nearly every character of a big page: the list stops at what a category
+// can hold, and the matches held on the way stay bounded.
+TEST_F(SiteBadInput, APatternThatMatchesEverywhereOnABigPage)
+{
+    server.on("/list.html", HttpScript().body(QByteArray(8 << 20, 'a')));
+    Rules r;
+    r.pattern = QStringLiteral("(.)");
+    r.title = QStringLiteral("$1");
+    r.url = QStringLiteral("s/$1");
+    ASSERT_TRUE(init(r));
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    // Every match is the same headline: it is listed once.
+    EXPECT_EQ(source.Get_NewsNum(1), 1);
+}
+
 TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)
 {
     QByteArray binary(300000, '\0');

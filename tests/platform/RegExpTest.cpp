@@ -104,3 +104,19 @@ TEST(RegExp, TestAndValidity)
 }
 
 } // namespace
+
+// A limit stops a global search early, in order, and without one every match comes.
+TEST(RegExpExecuteLimit, StopsAfterTheFirstMatches)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("(.)");
+    re.Global = true;
+    const QString text = QString(200000, QLatin1Char('a')) + QStringLiteral("xyz");
+    const QList<RegExpMatch> first = re.Execute(text, 3);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[2].FirstIndex, 2);
+    EXPECT_EQ(re.Execute(QStringLiteral("xyz"), 10).size(), 3);
+    EXPECT_EQ(re.Execute(text).size(), text.size());
+    re.Global = false;
+    EXPECT_EQ(re.Execute(text, 5).size(), 1);
+}

@@ -28,8 +28,8 @@ constexpr int kCursorLine = 49;
 constexpr int kReadConvTicks = 30;
 // How long the window system may take to grant the activation a second start asked for.
 constexpr qint64 kFrontGraceMs = 2000;
-// A second for the window to come back to the front after a dialog.
-constexpr int kDialogReturnTicks = 20;
+// Two seconds for the window to come back to the front after a dialog (a busy machine is slow).
+constexpr int kDialogReturnTicks = 40;
 
 bool isActionLine(qint16 lineType)
 {
@@ -138,12 +138,13 @@ void MainForm::focusTracking()
     GlobalState &g = GlobalState::instance();
     g.MuteSpeech = false;
     QWidget *front = QApplication::activeWindow();
-    // The window system brings the window back after a dialog a moment later.
-    if (!front && m_dlg_return_ticks > 0) {
+    // The window system brings the window back after a dialog a moment later; until then no window,
+    // or the closing dialog itself, may be in front.
+    if (front != this && m_dlg_return_ticks > 0) {
         --m_dlg_return_ticks;
         return;
     }
-    if (front)
+    if (front == this)
         m_dlg_return_ticks = 0;
     FocusState now = FocusState::Other;
     if (front == this)

@@ -452,7 +452,7 @@ TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
     leaveProgram();
     engine->clearRecord();
     menu->calls.clear();
-    tick(19);
+    tick(39);
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
     EXPECT_FALSE(g.MuteSpeech);
     activate(*form);
@@ -467,9 +467,26 @@ TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
     form->Close_Dlg();
     dialog.hide();
     leaveProgram();
-    tick(21);
+    tick(41);
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
     EXPECT_TRUE(g.MuteSpeech);
+
+    // The closed dialog may still be the window in front for a while: no other program either.
+    activate(*form);
+    tick();
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    form->Close_Dlg();
+    engine->clearRecord();
+    menu->calls.clear();
+    tick(5);
+    dialog.hide();
+    activate(*form);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
 }
 
 // A window started behind another program: its first activation greets the user (the voice menu's

@@ -138,13 +138,13 @@ void MainForm::focusTracking()
     GlobalState &g = GlobalState::instance();
     g.MuteSpeech = false;
     QWidget *front = QApplication::activeWindow();
-    // The window system brings the window back after a dialog a moment later; until then no window,
-    // or the closing dialog itself, may be in front.
-    if (front != this && m_dlg_return_ticks > 0) {
+    // The window system brings a dialog to the front a moment after it opens, and the window back a
+    // moment after it closes; meanwhile no window, or the closing dialog itself, may be in front.
+    if (m_dlg_return_ticks > 0 && (!front || (front != this && !m_dlg_open))) {
         --m_dlg_return_ticks;
         return;
     }
-    if (front == this)
+    if (front == this || (front && m_dlg_open))
         m_dlg_return_ticks = 0;
     FocusState now = FocusState::Other;
     if (front == this)
@@ -331,6 +331,7 @@ void MainForm::Timer_SRV_Block_Timer()
 void MainForm::Open_Dlg()
 {
     m_dlg_open = true;
+    m_dlg_return_ticks = kDialogReturnTicks;
     if (VMenu)
         VMenu->Stop_Read();
     SetEnable_Hook(false);

@@ -471,6 +471,25 @@ TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
     EXPECT_TRUE(g.MuteSpeech);
 
+    // Nor is the moment before an opening dialog comes to the front.
+    activate(*form);
+    tick();
+    form->Open_Dlg();
+    leaveProgram();
+    engine->clearRecord();
+    menu->calls.clear();
+    tick(5);
+    activate(dialog);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_FALSE(g.MuteSpeech);
+    form->Close_Dlg();
+    dialog.hide();
+    activate(*form);
+    tick();
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
+
     // The closed dialog may still be the window in front for a while: no other program either.
     activate(*form);
     tick();

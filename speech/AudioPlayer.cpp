@@ -101,7 +101,7 @@ AudioPlayer::Utterance &AudioPlayer::entry(quint64 id)
             return u;
     }
     // A new text: a device that went away may be back.
-    if (!m_sink && m_everOpened && (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= kRetryMs))
+    if (!m_sink && m_everOpened && m_sinceProgress.elapsed() >= kRetryMs)
         openDevice(true);
     m_queue.append(Utterance{id, {}, 0, false, false, -1});
     return m_queue.last();

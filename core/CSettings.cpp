@@ -30,6 +30,7 @@ constexpr int kTextExtensions = 52;
 } // namespace
 
 const QString CSettings::FileName = QStringLiteral("option.ini");
+const QString CSettings::NotSavedWarning = QStringLiteral("設定を保存できませんでした。今回だけ使います");
 
 CSettings &CSettings::instance()
 {
@@ -111,15 +112,15 @@ bool CSettings::Set_(int index, const QString &Value, bool no_save)
         return false;
     m_values[index] = Value;
     if (!no_save)
-        Save_Settings();
+        return Save_Settings();
     return true;
 }
 
-void CSettings::Save_Settings()
+bool CSettings::Save_Settings()
 {
     QString line;
     for (int i = 1; i <= Count; ++i)
         line += QLatin1Char(';') + m_values.at(i);
     // A failed write leaves the old file whole; the values stay in memory for this run.
-    TextFile::writeLines(FileName, {line});
+    return TextFile::writeLines(FileName, {line});
 }

@@ -21,8 +21,12 @@ public:
     QString Get_(int index) const;
     // Sets a value and, unless no_save, rewrites option.ini. Refused (false, old value kept) outside
     // 1..60, before InitInstance, and for a value holding ";", CR or LF, which the one-line file
-    // could not hold.
+    // could not hold. Also false when option.ini could not be written: the new value is then kept
+    // in memory for this run only, and the caller says so (`NotSavedWarning`).
     bool Set_(int index, const QString &Value, bool no_save = false);
+
+    // Spoken after a confirmation whose store answered false.
+    static const QString NotSavedWarning;
 
     // The built-in value of setting `index`; "" outside 1..60.
     static QString defaultValue(int index);
@@ -31,7 +35,7 @@ public:
     static bool isStorable(const QString &value);
 
 private:
-    void Save_Settings();
+    bool Save_Settings();
     void fillFromDefaults(int firstIndex);
 
     // Index 0 holds whatever stood before the first ";"; it is never handed out.

@@ -201,11 +201,12 @@ TEST(CSettings, FailedWriteLeavesTheOldFileWhole)
     TempDataFolder folder;
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(1, QStringLiteral("3"));
+    EXPECT_TRUE(settings.Set_(1, QStringLiteral("3")));
     const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
 
     TextFile::failWritesForTesting(true);
-    settings.Set_(1, QStringLiteral("9"));
+    EXPECT_FALSE(settings.Set_(1, QStringLiteral("9"))) << "an unwritten value is not reported as stored";
+    EXPECT_TRUE(settings.Set_(2, QStringLiteral("4"), true)) << "nothing to write, nothing failed";
     TextFile::failWritesForTesting(false);
 
     EXPECT_EQ(settings.Get_(1), QStringLiteral("9")) << "kept in memory for this run";

@@ -73,3 +73,11 @@ qint32 DefaultAppColor::Get_CurrentColor(qint16 col_no) const
 {
     return (col_no >= 1 && col_no <= 4) ? m_current[size_t(col_no)] : 0;
 }
+
+qint32 DefaultAppColor::Get_StdColor(qint16 std_idx) const
+{
+    static constexpr std::array<qint32, 17> palette{
+        0x000000, 0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+        0x808080, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0};
+    return (std_idx >= 1 && std_idx <= 16) ? palette[size_t(std_idx)] : 0;
+}

@@ -21,6 +21,7 @@ public:
     void Set_ForeBackColor(QWidget *obj, qint16 col_type, qint32 fore, qint32 back) override;
     void Set_HighLightColor(qint16 col_type, qint32 fore, qint32 back) override;
     qint32 Get_CurrentColor(qint16 col_no) const override;
+    qint32 Get_StdColor(qint16 std_idx) const override;
 
 private:
     static constexpr qint16 OwnColours = 3;

@@ -21,4 +21,9 @@ public:
     virtual void Set_HighLightColor(qint16 col_type, qint32 fore, qint32 back) = 0;
     // Colour `col_no` (1 to 4) as last set; 0 for any other number.
     virtual qint32 Get_CurrentColor(qint16 col_no) const = 0;
+    // Entry 1 to 16 of the standard 16-colour palette; 0 for any other index.
+    virtual qint32 Get_StdColor(qint16 std_idx) const = 0;
+
+    // The red, green and blue bytes of a COLORREF (red in the low byte).
+    static void Convert_RGB(qint32 color, qint16 &r, qint16 &g, qint16 &b);
 };

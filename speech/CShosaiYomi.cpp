@@ -11,8 +11,7 @@ const QString CShosaiYomi::SingleFile = QStringLiteral("kigou95_b.txt");
 const QString CShosaiYomi::DoubleFile = QStringLiteral("kigou95_a.txt");
 const QString CShosaiYomi::KanjiFile = QStringLiteral("tankan95.txt");
 
-namespace
-{
+namespace {
 
 const QString kPitch0 = QStringLiteral("&&pitch;0");
 const QString kPitch1 = QStringLiteral("&&pitch;1");
@@ -34,7 +33,8 @@ QStringList characters(const QString &text)
     QStringList out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const qsizetype n =
+            (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
         out.append(text.mid(i, n));
         i += n - 1;
     }
@@ -351,9 +351,9 @@ QString CShosaiYomi::Get_NamerakaYomi(const QString &str, const QString &kuten_r
         }
         flush();
         const Found f = Find_CharEntry(ch, false, false, false);
-        const bool say = !isPassedThrough(f.type) &&
-                         ((kuten_read == on && f.type == 11) || (kakko_read == on && f.type == 10) ||
-                          (kigou_read == on && f.type != 10 && f.type != 11));
+        const bool say =
+            !isPassedThrough(f.type) && ((kuten_read == on && f.type == 11) || (kakko_read == on && f.type == 10) ||
+                                         (kigou_read == on && f.type != 10 && f.type != 11));
         if (say) {
             out += f.reading + kPause;
             unit = f.reading;

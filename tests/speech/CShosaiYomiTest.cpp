@@ -1,5 +1,5 @@
-#include "platform/AnsiCodec.h"
 #include "speech/CShosaiYomi.h"
+#include "platform/AnsiCodec.h"
 #include "support/TempDataFolder.h"
 
 #include <QRandomGenerator>
@@ -77,7 +77,8 @@ TEST_F(ShosaiYomi, DetailedReadingSaysWidthKindAndSizeWhereTheyChange)
         {"", false, false, false, ""},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(yomi.Get_ShosaiYomi(QString::fromUtf8(c.text), c.phonetic, c.normal, c.vc), QString::fromUtf8(c.expected))
+        EXPECT_EQ(yomi.Get_ShosaiYomi(QString::fromUtf8(c.text), c.phonetic, c.normal, c.vc),
+                  QString::fromUtf8(c.expected))
             << c.text << " phonetic " << c.phonetic << " normal " << c.normal << " vc " << c.vc;
     }
 }
@@ -90,14 +91,10 @@ TEST_F(ShosaiYomi, SmoothReadingNamesSymbolsOnRequestAndCountsRuns)
         const char *text, *kuten, *kakko, *kigou, *expected;
     };
     const Case cases[] = {
-        {"★★★★★", "0", "0", "1", "ｸﾛﾎﾞｼ|が5個|"},
-        {"★★★★★", "0", "0", "0", "★★★★★"},
-        {"★★", "0", "0", "1", "ｸﾛﾎﾞｼ|ｸﾛﾎﾞｼ"},
-        {"★★★山", "0", "0", "1", "ｸﾛﾎﾞｼ|ｸﾛﾎﾞｼｸﾛﾎﾞｼ山"},
-        {"山、「山", "1", "0", "1", "山ﾃﾝ|「山"},
-        {"山、「山", "0", "1", "0", "山、ｶｷﾞｶｯｺ|山"},
-        {"ああ**", "0", "0", "1", "ああｱｽﾀﾘｽｸ|ｱｽﾀﾘｽｸ"},
-        {"☃☃☃☃", "1", "1", "1", "☃☃☃☃"},
+        {"★★★★★", "0", "0", "1", "ｸﾛﾎﾞｼ|が5個|"},       {"★★★★★", "0", "0", "0", "★★★★★"},
+        {"★★", "0", "0", "1", "ｸﾛﾎﾞｼ|ｸﾛﾎﾞｼ"},           {"★★★山", "0", "0", "1", "ｸﾛﾎﾞｼ|ｸﾛﾎﾞｼｸﾛﾎﾞｼ山"},
+        {"山、「山", "1", "0", "1", "山ﾃﾝ|「山"},       {"山、「山", "0", "1", "0", "山、ｶｷﾞｶｯｺ|山"},
+        {"ああ**", "0", "0", "1", "ああｱｽﾀﾘｽｸ|ｱｽﾀﾘｽｸ"}, {"☃☃☃☃", "1", "1", "1", "☃☃☃☃"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(yomi.Get_NamerakaYomi(QString::fromUtf8(c.text), c.kuten, c.kakko, c.kigou),
@@ -116,11 +113,16 @@ TEST_F(ShosaiYomi, TypedByteIsAlwaysHalfWidthAndSaysItsSize)
         const char *expected;
     };
     const Case cases[] = {
-        {13, false, true, "&&pitch;2ｶｲｷﾞｮｰ"},   {10, false, false, "ﾊﾝｶｸｶｲｷﾞｮｰ"},
-        {9, false, false, "ﾊﾝｶｸﾀﾌﾞ"},           {'A', false, false, "ﾊﾝｶｸｵｵﾓｼﾞﾉ|ｴｰ"},
-        {'A', true, false, "ﾊﾝｶｸｵｵﾓｼﾞﾉ|ｱﾙﾌｧ"}, {'1', true, false, "ﾊﾝｶｸｲﾁ"},
-        {0xDD, false, false, "ﾊﾝｶｸﾝ"},          {'Z', false, false, ""},
-        {256, false, false, ""},                 {-1, false, false, ""},
+        {13, false, true, "&&pitch;2ｶｲｷﾞｮｰ"},
+        {10, false, false, "ﾊﾝｶｸｶｲｷﾞｮｰ"},
+        {9, false, false, "ﾊﾝｶｸﾀﾌﾞ"},
+        {'A', false, false, "ﾊﾝｶｸｵｵﾓｼﾞﾉ|ｴｰ"},
+        {'A', true, false, "ﾊﾝｶｸｵｵﾓｼﾞﾉ|ｱﾙﾌｧ"},
+        {'1', true, false, "ﾊﾝｶｸｲﾁ"},
+        {0xDD, false, false, "ﾊﾝｶｸﾝ"},
+        {'Z', false, false, ""},
+        {256, false, false, ""},
+        {-1, false, false, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(yomi.Get_AsciiYomi(c.code, c.phonetic, c.vc), QString::fromUtf8(c.expected)) << c.code;
@@ -128,18 +130,18 @@ TEST_F(ShosaiYomi, TypedByteIsAlwaysHalfWidthAndSaysItsSize)
 
 TEST_F(ShosaiYomi, BadLinesAreSkippedAndTheLoadGoesOn)
 {
-    write("A\t\tｴｰ\t1\n"             // four fields: not an entry
-          "B\t\tﾋﾞｰ\t1\t4\textra\n"  // six fields
-          "C\t\tｼｰ\tbig\t4\n"        // size not a number
-          "D\t\tﾃﾞｨｰ\t1\t256\n"      // type past a byte
-          "\t\tﾅｼ\t0\t13\n"          // no character
-          "あ\t\tｱ\t0\t2\n"          // not single-byte
-          "#\t\tｼｬｰﾌﾟ\t0\t20\n"      // a type with no name counts as a symbol
+    write("A\t\tｴｰ\t1\n"            // four fields: not an entry
+          "B\t\tﾋﾞｰ\t1\t4\textra\n" // six fields
+          "C\t\tｼｰ\tbig\t4\n"       // size not a number
+          "D\t\tﾃﾞｨｰ\t1\t256\n"     // type past a byte
+          "\t\tﾅｼ\t0\t13\n"         // no character
+          "あ\t\tｱ\t0\t2\n"         // not single-byte
+          "#\t\tｼｬｰﾌﾟ\t0\t20\n"     // a type with no name counts as a symbol
           "E\t\tｲｰ\t1\t4\n",
           "ア\t\tｱ\t0\t3\n"
-          "ア\t\tｱｱ\t0\t3\n",        // listed twice: the later entry holds
+          "ア\t\tｱｱ\t0\t3\n", // listed twice: the later entry holds
           "川 x カワノセン セン\n"
-          "谷 タニノコク コク\n"      // three fields
+          "谷 タニノコク コク\n" // three fields
           "x y z w\n");
     EXPECT_FALSE(yomi.InitInstance());
     EXPECT_EQ(yomi.loadLog().size(), 5) << yomi.loadLog().join('\n').toStdString();

@@ -8,6 +8,7 @@
 #include "core/MigemoDict.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
+#include "dialogs/DialogSeams.h"
 #include "dialogs/TalkingDialogs.h"
 #include "frame/CopyHandover.h"
 #include "frame/DefaultAppColor.h"
@@ -23,6 +24,8 @@
 #include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
+#include "speech/CSrCntl.h"
+#include "speech/CVoiceSource_Orca.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
@@ -175,9 +178,10 @@ void MainForm::enterScreenReaderMode()
     g.ScreenReaderMode = true;
     g.m_SpeechDone = true;
     speakIndicator(false);
-    // No screen reader of this platform reads the program's edit boxes by itself. Not saved now: the
-    // next write of option.ini carries it.
-    CSettings::instance().Set_(kScreenReaderReadsBoxes, QStringLiteral("0"), true);
+    // Orca reads the program's edit boxes by itself, so the talking edit box stays quiet while it
+    // runs. Not saved now: the next write of option.ini carries it.
+    const bool orca = CVoiceSource_Orca::instance().InitInstance();
+    CSettings::instance().Set_(kScreenReaderReadsBoxes, orca ? QStringLiteral("1") : QStringLiteral("0"), true);
 }
 
 void MainForm::connectSpeech()
@@ -194,6 +198,9 @@ void MainForm::connectSpeech()
     g.audioStartHandler = [this] { DirectSS1_AudioStart(); };
     g.audioStopHandler = [this] { DirectSS1_AudioStop(); };
     Timer_SRV_Block.start();
+    // The screen readers running now are the ones kept quiet, by the timer and by every dialog.
+    CSrCntl::instance().InitInstance();
+    DialogSeams::setScreenReaderSilencer([] { CSrCntl::instance().Block_SRVoice(); });
 
     GlobalDef::setProgressSpeech([] { return GlobalState::instance().m_SpeechDone; },
                                  [](const QString &text) { GlobalDef::Speak(text, false, 0); });

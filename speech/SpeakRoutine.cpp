@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
 #include "platform/RegExp.h"
+#include "speech/CVoiceSource_Orca.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeechEngine.h"
 
@@ -187,10 +188,16 @@ bool toClipboard(const QString &text)
     return true;
 }
 
+// Spoken beside Orca through speech-dispatcher; a text the daemon fails to take goes to the clipboard.
+bool toOrca(const QString &text)
+{
+    return CVoiceSource_Orca::instance().Speak(text, toClipboard);
+}
+
 // The outputs of screen-reader mode in the order they are tried; the first that takes the text has
 // it. The clipboard comes last and takes anything, so the user can still have the text read.
 using ScreenReaderOutput = bool (*)(const QString &);
-const ScreenReaderOutput kScreenReaderOutputs[] = {toClipboard};
+const ScreenReaderOutput kScreenReaderOutputs[] = {toOrca, toClipboard};
 
 void handToScreenReader(const QString &text)
 {

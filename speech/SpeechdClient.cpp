@@ -175,18 +175,18 @@ void SpeechdClient::setVolume(int value)
         spd_set_volume(m_conn->spd, value);
 }
 
-void SpeechdClient::say(quint64 id, const QString &text)
+bool SpeechdClient::say(quint64 id, const QString &text)
 {
     if (m_detached)
-        return;
+        return false;
     const int msgId = m_conn ? spd_say(m_conn->spd, SPD_TEXT, text.toUtf8().constData()) : -1;
     QMutexLocker lock(&routeMutex());
     const auto it = routes().find(this);
     if (it == routes().end())
-        return;
+        return msgId >= 0;
     if (msgId < 0) {
         it->report(id, true);
-        return;
+        return false;
     }
     it->ids.insert(size_t(msgId), id);
     for (int type : it->early.take(size_t(msgId))) {
@@ -194,6 +194,7 @@ void SpeechdClient::say(quint64 id, const QString &text)
             break;
         deliverLocked(*it, size_t(msgId), id, type);
     }
+    return true;
 }
 
 void SpeechdClient::cancel()

@@ -33,8 +33,8 @@ public:
     void setRate(int value);
     void setPitch(int value);
     void setVolume(int value);
-    // Queues a text; its end is reported even when the daemon refuses it.
-    void say(quint64 id, const QString &text);
+    // Queues a text; its end is reported even when the daemon refuses it. False when it did.
+    bool say(quint64 id, const QString &text);
     void cancel();
     void close();
 

@@ -15,6 +15,12 @@ PrivateDaemon::~PrivateDaemon()
     }
 }
 
+void PrivateDaemon::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 void PrivateDaemon::writeFile(const QString &path, const QByteArray &text)
 {
     QFile file(path);

@@ -29,6 +29,8 @@ public:
     // Empty when the daemon runs; else why it does not.
     QString why() const { return m_why; }
     void setWhy(const QString &why) { m_why = why; }
+    // Ends the daemon at once, as a crash would.
+    void kill();
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Keeps the user's screen readers quiet while the program speaks with its own voice. The readers
+// running at start-up are found once; a reader started later is not looked for.
+//
+// Reader kinds, in the order they are looked for: 2 PC-Talker, 3 95Reader, 4 the MMTK engine (all
+// three exist only on Windows and are never found here) and 5 Orca, a process named "orca" of the
+// same user. Orca on Debian 12 offers no call that silences it, so resetting it does nothing.
+class CSrCntl
+{
+public:
+    enum Kind : qint16 { PcTalker = 2, Reader95 = 3, Mmtk = 4, Orca = 5 };
+
+    static CSrCntl &instance();
+
+    // Looks for the running readers (after ExitInstance).
+    void InitInstance();
+    // Forgets the readers found.
+    void ExitInstance();
+    // Resets each reader found, in the order found; nothing in screen-reader mode, where the reader
+    // speaks the program's texts.
+    void Block_SRVoice();
+
+    const QList<qint16> &readers() const { return m_readers; }
+    bool isReady() const { return m_ready; }
+    // How many times Block_SRVoice has reset the readers, for tests.
+    int resetCount() const { return m_resets; }
+
+    // The process name Orca is looked for by; tests give a name of their own.
+    void setOrcaProcessName(const QString &name) { m_orcaName = name; }
+    QString orcaProcessName() const { return m_orcaName; }
+
+private:
+    QList<qint16> m_readers;
+    bool m_ready = false;
+    int m_resets = 0;
+    QString m_orcaName = QStringLiteral("orca");
+};

@@ -1,0 +1,180 @@
+#include "core/GlobalState.h"
+#include "speech/CSrCntl.h"
+#include "speech/CVoiceSource_Orca.h"
+#include "speech/RunningProcess.h"
+#include "speech/SpeakRoutine.h"
+#include "support/StandInProcess.h"
+#include "support/speech/PrivateSpeechd.h"
+#include "support/speech/SpeechRig.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// A process name of this test run alone (the kernel keeps 15 characters), so tests running side by
+// side do not see each other's stand-ins.
+QString ownName(const char *tag)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(tag)).arg(QCoreApplication::applicationPid() % 100000);
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// Screen-reader mode as the -srm start sets it up, with Orca looked for under `orcaName`.
+class ScreenReaderMode : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GlobalState::instance().ScreenReaderMode = true;
+        CSrCntl::instance().setOrcaProcessName(orcaName);
+        CVoiceSource_Orca::instance().setCallLimitMs(3000);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+    void TearDown() override
+    {
+        CVoiceSource_Orca::instance().ExitInstance();
+        CSrCntl::instance().setOrcaProcessName(QStringLiteral("orca"));
+    }
+
+    SpeechRig rig;
+    const QString orcaName = ownName("orcat");
+};
+
+TEST(ScreenReaders, OrcaIsFoundByItsProcessNameForThisUserOnly)
+{
+    const QString name = ownName("orcaf");
+    struct Case {
+        QString running;
+        bool asScript;
+        QString lookedFor;
+        bool found;
+    };
+    const Case cases[] = {
+        {name, false, name, true},
+        // Orca is a Python program: started through the interpreter, its script names it.
+        {name, true, name, true},
+        {name + QLatin1Char('x'), false, name, false},
+        {QString(), false, name, false},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<StandInProcess> standIn;
+        if (!c.running.isEmpty()) {
+            standIn = std::make_unique<StandInProcess>(c.running, c.asScript);
+            ASSERT_TRUE(standIn->isRunning());
+        }
+        // A found process may take a moment to get its final name.
+        const bool found = QTest::qWaitFor([&] { return RunningProcess::isRunning(c.lookedFor); }, c.found ? 10000 : 0);
+        EXPECT_EQ(found, c.found) << c.running.toStdString() << " " << c.asScript;
+    }
+    // The real name, as the program looks for it.
+    StandInProcess orca(QStringLiteral("orca"));
+    EXPECT_TRUE(RunningProcess::isRunning(QStringLiteral("orca")));
+}
+
+TEST(ScreenReaders, BlockResetsTheReadersFoundOnlyOutsideScreenReaderMode)
+{
+    GlobalState::reset();
+    CSrCntl &cntl = CSrCntl::instance();
+    const QString name = ownName("orcab");
+    cntl.setOrcaProcessName(name);
+    cntl.InitInstance();
+    EXPECT_TRUE(cntl.isReady());
+    EXPECT_TRUE(cntl.readers().isEmpty());
+    {
+        StandInProcess orca(name);
+        cntl.InitInstance();
+        EXPECT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
+    }
+    // Found once at start: a reader that has ended since is still in the list.
+    EXPECT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
+    const int before = cntl.resetCount();
+    cntl.Block_SRVoice();
+    EXPECT_EQ(cntl.resetCount(), before + 1);
+    GlobalState::instance().ScreenReaderMode = true;
+    cntl.Block_SRVoice();
+    EXPECT_EQ(cntl.resetCount(), before + 1);
+    GlobalState::reset();
+    cntl.ExitInstance();
+    cntl.setOrcaProcessName(QStringLiteral("orca"));
+}
+
+TEST_F(ScreenReaderMode, WithoutOrcaTextsGoToTheClipboard)
+{
+    EXPECT_FALSE(CVoiceSource_Orca::instance().InitInstance());
+    EXPECT_FALSE(CVoiceSource_Orca::instance().IsActive());
+    GlobalDef::Speak(QStringLiteral("お知らせ|です"), false, 0);
+    EXPECT_EQ(clipboardText(), QStringLiteral("お知らせ\u3000です"));
+    EXPECT_EQ(rig.stops, 1);
+    EXPECT_TRUE(GlobalState::instance().m_SpeechDone);
+}
+
+// The text reaches a real daemon; when the daemon dies, the text it did not take and every later one
+// go to the clipboard.
+TEST_F(ScreenReaderMode, WithOrcaTextsReachSpeechDispatcherAndTheClipboardWhenItDies)
+{
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
+    StandInProcess orca(orcaName);
+    CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
+    source.setCallLimitMs(20000);
+    ASSERT_TRUE(source.InitInstance());
+    QSignalSpy reports(&source, &CVoiceSource_Orca::reported);
+    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+
+    GlobalDef::Speak(QStringLiteral("こんにちは"), false, 0);
+    EXPECT_EQ(rig.stops, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 2; }, kWaitMs)) << reports.size();
+    EXPECT_EQ(reports.last().at(1).toBool(), true);
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+    EXPECT_TRUE(gaveUp.isEmpty());
+
+    // The daemon answered: from here on a call it leaves unanswered fails sooner.
+    source.setCallLimitMs(3000);
+    daemon.kill();
+    GlobalDef::Speak(QStringLiteral("二つ目"), false, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(clipboardText(), QStringLiteral("二つ目"));
+    EXPECT_FALSE(source.IsActive());
+    GlobalDef::Speak(QStringLiteral("三つ目"), false, 0);
+    EXPECT_EQ(clipboardText(), QStringLiteral("三つ目"));
+    EXPECT_EQ(rig.stops, 3);
+}
+
+TEST_F(ScreenReaderMode, ADaemonThatHangsSendsTheTextToTheClipboardWithoutHoldingTheProgram)
+{
+    // Left open to the end of the process: libspeechd crashes when a connection it waits on is closed.
+    static QTemporaryDir dir;
+    static QLocalServer *silent = new QLocalServer;
+    if (!silent->isListening()) {
+        ASSERT_TRUE(silent->listen(dir.filePath(QStringLiteral("silent.sock"))));
+    }
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + silent->fullServerName().toUtf8());
+    StandInProcess orca(orcaName);
+    CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
+    source.setCallLimitMs(500);
+    ASSERT_TRUE(source.InitInstance());
+    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+
+    GlobalDef::Speak(QStringLiteral("待たせない"), false, 0);
+    // Speak has returned before the daemon was given up on.
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(clipboardText(), QStringLiteral("待たせない"));
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+} // namespace

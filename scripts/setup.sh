@@ -20,6 +20,8 @@ packages=(
     # espeak-ng's command line shows what the Japanese reading sounds like (espeak-ng -v ja -x);
     # unicode-data's Unihan readings are the source of data/reading-kanji.txt.
     espeak-ng unicode-data
+    # scripts/make_tankan.py makes data/tankan95.txt from unicode-data; a test runs it again.
+    python3
     # The default Japanese voice (its voice file comes from Debian's contrib section, below).
     open-jtalk open-jtalk-mecab-naist-jdic
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -8,6 +8,8 @@
 #include "frame/SingleCopy.h"
 #include "platform/Clock.h"
 #include "platform/ClockTimer.h"
+#include "speech/CSrCntl.h"
+#include "speech/CVoiceSource_Orca.h"
 #include "speech/SpeakRoutine.h"
 
 #include <QApplication>
@@ -27,6 +29,9 @@ MainFormFixture::MainFormFixture()
     }
     data.writeFile(QStringLiteral("readconv.txt"), QByteArray());
     GlobalState::reset();
+    // Orca is looked for under a name of this run's own, so a screen reader of the machine (or of a
+    // test beside this one) leaves the window's start alone.
+    CSrCntl::instance().setOrcaProcessName(orcaName);
     Clock::set(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
     ProgramEnd::setHandler([this](int code) { exitCodes << code; });
     PowerOff::setHandler([this](qint32 force) {
@@ -42,6 +47,9 @@ MainFormFixture::~MainFormFixture()
     SingleCopy::release();
     ProgramEnd::setHandler({});
     PowerOff::setHandler({});
+    CVoiceSource_Orca::instance().ExitInstance();
+    CSrCntl::instance().ExitInstance();
+    CSrCntl::instance().setOrcaProcessName(QStringLiteral("orca"));
     GlobalState::reset();
     Clock::reset();
     QApplication::setPalette(QPalette());

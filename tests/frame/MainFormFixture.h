@@ -5,6 +5,7 @@
 #include "speech/RecordingEngine.h"
 #include "support/TempDataFolder.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,4 +48,6 @@ protected:
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;
+    // The process name Orca is looked for by while the test runs.
+    const QString orcaName = QStringLiteral("orcaw%1").arg(QCoreApplication::applicationPid() % 100000);
 };

@@ -177,4 +177,18 @@ TEST_F(ScreenReaderMode, ADaemonThatHangsSendsTheTextToTheClipboardWithoutHoldin
     qunsetenv("SPEECHD_ADDRESS");
 }
 
+TEST_F(ScreenReaderMode, WithOrcaButNoDaemonTheTextGoesToTheClipboard)
+{
+    QTemporaryDir dir;
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + dir.filePath(QStringLiteral("none.sock")).toUtf8());
+    StandInProcess orca(orcaName);
+    CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
+    ASSERT_TRUE(source.InitInstance());
+    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+    GlobalDef::Speak(QStringLiteral("届く"), false, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(clipboardText(), QStringLiteral("届く"));
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
 } // namespace

@@ -111,6 +111,8 @@ ColorSelect::ColorSelect(const DialogServices &services, QWidget *parent) : Talk
     connect(Command_Set, &QPushButton::clicked, this, &ColorSelect::Command_Set_Click);
 
     applyUserFont(Combo_Target);
+    colors().Set_ForeBackColor(Combo_Target, IAppColor::settingScheme(kColourScheme),
+                               IAppColor::settingColour(kOwnText), IAppColor::settingColour(kOwnBack));
     Arrange_Controls();
 
     for (QWidget *control : {static_cast<QWidget *>(Combo_Target), static_cast<QWidget *>(Command_Set),

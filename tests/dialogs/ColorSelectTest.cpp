@@ -10,16 +10,30 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QWindow>
 
 namespace {
 
 const QString kMark = QStringLiteral("__escape_cancel__");
+
+// With TOLVANE_SHOT_DIR set, `window` as the screen shows it is kept there for a look by eye.
+void keepShot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    // The whole screen: the dialog over the window whose colours it shows.
+    window->screen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
 const QColor kWhite(255, 255, 255), kNavy(0, 0, 128), kYellow(255, 255, 0), kBlue(0, 0, 255);
 
 // The colour dialog over a window with a text box and an item list, painted like the main window's
@@ -31,6 +45,12 @@ protected:
     ColourDialog()
     {
         colours.Initialize();
+        window.setGeometry(20, 20, 640, 400);
+        text->setGeometry(10, 10, 620, 120);
+        text->setPlainText(QStringLiteral("一行目の文です\n二行目の文です"));
+        list->setGeometry(10, 140, 620, 250);
+        list->addItems({QStringLiteral("ニュース"), QStringLiteral("ブックマーク"), QStringLiteral("設定")});
+        list->setCurrentRow(1);
         window.show();
         DialogServices services;
         services.playSound = [this](const QString &file) { sounds << file; };
@@ -125,6 +145,7 @@ TEST_F(ColourDialog, OpensOnTheTextColourAndATargetChangeOnlyLoadsTheSliders)
         EXPECT_EQ(d.Label_Sample->palette().color(QPalette::Window), kNavy);
         EXPECT_EQ(spoken(), QStringList{caption(46)}) << "the entry alone, no slider value";
         EXPECT_EQ(windowColours(), before) << "loading previews nothing";
+        keepShot(&d, QStringLiteral("colour-dialog-background"));
 
         // Back on the list later, it is not announced as a dialog again.
         press(&d, Qt::Key_Tab);
@@ -189,6 +210,7 @@ TEST_F(ColourDialog, EachStepPreviewsAndSpeaksAndEscPutsTheStoredColoursBack)
             EXPECT_EQ(d.Slider_RGB[c.slider]->value(), c.value);
             EXPECT_EQ(d.Label_RGB[c.slider]->text(), QString::number(c.value));
             EXPECT_EQ(windowColours(), c.shown);
+            keepShot(&d, QStringLiteral("colour-dialog-step%1").arg(c.target));
             EXPECT_EQ(spoken(), QStringList{caption(52 + c.slider) + QString::number(c.value)});
             if (c.target < 2) {
                 EXPECT_EQ(textOf(d.Combo_Target), c.shown[0]) << "the list previews too";

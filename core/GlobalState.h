@@ -30,6 +30,9 @@ struct GlobalState {
     // first, the find and colour dialogs in the second; "__escape_cancel__" means cancelled.
     QString DlgResult;
     QString DlgResult2;
+    // The colour dialog's confirmed colours could not be written to option.ini: they hold for this
+    // run only, and the voice menu says so.
+    bool DlgNotSaved = false;
     // The romaji dictionary of the find function, open from start-up; none when the interface
     // language is not Japanese. It belongs to the main window.
     MigemoDict *MigemoHandle = nullptr;

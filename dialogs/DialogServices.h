@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class IAppColor;
+
 // What the dialogs take from the program around them: the window they open over, the height of one
 // text line of the main window's text box, the user's colour scheme and the sound player. Each part
 // may stay empty (tests, or a dialog opened before the main window exists); the dialogs then do
@@ -20,6 +22,11 @@ public:
     // Paints a control in the colour scheme `scheme` (setting 23), the custom text and background
     // colours given as COLORREF numbers (settings 45 and 46).
     std::function<void(QWidget *control, qint16 scheme, qint32 fore, qint32 back)> setForeBackColor;
+    // The main window's colour schemes, with its text box and item list, on which the colour dialog
+    // shows the colours being mixed; none without the window.
+    IAppColor *appColor = nullptr;
+    QPointer<QWidget> textBox;
+    QPointer<QWidget> itemList;
     // Plays a sound file of the data folder to its end before returning; silent without a device.
     std::function<void(const QString &file)> playSound = &DialogServices::playWave;
 

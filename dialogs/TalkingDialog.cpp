@@ -7,6 +7,7 @@
 #include "core/mKeyboardHook.h"
 #include "dialogs/DialogSeams.h"
 #include "dialogs/EditModeViewer.h"
+#include "dialogs/IAppColor.h"
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 
@@ -185,8 +186,8 @@ void TalkingDialog::applyUserFont(QWidget *box)
         f.setPointSize(points);
     box->setFont(f);
     if (m_services.setForeBackColor)
-        m_services.setForeBackColor(box, qint16(settingNumber(kColourScheme, -1)), settingNumber(kOwnText, -1),
-                                    settingNumber(kOwnBack, -1));
+        m_services.setForeBackColor(box, IAppColor::settingScheme(kColourScheme), IAppColor::settingColour(kOwnText),
+                                    IAppColor::settingColour(kOwnBack));
 }
 
 void TalkingDialog::Arrange_Controls(QWidget *box, QWidget *button, const OneLineLayout::Design &design)

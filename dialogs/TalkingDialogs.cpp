@@ -1,5 +1,6 @@
 #include "dialogs/TalkingDialogs.h"
 
+#include "dialogs/ColorSelect.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/FindDlg.h"
 #include "dialogs/LineEditDlg.h"
@@ -40,7 +41,8 @@ void TalkingDialogs::RssConfigDlg(const QString &path)
 
 void TalkingDialogs::ColorSelect()
 {
-    m_notBuilt.ColorSelect();
+    ::ColorSelect dialog(m_services);
+    dialog.exec();
 }
 
 bool TalkingDialogs::InitialWizard()

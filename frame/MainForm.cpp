@@ -5,7 +5,7 @@
 #include "dialogs/DialogSeams.h"
 #include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
-#include "frame/IAppColor.h"
+#include "dialogs/IAppColor.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"

@@ -5,7 +5,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
-#include "frame/IAppColor.h"
+#include "dialogs/IAppColor.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "menu/IMessageLines.h"

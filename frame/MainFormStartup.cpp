@@ -8,10 +8,10 @@
 #include "core/MigemoDict.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
+#include "dialogs/CAppColor.h"
 #include "dialogs/DialogSeams.h"
 #include "dialogs/TalkingDialogs.h"
 #include "frame/CopyHandover.h"
-#include "frame/DefaultAppColor.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
 #include "frame/PowerOff.h"
@@ -115,7 +115,7 @@ MainForm::LoadResult MainForm::Form_Load()
     setWindowTitle(programTitle());
     Label_ProgBar->resize(0, Label_ProgBar->height());
 
-    m_appColor = m_options.makeAppColor ? m_options.makeAppColor() : std::make_unique<DefaultAppColor>();
+    m_appColor = m_options.makeAppColor ? m_options.makeAppColor() : std::make_unique<CAppColor>();
     m_appColor->Initialize();
     m_keys.m_keytable.InitInstance();
     m_readconv = std::make_unique<ReadConv>();
@@ -132,6 +132,9 @@ MainForm::LoadResult MainForm::Form_Load()
             if (m_appColor)
                 m_appColor->Set_ForeBackColor(control, scheme, fore, back);
         };
+        dialogServices.appColor = m_appColor.get();
+        dialogServices.textBox = Text_Msg;
+        dialogServices.itemList = List_Select;
         m_dialogs = std::make_unique<TalkingDialogs>(std::move(dialogServices));
         MenuServices services;
         services.programFolder = m_programFolder;

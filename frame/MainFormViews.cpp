@@ -4,7 +4,7 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
-#include "frame/IAppColor.h"
+#include "dialogs/IAppColor.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "sources/CNewsSource.h"
@@ -223,12 +223,13 @@ void MainForm::Switch_Color()
 {
     if (!m_appColor)
         return;
-    const qint16 scheme = qint16(settingNumber(kColorScheme, -1));
-    const qint32 fore = settingNumber(kOwnText, -1);
-    const qint32 back = settingNumber(kOwnBack, -1);
+    const qint16 scheme = IAppColor::settingScheme(kColorScheme);
+    const qint32 fore = IAppColor::settingColour(kOwnText);
+    const qint32 back = IAppColor::settingColour(kOwnBack);
     m_appColor->Set_ForeBackColor(Text_Msg, scheme, fore, back);
     m_appColor->Set_ForeBackColor(List_Select, scheme, fore, back);
-    m_appColor->Set_HighLightColor(scheme, settingNumber(kOwnCursorText, -1), settingNumber(kOwnCursorBack, -1));
+    m_appColor->Set_HighLightColor(scheme, IAppColor::settingColour(kOwnCursorText),
+                                   IAppColor::settingColour(kOwnCursorBack));
 }
 
 void MainForm::Switch_Font()

@@ -213,6 +213,9 @@ EntryEnd VoiceMenu::enterColorDialog(VoiceMenu &m, qint32, bool, bool)
     m.m_dialogs.ColorSelect();
     m.m_host.Close_Dlg();
     m.m_text = isCancel(GlobalState::instance().DlgResult2) ? kCancelled : kColorsConfirmed;
+    // One text, so the warning does not cut the confirmation short.
+    if (m.m_text == kColorsConfirmed && GlobalState::instance().DlgNotSaved)
+        m.m_text += QStringLiteral("。") + CSettings::NotSavedWarning;
     m.speak(m.m_text);
     return EntryEnd::SpokeItself;
 }

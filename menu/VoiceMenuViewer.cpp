@@ -135,10 +135,12 @@ QString VoiceMenu::markCategory(qint16 category)
         unreadFound = m_news_s->IsRead(m_source, category, i) == 0;
     m_text = unreadFound ? kMarkingRead : kMarkingUnread;
     speak(m_text);
+    // One write of the marks at the end, not one for every article.
     for (qint32 i = 1; i <= count; ++i) {
-        m_news_s->Set_ReadState(m_source, category, i, unreadFound);
+        m_news_s->Set_ReadState(m_source, category, i, unreadFound, true);
         m_host.yieldToEvents();
     }
+    m_news_s->Save_ReadState(m_source, category);
     return unreadFound ? kCategoryRead : kCategoryUnread;
 }
 

@@ -102,9 +102,13 @@ TEST_F(ViewerMarks, ReadMarksSwitchForAnArticleAndForAWholeCategory)
     EXPECT_EQ(busy, (QList<bool>{true, true}));
     EXPECT_NE(vm().m_news_s->IsRead(1, 2, 1), 0);
     EXPECT_NE(vm().m_news_s->IsRead(1, 2, 2), 0);
+    // Written once at the end, and written all the same.
+    const QString marks = ReadMarks::filePath(QStringLiteral("paper"), QStringLiteral("経済"));
+    EXPECT_EQ(data.readFile(marks).count("\r\n"), 2);
     EXPECT_EQ(said([&] { vm().Change_ReadState(); }),
               (QStringList{"未読に変更中", "指定カテゴリの全ての記事を未読にしました"}));
     EXPECT_EQ(vm().m_news_s->IsRead(1, 2, 1), 0);
+    EXPECT_EQ(data.readFile(marks).count("\r\n"), 0);
     EXPECT_EQ(vm().Get_MenuNo(), 64);
     EXPECT_FALSE(vm().IsMenuFixed());
 

@@ -49,7 +49,8 @@ TEST_F(FeedRegistration, FileNamesAreSafeShortAndKeepWhatFits)
         const QString one = vm().Make_ParamFileName(base + QStringLiteral("1"));
         const QString two = vm().Make_ParamFileName(base + QStringLiteral("2"));
         EXPECT_LE(one.toUtf8().size(), 200);
-        EXPECT_TRUE(one.startsWith(QStringLiteral("ns_h_")) && one.endsWith(QStringLiteral(".param4"))) << one.toStdString();
+        EXPECT_TRUE(one.startsWith(QStringLiteral("ns_h_")) && one.endsWith(QStringLiteral(".param4")))
+            << one.toStdString();
         EXPECT_NE(one, two);
         EXPECT_EQ(QString::fromUtf8(one.toUtf8()), one);
     }

@@ -43,7 +43,8 @@ TEST_F(ViewerMarks, TheViewerShowsTheWholeTextWithTheCaretOnTheLineRead)
     ASSERT_TRUE(vm().Get_Item(2).startsWith(ReadMarks::UnreadPrefix));
     vm().Open_EditModeViewer();
     ASSERT_EQ(scripted.calls.size(), 1);
-    EXPECT_TRUE(scripted.calls[0].startsWith(QStringLiteral("EditModeViewer |0|manual|"))) << scripted.calls[0].toStdString();
+    EXPECT_TRUE(scripted.calls[0].startsWith(QStringLiteral("EditModeViewer |0|manual|")))
+        << scripted.calls[0].toStdString();
     EXPECT_TRUE(scripted.calls[0].contains(QStringLiteral("二面の本文です。")));
     EXPECT_EQ(vm().Get_MenuNo(), 65);
     EXPECT_FALSE(vm().IsMenuFixed());

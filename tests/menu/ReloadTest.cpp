@@ -135,6 +135,8 @@ TEST_F(Reload, ARuleFileOpensWithTheDesktopsProgramAsOneAddress)
     EXPECT_EQ(said([&] { vm().edit(); }), QStringList());
     vm().Select_(1, true, true, false);
     EXPECT_EQ(said([&] { vm().edit(); }), QStringList{vm().Get_Text()});
+    // Nor can a feed be added to it.
+    EXPECT_EQ(said([&] { vm().Add(); }), QStringList{vm().Get_Text()});
     EXPECT_TRUE(scripted.calls.isEmpty());
 }
 

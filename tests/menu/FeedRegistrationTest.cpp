@@ -199,7 +199,11 @@ TEST_F(FeedRegistration, TheFeedListReloadsAndOpensAFeedsSettings)
     toCategories(feedSource());
     ASSERT_EQ(vm().Get_ItemNum(), 1);
 
-    // A feed file put in by hand appears on R, the sources reloaded under the busy flag.
+    // Sources are numbered afresh on every reload: no key may act meanwhile, whatever starts it.
+    QList<bool> busyReloads;
+    host.onInitTree = [&] { busyReloads << vm().IsMenuFixed(); };
+
+    // A feed file put in by hand appears on R.
     feedFile("b", "二の便");
     QList<bool> busy;
     host.onYield = [&] { busy << vm().IsMenuFixed(); };
@@ -225,6 +229,9 @@ TEST_F(FeedRegistration, TheFeedListReloadsAndOpensAFeedsSettings)
     host.calls.clear();
     EXPECT_EQ(said([&] { vm().edit(); }), QStringList{"キャンセルしました"});
     EXPECT_FALSE(host.calls.contains(QStringLiteral("Init_Tree")));
+    serveFeed("/c.xml", "三の便");
+    EXPECT_EQ(add(server.url("/c.xml")), QStringList{"モジュールを登録しました"});
+    EXPECT_EQ(busyReloads, (QList<bool>{true, true, true}));
     EXPECT_FALSE(vm().IsMenuFixed());
 }
 

@@ -165,6 +165,13 @@ public:
     void Open_EditModeViewer() override;
     void Jump_Google() override;
 
+    // Feed registration. Registers the feed at `url` as a category of the feed source and leaves the
+    // outcome to speak in the current text; answers the feed's channel title, "" when it could not
+    // be read.
+    QString Add_RssModule(const QString &url);
+    // The name of the feed file `url` is registered under, inside param/.
+    QString Make_ParamFileName(const QString &url) const;
+
 private:
     friend class VoiceMenuProbe;
 
@@ -231,6 +238,17 @@ private:
     void jumpToList(qint16 menu, const BookmarkList *list, const QString &emptyText, bool tree);
     // Loads every news source again with the current connection values and rebuilds the tree.
     void Init_NewsSource();
+    // The source whose plug-in reads the registered feeds.
+    bool isFeedSource(qint16 source) const;
+    // After the sources were loaded again: the current menu rebuilt in place and the window's views.
+    void showReloadedSources();
+    // Enter on a feed-registration line of the text on view.
+    void registerFeedLine(const QString &url);
+    // The parts of Reload and Change_ReadState.
+    void reloadPage();
+    void reloadHeadlines();
+    void reloadSources();
+    QString markCategory(qint16 category);
     // A line-model build with spoken progress kept quiet.
     qint16 buildLines(const QString &header, const QString &text, const QString &address);
 

@@ -31,7 +31,6 @@ const QString kBackToArticle = QStringLiteral("記事本文に戻る");
 // other scheme a page may name is refused.
 const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
 const QString kBadMailAddress = QStringLiteral("このメールアドレスは開けません");
-const QString kNoFeedRegistration = QStringLiteral("フィードの登録にはまだ対応していません");
 const QString kStartSound = QStringLiteral("ir_begin.wav");
 
 constexpr int kWhereLinksOpen = 50;
@@ -106,8 +105,7 @@ void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
     } else if (isLink(line_type)) {
         Open_URL(text, false);
     } else if (line_type == LineType::FeedLink) {
-        m_text = kNoFeedRegistration;
-        speak(m_text);
+        registerFeedLine(text);
     }
 }
 

@@ -12,17 +12,11 @@ void VoiceMenu::JumpAudioConfig(qint16) {}
 
 void VoiceMenu::Special() {}
 
-void VoiceMenu::Help() {}
-
-void VoiceMenu::Add() {}
-
 void VoiceMenu::Clip() {}
 
 void VoiceMenu::Clip_TitleURL() {}
 
 void VoiceMenu::Delete() {}
-
-void VoiceMenu::edit() {}
 
 void VoiceMenu::find() {}
 
@@ -30,14 +24,6 @@ void VoiceMenu::JumpNewsSource() {}
 
 void VoiceMenu::JumpConfig() {}
 
-void VoiceMenu::Change_ReadState() {}
-
-void VoiceMenu::Reload() {}
-
-void VoiceMenu::Add_ScrapBook() {}
-
 void VoiceMenu::Jump_URLInput() {}
-
-void VoiceMenu::Open_EditModeViewer() {}
 
 void VoiceMenu::Jump_Google() {}

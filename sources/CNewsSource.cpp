@@ -307,10 +307,10 @@ bool CNewsSource::loadIfNeeded(qint16 source)
 }
 
 // Adds the read mark; each new mark lowers the unread count of the list read last.
-void CNewsSource::MarkRead(qint16 source, qint16 category, const QString &title)
+void CNewsSource::MarkRead(qint16 source, qint16 category, const QString &title, bool no_save)
 {
     SourceEntry *e = entry(source);
-    if (e && e->readLists.add(category, title) && m_unreadCount > 0)
+    if (e && e->readLists.add(category, title, no_save) && m_unreadCount > 0)
         --m_unreadCount;
 }
 
@@ -363,18 +363,25 @@ qint32 CNewsSource::Get_UnReadNewsNum(qint16 source, qint16 category)
     return keepsNoMarks(source) ? Get_NewsNum(source, category) : m_unreadCount;
 }
 
-void CNewsSource::Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read)
+void CNewsSource::Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save)
 {
     Operation op(*this);
     if (!entry(source))
         return;
     if (read) {
-        MarkRead(source, category, Get_Title(source, category, idx));
+        MarkRead(source, category, Get_Title(source, category, idx), no_save);
         return;
     }
     const qint32 position = IsRead(source, category, idx);
     if (position > 0)
-        entry(source)->readLists.remove(category, position);
+        entry(source)->readLists.remove(category, position, no_save);
+}
+
+void CNewsSource::Save_ReadState(qint16 source, qint16 category)
+{
+    Operation op(*this);
+    if (SourceEntry *e = entry(source))
+        e->readLists.save(category);
 }
 
 qint32 CNewsSource::Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search)

@@ -53,7 +53,9 @@ public:
     // The unread items of the list read last (lowered as items are marked read); for a source that
     // keeps no read marks, the category's item count.
     qint32 Get_UnReadNewsNum(qint16 source, qint16 category);
-    void Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read);
+    // Saves the category's marks at once unless `no_save`; Save_ReadState then writes them.
+    void Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save = false);
+    void Save_ReadState(qint16 source, qint16 category);
     // The nearest unread item after (or before) idx; 0 when there is none. Stops the speech first.
     // idx 0 searches forward from item 1, the item count + 1 backward from the last item.
     qint32 Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search);
@@ -118,7 +120,7 @@ private:
     const SourceEntry *entry(qint16 source) const;
     bool LoadSource(qint16 source);
     bool loadIfNeeded(qint16 source);
-    void MarkRead(qint16 source, qint16 category, const QString &title);
+    void MarkRead(qint16 source, qint16 category, const QString &title, bool no_save = false);
     bool keepsNoMarks(qint16 source) const;
     // The names of all categories asked afresh; nothing when any answer failed.
     std::optional<QStringList> categoryNames(qint16 source);

@@ -99,19 +99,25 @@ qint32 ReadMarks::find(qint16 category, const QString &title) const
     return marks ? marks->Exist({title, QString()}, 1) : 0;
 }
 
-bool ReadMarks::add(qint16 category, const QString &title)
+bool ReadMarks::add(qint16 category, const QString &title, bool no_save)
 {
     BookmarkList *marks = list(category);
     if (!marks || marks->Exist({title, QString()}, 1) > 0)
         return false;
     const QString markedAt = QLocale().toString(Clock::now(), QLocale::ShortFormat);
-    return marks->Add({title, markedAt}, false, true);
+    return marks->Add({title, markedAt}, no_save, true);
 }
 
-void ReadMarks::remove(qint16 category, qint32 position)
+void ReadMarks::remove(qint16 category, qint32 position, bool no_save)
 {
     if (BookmarkList *marks = list(category))
-        marks->Remove(position);
+        marks->Remove(position, no_save);
+}
+
+void ReadMarks::save(qint16 category)
+{
+    if (BookmarkList *marks = list(category))
+        marks->Save();
 }
 
 qint32 ReadMarks::applyToListing(qint16 category, QStringList &items, const std::function<QString(qint32)> &titleOf)

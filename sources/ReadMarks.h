@@ -35,11 +35,13 @@ public:
 
     // Position (from 1) of the first mark of `title` in the category; 0 when none.
     qint32 find(qint16 category, const QString &title) const;
-    // Adds a mark with the current time unless the title is marked already; saves at once.
-    // True when a mark was added.
-    bool add(qint16 category, const QString &title);
-    // Removes mark `position` and saves; nothing when there is no such mark.
-    void remove(qint16 category, qint32 position);
+    // Adds a mark with the current time unless the title is marked already; saves at once unless
+    // `no_save`. True when a mark was added.
+    bool add(qint16 category, const QString &title, bool no_save = false);
+    // Removes mark `position` and saves unless `no_save`; nothing when there is no such mark.
+    void remove(qint16 category, qint32 position, bool no_save = false);
+    // Writes the category's marks, after changes made with `no_save`.
+    void save(qint16 category);
 
     // Brings a headline listing and the category's marks into line: unread items get the prefix,
     // marks of items no longer listed are dropped, and the file is rewritten. Answers the number of

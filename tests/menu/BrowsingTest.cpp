@@ -338,13 +338,13 @@ TEST_F(Browsing, AMailLineOpensTheMailProgramWithTheBareAddress)
     EXPECT_TRUE(outside.isEmpty());
 }
 
-TEST_F(Browsing, AFeedLineSaysRegistrationIsNotYetThere)
+TEST_F(Browsing, AFeedLineFetchesTheFeedItNames)
 {
     openArticle();
     EXPECT_EQ(said([&] { vm().Do_ReadingAction(server.url("/feed.rdf"), 301, false); }),
-              QStringList{"フィードの登録にはまだ対応していません"});
+              QStringList{"RSS/Atomファイルのダウンロードに失敗しました"});
     EXPECT_TRUE(outside.isEmpty());
-    EXPECT_EQ(server.requests().size(), 0);
+    EXPECT_EQ(requestsFor("/feed.rdf"), 1);
     // Any other line does nothing.
     EXPECT_EQ(said([&] { vm().Do_ReadingAction(QStringLiteral("本文"), 0, false); }), QStringList());
 }

@@ -21,12 +21,19 @@ public:
     // voice menu lets events run.
     std::function<void(MenuTimer timer, bool enabled)> onTimer;
     std::function<void()> onYield;
+    // Run when the tree is rebuilt from reloaded sources, when set.
+    std::function<void()> onInitTree;
 
     void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
     void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
     void Update_List() override { calls << QStringLiteral("Update_List"); }
     void Update_Tree() override { calls << QStringLiteral("Update_Tree"); }
-    void Init_Tree() override { calls << QStringLiteral("Init_Tree"); }
+    void Init_Tree() override
+    {
+        calls << QStringLiteral("Init_Tree");
+        if (onInitTree)
+            onInitTree();
+    }
     void setTimerEnabled(MenuTimer timer, bool enabled) override;
     void setMessageText(const QString &text) override { calls << QStringLiteral("text ") + text; }
     void setProgressBarWidth(int width) override { calls << QStringLiteral("progress %1").arg(width); }

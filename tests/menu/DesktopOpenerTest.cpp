@@ -1,0 +1,108 @@
+#include "menu/MenuServices.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kTargetVariable = "TOLVANE_OPEN_TARGET";
+
+// Run as a child of the test below, on a real X server: hands the file to the desktop's opener.
+TEST(DesktopOpenerChild, OpensTheTarget)
+{
+    const QString target = qEnvironmentVariable(kTargetVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run by DesktopOpener";
+    MenuServices::desktopOpen(QUrl::fromLocalFile(target));
+}
+
+// A private X server, ended with the object.
+class Xvfb
+{
+public:
+    ~Xvfb()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return QString();
+        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                  QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp")});
+        QByteArray out;
+        const QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(500);
+            out += m_process.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        return ok ? QStringLiteral(":%1").arg(number) : QString();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A rule file whose name a shell would split and run: the desktop's opener (a stand-in first on
+// the PATH, recording its arguments one a line) gets its address as one argument, and nothing runs.
+TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
+{
+    Xvfb server;
+    const QString display = server.start();
+    if (display.isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("arguments.txt"));
+    QDir(dir.path()).mkdir(QStringLiteral("bin"));
+    QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OPENER_LOG.part\"\n"
+                 "mv \"$OPENER_LOG.part\" \"$OPENER_LOG\"\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString target = dir.filePath(QStringLiteral("my rule; $(touch ran).param"));
+    QFile(target).open(QIODevice::WriteOnly);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
+    env.insert(QLatin1String(kTargetVariable), target);
+    env.insert(QStringLiteral("OPENER_LOG"), log);
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    env.remove(QStringLiteral("DESKTOP_SESSION"));
+    env.remove(QStringLiteral("BROWSER"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(dir.path());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesktopOpenerChild.OpensTheTarget")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    // The opener runs detached; its record appears when it is done.
+    const QDeadlineTimer deadline(30000);
+    while (!QFile::exists(log) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile record(log);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = record.readAll().split('\n');
+    EXPECT_EQ(arguments, (QList<QByteArray>{QUrl::fromLocalFile(target).toEncoded(), QByteArray()}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
+}
+
+} // namespace

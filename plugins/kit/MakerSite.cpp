@@ -19,14 +19,12 @@ std::optional<QString> &overridden()
 // Names set aside for examples and tests never resolve to anyone's site.
 bool isReservedHost(const QString &host)
 {
-    static const QStringList suffixes = {QStringLiteral(".example"),    QStringLiteral(".invalid"),
-                                         QStringLiteral(".test"),       QStringLiteral("example.com"),
+    static const QStringList reserved = {QStringLiteral("example"),     QStringLiteral("invalid"),
+                                         QStringLiteral("test"),        QStringLiteral("example.com"),
                                          QStringLiteral("example.net"), QStringLiteral("example.org")};
     const QString name = host.toLower();
-    if (name == QLatin1String("example") || name == QLatin1String("invalid") || name == QLatin1String("test"))
-        return true;
-    for (const QString &suffix : suffixes) {
-        if (name == suffix || name.endsWith(suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix))
+    for (const QString &domain : reserved) {
+        if (name == domain || name.endsWith(QLatin1Char('.') + domain))
             return true;
     }
     return false;

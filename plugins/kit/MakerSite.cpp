@@ -34,13 +34,15 @@ bool isReservedHost(const QString &host)
 
 QString MakerSite::normalized(const QString &address)
 {
+    // A password in the address would sit in the program file for anyone to read: no such site.
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty())
         return QString();
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty() || isReservedHost(url.host()) || url.hasQuery() || url.hasFragment())
+        url.host().isEmpty() || isReservedHost(url.host()) || url.hasQuery() || url.hasFragment() ||
+        !url.userInfo().isEmpty())
         return QString();
     return trimmed.endsWith(QLatin1Char('/')) ? trimmed : trimmed + QLatin1Char('/');
 }

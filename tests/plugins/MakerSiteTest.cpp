@@ -23,6 +23,7 @@ TEST(MakerSite, BaseAddressesThatCountAndThoseThatDoNot)
         {"file:///etc/", ""},
         {"www.tolvane.jp/", ""},
         {"https://www.tolvane.jp/?q=1", ""},
+        {"https://user:secret@www.tolvane.jp/", ""},
     };
     for (const Case &c : cases) {
         MakerSite::setBaseAddress(QString::fromUtf8(c.address));

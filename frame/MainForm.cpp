@@ -9,6 +9,7 @@
 #include "menu/IMenuDialogs.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
+#include "plugins/kit/MakerSite.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/HostHooks.h"
 #include "speech/ReadConv.h"
@@ -55,7 +56,12 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = QStri
 
 const QString MainForm::InstallSwitch = QStringLiteral("-INS");
 const QString MainForm::ScreenReaderSwitch = QStringLiteral("-srm");
-const QString MainForm::HomePage = QStringLiteral("https://tidewell.example/tolvane/");
+const QString MainForm::NoHomePage = QStringLiteral("ホームページは設定されていません");
+
+QString MainForm::HomePage()
+{
+    return MakerSite::homePage();
+}
 
 QString MainForm::programTitle()
 {
@@ -122,7 +128,7 @@ void MainForm::createControls()
     Image1 = makeLabel(client, "Image1", QStringLiteral("Tolvane"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setToolTip(HomePage);
+    Image1->setToolTip(HomePage().isEmpty() ? NoHomePage : HomePage());
     Image1->setStyleSheet(QStringLiteral("QLabel { background: #003c78; color: white; font-weight: bold; }"));
     Image1->installEventFilter(this);
 

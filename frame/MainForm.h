@@ -63,7 +63,10 @@ public:
     static const QString InstallSwitch;
     static const QString ScreenReaderSwitch;
     // The maker's home page, opened by a click on the logo.
-    static const QString HomePage;
+    // The maker's home page; "" when the program was built without a site.
+    static QString HomePage();
+    // Said by the logo instead of opening a home page that cannot come.
+    static const QString NoHomePage;
     // The product name directly followed by its version.
     static QString programTitle();
     // The list's line for item `index` of `count`: the number right-aligned behind at least two

@@ -88,7 +88,7 @@ void MainForm::exitSequence()
     m_formstate.Save();
     SetEnable_Hook(false);
     if (VMenu && VMenu->IsShutdown())
-        PowerOff::wsPoweroff(-1);
+        PowerOff::reportOutcome(PowerOff::wsPoweroff(-1));
     ProgramEnd::atOnce(0);
 }
 

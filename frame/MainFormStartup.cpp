@@ -138,7 +138,7 @@ MainForm::LoadResult MainForm::Form_Load()
         m_dialogs = std::make_unique<TalkingDialogs>(std::move(dialogServices));
         MenuServices services;
         services.programFolder = m_programFolder;
-        services.homePage = HomePage;
+        services.homePage = HomePage();
         services.programTitle = programTitle();
         VMenu = std::make_unique<VoiceMenu>(*this, *m_dialogs, services);
     }
@@ -372,7 +372,11 @@ void MainForm::Image1_Click()
 {
     if (!VMenu || VMenu->IsMenuFixed())
         return;
-    VMenu->Open_URL(HomePage, false);
+    if (HomePage().isEmpty()) {
+        GlobalDef::Speak(NoHomePage, false, 0);
+        return;
+    }
+    VMenu->Open_URL(HomePage(), false);
 }
 
 void MainForm::Apply_Language()

@@ -19,4 +19,13 @@ public:
     static void setProgramFolder(const QString &folder);
     // Tests record the call instead of powering anything off.
     static void setHandler(std::function<qint32(qint32)> handler);
+
+    // What the user hears when the computer stays on: the last words before the program ends.
+    static const QString FailedText;
+    // How long the program waits at most for that message to be spoken.
+    static constexpr qint64 kFailedWaitMs = 4000;
+
+    // After the power-off of the exit: a refusal, or no library to ask, is logged and spoken, and
+    // the message given up to kFailedWaitMs to finish. True when the power-off was accepted.
+    static bool reportOutcome(std::optional<qint32> answer);
 };

@@ -20,8 +20,9 @@ public:
         QString url;
     };
 
-    // The maker's home page, opened from the settings menu (the same address as the window's logo).
-    QString homePage = QStringLiteral("https://tidewell.example/tolvane/");
+    // The maker's home page, opened from the settings menu (the same address as the window's logo);
+    // "" when the program was built without one.
+    QString homePage;
     // The window caption's first part, before the title of the page on view.
     QString programTitle = QStringLiteral("Tolvane(ver.1.00.0)");
     // The folder the news-source plug-ins are loaded from; "" means the program's own.

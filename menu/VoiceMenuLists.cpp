@@ -16,6 +16,7 @@
 namespace {
 
 const QString kFarewell = QStringLiteral("終了します、ご利用ありがとうございました。");
+const QString kNoHomePage = QStringLiteral("ホームページは設定されていません");
 const QString kFarewellPowerOff = QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。");
 const QString kNoBookmarks = QStringLiteral("ブックマークはありません");
 const QString kScrapbookEmpty = QStringLiteral("スクラップブックはカラです");
@@ -202,6 +203,10 @@ EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
 
 EntryEnd VoiceMenu::enterHomePage(VoiceMenu &m, qint32, bool, bool)
 {
+    if (m.m_services.homePage.isEmpty()) {
+        m.m_text = kNoHomePage;
+        return EntryEnd::Common;
+    }
     // A page opened here announces itself; the user's browser is announced by the start sound.
     m.Open_URL(m.m_services.homePage, false);
     return EntryEnd::SpokeItself;

@@ -29,6 +29,8 @@ packages=(
     w3m
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
+    # nm and readelf: the tests check what the native libraries export.
+    binutils
 )
 
 missing=()

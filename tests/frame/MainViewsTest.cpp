@@ -4,6 +4,7 @@
 #include "dialogs/IAppColor.h"
 #include "frame/GlobalDef.h"
 #include "platform/ColorRef.h"
+#include "plugins/kit/MakerSite.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/TestProgramFolder.h"
@@ -408,12 +409,20 @@ TEST_F(MainViews, ProgressBarAndLogo)
     GlobalDef::Report_Progress(100, 100);
     EXPECT_FALSE(form->Label_ProgBar->isVisible());
 
+    // Built without the maker's site, the logo says so and opens nothing.
+    MakerSite::setBaseAddress(QString());
     menu->calls.clear();
     QTest::mouseClick(form->Image1, Qt::LeftButton);
-    EXPECT_EQ(menu->operations(), QStringList{"Open_URL(" + MainForm::HomePage + ",false)"});
+    EXPECT_TRUE(menu->operations().isEmpty());
+    EXPECT_EQ(spokenTexts().value(spokenTexts().size() - 1), widened(MainForm::NoHomePage));
+
+    MakerSite::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    EXPECT_EQ(menu->operations(), QStringList{"Open_URL(http://127.0.0.1:9/tolvane/,false)"});
     menu->fixed = true;
     QTest::mouseClick(form->Image1, Qt::LeftButton);
     EXPECT_EQ(menu->operations().size(), 1);
+    MakerSite::resetBaseAddress();
 }
 
 } // namespace

@@ -250,6 +250,22 @@ TEST_F(Browsing, TheHomePageItemOpensInTheBuiltInBrowserOrOutside)
     EXPECT_EQ(vm().Get_MenuNo(), 5);
 }
 
+// A program built without the maker's site says so instead of trying an address that cannot come.
+TEST_F(Browsing, TheHomePageItemWithoutASiteSaysSo)
+{
+    services.homePage.clear();
+    ASSERT_TRUE(start());
+    const qint32 before = qint32(server.requests().size());
+    vm().Select_(5, true, true, false);
+    vm().Entry(false, false);
+    vm().Select_(15, true, true, false);
+    EXPECT_EQ(said([&] { vm().Entry(false, false); }), QStringList{"ホームページは設定されていません"});
+    EXPECT_EQ(vm().Get_MenuNo(), 5);
+    EXPECT_FALSE(vm().IsBrowser());
+    EXPECT_TRUE(outside.isEmpty());
+    EXPECT_EQ(server.requests().size(), before);
+}
+
 TEST_F(Browsing, TheUsersBrowserGetsWebAddressesAfterTheStartSound)
 {
     setting(50, "2");

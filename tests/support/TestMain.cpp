@@ -21,6 +21,9 @@ int main(int argc, char *argv[])
 {
     // A zone that is neither UTC nor Japan's, so any hidden use of local time shows.
     setenv("TZ", "XST+03:30", 1);
+    // Marks every test process and what it starts: the power-off library then refuses to run
+    // anything real.
+    setenv("TOLVANE_UNDER_TEST", "1", 1);
     tzset();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

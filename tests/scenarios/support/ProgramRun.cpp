@@ -87,6 +87,11 @@ bool ProgramRun::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     env.remove(QStringLiteral("TOLVANE_SPEECH"));
+    // Never the machine's own power: the library records instead, and stops a test without a record.
+    if (m_powerOffRecord.isEmpty())
+        m_powerOffRecord = m_dir.filePath(QStringLiteral("powerdown-dry-run.txt"));
+    env.insert(QStringLiteral("TOLVANE_POWERDOWN_DRYRUN"), m_powerOffRecord);
+    env.insert(QStringLiteral("TOLVANE_UNDER_TEST"), QStringLiteral("1"));
     if (m_recordingVoice) {
         env.insert(QStringLiteral("TOLVANE_SPEECH"), QStringLiteral("recording"));
         env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT"), m_transcript);

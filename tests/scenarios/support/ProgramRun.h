@@ -37,6 +37,11 @@ public:
     // no transcript, and a test listens to the sound device instead.
     void useDefaultVoice() { m_recordingVoice = false; }
 
+    // Where the power-off library records what it would run: the program never powers anything off
+    // under a test. Set before start(); a file in the run's own folder unless set.
+    QString powerOffRecord() const { return m_powerOffRecord; }
+    void setPowerOffRecord(const QString &file) { m_powerOffRecord = file; }
+
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
     bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
@@ -98,4 +103,5 @@ private:
     qint64 m_startedAt = 0;
     qint64 m_lastKeyAt = 0;
     bool m_recordingVoice = true;
+    QString m_powerOffRecord;
 };

@@ -1,0 +1,133 @@
+// What a category-list or inline-article source whose list host accepts connections and never
+// answers costs the user: how long start-up takes, and how long Enter on the source in the source
+// list keeps the user waiting before the category menu speaks (every call that needs the
+// categories runs discovery again, each list page waiting out the receive time-out). The program's
+// own connection values are used. A measurement, not a test.
+// Usage: bench_hanging_list_host   (prints seconds and the connections the host received)
+
+#include "core/CMenuData.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "menu/CancelledDialogs.h"
+#include "menu/IMenuHost.h"
+#include "menu/VoiceMenu.h"
+#include "sources/HostHooks.h"
+#include "support/TempDataFolder.h"
+#include "support/TestProgramFolder.h"
+#include "support/speech/SpeechRig.h"
+#include "webtext/WebTextHooks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstdio>
+
+namespace {
+
+// The main window, as far as the menu reaches it: nothing to show, the events run when asked.
+class QuietHost : public IMenuHost
+{
+public:
+    void Open_Dlg() override {}
+    void Close_Dlg() override {}
+    void Update_List() override {}
+    void Update_Tree() override {}
+    void Init_Tree() override {}
+    void setTimerEnabled(MenuTimer, bool) override {}
+    void setMessageText(const QString &) override {}
+    void setProgressBarWidth(int) override {}
+    void setCaption(const QString &) override {}
+    void yieldToEvents() override { QCoreApplication::processEvents(); }
+    void fatalMessage(const QString &text, MessageIcon) override
+    {
+        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
+    }
+};
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TempDataFolder data;
+    for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
+        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), data.filePath(file));
+    CSettings::instance().InitInstance();
+    CMenuData::instance().InitInstance();
+    CStringTable::instance().InitInstance();
+    HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
+    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+
+    // Accepts every connection, reads the request and never answers.
+    QTcpServer silent;
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = silent.nextPendingConnection())
+            held.append(s);
+    });
+    if (!silent.listen(QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    const QByteArray list = "http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/lists.html";
+    const QByteArray category = "RegExp=<a href=\"([^\"]+)\">([^<]+)</a>\nURL=$1\nName=$2\n";
+    data.writeFile(QStringLiteral("param/ns_hang.param2"),
+                   "[NewsSource]\nSourceName=HangingList\n[Category]\nListURL=" + list + "\n" + category);
+    data.writeFile(QStringLiteral("param/ns_hang.param3"),
+                   "[NewsSource]\nSourceName=HangingInline\n[Category]\nListURL=" + list + "\n" + category);
+    TestProgramFolder program;
+    if (!QFile::copy(QStringLiteral(TOLVANE_NS_TARN2), program.filePath(QStringLiteral("ns_tarn2.so"))) ||
+        !QFile::copy(QStringLiteral(TOLVANE_NS_TARN3), program.filePath(QStringLiteral("ns_tarn3.so")))) {
+        std::fprintf(stderr, "the plug-ins are not built\n");
+        return 1;
+    }
+
+    SpeechRig rig;
+    QuietHost host;
+    CancelledDialogs dialogs;
+    MenuServices services;
+    services.programFolder = program.path();
+    services.networkReachable = [] { return true; };
+    services.playSound = [](const QString &) {};
+    services.openExternal = [](const QUrl &) {};
+
+    QElapsedTimer timer;
+    timer.start();
+    VoiceMenu menu(host, dialogs, services);
+    if (!menu.Initialize())
+        return 1;
+    std::printf("start-up: %.2f s, connections to the list host: %lld\n", seconds(timer), qlonglong(held.size()));
+
+    const auto choose = [&](qint32 k) {
+        menu.Select_(k, true, true, false);
+        menu.Entry(false, false);
+    };
+    choose(1);
+    for (qint32 source = 1; source <= 2; ++source) {
+        const qsizetype before = held.size();
+        rig.engine.clearRecord();
+        timer.restart();
+        choose(source);
+        const double waited = seconds(timer);
+        std::printf("Enter on source %d: %.2f s until \"%s\", list host connections: %lld\n", source, waited,
+                    qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)),
+                    qlonglong(held.size() - before));
+        timer.restart();
+        menu.Select_(1, false, false, false);
+        std::printf("  then Down: %.2f s until \"%s\"\n", seconds(timer),
+                    qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)));
+        menu.GoBack();
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "plugins/ns_tarn3/InlineArticles.h"
+
+#include "platform/RegExp.h"
+#include "plugins/kit/TemplateFill.h"
+#include "webtext/CCharRef.h"
+
+namespace {
+
+bool isBlank(QStringView chunk)
+{
+    for (const QChar c : chunk) {
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QStringView> InlineArticles::parts(const QString &page, const QList<Part> &parts)
+{
+    QList<QStringView> texts;
+    qsizetype pos = 0;
+    for (const Part &part : parts) {
+        // An empty start key is found right where the search stands.
+        const qsizetype start = page.indexOf(part.start, pos, Qt::CaseSensitive);
+        if (start < 0)
+            continue;
+        pos = start + part.start.size();
+        // An empty end key would be found at the position itself, which gives no text.
+        const qsizetype end = page.indexOf(part.end, pos, Qt::CaseSensitive);
+        if (end > pos) {
+            texts.append(QStringView(page).mid(pos, end - pos));
+            pos = end;
+        }
+    }
+    return texts;
+}
+
+QList<InlineArticles::Article> InlineArticles::cut(const QString &page, const Rules &rules, RegExp &news,
+                                                   CCharRef &charRef)
+{
+    QList<Article> articles;
+    for (const QStringView part : parts(page, rules.parts)) {
+        const QList<QStringView> chunks =
+            rules.delimiter.isEmpty() ? QList<QStringView>{part} : part.split(rules.delimiter, Qt::KeepEmptyParts);
+        for (const QStringView chunk : chunks) {
+            if (isBlank(chunk))
+                continue;
+            if (articles.size() >= kMaxArticles)
+                return articles;
+            const QList<RegExpMatch> matches = news.Execute(chunk.toString(), kMaxArticles);
+            if (matches.isEmpty())
+                continue;
+            // A chunk is one article however often it matches: its last match decides.
+            const RegExpMatch &last = matches.last();
+            articles.append({charRef.decode(TemplateFill::fill(rules.titleTemplate, last.SubMatches)),
+                             QStringLiteral("\r\n") + TemplateFill::fill(rules.bodyTemplate, last.SubMatches)});
+        }
+    }
+    return articles;
+}

@@ -1,0 +1,62 @@
+#include "plugins/rulefile/CategoryDiscovery.h"
+
+#include "platform/RegExp.h"
+#include "plugins/kit/PluginText.h"
+#include "plugins/kit/TemplateFill.h"
+#include "plugins/rulefile/RuleFileReader.h"
+#include "plugins/rulefile/SiteLinks.h"
+#include "webtext/CHttp.h"
+#include "webtext/CUrl.h"
+
+#include <QSet>
+#include <QtDebug>
+
+std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const RuleFileReader &rules, CHttp &http,
+                                                                      CUrl &urls, Referer referer)
+{
+    RegExp category;
+    category.Global = true;
+    category.IgnoreCase = true;
+    category.Pattern = rules.categoryRegExp();
+    const QString urlTemplate = rules.categoryUrl();
+    const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
+    const QString nameTemplate = rules.categoryName();
+
+    QList<Found> found;
+    QSet<QString> known;
+    const QStringList &lists = rules.listUrls();
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const QString &listUrl = lists.at(i);
+        const QString from = referer == Referer::Folder ? SiteLinks::folderOf(listUrl) : SiteLinks::siteRootOf(listUrl);
+        QString location;
+        QString nkfOption;
+        const QString text = http.Get2(listUrl, from, location, nkfOption);
+        if (text.isEmpty())
+            return std::nullopt;
+        const QList<RegExpMatch> matches = category.Execute(text, kMatchLimit);
+        if (matches.isEmpty())
+            return std::nullopt;
+        const QString page = location.isEmpty() ? listUrl : location;
+        for (const RegExpMatch &m : matches) {
+            if ((!linkFromHref && SiteLinks::namesMissingGroup(urlTemplate, m.SubMatches.size())) ||
+                SiteLinks::namesMissingGroup(nameTemplate, m.SubMatches.size())) {
+                qWarning().noquote() << "Category template names a group the expression lacks:" << urlTemplate
+                                     << nameTemplate;
+                break;
+            }
+            const QString link =
+                linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches);
+            if (link.isEmpty())
+                continue;
+            const QString url = SiteLinks::absolute(urls, link, page);
+            if (!SiteLinks::isFollowable(url, page) || known.contains(url))
+                continue;
+            if (found.size() >= kMaxCategories)
+                break;
+            known.insert(url);
+            found.append(
+                {url, PluginText::cleanCategoryName(TemplateFill::fill(nameTemplate, m.SubMatches)), int(i + 1)});
+        }
+    }
+    return found;
+}

@@ -1,0 +1,77 @@
+#include "CategoryListFixture.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+using CategoryListBadInput = CategoryListTest;
+
+QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+TEST_F(CategoryListBadInput, BinaryAndHugeListPagesGiveNoCategoryAndBreakNothing)
+{
+    QRandomGenerator random(7);
+    const QByteArray pages[] = {
+        randomBytes(random, 200000),
+        QByteArray(6 * 1024 * 1024, 'a'),
+        "<a class=\"c\" href=\"" + QByteArray(2 * 1024 * 1024, 'x'),
+    };
+    for (const QByteArray &page : pages) {
+        server.on("/top/lists.html", HttpScript().body(page));
+        ASSERT_TRUE(init());
+        EXPECT_EQ(source.Get_CategoryNum(), 0);
+        EXPECT_FALSE(source.Make_NewsList(1));
+        EXPECT_EQ(source.Get_Contents(1, 1), QString());
+    }
+}
+
+TEST_F(CategoryListBadInput, BinaryCategoryAndArticlePages)
+{
+    QRandomGenerator random(11);
+    const QByteArray noise = randomBytes(random, 300000);
+    // An article page of noise still answers a text: its cut, or the fallback.
+    server.on("/top/a.html", HttpScript().body(noise));
+    Rules r;
+    r.more = QStringLiteral("[Body]\r\nStartEnd=<p>,</p>\r\n");
+    serve("/top/lists.html", category("c1.html", "Top"));
+    server.on("/top/c1.html", HttpScript().body(noise + headline("a.html", "A") + noise));
+    ASSERT_TRUE(init(r));
+    ASSERT_TRUE(source.Make_NewsList(1));
+    for (qint32 i = 1; i <= source.Get_NewsNum(1); ++i)
+        EXPECT_FALSE(source.Get_Contents(1, i).isEmpty());
+    // A headline list from a page that is nothing but ASCII noise and one headline.
+    server.on("/top/c1.html",
+              HttpScript().body(QByteArray(100000, '<') + headline("a.html", "A") + QByteArray(100000, '"')));
+    ASSERT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_EQ(titles(), QStringList{"A"});
+    EXPECT_FALSE(source.Get_Contents(1, 1).isEmpty());
+}
+
+TEST_F(CategoryListBadInput, RuleFilesOfRandomBytes)
+{
+    QRandomGenerator random(3);
+    const QByteArray pieces[] = {"[NewsSource]\n", "[Category]\n", "[News]\n", "[Body]\n", "[Replace]\n",
+                                 "ListURL=",       "RegExp=",      "URL=",     "Name=",    "StartEnd=",
+                                 "Title=",         "/(/x/\n",      ",",        "\\/",      "\r\n"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text;
+        for (int i = 0; i < 40; ++i)
+            text += random.bounded(3) == 0 ? randomBytes(random, random.bounded(12)) : pieces[random.bounded(15)];
+        data.writeFile(QStringLiteral("param/ns_site.param2"), text);
+        messages.clear();
+        const bool usable = source.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000,
+                                                data.filePath(QStringLiteral("param/ns_site.param2")));
+        EXPECT_LE(messages.size(), 1);
+        if (usable) {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -56,6 +56,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = QStri
 const QString MainForm::InstallSwitch = QStringLiteral("-INS");
 const QString MainForm::ScreenReaderSwitch = QStringLiteral("-srm");
 const QString MainForm::HomePage = QStringLiteral("https://tidewell.example/tolvane/");
+const QString MainForm::SearchHost = QStringLiteral("www.google.co.jp");
 
 QString MainForm::programTitle()
 {

@@ -64,6 +64,8 @@ public:
     static const QString ScreenReaderSwitch;
     // The maker's home page, opened by a click on the logo.
     static const QString HomePage;
+    // The host of the web search the Z key asks.
+    static const QString SearchHost;
     // The product name directly followed by its version.
     static QString programTitle();
     // The list's line for item `index` of `count`: the number right-aligned behind at least two

@@ -3,32 +3,11 @@
 // The one-key commands. They need commands that are not part of the program yet: until then each
 // does nothing and answers the value that changes nothing.
 
-bool VoiceMenu::Move_BM(qint32)
-{
-    return false;
-}
-
-void VoiceMenu::JumpAudioConfig(qint16) {}
-
-void VoiceMenu::Special() {}
-
 void VoiceMenu::Help() {}
 
 void VoiceMenu::Add() {}
 
-void VoiceMenu::Clip() {}
-
-void VoiceMenu::Clip_TitleURL() {}
-
-void VoiceMenu::Delete() {}
-
 void VoiceMenu::edit() {}
-
-void VoiceMenu::find() {}
-
-void VoiceMenu::JumpNewsSource() {}
-
-void VoiceMenu::JumpConfig() {}
 
 void VoiceMenu::Change_ReadState() {}
 
@@ -36,8 +15,4 @@ void VoiceMenu::Reload() {}
 
 void VoiceMenu::Add_ScrapBook() {}
 
-void VoiceMenu::Jump_URLInput() {}
-
 void VoiceMenu::Open_EditModeViewer() {}
-
-void VoiceMenu::Jump_Google() {}

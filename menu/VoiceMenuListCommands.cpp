@@ -264,7 +264,7 @@ void VoiceMenu::Special()
     if (!m_ready || refuseWhileLoading() || (!IsBrowser() && m_cursor == 0))
         return;
     // A hit stands for its item in the list it was found in.
-    if (m_menu == FindResults && !backToHit(m_cursor))
+    if (m_menu == FindResults && (m_cursor == 0 || !backToHit(m_cursor)))
         return;
 
     switch (m_menu) {

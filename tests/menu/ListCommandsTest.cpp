@@ -57,6 +57,22 @@ TEST_F(ListCommandsTest, TheCursorStaysOnAnItemAfterTrashing)
     }
 }
 
+TEST_F(ListCommandsTest, TrashingAFeedTakesItsOwnBookmark)
+{
+    addSources({QStringLiteral("朝刊")});
+    writeList(QStringLiteral("bookmark.list"), {"朝刊,政治,", "朝刊,経済,", "夕刊,経済,"});
+    startQuietly();
+    vm().JumpNewsSource();
+    at(1);
+    vm().Entry(false, false);
+    ASSERT_EQ(vm().Get_MenuNo(), 64);
+    at(2);
+    EXPECT_EQ(said([&] { vm().Delete(); }), QStringList{"ゴミ箱へ移動しました"});
+    EXPECT_EQ(rowsOf(QStringLiteral("bookmark.list"), 3), (QStringList{"朝刊,政治,", "夕刊,経済,"}));
+    EXPECT_EQ(vm().Get_MenuNo(), 64);
+    EXPECT_EQ(vm().Get_Index(), 1);
+}
+
 TEST_F(ListCommandsTest, ASourceWithoutARuleFileStaysWhereItIs)
 {
     ASSERT_TRUE(program.addPlugin(QStringLiteral("ns_wick")));
@@ -182,6 +198,10 @@ TEST_F(ListCommandsTest, DeletingATrashedFileRereadsTheTrash)
     vm().Entry(false, false);
     ASSERT_EQ(vm().Get_MenuNo(), 22);
     ASSERT_EQ(items(), (QStringList{"古い一", "古い二"}));
+    // A number the trash no longer has: the failure alone is heard.
+    VoiceMenuProbe::cursor(vm()) = 3;
+    EXPECT_EQ(said([&] { vm().Delete(); }), QStringList{"モジュールファイルの削除に失敗しました"});
+    EXPECT_EQ(trashFiles(), (QStringList{"ns_t1.param", "ns_t2.param"}));
     at(2);
     EXPECT_EQ(said([&] { vm().Delete(); }), QStringList{"モジュールファイルを削除しました"});
     EXPECT_EQ(trashFiles(), QStringList{"ns_t1.param"});

@@ -36,6 +36,8 @@ struct GlobalState {
     // The romaji dictionary of the find function, open from start-up; none when the interface
     // language is not Japanese. It belongs to the main window.
     MigemoDict *MigemoHandle = nullptr;
+    // The dictionary answered the main window's test query at start; find uses it only then.
+    bool MigemoAnswered = false;
 
     // The main window's speech flags: no speech is running, and a forced text is still being spoken.
     bool m_SpeechDone = false;

@@ -62,6 +62,7 @@ QString MainForm::HomePage()
 {
     return MakerSite::homePage();
 }
+const QString MainForm::SearchHost = QStringLiteral("www.google.co.jp");
 
 QString MainForm::programTitle()
 {

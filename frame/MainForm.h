@@ -62,11 +62,12 @@ public:
     // The two command-line switches; each counts only as the whole command line.
     static const QString InstallSwitch;
     static const QString ScreenReaderSwitch;
-    // The maker's home page, opened by a click on the logo.
     // The maker's home page; "" when the program was built without a site.
     static QString HomePage();
     // Said by the logo instead of opening a home page that cannot come.
     static const QString NoHomePage;
+    // The host of the web search the Z key asks.
+    static const QString SearchHost;
     // The product name directly followed by its version.
     static QString programTitle();
     // The list's line for item `index` of `count`: the number right-aligned behind at least two

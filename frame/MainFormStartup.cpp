@@ -139,6 +139,7 @@ MainForm::LoadResult MainForm::Form_Load()
         MenuServices services;
         services.programFolder = m_programFolder;
         services.homePage = HomePage();
+        services.searchHost = SearchHost;
         services.programTitle = programTitle();
         VMenu = std::make_unique<VoiceMenu>(*this, *m_dialogs, services);
     }
@@ -270,6 +271,7 @@ void MainForm::openMigemo()
     m_migemoDict = std::make_unique<MigemoDict>(MigemoDict::dictionaryPath());
     GlobalState::instance().MigemoHandle = m_migemoDict.get();
     m_migemo = m_migemoDict->query(QStringLiteral("kigou")).contains(QStringLiteral("記号"));
+    GlobalState::instance().MigemoAnswered = m_migemo;
 }
 
 void MainForm::changeEvent(QEvent *event)
@@ -353,8 +355,10 @@ void MainForm::Form_Unload()
     if (g.m_readconv == m_readconv.get())
         g.m_readconv = nullptr;
     m_readconv.reset();
-    if (g.MigemoHandle == m_migemoDict.get())
+    if (g.MigemoHandle == m_migemoDict.get()) {
         g.MigemoHandle = nullptr;
+        g.MigemoAnswered = false;
+    }
     m_migemoDict.reset();
 }
 

@@ -4,7 +4,9 @@
 #include "sources/CNewsSource.h"
 #include "speech/WavePlayer.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QNetworkInformation>
 
 bool MenuServices::systemNetworkReachable()
@@ -41,4 +43,18 @@ void MenuServices::desktopOpen(const QUrl &url)
 {
     // The opener's answer is not reported: the user hears the start sound either way.
     QDesktopServices::openUrl(url);
+}
+
+bool MenuServices::clipboardCopy(const QString &text)
+{
+    // Without a graphical application there is no clipboard to reach.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->clear();
+    clipboard->setText(text);
+    // Another program may own the clipboard and keep it: only what reads back counts as copied.
+    return clipboard->text() == text;
 }

@@ -23,6 +23,8 @@ public:
     // The maker's home page, opened from the settings menu (the same address as the window's logo);
     // "" when the program was built without one.
     QString homePage;
+    // The host the web search is sent to.
+    QString searchHost = QStringLiteral("www.google.co.jp");
     // The window caption's first part, before the title of the page on view.
     QString programTitle = QStringLiteral("Tolvane(ver.1.00.0)");
     // The folder the news-source plug-ins are loaded from; "" means the program's own.
@@ -41,6 +43,8 @@ public:
     // Hands a web or mailto: address to the desktop's opener: the user's browser or mail program.
     // The address is passed on as data, never through a shell.
     std::function<void(const QUrl &url)> openExternal = &MenuServices::desktopOpen;
+    // Empties the clipboard and puts `text` on it; false when the clipboard did not take it.
+    std::function<bool(const QString &text)> copyText = &MenuServices::clipboardCopy;
 
     // Qt's network information; an unknown state counts as reachable.
     static bool systemNetworkReachable();
@@ -48,5 +52,6 @@ public:
     static QList<FavoriteLink> userFavorites();
     static void playWave(const QString &file);
     static void desktopOpen(const QUrl &url);
+    static bool clipboardCopy(const QString &text);
     static qint32 readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search);
 };

@@ -12,6 +12,7 @@ namespace MenuTexts {
 inline const QString kParseFailed = QStringLiteral("記事本文の解析に失敗しました");
 inline const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
 inline const QString kReadingStopped = QStringLiteral("読み上げ停止");
+inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
 
 // A yes/no setting is on when it holds "1".
 inline bool isOn(int setting)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -277,6 +278,38 @@ private:
     QString pageOrigin() const;
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
+
+    // The list commands (VoiceMenuListCommands.cpp).
+    // The bookmark or scrapbook store menu `menu` shows; none for any other menu.
+    BookmarkList *storeOf(qint16 menu) const;
+    // The cursor on `item` of the current menu, and the level of the road a move there would set.
+    void placeCursor(qint32 item);
+    // The deletion of the current menu on the item at the cursor.
+    void deleteHere();
+    void deleteSource();
+    void deleteCategory();
+    void deleteRow(BookmarkList &store);
+    void deleteTrashed();
+    // After a source or a feed went to the trash: the sources loaded again and the list rebuilt.
+    void afterTrashing(bool cursorWasLast);
+    // `text` spoken as the outcome, followed by a warning when one of `stores` could not be written.
+    void speakOutcome(const QString &text, std::initializer_list<const BookmarkList *> stores);
+    // A row of `fields` added to `store`, `added` said; `there` when the store already has it.
+    void bookmarkTo(BookmarkList &store, const QStringList &fields, const QString &added, const QString &there);
+    void copyOut(const QString &text);
+    // Find (VoiceMenuFind.cpp).
+    static EntryEnd enterFindHit(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    // The hits of m_find_text in the searched menu, entered as menu 67. True when there was one hit
+    // and the searched menu's item was moved to and spoken.
+    bool buildFindResults();
+    // From hit `k` of menu 67 back to its item in the searched menu, popped to; false, after saying
+    // so, when the item is gone.
+    bool backToHit(qint32 k);
+    // In the searched menu, now current: the cursor (or the article's current line) on the item of
+    // hit number `hit` with text `text`; by number while the list has its length, else by text.
+    bool placeOnHit(qint32 hit, const QString &text);
+    // The hot keys' dialogs (VoiceMenuHotKeys.cpp): the typed address or search opened as a page.
+    void openTyped(const QString &caption, const QString &comment, bool search);
 
     // Continuous reading's own steps (VoiceMenuAllRead.cpp).
     void resetAllReadPositions();

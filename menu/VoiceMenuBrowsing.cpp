@@ -22,9 +22,9 @@
 namespace {
 
 using MenuTexts::kTooLong;
+using MenuTexts::kLoadFailed;
 using MenuTexts::kReadingStopped;
 
-const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
 const QString kMailOpen = QStringLiteral("メールオープン");
 const QString kBackToArticle = QStringLiteral("記事本文に戻る");
 // Only web pages are opened from a page or an article: a script, a file of this computer or any

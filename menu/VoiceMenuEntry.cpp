@@ -1,5 +1,7 @@
 #include "menu/VoiceMenu.h"
 
+#include "webtext/CSimpleBrowser.h"
+
 namespace {
 
 const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
@@ -81,6 +83,13 @@ void VoiceMenu::GoMain()
 {
     if (!m_ready || refuseWhileLoading())
         return;
+    // While browsing, a double Back leaves the browse at once: back to its first page, then out.
+    if (IsBrowser()) {
+        m_browser->BackTop();
+        m_readable = false;
+        GoBack();
+        return;
+    }
     Return_Setting(false);
     Set_Menu(MainMenu);
     m_readable = false;

@@ -112,7 +112,7 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
                  .enter = &VoiceMenu::enterReadingView,
                  .move = &VoiceMenu::moveLine,
                  .back = &VoiceMenu::backFromReadingView});
-        set(67, {.items = I::Kept, .readout = O::FindHit});
+        set(67, {.items = I::Kept, .readout = O::FindHit, .enter = &VoiceMenu::enterFindHit});
         set(68, {.items = I::HelpItems, .build = &VoiceMenu::buildHelpItems, .enter = &VoiceMenu::enterHelpItem});
         set(69, {.items = I::Kept, .neverEntered = true, .build = &VoiceMenu::buildHelpText});
         return t;

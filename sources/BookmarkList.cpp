@@ -111,7 +111,7 @@ void BookmarkList::Save()
         text += QLatin1String("\r\n");
     }
     // A failed write keeps the previous file whole; the list in memory keeps the change.
-    TextFile::write(m_path, text);
+    m_saved = TextFile::write(m_path, text);
 }
 
 QString BookmarkList::Get_Param(qint32 idx, qint16 param_idx) const

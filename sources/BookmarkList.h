@@ -22,6 +22,9 @@ public:
     void Clear(bool no_save = false);
     void Move(qint32 source, qint32 dest);
     void Save();
+    // The file holds the list as it is in memory: false after a change that could not be written
+    // (the change is kept in memory for this run), true again once a write succeeds.
+    bool IsSaved() const { return m_saved; }
 
     qint32 Get_Num() const { return qint32(m_records.size()); }
     qint16 Get_ParamNum() const { return m_paramNum; }
@@ -40,4 +43,5 @@ private:
     QString m_path;
     qint16 m_paramNum = 1;
     QList<QStringList> m_records;
+    bool m_saved = true;
 };

@@ -63,6 +63,7 @@ TEST_F(MainFormStartup, RunsEveryStepInOrderAndStartsTheMainLoop)
     EXPECT_FALSE(f.Timer_AllRead.isActive());
     // The shipped captions are Japanese: the system's romaji dictionary answers.
     EXPECT_TRUE(f.m_migemo);
+    EXPECT_TRUE(g.MigemoAnswered);
     ASSERT_NE(g.MigemoHandle, nullptr);
     EXPECT_TRUE(g.MigemoHandle->query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
 
@@ -353,6 +354,7 @@ TEST_F(MainFormStartup, MigemoOnlyForJapaneseAndOnlyWhenTheDictionaryAnswers)
     EXPECT_EQ(MigemoDict::dictionaryPath(), QFileInfo(data.filePath("migemo-dict")).absoluteFilePath());
     ASSERT_EQ(load(), Load::Running);
     EXPECT_FALSE(form->m_migemo);
+    EXPECT_FALSE(GlobalState::instance().MigemoAnswered);
     ASSERT_NE(GlobalState::instance().MigemoHandle, nullptr);
     EXPECT_FALSE(GlobalState::instance().MigemoHandle->query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
 }
@@ -370,6 +372,7 @@ TEST_F(MainFormStartup, UnloadEndsTheVoiceMenuAndReleasesTheHook)
     EXPECT_EQ(mKeyboardHook::currentEvent(), nullptr);
     EXPECT_EQ(GlobalState::instance().m_readconv, nullptr);
     EXPECT_EQ(GlobalState::instance().MigemoHandle, nullptr);
+    EXPECT_FALSE(GlobalState::instance().MigemoAnswered);
     // The ordinary end's steps are not taken on this path.
     EXPECT_TRUE(exitCodes.isEmpty());
 }

@@ -241,6 +241,8 @@ TEST_F(Browsing, TheHomePageItemOpensInTheBuiltInBrowserOrOutside)
     EXPECT_TRUE(outside.isEmpty());
 
     setting(50, "2");
+    // The first double Back leaves the page, the second goes to the main menu.
+    vm().GoMain();
     vm().GoMain();
     vm().Select_(5, true, true, false);
     vm().Entry(false, false);

@@ -17,6 +17,7 @@ public:
     static QString &prefix(VoiceMenu &m) { return m.m_prefix; }
     static qint32 &cursor(VoiceMenu &m) { return m.m_cursor; }
     static qint16 &findMenu(VoiceMenu &m) { return m.m_find_menu; }
+    static qint32 &findCount(VoiceMenu &m) { return m.m_find_count; }
     static qint16 source(const VoiceMenu &m) { return m.m_source; }
     static qint16 category(const VoiceMenu &m) { return m.m_category; }
     static qint32 article(const VoiceMenu &m) { return m.m_article; }

@@ -72,8 +72,9 @@ void VoiceMenu::Set_SettingCursor(qint16 setting, qint16 offset)
     const std::optional<qint16> value = settingNumber(setting);
     if (!value)
         return;
-    // Outside the items the cursor stays where the value put it; the first move brings it back.
-    m_cursor = qint32(*value) + offset;
+    // Past the items the cursor stays where the value put it and the first move brings it back to
+    // item 1; a value before them counts as none, so that the first step down lands on item 1 too.
+    m_cursor = qMax(qint32(*value) + offset, 0);
     if (m_cursor >= 1 && m_cursor <= m_items.size())
         m_extra = kCurrentBefore + Get_Item(m_cursor) + kCurrentAfter;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingVoiceMenu.h"
+#include "frame/IAppColor.h"
 #include "frame/MainForm.h"
 #include "speech/RecordingEngine.h"
 #include "support/TempDataFolder.h"
@@ -44,6 +45,8 @@ protected:
     RecordingEngine *engine = nullptr;
     // How long a second start waits for the first copy's answer; the program's own when not set.
     std::optional<int> handoverTimeoutMs;
+    // The window's colours; the program's own when not set.
+    std::function<std::unique_ptr<IAppColor>()> makeAppColor;
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;

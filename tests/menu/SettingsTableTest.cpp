@@ -65,8 +65,8 @@ TEST_F(SettingsTable, EveryMenuPlacesItsCursorOnTheStoredValueAndStoresTheItemCh
         const QString item2 = vm().Get_Item(2);
 
         // A value that is no number, or names no item: the title alone, nothing under the cursor.
-        for (const QString &bad :
-             {QStringLiteral("abc"), r.form == Form::Text ? QStringLiteral("99") : stored(r.form, count + 1, {})}) {
+        const QString past = r.form == Form::Text ? QStringLiteral("99") : stored(r.form, count + 1, {});
+        for (const QString &bad : {QStringLiteral("abc"), QString(), QStringLiteral("-3"), past}) {
             SCOPED_TRACE(bad.toStdString());
             setting(r.setting, bad);
             EXPECT_EQ(walkTo(r.menu), QStringList{title(r.menu)});

@@ -52,7 +52,12 @@ void VoiceMenu::fillFonts()
     // Once a run; a system that gave none is asked again on the next build.
     if (mFontInfo::Get_FontNum() == 0)
         mFontInfo::Enum_Fonts(mFontInfo::ShiftJisCharset, QString());
-    m_items = mFontInfo::Get_FontNames();
+    // A name option.ini's one line could not hold is not offered: it could never be kept.
+    m_items.clear();
+    for (const QString &name : mFontInfo::Get_FontNames()) {
+        if (CSettings::isStorable(name))
+            m_items.append(name);
+    }
 }
 
 bool VoiceMenu::previewColor(VoiceMenu &m, qint32 k)

@@ -112,6 +112,8 @@ TEST_F(DisplaySettings, CustomColoursAreSeenAtOnceUndoneOnBackAndStoredTogether)
     EXPECT_EQ(CSettings::instance().Get_(47), QString::number(kWhite));
     EXPECT_EQ(CSettings::instance().Get_(48), QString::number(kNavy));
     EXPECT_EQ(CSettings::instance().Get_(23), "3");
+    CSettings::instance().InitInstance();
+    EXPECT_EQ(CSettings::instance().Get_(46), QString::number(0x0000FF)) << "kept after a restart";
     vm().GoBack();
     EXPECT_EQ(host.currentColor(2), 0x0000FF) << "a stored colour survives the undo";
 }

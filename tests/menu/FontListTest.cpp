@@ -62,7 +62,7 @@ TEST_F(FontMenu, TheListIsTakenOnceAndAgainWhileEmpty)
     EXPECT_EQ(said([&] { vm().Select_(1, false, false, false); }), QStringList{"データがありません。"});
     EXPECT_EQ(asked, 1);
 
-    families = QStringList{"@IPAGothic", "IPAGothic", "IPAMincho"};
+    families = QStringList{"@IPAGothic", "IPAGothic", "Semi;colon", "IPAMincho"};
     vm().GoBack();
     // The stored default names no font of this system: cursor 0, no current value; a step lands on 1.
     EXPECT_EQ(CSettings::instance().Get_(44), "ＭＳ ゴシック");

@@ -138,13 +138,11 @@ bool VoiceMenu::previewEngine(VoiceMenu &m, qint32 k)
 
 void VoiceMenu::undoVoice1(VoiceMenu &m)
 {
+    // The one level the menu was trying, as stored.
+    const int setting = m.m_menu == kVolumeMenu ? kVoice1Volume : m.m_menu == kSpeedMenu ? kVoice1Speed : kVoice1Pitch;
+    if (const std::optional<qint16> level = settingNumber(setting))
+        previewVoice1(m, *level);
     previewPitch(0);
-    if (m.m_menu == kVolumeMenu)
-        sendLevels(kVoice1Volume, 0, 0);
-    else if (m.m_menu == kSpeedMenu)
-        sendLevels(0, kVoice1Speed, 0);
-    else
-        sendLevels(0, 0, kVoice1Pitch);
 }
 
 void VoiceMenu::undoVoices(VoiceMenu &m)

@@ -39,6 +39,15 @@ public:
     void Update_List() override {}
     void Update_Tree() override {}
     void Init_Tree() override {}
+    void Switch_Font() override {}
+    void Switch_FontSize() override {}
+    void Switch_Color() override {}
+    void Switch_TreeView() override {}
+    void Set_WindowState() override {}
+    void setViewColors(qint16, qint32, qint32) override {}
+    void setHighLightColor(qint16, qint32, qint32) override {}
+    qint32 currentColor(qint16) const override { return 0; }
+    qint32 stdColor(qint16) const override { return 0; }
     void setTimerEnabled(MenuTimer, bool) override {}
     void setMessageText(const QString &) override {}
     void setProgressBarWidth(int) override {}

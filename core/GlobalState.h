@@ -57,6 +57,9 @@ struct GlobalState {
     QStringList PitchPieces;
     qint32 PitchPieceCount = 0;
     bool PitchPending = false;
+    // While above 0, the pitch level a settings menu is trying out: texts in the first voice take it
+    // in place of setting 3, so a readout is heard at the pitch just chosen.
+    qint16 PitchPreview = 0;
 
     static GlobalState &instance();
     // Everything back to its start value; the objects are forgotten, not deleted.

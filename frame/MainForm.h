@@ -101,10 +101,16 @@ public:
     void Init_Tree() override;
     void Update_Tree() override;
     void Update_List() override;
-    void Switch_Color();
-    void Switch_FontSize();
-    void Switch_Font();
-    void Switch_TreeView();
+    void Switch_Color() override;
+    void Switch_FontSize() override;
+    void Switch_Font() override;
+    void Switch_TreeView() override;
+    void Set_WindowState() override;
+    // The colour calls of the voice menu's colour menus, on the app colours.
+    void setViewColors(qint16 col_type, qint32 fore, qint32 back) override;
+    void setHighLightColor(qint16 col_type, qint32 fore, qint32 back) override;
+    qint32 currentColor(qint16 col_no) const override;
+    qint32 stdColor(qint16 std_idx) const override;
     // The height in pixels that one text line of Text_Msg needs.
     qint32 Get_TextHeight() const;
     // Text_Msg's text; positions in it (lines end in CR LF) are those the spoken line is selected by.

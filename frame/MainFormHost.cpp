@@ -1,13 +1,17 @@
 // What the voice menu asks of the main window beyond its views: its timers, the progress bar, the
-// caption, a turn for pending events and the fatal message.
+// caption, a turn for pending events, the fatal message, the window state and the colours.
 #include "frame/MainForm.h"
 
+#include "core/CSettings.h"
 #include "frame/GlobalDef.h"
+#include "dialogs/IAppColor.h"
 #include "frame/ProgramEnd.h"
 #include "platform/EventYield.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include <cstdlib>
 
@@ -57,4 +61,36 @@ void MainForm::fatalMessage(const QString &text, MessageIcon icon)
                     QStringLiteral("Tolvane"), text, QMessageBox::Ok, this);
     box.exec();
     ProgramEnd::atOnce(EXIT_FAILURE);
+}
+
+void MainForm::Set_WindowState()
+{
+    constexpr int kMaximized = 22;
+    const bool maximized = CSettings::instance().Get_(kMaximized) == QLatin1String("1");
+    setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)) |
+                   (maximized ? Qt::WindowMaximized : Qt::WindowNoState));
+}
+
+void MainForm::setViewColors(qint16 col_type, qint32 fore, qint32 back)
+{
+    if (!m_appColor)
+        return;
+    m_appColor->Set_ForeBackColor(Text_Msg, col_type, fore, back);
+    m_appColor->Set_ForeBackColor(List_Select, col_type, fore, back);
+}
+
+void MainForm::setHighLightColor(qint16 col_type, qint32 fore, qint32 back)
+{
+    if (m_appColor)
+        m_appColor->Set_HighLightColor(col_type, fore, back);
+}
+
+qint32 MainForm::currentColor(qint16 col_no) const
+{
+    return m_appColor ? m_appColor->Get_CurrentColor(col_no) : 0;
+}
+
+qint32 MainForm::stdColor(qint16 std_idx) const
+{
+    return m_appColor ? m_appColor->Get_StdColor(std_idx) : 0;
 }

@@ -28,6 +28,22 @@ public:
     virtual void Update_Tree() = 0;
     virtual void Init_Tree() = 0;
 
+    // The display settings applied to the window at once.
+    virtual void Switch_Font() = 0;
+    virtual void Switch_FontSize() = 0;
+    virtual void Switch_Color() = 0;
+    virtual void Switch_TreeView() = 0;
+    // The window normal, or maximised when setting 22 is "1".
+    virtual void Set_WindowState() = 0;
+    // The colours the colour menus try out and check: the text and background of the text box and
+    // the list together, the selection colours, colour `col_no` in force (1 text, 2 background,
+    // 3 selection text, 4 selection background) and entry 1 to 16 of the standard palette. Colours
+    // are COLORREF numbers; a negative colour leaves that one alone.
+    virtual void setViewColors(qint16 col_type, qint32 fore, qint32 back) = 0;
+    virtual void setHighLightColor(qint16 col_type, qint32 fore, qint32 back) = 0;
+    virtual qint32 currentColor(qint16 col_no) const = 0;
+    virtual qint32 stdColor(qint16 std_idx) const = 0;
+
     virtual void setTimerEnabled(MenuTimer timer, bool enabled) = 0;
 
     // The window's text box (the whole text of an article or page), the width of its progress bar

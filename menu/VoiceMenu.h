@@ -235,6 +235,32 @@ private:
     static void buildHelpItems(VoiceMenu &m);
     static EntryEnd enterHelpItem(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
     static void buildHelpText(VoiceMenu &m);
+    // The settings menus: the stored value under the cursor, Enter storing the choice, the voice
+    // and colour previews and their undoing, the voice summaries (VoiceMenuSettings.cpp,
+    // VoiceMenuVoices.cpp, VoiceMenuDisplay.cpp).
+    static void buildSetting(VoiceMenu &m);
+    static EntryEnd enterSetting(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
+    static void buildVoiceSummary(VoiceMenu &m);
+    static bool previewVoice1(VoiceMenu &m, qint32 k);
+    static bool previewVoice2(VoiceMenu &m, qint32 k);
+    static bool previewEngine(VoiceMenu &m, qint32 k);
+    static void undoVoice1(VoiceMenu &m);
+    static void undoVoices(VoiceMenu &m);
+    static bool previewColor(VoiceMenu &m, qint32 k);
+    static void undoColors(VoiceMenu &m);
+    // The cursor on the item of setting `setting`'s value plus `offset`, with the current-value text
+    // when that is an item.
+    void Set_SettingCursor(qint16 setting, qint16 offset);
+    // The speech engines as the engine menus list them; the installed Japanese fonts.
+    void fillEngines();
+    void fillFonts();
+    // The Enter steps of the menus with more to do than storing (each false when nothing was stored,
+    // `m_text` then saying why), and the window and voice changes that follow a store.
+    bool checkDisplayChoice(qint32 k);
+    void afterDisplayStore(qint32 k, bool &stored);
+    void afterVoiceStore(qint32 k);
+    // The news sources and the voice menu's HTTP client with the connection values stored now.
+    void applyConnection();
     // Enters menu 0 and then `menu` for a jump to a list; `emptyText` when the list has no rows.
     void jumpToList(qint16 menu, const BookmarkList *list, const QString &emptyText, bool tree);
     // Loads every news source again with the current connection values and rebuilds the tree.

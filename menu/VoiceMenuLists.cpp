@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "sources/BookmarkList.h"
@@ -41,15 +42,24 @@ bool isCancel(const QString &result)
     return result.compare(kCancelMark, Qt::CaseInsensitive) == 0;
 }
 
-// "address:port" with a number after the first colon.
+// "address:port" with a port of 1 to 65535 in plain digits after the first colon; the address may
+// be empty. Nothing that option.ini's one line could not hold.
 bool isProxyAddress(const QString &text)
 {
+    if (!CSettings::isStorable(text))
+        return false;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return false;
-    bool number = false;
-    text.mid(colon + 1).trimmed().toDouble(&number);
-    return number;
+    const QString port = text.mid(colon + 1);
+    if (port.isEmpty() || port.size() > 5)
+        return false;
+    for (const QChar c : port) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int number = port.toInt();
+    return number >= 1 && number <= 65535;
 }
 
 } // namespace
@@ -184,16 +194,11 @@ EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
         m.m_text = kCancelled;
     } else if (isProxyAddress(g.DlgResult)) {
         m.m_text = kProxyStored;
-        settings.Set_(kProxy, g.DlgResult);
-        if (settings.Get_(kUseProxy) == QLatin1String("1")) {
-            const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
-            if (m.m_news_s)
-                m.m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout,
-                                         params.send_tout);
-            if (m.m_http)
-                m.m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout,
-                                       params.send_tout);
-        }
+        // Not written: in use all the same for this run, and the user told so.
+        if (!settings.Set_(kProxy, g.DlgResult))
+            m.m_text += CSettings::NotSavedWarning;
+        if (settings.Get_(kUseProxy) == QLatin1String("1"))
+            m.applyConnection();
     } else {
         m.m_text = kProxyInvalid;
     }
@@ -248,6 +253,8 @@ void VoiceMenu::Init_NewsSource()
 {
     if (!m_news_s)
         return;
+    // The plug-in objects are replaced: no key may reach one meanwhile.
+    const FixedGuard busy(m_fixed);
     const CSettings &settings = CSettings::instance();
     const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
     m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
@@ -297,4 +304,14 @@ void VoiceMenu::buildHelpText(VoiceMenu &m)
 {
     m.m_help_reading = true;
     m.m_text = HelpMenu::global().Get_Text(m.m_help_topic, m.m_help_sub);
+}
+
+void VoiceMenu::applyConnection()
+{
+    Init_NewsSource();
+    if (!m_http)
+        return;
+    const CSettings &settings = CSettings::instance();
+    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
 }

@@ -21,9 +21,15 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
             t[n] = r;
         };
         // A menu whose items are stored choices (menu.txt or a list of its own) and whose Enter
-        // stores the one under the cursor.
-        const auto setting = [&set](int n, I items = I::MenuFile, O readout = O::Numbered) {
-            set(n, {.items = items, .readout = readout});
+        // stores the one under the cursor; some try the choice under the cursor out at once.
+        const auto setting = [&set](int n, I items = I::MenuFile, O readout = O::Numbered,
+                                    MenuRow::PreviewHook preview = nullptr, MenuRow::UndoHook undo = nullptr) {
+            set(n, {.items = items,
+                    .readout = readout,
+                    .build = &VoiceMenu::buildSetting,
+                    .enter = &VoiceMenu::enterSetting,
+                    .preview = preview,
+                    .undo = undo});
         };
         const auto never = [&set](int n) { set(n, {.neverEntered = true}); };
 
@@ -59,8 +65,8 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         never(7);
         set(8, {.enter = &VoiceMenu::enterExitConfirmation});
         // The two voices, reading and continuous-reading options lead to their settings.
-        set(9, {.childOffset = 24});
-        set(10, {.childOffset = 28});
+        set(9, {.childOffset = 24, .build = &VoiceMenu::buildVoiceSummary});
+        set(10, {.childOffset = 28, .build = &VoiceMenu::buildVoiceSummary});
         set(11, {.childOffset = 32});
         set(12, {.childOffset = 38});
         for (int n : {13, 14, 15})
@@ -78,10 +84,12 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
                  .build = &VoiceMenu::buildCategoryBookmarks,
                  .enter = &VoiceMenu::enterBookmarkDeletion});
         // Voice levels are heard alone; the engine lists say the number only past an end.
-        for (int n : {25, 26, 27, 29, 30, 31})
-            setting(n, I::MenuFile, O::ItemAlone);
-        setting(28, I::SpeechEngines, O::NumberedWhenLeft);
-        setting(32, I::SpeechEngines, O::NumberedWhenLeft);
+        for (int n : {25, 26, 27})
+            setting(n, I::MenuFile, O::ItemAlone, &VoiceMenu::previewVoice1, &VoiceMenu::undoVoice1);
+        for (int n : {29, 30, 31})
+            setting(n, I::MenuFile, O::ItemAlone, &VoiceMenu::previewVoice2, &VoiceMenu::undoVoices);
+        setting(28, I::SpeechEngines, O::NumberedWhenLeft, &VoiceMenu::previewEngine, &VoiceMenu::undoVoices);
+        setting(32, I::SpeechEngines, O::NumberedWhenLeft, &VoiceMenu::previewEngine, &VoiceMenu::undoVoices);
         for (int n = 33; n <= 42; ++n)
             setting(n);
         setting(43, I::Fonts);
@@ -91,6 +99,9 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         never(47);
         for (int n = 48; n <= 61; ++n)
             setting(n);
+        // The custom colours show the palette colour under the cursor at once.
+        for (int n = 51; n <= 54; ++n)
+            setting(n, I::MenuFile, O::Numbered, &VoiceMenu::previewColor, &VoiceMenu::undoColors);
         set(62, {.items = I::PageBookmarks,
                  .buildClears = L::Category,
                  .build = &VoiceMenu::buildPageBookmarks,

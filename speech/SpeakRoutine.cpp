@@ -130,7 +130,10 @@ void sendVoice(int engineSetting, int volumeSetting, int speedSetting)
 
 void sendPitch(int pitchSetting, qint16 mode)
 {
-    if (auto level = settingNumber(pitchSetting))
+    std::optional<qint16> level = settingNumber(pitchSetting);
+    if (pitchSetting == kVoice1Pitch && state().PitchPreview > 0)
+        level = state().PitchPreview;
+    if (level)
         Set_Pitch(*level, mode);
 }
 
@@ -311,7 +314,10 @@ void Prepare_Speak(const QString &text, qint16 kind)
         said = stripBrackets(text);
     }
     std::optional<int> pitch;
-    if (const auto level = settingNumber(voice2 ? kVoice2Pitch : kVoice1Pitch))
+    std::optional<qint16> level = settingNumber(voice2 ? kVoice2Pitch : kVoice1Pitch);
+    if (!voice2 && s.PitchPreview > 0)
+        level = s.PitchPreview;
+    if (level)
         pitch = scaled(*e, Param::Pitch, shiftedPitch(*level, qint16(mode)));
     e->prepare(said, pitch);
 }

@@ -63,6 +63,7 @@ MainForm &MainFormFixture::makeForm(const QStringList &arguments)
         options.arguments = arguments;
         options.programFolder = data.path();
         options.handoverTimeoutMs = handoverTimeoutMs;
+        options.makeAppColor = makeAppColor;
         options.makeVoiceMenu = [this] {
             ++menusMade;
             auto made = std::make_unique<RecordingVoiceMenu>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingVoiceMenu.h"
+#include "dialogs/IAppColor.h"
 #include "frame/MainForm.h"
 #include "speech/RecordingEngine.h"
 #include "support/TempDataFolder.h"
@@ -45,6 +46,8 @@ protected:
     RecordingEngine *engine = nullptr;
     // How long a second start waits for the first copy's answer; the program's own when not set.
     std::optional<int> handoverTimeoutMs;
+    // The window's colours; the program's own when not set.
+    std::function<std::unique_ptr<IAppColor>()> makeAppColor;
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;

@@ -181,6 +181,7 @@ TEST_F(CursorTest, ProTalkerHearsBarsForBlanksOutsideTheEngineLists)
     for (qint16 engineMenu : {28, 32}) {
         VoiceMenuProbe::Set_Menu(vm(), engineMenu);
         VoiceMenuProbe::items(vm()) = QStringList{QStringLiteral("Test voice  (Recording Japanese)")};
+        VoiceMenuProbe::cursor(vm()) = 0;
         EXPECT_EQ(said([&] { vm().Select_(1, false, false, false); }), QStringList{"Test voice  (Recording Japanese)"});
     }
 }

@@ -55,6 +55,9 @@ TEST_F(EntryTest, EnterWithNoItemSelectedAsksForOne)
 
 TEST_F(EntryTest, WithoutAnActionEnterRepeatsTheLastReadout)
 {
+    table[13].build = nullptr;
+    table[13].enter = nullptr;
+    useTestTable();
     choose(5);
     EXPECT_EQ(choose(5), (QStringList{"5 終了方法", "終了方法メニューです"}));
     EXPECT_EQ(said([&] { vm().Entry(false, false); }), QStringList{"メニュー項目を選択してください"});
@@ -218,6 +221,7 @@ TEST_F(EntryTest, AFindHitHandsEnterOnToTheMenuItWasFoundIn)
         VoiceMenuProbe::text(m) = QStringLiteral("終了方法を設定しました");
         return EntryEnd::Common;
     };
+    table[13].build = nullptr;
     useTestTable();
     VoiceMenuProbe::Set_Menu(vm(), 13);
     VoiceMenuProbe::items(vm()) = QStringList{"hit one", "hit two"};

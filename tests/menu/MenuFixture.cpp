@@ -23,7 +23,9 @@ QList<RecordingEngine::Voice> testVoices()
 
 } // namespace
 
-MenuFixture::MenuFixture() : rig(testVoices())
+MenuFixture::MenuFixture() : MenuFixture(testVoices()) {}
+
+MenuFixture::MenuFixture(QList<RecordingEngine::Voice> voices) : rig(std::move(voices))
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userConfig.path());
     for (const char *name : {"menu.txt", "caption.txt", "help.txt"})

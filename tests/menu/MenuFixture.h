@@ -26,6 +26,8 @@ class MenuFixture : public ::testing::Test
 {
 protected:
     MenuFixture();
+    // The same with voices of the test's own.
+    explicit MenuFixture(QList<RecordingEngine::Voice> voices);
     ~MenuFixture() override;
 
     void setting(int index, const QString &value);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 // Stands in for the main window: records every call, in order, as one line of text.
@@ -21,19 +22,29 @@ public:
     // voice menu lets events run.
     std::function<void(MenuTimer timer, bool enabled)> onTimer;
     std::function<void()> onYield;
-    // Run when the tree is rebuilt from reloaded sources, when set.
+    // Run when the tree is rebuilt from the loaded sources (the reload is still under way).
     std::function<void()> onInitTree;
+    // Text, background, selection text, selection background.
+    std::array<qint32, 4> colors{};
 
     void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
     void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
     void Update_List() override { calls << QStringLiteral("Update_List"); }
     void Update_Tree() override { calls << QStringLiteral("Update_Tree"); }
-    void Init_Tree() override
-    {
-        calls << QStringLiteral("Init_Tree");
-        if (onInitTree)
-            onInitTree();
-    }
+    void Init_Tree() override;
+    void Switch_Font() override { calls << QStringLiteral("Switch_Font"); }
+    void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
+    void Switch_Color() override { calls << QStringLiteral("Switch_Color"); }
+    void Switch_TreeView() override { calls << QStringLiteral("Switch_TreeView"); }
+    // Recorded with the state it sets: "Set_WindowState maximized" or "Set_WindowState normal".
+    void Set_WindowState() override;
+    // Recorded as "colors <type> <fore> <back>" and "highlight <type> <fore> <back>". The colours in
+    // force follow a small model: scheme 3 takes COLORREF values, scheme 4 palette entries, a
+    // negative value leaves a colour alone, and any other scheme sets nothing.
+    void setViewColors(qint16 col_type, qint32 fore, qint32 back) override;
+    void setHighLightColor(qint16 col_type, qint32 fore, qint32 back) override;
+    qint32 currentColor(qint16 col_no) const override;
+    qint32 stdColor(qint16 std_idx) const override;
     void setTimerEnabled(MenuTimer timer, bool enabled) override;
     void setMessageText(const QString &text) override { calls << QStringLiteral("text ") + text; }
     void setProgressBarWidth(int width) override { calls << QStringLiteral("progress %1").arg(width); }

@@ -24,17 +24,19 @@ protected:
 TEST_F(StackTest, EnteringThroughTheSettingsAndBackAgain)
 {
     EXPECT_EQ(choose(5), (QStringList{"5 設定", "設定メニューです"}));
-    EXPECT_EQ(choose(1), (QStringList{"1 日本語音声の設定", "日本語音声メニューです"}));
-    EXPECT_EQ(choose(1), (QStringList{"1 音量", "日本語音声の音量メニューです"}));
+    EXPECT_EQ(choose(1), (QStringList{"1 日本語音声の設定",
+                                      "日本語音声メニューです、現在の設定は「音量10」、「速度5」、「高さ5」、です。"}));
+    EXPECT_EQ(choose(1), (QStringList{"1 音量", "日本語音声の音量メニューです、現在の設定は「音量10」です"}));
     EXPECT_EQ(vm().Get_MenuNo(), 25);
-    EXPECT_EQ(vm().Get_Index(), 0);
+    EXPECT_EQ(vm().Get_Index(), 10);
     EXPECT_EQ(VoiceMenuProbe::stack(vm()), (Stack{{0, 5}, {5, 1}, {9, 1}}));
 
-    // Building the current menu again neither grows the stack nor moves the cursor.
+    // Building the current menu again does not grow the stack; a settings menu's cursor goes back to
+    // the stored value.
     vm().Select_(3, true, true, false);
     VoiceMenuProbe::Set_Menu(vm(), 25);
     EXPECT_EQ(VoiceMenuProbe::stack(vm()), (Stack{{0, 5}, {5, 1}, {9, 1}}));
-    EXPECT_EQ(vm().Get_Index(), 3);
+    EXPECT_EQ(vm().Get_Index(), 10);
 
     // Back says the title of the menu reached without its extra text; the cursor is where it was.
     VoiceMenuProbe::extra(vm()) = QStringLiteral("、現在の設定は「音量3」です");

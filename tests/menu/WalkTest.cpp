@@ -68,7 +68,8 @@ TEST_F(WalkTest, TheMainMenuIsSpokenAndWalkedWithTheKeys)
               (QStringList{"1", "2", "12 プロキシの設定"}));
     EXPECT_EQ(said([&] { press(VirtualKey::Up); }), QStringList{"11 プロキシの使用"});
     EXPECT_EQ(said([&] { press(VirtualKey::Home); }), QStringList{"1 日本語音声の設定"});
-    EXPECT_EQ(said([&] { enter(); }), QStringList{"日本語音声メニューです"});
+    EXPECT_EQ(said([&] { enter(); }),
+              QStringList{"日本語音声メニューです、現在の設定は「音量10」、「速度5」、「高さ5」、です。"});
     EXPECT_EQ(said([&] { press(VirtualKey::End); }), (QStringList{"4 音声エンジン", "4 音声エンジン"}));
     EXPECT_EQ(said([&] { back(); }), QStringList{"設定メニューです"});
     EXPECT_EQ(said([&] { back(); }), QStringList{"メインメニューです"});

@@ -6,11 +6,11 @@
 // Usage: bench_allread_step [steps]   (default 200 a walk); prints the median, 90th percentile and
 // worst step in milliseconds.
 
+#include "benchmarks/QuietMenuHost.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
-#include "menu/IMenuHost.h"
 #include "menu/VoiceMenu.h"
 #include "sources/HostHooks.h"
 #include "support/LoopbackHttpServer.h"
@@ -29,35 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The main window, as far as a step reaches it: nothing to show, the events run when asked.
-class QuietHost : public IMenuHost
-{
-public:
-    void Open_Dlg() override {}
-    void Close_Dlg() override {}
-    void Update_List() override {}
-    void Update_Tree() override {}
-    void Init_Tree() override {}
-    void Switch_Font() override {}
-    void Switch_FontSize() override {}
-    void Switch_Color() override {}
-    void Switch_TreeView() override {}
-    void Set_WindowState() override {}
-    void setViewColors(qint16, qint32, qint32) override {}
-    void setHighLightColor(qint16, qint32, qint32) override {}
-    qint32 currentColor(qint16) const override { return 0; }
-    qint32 stdColor(qint16) const override { return 0; }
-    void setTimerEnabled(MenuTimer, bool) override {}
-    void setMessageText(const QString &) override {}
-    void setProgressBarWidth(int) override {}
-    void setCaption(const QString &) override {}
-    void yieldToEvents() override { QCoreApplication::processEvents(); }
-    void fatalMessage(const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
-    }
-};
 
 // A news page of about 30 KB: a header, paragraphs of Japanese text with a few links, a footer.
 QByteArray articlePage()
@@ -151,7 +122,7 @@ int main(int argc, char **argv)
     }
 
     SpeechRig rig;
-    QuietHost host;
+    QuietMenuHost host;
     CancelledDialogs dialogs;
     MenuServices services;
     services.programFolder = program.path();

@@ -4,11 +4,11 @@
 // which is how long Ctrl+Shift+Q can wait meanwhile.
 // Usage: bench_category_marks [--benchmark_repetitions=N]   (the median is the figure to read)
 
+#include "benchmarks/QuietMenuHost.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
-#include "menu/IMenuHost.h"
 #include "menu/VoiceMenu.h"
 #include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
@@ -33,18 +33,9 @@ constexpr int kArticles = 1000;
 
 // The main window as far as the marking reaches it: the events run at every yield, and the longest
 // time between two yields is kept.
-class YieldingHost : public IMenuHost
+class YieldingHost : public QuietMenuHost
 {
 public:
-    void Open_Dlg() override {}
-    void Close_Dlg() override {}
-    void Update_List() override {}
-    void Update_Tree() override {}
-    void Init_Tree() override {}
-    void setTimerEnabled(MenuTimer, bool) override {}
-    void setMessageText(const QString &) override {}
-    void setProgressBarWidth(int) override {}
-    void setCaption(const QString &) override {}
     void yieldToEvents() override
     {
         QCoreApplication::processEvents();
@@ -52,10 +43,6 @@ public:
             longestGapNs = std::max(longestGapNs, m_clock.nsecsElapsed());
         m_clock.restart();
         ++yields;
-    }
-    void fatalMessage(const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
     }
     void startRun()
     {

@@ -3,13 +3,13 @@
 // literal search for comparison. Each text hits 30 lines, so the result is the hit menu and its
 // count. Usage: bench_find [Google Benchmark flags]; the median of the repetitions is printed.
 
+#include "benchmarks/QuietMenuHost.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/MigemoDict.h"
 #include "menu/CancelledDialogs.h"
-#include "menu/IMenuHost.h"
 #include "menu/VoiceMenu.h"
 #include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
@@ -30,25 +30,6 @@ namespace {
 
 constexpr int kLines = 3000;
 
-class QuietHost : public IMenuHost
-{
-public:
-    void Open_Dlg() override {}
-    void Close_Dlg() override {}
-    void Update_List() override {}
-    void Update_Tree() override {}
-    void Init_Tree() override {}
-    void setTimerEnabled(MenuTimer, bool) override {}
-    void setMessageText(const QString &) override {}
-    void setProgressBarWidth(int) override {}
-    void setCaption(const QString &) override {}
-    void yieldToEvents() override { QCoreApplication::processEvents(); }
-    void fatalMessage(const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
-    }
-};
-
 // The find dialog answering what the benchmark types.
 class TypedFind : public CancelledDialogs
 {
@@ -63,7 +44,7 @@ struct Reader {
     TempDataFolder data;
     TestProgramFolder program;
     SpeechRig rig;
-    QuietHost host;
+    QuietMenuHost host;
     TypedFind dialogs;
     std::unique_ptr<MigemoDict> migemo;
     std::unique_ptr<VoiceMenu> menu;

@@ -5,11 +5,11 @@
 // own connection values are used. A measurement, not a test.
 // Usage: bench_hanging_list_host   (prints seconds and the connections the host received)
 
+#include "benchmarks/QuietMenuHost.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
-#include "menu/IMenuHost.h"
 #include "menu/VoiceMenu.h"
 #include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
@@ -27,26 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-// The main window, as far as the menu reaches it: nothing to show, the events run when asked.
-class QuietHost : public IMenuHost
-{
-public:
-    void Open_Dlg() override {}
-    void Close_Dlg() override {}
-    void Update_List() override {}
-    void Update_Tree() override {}
-    void Init_Tree() override {}
-    void setTimerEnabled(MenuTimer, bool) override {}
-    void setMessageText(const QString &) override {}
-    void setProgressBarWidth(int) override {}
-    void setCaption(const QString &) override {}
-    void yieldToEvents() override { QCoreApplication::processEvents(); }
-    void fatalMessage(const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
-    }
-};
 
 double seconds(const QElapsedTimer &timer)
 {
@@ -94,7 +74,7 @@ int main(int argc, char **argv)
     }
 
     SpeechRig rig;
-    QuietHost host;
+    QuietMenuHost host;
     CancelledDialogs dialogs;
     MenuServices services;
     services.programFolder = program.path();

@@ -3,12 +3,12 @@
 // the two espeak-ng voices; menu 29 selects the second voice's engine and tries a volume.
 // Usage: bench_settings_move [--benchmark_repetitions=N]   (median over the repetitions)
 
+#include "benchmarks/QuietMenuHost.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "menu/CancelledDialogs.h"
-#include "menu/IMenuHost.h"
 #include "menu/VoiceMenu.h"
 #include "sources/HostHooks.h"
 #include "speech/EspeakEngine.h"
@@ -25,40 +25,11 @@
 
 namespace {
 
-// The main window, as far as the settings menus reach it: nothing to show.
-class QuietHost : public IMenuHost
-{
-public:
-    void Open_Dlg() override {}
-    void Close_Dlg() override {}
-    void Update_List() override {}
-    void Update_Tree() override {}
-    void Init_Tree() override {}
-    void Switch_Font() override {}
-    void Switch_FontSize() override {}
-    void Switch_Color() override {}
-    void Switch_TreeView() override {}
-    void Set_WindowState() override {}
-    void setViewColors(qint16, qint32, qint32) override {}
-    void setHighLightColor(qint16, qint32, qint32) override {}
-    qint32 currentColor(qint16) const override { return 0; }
-    qint32 stdColor(qint16) const override { return 0; }
-    void setTimerEnabled(MenuTimer, bool) override {}
-    void setMessageText(const QString &) override {}
-    void setProgressBarWidth(int) override {}
-    void setCaption(const QString &) override {}
-    void yieldToEvents() override { QCoreApplication::processEvents(); }
-    void fatalMessage(const QString &text, MessageIcon) override
-    {
-        std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
-    }
-};
-
 // One voice menu on espeak-ng for the whole run, in the data folder of its own.
 struct Bench {
     QTemporaryDir data;
     EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
-    QuietHost host;
+    QuietMenuHost host;
     CancelledDialogs dialogs;
     std::unique_ptr<VoiceMenu> menu;
     bool ready = false;

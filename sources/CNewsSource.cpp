@@ -417,7 +417,13 @@ qint16 CNewsSource::Get_CategoryNum(qint16 source, const QString &source_name)
         return 0;
     if (!source_name.isEmpty())
         return call<qint16>(source, "Get_CategoryNum", {source_name}).value_or(0);
-    loadIfNeeded(source);
+    // A source loading now has just answered its count: asking again would make a rule-file source
+    // look for its categories on the web twice, and a list host that never answers would keep the
+    // user waiting through its time-outs twice.
+    if (entry(source)->categoryCount <= 0) {
+        LoadSource(source);
+        return entry(source)->categoryCount;
+    }
     return call<qint16>(source, "Get_CategoryNum").value_or(0);
 }
 

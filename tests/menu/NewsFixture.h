@@ -48,6 +48,9 @@ protected:
     // From the main menu, Enter on each item in turn: 1 the sources, then the source, the category...
     void walk(std::initializer_list<qint32> items)
     {
+        // From a web page the first double Back only leaves the browse.
+        for (int tries = 0; tries < 3 && vm().IsBrowser(); ++tries)
+            vm().GoMain();
         vm().GoMain();
         for (qint32 item : {1}) {
             vm().Select_(item, true, true, false);

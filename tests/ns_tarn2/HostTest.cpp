@@ -78,6 +78,8 @@ TEST_F(CategoryListHost, ASourceWhoseListPageFailsAnswersNoCategoryAndKeepsItsRe
     ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
     ASSERT_EQ(host.Get_Num(), 1);
     EXPECT_EQ(host.Get_CategoryNum(1, QString()), 0);
+    // One question, one search: a list host that never answers would otherwise cost its time-outs twice.
+    EXPECT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(host.Get_CategoryNames(1).isEmpty());
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("data/site/Top.list"))));
     // Later the page answers, and the categories are there.

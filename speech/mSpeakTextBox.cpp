@@ -6,6 +6,7 @@
 #include "speech/CImeManager.h"
 #include "speech/CShosaiYomi.h"
 #include "speech/CTextBoxInfo.h"
+#include "speech/Fcitx5Control.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/TextBoxTalk.h"
 
@@ -261,6 +262,7 @@ CImeManager &imeManager()
 bool Init_SpeakTextBox(const QString &folder)
 {
     const bool loaded = module().yomi.InitInstance(folder);
+    CImeManager::setOpenControl(Fcitx5Control::state, Fcitx5Control::setOpen);
     Close_Ime();
     return loaded;
 }

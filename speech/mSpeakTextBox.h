@@ -11,8 +11,9 @@ class QWidget;
 // the box's events and never takes one away from the box, nor changes its text.
 namespace mSpeakTextBox {
 
-// Loads the character readings from `folder` (the program folder's data) and closes the input
-// method; false when the readings could not be loaded whole.
+// Loads the character readings from `folder` (the current folder when empty), asks fcitx5 for the
+// input method's state from now on and closes the input method; false when the readings could not be
+// loaded whole.
 bool Init_SpeakTextBox(const QString &folder);
 // Makes `box` of `form` talk; a box still talking is detached first.
 void Attach_SpeakTextBox(QWidget *box, QWidget *form);

@@ -193,9 +193,10 @@ void SpeakTextBoxProc::onKey(QKeyEvent *key, bool down)
     const TextBoxTalk::Keys keys = keysOf(key);
     if (down) {
         say(merged(state, talk.keyDown(view, vk, keys, info)), view);
-        // The character the key types, as the box is about to take it.
+        // The character the key types, as the box is about to take it. With Ctrl or Alt held a key
+        // types nothing the user hears as a character (Ctrl+7 is a reading, not a "7").
         const QString text = key->text();
-        if (text.size() == 1) {
+        if (text.size() == 1 && !keys.ctrl && !keys.alt) {
             const char16_t code = text.at(0).unicode();
             if (code == 13 || (code >= 0x20 && code != 0x7F))
                 say(talk.character(view, code), view);

@@ -29,6 +29,8 @@ packages=(
     w3m
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
+    # A real Japanese input method for the talking edit box's test, on a private session bus.
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus
 )
 
 missing=()

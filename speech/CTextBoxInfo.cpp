@@ -8,7 +8,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr qint32 kMaxReport = 65535;
 
 qint32 caretOf(const TextBoxView &v)
 {
@@ -21,15 +20,6 @@ qint32 lineStartOf(const QString &text, qint32 pos)
         return 0;
     const qsizetype cr = text.lastIndexOf(kCrLf, pos - 2);
     return cr < 0 ? 0 : qint32(cr + 2);
-}
-
-// CP932 bytes of text[0, end), or more than `cap` when it is plainly more: a character (a surrogate
-// pair being one "?") never takes less than a byte for two units, so a long text is not converted.
-qint64 bytesBefore(const QString &text, qint32 end, qint64 cap)
-{
-    if (end > 2 * cap)
-        return cap + 1;
-    return AnsiCodec::byteLength(text.left(end));
 }
 
 } // namespace
@@ -64,10 +54,5 @@ qint32 CTextBoxInfo::Get_CurrentCol() const
     const QString &text = m_view->text;
     const qint32 caret = caretOf(*m_view);
     const qint32 start = lineStartOf(text, caret);
-    if (bytesBefore(text, caret, kMaxReport) > kMaxReport) {
-        // Such a caret reads as byte 0, as the platform's 16-bit selection report gave it, so a caret
-        // on a line that does not begin the text has a negative column.
-        return start > 0 ? -1 : 1;
-    }
     return qint32(AnsiCodec::byteLength(text.mid(start, caret - start)) + 1);
 }

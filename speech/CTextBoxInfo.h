@@ -18,8 +18,8 @@ public:
     qint32 get_size() const { return 0; }
     // The line of the caret (the selection's end), counted from 1.
     qint32 Get_CurrentRow() const;
-    // The byte column (CP932) of the caret, counted from 1. Negative when the caret lies past the
-    // 65,535 bytes that a selection report can hold and its line does not begin the text.
+    // The byte column (CP932) of the caret, counted from 1. A Qt box reports its caret whatever the
+    // size of its text, so the column is always known (never negative).
     qint32 Get_CurrentCol() const;
     qint32 Get_TextHeight() const { return m_height; }
     qint32 Get_TextWidth() const { return m_avgWidth; }

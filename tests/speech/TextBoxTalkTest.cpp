@@ -256,8 +256,8 @@ TEST(TextBoxInfo, CaretRowColumnAndLinesFromTheText)
         {"ab\r\ncd\r\nef", 8, 3, 1, 3},
         {"あい", 2, 1, 5, 1},
         {"", 0, 1, 1, 1},
-        // Past 64 KB on a later line: the column cannot be told.
-        {"a\r\n" + QString(70000, 'x'), 70002, 2, -1, 2},
+        // Past 64 KB the caret is still known.
+        {"a\r\n" + QString(70000, 'x'), 70002, 2, 70000, 2},
     };
     for (const Case &c : cases) {
         TextBoxView v;

@@ -20,7 +20,9 @@ std::optional<QDBusMessage> call(const QString &method)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    const QDBusMessage request = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage request = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    // Asking must not start an input method the user does not run.
+    request.setAutoStartService(false);
     const QDBusMessage reply = bus.call(request, QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;

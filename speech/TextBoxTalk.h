@@ -15,6 +15,9 @@ class CTextBoxInfo;
 struct TextBoxAnswer {
     QString message;
     bool stop = false; // stop the program's speech (a screen reader reads the box)
+    // The line kind it is spoken as: pitch text, except the lines that Up and Down read, which are
+    // the text's own lines and are read as the program reads any text line (words as words).
+    qint16 kind = 300;
     bool setSelection = false;
     qint32 selStart = 0;
     qint32 selLength = 0;

@@ -27,6 +27,7 @@ void TextBoxTalk::lineMove(const TextBoxView &box, bool up, TextBoxAnswer &a) co
     const qsizetype e = text.indexOf(kCrLf, m_curPos);
     const QString line = e >= 0 ? text.mid(m_curPos, e + 2 - m_curPos) : text.mid(m_curPos);
     a.message = S(line);
+    a.kind = 0;
     if (a.message.isEmpty() || a.message == kCrLf) {
         const bool empty = m_curPos == 0 || (m_curPos <= text.size() && text.at(m_curPos - 1) == QLatin1Char('\n'));
         a.message = empty ? QStringLiteral("クウギョー") : QStringLiteral("カイギョー");

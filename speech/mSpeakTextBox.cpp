@@ -149,8 +149,10 @@ Module &module()
 // The input method's on/off word is said unless the event itself has something to say.
 TextBoxAnswer merged(const TextBoxAnswer &state, TextBoxAnswer answer)
 {
-    if (answer.message.isEmpty())
+    if (answer.message.isEmpty()) {
         answer.message = state.message;
+        answer.kind = state.kind;
+    }
     answer.stop = answer.stop || state.stop;
     return answer;
 }
@@ -198,7 +200,10 @@ void SpeakTextBoxProc::onKey(QKeyEvent *key, bool down)
         const QString text = key->text();
         if (text.size() == 1 && !keys.ctrl && !keys.alt) {
             const char16_t code = text.at(0).unicode();
-            if (code == 13 || (code >= 0x20 && code != 0x7F))
+            // Return types no line break into a one-line box (it is the dialog's OK), so it is not
+            // echoed there.
+            const bool lineBreak = code == 13 && qobject_cast<QPlainTextEdit *>(adapter.box.data());
+            if (lineBreak || (code >= 0x20 && code != 0x7F))
                 say(talk.character(view, code), view);
         }
     } else {
@@ -245,7 +250,8 @@ void SpeakTextBoxProc::say(const TextBoxAnswer &answer, const TextBoxView &view)
     if (answer.stop)
         GlobalDef::Stop_Speak();
     if (!answer.message.isEmpty())
-        GlobalDef::Speak(TextBoxTalk::finish(answer.message, GlobalState::instance().ProTalkerEngine), false, 300);
+        GlobalDef::Speak(TextBoxTalk::finish(answer.message, GlobalState::instance().ProTalkerEngine), false,
+                         answer.kind);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/VirtualKey.h"
 #include "speech/CImeManager.h"
 #include "speech/CTextBoxInfo.h"
+#include "speech/CWinVersion.h"
 
 #include <QFont>
 #include <QMap>
@@ -269,6 +270,16 @@ TEST(TextBoxInfo, CaretRowColumnAndLinesFromTheText)
         EXPECT_EQ(info.Get_LineNum(), c.lines);
         EXPECT_EQ(info.get_size(), 0);
     }
+}
+
+TEST(WinVersion, AlwaysTheNtFamilyAndItsName)
+{
+    EXPECT_EQ(CWinVersion::instance().Get_PlatformId(), 2);
+    CWinVersion v;
+    v.setRecord(2, 5, 1, 2600, QStringLiteral(" SP "));
+    EXPECT_EQ(v.Get_VersionInfo(), "WinNT5.1 build.2600 SP");
+    v.setRecord(1, 4, 10, 1998, QString());
+    EXPECT_EQ(v.Get_VersionInfo(), "Win98 build.1998 ");
 }
 
 } // namespace

@@ -18,8 +18,7 @@ void Block_SRVoice();
 void setScreenReaderSilencer(std::function<void()> silencer);
 
 // Makes `box`, an edit box of `form`, talk while it has the focus; one box at a time, so a box still
-// attached is detached first. Until the talking edit box exists, an attached box speaks the text
-// from its caret to the end of the line when Down is released.
+// attached is detached first.
 void attachTalkingBox(QWidget *box, QWidget *form);
 // Detaches the attached box, if any.
 void detachTalkingBox();

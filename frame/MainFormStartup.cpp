@@ -29,6 +29,7 @@
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
+#include "speech/mSpeakTextBox.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CUrl.h"
 #include "webtext/WebTextHooks.h"
@@ -121,6 +122,7 @@ MainForm::LoadResult MainForm::Form_Load()
     m_readconv = std::make_unique<ReadConv>();
     m_readconv->InitInstance();
     GlobalState::instance().m_readconv = m_readconv.get();
+    mSpeakTextBox::Init_SpeakTextBox(QString());
 
     if (m_options.makeVoiceMenu) {
         VMenu = m_options.makeVoiceMenu();

@@ -8,6 +8,7 @@
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "sources/CNewsSource.h"
+#include "speech/CTextBoxInfo.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -307,8 +308,9 @@ void MainForm::Switch_TreeView()
 
 qint32 MainForm::Get_TextHeight() const
 {
-    const QFontMetrics metrics(Text_Msg->font());
+    CTextBoxInfo info;
+    info.Initialize(Text_Msg->font());
     const int margin = qCeil(Text_Msg->document()->documentMargin());
     const QMargins frame = Text_Msg->contentsMargins();
-    return metrics.lineSpacing() + 2 * margin + frame.top() + frame.bottom();
+    return info.Get_TextHeight() + info.Get_ExternalLeading() + 2 * margin + frame.top() + frame.bottom();
 }

@@ -31,6 +31,9 @@ packages=(
     xvfb xdotool
     # nm and readelf: the tests check what the native libraries export.
     binutils
+
+    # A real Japanese input method for the talking edit box's test, on a private session bus.
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus
 )
 
 missing=()

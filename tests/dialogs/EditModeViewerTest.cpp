@@ -38,7 +38,8 @@ TEST_F(Viewer, ReadsTheLinesAfterTheStartThenSaysTheEndAndCloses)
         {"from the top: the empty first line is the start", 0, {"第一行", "第二行", "第三行"}},
         {"from the second line", qint32(kLines.indexOf("第二行")), {"第三行"}},
         {"a negative position is the top", -5, {"第一行", "第二行", "第三行"}},
-        {"past the end", 1000, {}},
+        // The box itself says where the caret stands when Down finds no line.
+        {"past the end", 1000, {"カイギョー"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +80,9 @@ TEST_F(Viewer, AKeyStopsTheReadingUntilTheNextActivation)
         EXPECT_EQ(spoken(), (QStringList{kTitle, "第一行"}));
         press(&dialog, Qt::Key_Right);
         readAlong(dialog, 10);
-        EXPECT_EQ(spoken(), (QStringList{kTitle, "第一行"}));
+        // The box reads the character Right reached, and no further line is read.
+        EXPECT_EQ(spoken().mid(0, 2), (QStringList{kTitle, "第一行"}));
+        EXPECT_EQ(spoken().size(), 3);
         EXPECT_TRUE(dialog.isVisible());
         press(&dialog, Qt::Key_Escape);
     });
@@ -110,7 +113,8 @@ TEST_F(Viewer, EachActivationGoesBackToWhereReadingStood)
         EXPECT_EQ(v.Text_View->textCursor().position(), reached);
         EXPECT_EQ(mKeyboardHook::currentEvent(), v.mKeyEvent);
         readAlong(dialog, 1);
-        EXPECT_EQ(spoken().mid(3), (QStringList{kTitle, "第三行"}));
+        // After the box's reading of the line Up reached.
+        EXPECT_EQ(spoken().mid(4), (QStringList{kTitle, "第三行"}));
         press(&dialog, Qt::Key_Escape);
     });
     dialogs->EditModeViewer(kLines, kTitle, 0, true);

@@ -95,7 +95,8 @@ TEST_P(Dialogs, AHelpItemInTheViewerAndTheProxyDialog)
     ASSERT_NO_FATAL_FAILURE(step("Return", {announcement}));
     ASSERT_NO_FATAL_FAILURE(step("Escape", {"キャンセルしました"}));
     ASSERT_NO_FATAL_FAILURE(step("Return", {announcement}));
-    ASSERT_TRUE(run.pressKey("a")) << run.report().toStdString();
+    // The talking box says the letter typed.
+    ASSERT_NO_FATAL_FAILURE(step("a", {"エー"}));
     ASSERT_NO_FATAL_FAILURE(step("Return", {"アドレスとポートの記述が不正なので登録に失敗しました"}));
     // Nothing was said about coming back from elsewhere.
     EXPECT_FALSE(run.spokenTexts().join("\n").contains(QStringLiteral("戻りました"))) << run.report().toStdString();

@@ -310,6 +310,8 @@ private:
     BookmarkList *storeOf(qint16 menu) const;
     // The cursor on `item` of the current menu, and the level of the road a move there would set.
     void placeCursor(qint32 item);
+    // The level of the road (source, category or article) that row `r` sets from the cursor.
+    void followCursor(const MenuRow &r);
     // The deletion of the current menu on the item at the cursor.
     void deleteHere();
     void deleteSource();

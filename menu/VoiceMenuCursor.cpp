@@ -83,19 +83,7 @@ bool VoiceMenu::moveCursor(qint64 move)
     m_cursor = qint32(cursor);
     m_text = readout(r, leftList);
 
-    switch (r.moveSets) {
-    case MenuRow::Level::Source:
-        m_source = qint16(m_cursor);
-        break;
-    case MenuRow::Level::Category:
-        m_category = qint16(m_cursor);
-        break;
-    case MenuRow::Level::Article:
-        m_article = m_cursor;
-        break;
-    case MenuRow::Level::None:
-        break;
-    }
+    followCursor(r);
     if (r.prefixed && !m_prefix.isEmpty()) {
         m_text = m_prefix + m_text;
         m_prefix.clear();
@@ -172,4 +160,21 @@ void VoiceMenu::Go_Bottom()
     // Twice, reading the count afresh: in the reading view the first move can change it.
     Select_(Get_ItemNum(), true, false, false);
     Select_(Get_ItemNum(), true, false, false);
+}
+
+void VoiceMenu::followCursor(const MenuRow &r)
+{
+    switch (r.moveSets) {
+    case MenuRow::Level::Source:
+        m_source = qint16(m_cursor);
+        break;
+    case MenuRow::Level::Category:
+        m_category = qint16(m_cursor);
+        break;
+    case MenuRow::Level::Article:
+        m_article = m_cursor;
+        break;
+    case MenuRow::Level::None:
+        break;
+    }
 }

@@ -92,19 +92,7 @@ BookmarkList *VoiceMenu::storeOf(qint16 menu) const
 void VoiceMenu::placeCursor(qint32 item)
 {
     m_cursor = std::clamp<qint32>(item, 0, qint32(m_items.size()));
-    switch (row().moveSets) {
-    case MenuRow::Level::Source:
-        m_source = qint16(m_cursor);
-        break;
-    case MenuRow::Level::Category:
-        m_category = qint16(m_cursor);
-        break;
-    case MenuRow::Level::Article:
-        m_article = m_cursor;
-        break;
-    case MenuRow::Level::None:
-        break;
-    }
+    followCursor(row());
 }
 
 void VoiceMenu::speakOutcome(const QString &text, std::initializer_list<const BookmarkList *> stores)

@@ -36,14 +36,25 @@ TEST(HotKeys, JumpsAndAFindInRomaji)
         ASSERT_TRUE(run.pressKey(QStringLiteral("f")));
         ASSERT_TRUE(run.waitForSpoken(int(before + 1), kStepTimeoutMs)) << run.report().toStdString();
         ASSERT_EQ(run.spokenTexts().value(before), QStringLiteral("検索ダイアログ"));
-        bool answered = false;
-        for (int tries = 0; tries < 10 && !answered; ++tries) {
+        // The box speaks each key typed, so only the search's own answer ends the wait.
+        const auto answer = [&]() -> QString {
+            const QStringList texts = run.spokenTexts();
+            for (qsizetype i = before + 1; i < texts.size(); ++i) {
+                const QString &t = texts.at(i);
+                if (t == QStringLiteral("14 ゴミ箱") || t.endsWith(QStringLiteral("件です")) ||
+                    t == QStringLiteral("見つかりません"))
+                    return t;
+            }
+            return QString();
+        };
+        for (int tries = 0; tries < 10 && answer().isEmpty(); ++tries) {
             for (const char *key : {"ctrl+a", "BackSpace", "g", "o", "m", "i", "Return"})
                 ASSERT_TRUE(run.pressKey(QLatin1String(key)));
-            answered = run.waitForSpoken(int(before + 2), 2000);
+            for (int waits = 0; waits < 8 && answer().isEmpty(); ++waits)
+                run.waitForSpoken(int(run.spoken().size() + 1), 250);
         }
-        ASSERT_TRUE(answered) << run.report().toStdString();
-        found = run.spokenTexts().value(before + 1) == QStringLiteral("14 ゴミ箱");
+        ASSERT_FALSE(answer().isEmpty()) << run.report().toStdString();
+        found = answer() == QStringLiteral("14 ゴミ箱");
     }
     EXPECT_TRUE(found) << run.report().toStdString();
 }

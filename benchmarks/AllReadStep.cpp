@@ -48,6 +48,11 @@ public:
     {
         std::fprintf(stderr, "fatal: %s\n", qPrintable(text));
     }
+    void Switch_Font() override {}
+    void Switch_FontSize() override {}
+    void Switch_Color() override {}
+    void Switch_TreeView() override {}
+    void Set_WindowState() override {}
 };
 
 // A news page of about 30 KB: a header, paragraphs of Japanese text with a few links, a footer.

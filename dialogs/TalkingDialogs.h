@@ -5,8 +5,8 @@
 #include "menu/IMenuDialogs.h"
 
 // The dialogs the voice menu opens: each opening builds its dialog afresh, shows it modally and
-// returns once it has closed, its outcome in the program-wide result strings. The colour, feed
-// settings, first-run wizard and welcome dialogs are not built yet and answer as cancelled.
+// returns once it has closed, its outcome in the program-wide result strings. The colour dialog is
+// not built yet and answers as cancelled.
 class TalkingDialogs : public IMenuDialogs
 {
 public:

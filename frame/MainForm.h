@@ -101,6 +101,8 @@ public:
     void Switch_FontSize();
     void Switch_Font();
     void Switch_TreeView();
+    // Normal, or maximised when setting 22 is "1".
+    void Set_WindowState() override;
     // The height in pixels that one text line of Text_Msg needs.
     qint32 Get_TextHeight() const;
     // Text_Msg's text; positions in it (lines end in CR LF) are those the spoken line is selected by.
@@ -230,6 +232,9 @@ private:
     qint64 m_frontAskedAt = -1;
     qint16 m_tick = 0;
     bool m_first_done = false;
+    // The first activation's first-run windows and greeting are under way: they are the program's
+    // own, so their coming and going is no leaving and no coming back.
+    bool m_first_setting = false;
     bool m_reading_view = false;
     qint32 m_saved_cursor_back = 0;
     qint32 m_tree_source = 0;

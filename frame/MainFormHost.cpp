@@ -2,6 +2,7 @@
 // caption, a turn for pending events and the fatal message.
 #include "frame/MainForm.h"
 
+#include "core/CSettings.h"
 #include "frame/GlobalDef.h"
 #include "frame/ProgramEnd.h"
 #include "platform/EventYield.h"
@@ -57,4 +58,13 @@ void MainForm::fatalMessage(const QString &text, MessageIcon icon)
                     QStringLiteral("Tolvane"), text, QMessageBox::Ok, this);
     box.exec();
     ProgramEnd::atOnce(EXIT_FAILURE);
+}
+
+void MainForm::Set_WindowState()
+{
+    constexpr int kMaximized = 22;
+    if (CSettings::instance().Get_(kMaximized) == QLatin1String("1"))
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 }

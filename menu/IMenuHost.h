@@ -47,4 +47,12 @@ public:
     // A message box for a failure the program cannot start or go on with, then the end of the
     // program. It returns only where the program is not really ending (a test).
     virtual void fatalMessage(const QString &text, MessageIcon icon) = 0;
+
+    // The display settings applied to the window at once.
+    virtual void Switch_Font() = 0;
+    virtual void Switch_FontSize() = 0;
+    virtual void Switch_Color() = 0;
+    virtual void Switch_TreeView() = 0;
+    // The window normal, or maximised when setting 22 is "1".
+    virtual void Set_WindowState() = 0;
 };

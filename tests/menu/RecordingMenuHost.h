@@ -34,4 +34,9 @@ public:
     void setProgressMute(bool mute) override { calls << QStringLiteral("progress mute ") + (mute ? "on" : "off"); }
     void yieldToEvents() override;
     void fatalMessage(const QString &text, MessageIcon icon) override;
+    void Switch_Font() override { calls << QStringLiteral("Switch_Font"); }
+    void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
+    void Switch_Color() override { calls << QStringLiteral("Switch_Color"); }
+    void Switch_TreeView() override { calls << QStringLiteral("Switch_TreeView"); }
+    void Set_WindowState() override { calls << QStringLiteral("Set_WindowState"); }
 };

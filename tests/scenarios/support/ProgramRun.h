@@ -37,12 +37,18 @@ public:
     // no transcript, and a test listens to the sound device instead.
     void useDefaultVoice() { m_recordingVoice = false; }
 
+    // Starts as on a user's very first day: no speech engine stored, so the first-run wizard and the
+    // welcome box come before the greeting. Otherwise a new data folder gets an option.ini that
+    // stores engine 1, and the greeting is the first thing said.
+    void asNewUser() { m_storedEngine = false; }
+
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
     bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
 
     // Starts the program (and the X server and its focus for Xvfb). False, with the reason in
-    // failure(), when it could not be started.
+    // failure(), when it could not be started. Once the program has ended it can be started again,
+    // with the same data folder, and its transcript goes on in the same file.
     bool start();
     // Wall-clock time just before the program was started, in microseconds since 1970.
     qint64 startedAt() const { return m_startedAt; }
@@ -98,4 +104,5 @@ private:
     qint64 m_startedAt = 0;
     qint64 m_lastKeyAt = 0;
     bool m_recordingVoice = true;
+    bool m_storedEngine = true;
 };

@@ -238,8 +238,16 @@ void RssConfigDlg::speakFocusText(QObject *control)
 
 bool RssConfigDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && !isUnloaded())
+    // Attaching the talking box adds a filter to the box while this one runs, and Qt then runs this
+    // one a second time for the same event: one focus, one text.
+    if (event->type() == QEvent::FocusIn && watched == m_focusSaid)
+        return false;
+    if (event->type() == QEvent::FocusIn && !isUnloaded()) {
+        m_focusSaid = watched;
         speakFocusText(watched);
+    } else if (event->type() == QEvent::FocusOut && watched == m_focusSaid) {
+        m_focusSaid = nullptr;
+    }
     return TalkingDialog::eventFilter(watched, event);
 }
 

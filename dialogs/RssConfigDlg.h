@@ -57,4 +57,6 @@ private:
     bool m_announced = false;
     bool m_confirmed = false;
     QString m_speech;
+    // The control whose focus text was said for the focus it has now.
+    QObject *m_focusSaid = nullptr;
 };

@@ -44,6 +44,9 @@ protected:
     RecordingEngine *engine = nullptr;
     // How long a second start waits for the first copy's answer; the program's own when not set.
     std::optional<int> handoverTimeoutMs;
+    // The window makes the program's own voice menu and dialogs instead of the recording menu (set
+    // before the window is made; help.txt must then be in the data folder).
+    bool ownVoiceMenu = false;
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;

@@ -62,3 +62,12 @@ FirstMessage::FirstMessage(QWidget *parent) : QDialog(parent)
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+void FirstMessage::done(int result)
+{
+    const bool wasActive = isActiveWindow();
+    QDialog::done(result);
+    QWidget *under = parentWidget() ? parentWidget()->window() : nullptr;
+    if (wasActive && under && under->isVisible())
+        under->activateWindow();
+}

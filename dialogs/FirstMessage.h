@@ -17,4 +17,7 @@ public:
     QLabel *Label2 = nullptr;
     QLabel *Label_Message = nullptr;
     QPushButton *OKButton = nullptr;
+
+    // The window under the box comes to the front again, even where no window manager sees to it.
+    void done(int result) override;
 };

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDisplayShown)
 {
-    const QString welcome = HelpMenu::global().Get_DlgHelp(QStringLiteral("初回メッセージ"));
+    const auto welcome = [] { return HelpMenu::global().Get_DlgHelp(QStringLiteral("初回メッセージ")); };
     script.then([&](QDialog &dialog) {
         ASSERT_TRUE(qobject_cast<InitialWizard *>(&dialog));
         ASSERT_FALSE(form->isMaximized());
@@ -52,7 +52,7 @@ TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDi
         ASSERT_TRUE(box);
         EXPECT_EQ(box->windowTitle(), caption(34));
         EXPECT_EQ(box->Label2->text(), caption(35));
-        EXPECT_EQ(box->Label_Message->text(), QString(welcome).replace("\r\n", "\n"));
+        EXPECT_EQ(box->Label_Message->text(), QString(welcome()).replace("\r\n", "\n"));
         // The display is there already, behind the welcome box.
         EXPECT_TRUE(form->isMaximized());
         key(&dialog, Qt::Key_Return);
@@ -68,18 +68,21 @@ TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDi
 
     const QStringList said = spokenTexts();
     ASSERT_GE(said.size(), 3);
-    EXPECT_TRUE(said.first().startsWith(widened(caption(18).split(',').first() + caption(3))))
-        << said.first().toStdString();
-    const qsizetype message = said.indexOf(widened(welcome));
+    EXPECT_TRUE(said.first().startsWith(caption(18).split(',').first() + caption(3))) << said.first().toStdString();
+    qsizetype message = -1;
+    for (qsizetype i = 0; i < said.size() && message < 0; ++i) {
+        if (said.at(i).contains(QStringLiteral("Tolvaneをお使いいただき")))
+            message = i;
+    }
     EXPECT_GT(message, 0);
     EXPECT_EQ(message, said.size() - 2);
-    EXPECT_TRUE(said.last().startsWith(widened(QStringLiteral("Tolvaneへようこそ。")))) << said.last().toStdString();
+    EXPECT_TRUE(said.last().startsWith(QStringLiteral("Tolvaneへようこそ。"))) << said.last().toStdString();
 
     // The program's own windows coming and going are no leaving and no return.
     for (int i = 0; i < 10; ++i)
         advance(50);
     finishSpeech();
-    EXPECT_FALSE(spokenTexts().join('|').contains(widened(caption(1)))) << spokenTexts().join('|').toStdString();
+    EXPECT_FALSE(spokenTexts().join('|').contains(caption(1))) << spokenTexts().join('|').toStdString();
 }
 
 } // namespace

@@ -240,6 +240,9 @@ void VoiceMenu::InitialSetting()
         GlobalState::instance().MuteSpeech = false;
         speak(message);
         m_dialogs.FirstMessage(message);
+        // The box was just closed from the keyboard: the program is in front, though the main loop
+        // muted speech while the box was.
+        GlobalState::instance().MuteSpeech = false;
     }
 
     bool updated = false;

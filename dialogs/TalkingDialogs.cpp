@@ -3,8 +3,12 @@
 #include "dialogs/ColorSelect.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/FindDlg.h"
+#include "dialogs/FirstMessage.h"
+#include "dialogs/InitialWizard.h"
 #include "dialogs/LineEditDlg.h"
+#include "dialogs/RssConfigDlg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 TalkingDialogs::TalkingDialogs(DialogServices services) : m_services(std::move(services)) {}
@@ -36,7 +40,9 @@ void TalkingDialogs::EditModeViewer(const QString &text, const QString &caption,
 
 void TalkingDialogs::RssConfigDlg(const QString &path)
 {
-    m_notBuilt.RssConfigDlg(path);
+    ::RssConfigDlg dialog(m_services);
+    dialog.Initialize(path);
+    dialog.exec();
 }
 
 void TalkingDialogs::ColorSelect()
@@ -47,10 +53,15 @@ void TalkingDialogs::ColorSelect()
 
 bool TalkingDialogs::InitialWizard()
 {
-    return m_notBuilt.InitialWizard();
+    ::InitialWizard wizard(m_services);
+    wizard.exec();
+    return true;
 }
 
 void TalkingDialogs::FirstMessage(const QString &message)
 {
-    m_notBuilt.FirstMessage(message);
+    ::FirstMessage box(m_services.owner);
+    box.Label_Message->setTextFormat(Qt::PlainText);
+    box.Label_Message->setText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.exec();
 }

@@ -5,8 +5,7 @@
 #include "menu/IMenuDialogs.h"
 
 // The dialogs the voice menu opens: each opening builds its dialog afresh, shows it modally and
-// returns once it has closed, its outcome in the program-wide result strings. The feed settings,
-// first-run wizard and welcome dialogs are not built yet and answer as cancelled.
+// returns once it has closed, its outcome in the program-wide result strings.
 class TalkingDialogs : public IMenuDialogs
 {
 public:

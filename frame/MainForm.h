@@ -240,6 +240,9 @@ private:
     qint64 m_frontAskedAt = -1;
     qint16 m_tick = 0;
     bool m_first_done = false;
+    // The first activation's first-run windows and greeting are under way: they are the program's
+    // own, so their coming and going is no leaving and no coming back.
+    bool m_first_setting = false;
     bool m_reading_view = false;
     qint32 m_saved_cursor_back = 0;
     qint32 m_tree_source = 0;

@@ -160,6 +160,12 @@ void MainForm::focusTracking()
             m_frontAskedAt = -1;
     }
 
+    if (m_first_setting) {
+        if (now == FocusState::Other)
+            g.MuteSpeech = true;
+        return;
+    }
+
     if (now != FocusState::Main && VMenu->IsAllRead())
         VMenu->Stop_AllRead(true);
     // Unforced speech is dropped while another program, or a window shown without Open_Dlg, is in front.

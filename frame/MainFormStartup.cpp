@@ -293,7 +293,10 @@ void MainForm::changeEvent(QEvent *event)
             m_first_done = true;
             // The greeting is the first thing heard, not the words for coming back to the program.
             m_focus_state = FocusState::Main;
+            m_first_setting = true;
             VMenu->InitialSetting();
+            m_first_setting = false;
+            m_focus_state = FocusState::Main;
             Switch_Color();
             Form_Resize();
         }

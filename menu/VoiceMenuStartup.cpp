@@ -230,10 +230,19 @@ void VoiceMenu::InitialSetting()
     m_setting_done = true;
 
     if (m_first_run && m_dialogs.InitialWizard()) {
+        // The display the user has just chosen, shown now rather than at the next start.
+        m_host.Switch_Font();
+        m_host.Switch_FontSize();
+        m_host.Switch_Color();
+        m_host.Switch_TreeView();
+        m_host.Set_WindowState();
         const QString message = HelpMenu::global().Get_DlgHelp(kFirstMessageHelp);
         GlobalState::instance().MuteSpeech = false;
         speak(message);
         m_dialogs.FirstMessage(message);
+        // The box was just closed from the keyboard: the program is in front, though the main loop
+        // muted speech while the box was.
+        GlobalState::instance().MuteSpeech = false;
     }
 
     bool updated = false;

@@ -78,22 +78,31 @@ bool CModuleParam4::InitInstance(const QString &FName)
     m_regex.Global = true;
 
     bool complete = true;
-    // A file that exists but cannot be read (a folder of that name, no permission) counts as missing.
+    // A file that exists but cannot be read (a folder of that name, no permission) counts as missing,
+    // though not as read whole.
+    m_read_whole = !QFileInfo::exists(FName);
     if (QFileInfo(FName).isFile()) {
         if (const auto text = TextFile::read(FName)) {
+            m_read_whole = true;
             Section section = Section::None;
             for (const QString &line : splitLines(*text)) {
                 if (!readLine(line, section)) {
                     complete = false;
+                    m_read_whole = false;
                     break;
                 }
             }
         }
     }
-    if (!complete)
-        return false;
-    m_regex.Pattern = QStringLiteral("^(https?|ftp|file|feed):///?");
-    return m_regex.Test(m_rss);
+    return complete && isAcceptedUrl(m_rss);
+}
+
+bool CModuleParam4::isAcceptedUrl(const QString &url)
+{
+    RegExp scheme;
+    scheme.IgnoreCase = true;
+    scheme.Pattern = QStringLiteral("^(https?|ftp|file|feed):///?");
+    return scheme.Test(url);
 }
 
 bool CModuleParam4::readLine(const QString &line, Section &section)

@@ -26,6 +26,13 @@ public:
     // not compile stops the reading with a message to the user and answers false.
     bool InitInstance(const QString &FName);
 
+    // The feed address schemes the file accepts (http, https, ftp, file, feed, letter case ignored);
+    // a file with any other address is not taken as a feed.
+    static bool isAcceptedUrl(const QString &url);
+
+    // The file was read to its end, or there was none: rewriting it loses nothing.
+    bool isReadWhole() const { return m_read_whole; }
+
     QString Get_SourceName() const { return m_source_name; }
     QString Get_RSS() const { return m_rss; }
     QString Get_SortType() const { return m_sort_type; }
@@ -56,6 +63,7 @@ private:
     bool Save_Param();
 
     QString m_fname;
+    bool m_read_whole = true;
     QString m_source_name;
     QString m_rss;
     QString m_sort_type;

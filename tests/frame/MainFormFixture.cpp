@@ -73,6 +73,8 @@ MainForm &MainFormFixture::makeForm(const QStringList &arguments)
             menu->itemNum = 20;
             return made;
         };
+        if (ownVoiceMenu)
+            options.makeVoiceMenu = nullptr;
         options.makeSpeechEngine = [this] {
             auto made = std::make_unique<RecordingEngine>();
             made->selectEngine(1);

@@ -48,6 +48,9 @@ protected:
     std::optional<int> handoverTimeoutMs;
     // The window's colours; the program's own when not set.
     std::function<std::unique_ptr<IAppColor>()> makeAppColor;
+    // The window makes the program's own voice menu and dialogs instead of the recording menu (set
+    // before the window is made; help.txt must then be in the data folder).
+    bool ownVoiceMenu = false;
     int menusMade = 0;
     QList<int> exitCodes;
     QList<qint32> powerOffs;

@@ -93,6 +93,8 @@ TEST_F(MainFormStartup, RunsTheProgramsVoiceMenuAsItsHost)
     QFile help(QStringLiteral(TOLVANE_DATA "/help.txt"));
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     data.writeFile(QStringLiteral("help.txt"), help.readAll());
+    // An engine stored: the greeting comes first, with no first-run wizard.
+    data.writeFile(QStringLiteral("option.ini"), ";10;5;5;1");
     MainForm::Options options;
     options.programFolder = data.path();
     options.makeSpeechEngine = [this] {

@@ -25,7 +25,12 @@ const QString kProxyComment = QStringLiteral("プロキシアドレスとポー�
 class MenuWithDialogs : public MenuFixture
 {
 protected:
-    MenuWithDialogs() : talking(soundRecorder()) { Clock::set(QDateTime(QDate(2024, 4, 1), QTime(9, 0))); }
+    MenuWithDialogs() : talking(soundRecorder())
+    {
+        Clock::set(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+        // An engine stored: no first-run wizard before the dialogs under test.
+        setting(4, QStringLiteral("1"));
+    }
     ~MenuWithDialogs() override { Clock::reset(); }
 
     DialogServices soundRecorder()
@@ -115,6 +120,8 @@ TEST_F(MenuWithDialogs, ClosingTheProxyDialogIsCancelling)
 TEST_F(MenuWithDialogs, ScriptedDialogsRecordTheCallAndAnswer)
 {
     menuDialogs = &scripted;
+    // A first run, so the wizard is asked for.
+    setting(4, QString());
     setting(28, QStringLiteral("old.example:80"));
     scripted.lineEditAnswers = {QStringLiteral("new.example:3128")};
     startQuietly();

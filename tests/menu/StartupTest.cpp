@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -107,6 +108,41 @@ TEST_F(StartupTest, FirstRunWithTheDialogsSpeaksTheWelcomeMessageFirst)
     ASSERT_FALSE(message.trimmed().isEmpty());
     EXPECT_EQ(firstRun.shown, (QStringList{"wizard", "welcome " + message}));
     EXPECT_EQ(spoken(), (QStringList{message, kGreeting}));
+}
+
+TEST_F(StartupTest, TheDisplayChosenInTheWizardIsShownBeforeTheWelcomeBox)
+{
+    // The dialogs note their showing among the window's calls, so the order is one list.
+    class Ordered : public CancelledDialogs
+    {
+    public:
+        explicit Ordered(QStringList &calls) : m_calls(calls) {}
+        bool InitialWizard() override
+        {
+            m_calls << QStringLiteral("wizard");
+            return true;
+        }
+        void FirstMessage(const QString &) override { m_calls << QStringLiteral("welcome"); }
+
+    private:
+        QStringList &m_calls;
+    };
+    for (const bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "engine stored");
+        setting(4, firstRun ? "" : "1");
+        Ordered ordered(host.calls);
+        menu = std::make_unique<VoiceMenu>(host, ordered, services);
+        ASSERT_TRUE(menu->Initialize());
+        host.calls.clear();
+        vm().InitialSetting();
+        QStringList shown;
+        for (const QString &call : host.calls.filter(QRegularExpression("^(wizard|welcome|Switch_|Set_WindowState)")))
+            shown << call.section(u' ', 0, 0); // the window state's call carries the state it sets
+        const QStringList expected = {"wizard",          "Switch_Font",     "Switch_FontSize", "Switch_Color",
+                                      "Switch_TreeView", "Set_WindowState", "welcome"};
+        EXPECT_EQ(shown, firstRun ? expected : QStringList());
+        menu.reset();
+    }
 }
 
 TEST_F(StartupTest, AStoredEngineSkipsTheWizard)

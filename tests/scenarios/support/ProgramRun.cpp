@@ -98,9 +98,16 @@ bool ProgramRun::start()
         env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT_TIMES"), QStringLiteral("1"));
     }
 
+    // The rest of the settings are completed from the defaults by the program.
+    if (m_storedEngine && !QFileInfo::exists(QDir(homePath()).filePath(QStringLiteral("option.ini"))) &&
+        !writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;5;5;1"))) {
+        m_failure = QStringLiteral("cannot write option.ini into the data folder");
+        return false;
+    }
+
     if (m_screen == Screen::Offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!m_keyServer.listen(m_dir.filePath(QStringLiteral("keys")))) {
+        if (!m_keyServer.isListening() && !m_keyServer.listen(m_dir.filePath(QStringLiteral("keys")))) {
             m_failure = QStringLiteral("no key feed: ") + m_keyServer.errorString();
             return false;
         }
@@ -110,8 +117,9 @@ bool ProgramRun::start()
             m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
             return false;
         }
-        m_xvfb = std::make_unique<XvfbDisplay>();
-        if (!m_xvfb->start()) {
+        if (!m_xvfb)
+            m_xvfb = std::make_unique<XvfbDisplay>();
+        if (m_xvfb->display().isEmpty() && !m_xvfb->start()) {
             m_failure = m_xvfb->failure();
             return false;
         }

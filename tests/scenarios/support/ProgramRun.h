@@ -41,13 +41,18 @@ public:
     // under a test. Set before start(); a file in the run's own folder unless set.
     QString powerOffRecord() const { return m_powerOffRecord; }
     void setPowerOffRecord(const QString &file) { m_powerOffRecord = file; }
+    // Starts as on a user's very first day: no speech engine stored, so the first-run wizard and the
+    // welcome box come before the greeting. Otherwise a new data folder gets an option.ini that
+    // stores engine 1, and the greeting is the first thing said.
+    void asNewUser() { m_storedEngine = false; }
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
     bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
 
     // Starts the program (and the X server and its focus for Xvfb). False, with the reason in
-    // failure(), when it could not be started.
+    // failure(), when it could not be started. Once the program has ended it can be started again,
+    // with the same data folder, and its transcript goes on in the same file.
     bool start();
     // Wall-clock time just before the program was started, in microseconds since 1970.
     qint64 startedAt() const { return m_startedAt; }
@@ -104,4 +109,5 @@ private:
     qint64 m_lastKeyAt = 0;
     bool m_recordingVoice = true;
     QString m_powerOffRecord;
+    bool m_storedEngine = true;
 };

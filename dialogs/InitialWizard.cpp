@@ -1,0 +1,324 @@
+#include "dialogs/InitialWizard.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/GlobalState.h"
+#include "core/VirtualKey.h"
+#include "dialogs/DialogSeams.h"
+#include "sources/HelpMenu.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTitleConnector = 3;
+constexpr int kValueBefore = 5;
+constexpr int kValueAfter = 6;
+constexpr int kCaption = 17;
+constexpr int kPageTitles = 18;
+constexpr int kButtonCaptions = 19; // Back, Next, Cancel
+constexpr int kFinishCaption = 22;
+constexpr int kPresetFonts = 23; // levels 1 to 3
+constexpr int kFocusTexts = 26;  // Back, Next, Cancel
+constexpr int kVolumePrefix = 29;
+constexpr int kSpeedPrefix = 30;
+constexpr int kLevelTexts = 31; // levels 1 to 3
+constexpr int kLastPage = 3;
+constexpr int kLowest = 1;
+constexpr int kHighest = 10;
+constexpr int kDesignedPoints = 12;
+
+// The display presets: settings written on finishing, in this order, for levels 1 to 3. The font
+// name comes from the caption table.
+constexpr int kFontNameSetting = 44;
+struct PresetValue {
+    int setting;
+    const char *values[3];
+};
+constexpr PresetValue kPreset[] = {
+    {23, {"0", "1", "2"}},    // colour scheme
+    {49, {"0", "1", "0"}},    // cursor line highlighted
+    {22, {"0", "1", "0"}},    // main window maximised
+    {kFontNameSetting, {}},   // font name
+    {21, {"11", "28", "11"}}, // font size
+    {43, {"1", "0", "1"}},    // tree shown
+};
+
+int twipsOf(double twips, double perPixel)
+{
+    return qRound(twips / perPixel);
+}
+
+QString caption(int n)
+{
+    return CStringTable::instance().Get_(n);
+}
+
+void speakNow(const QString &text)
+{
+    // The main loop mutes speech on every tick while a window it did not open is in front.
+    GlobalState::instance().MuteSpeech = false;
+    GlobalDef::Speak(text, false, 0);
+}
+
+} // namespace
+
+InitialWizard::InitialWizard(const DialogServices &services, QWidget *parent) : TalkingDialog(services, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    Frame1 = new QGroupBox(this);
+    Text_Comment = new QPlainTextEdit(Frame1);
+    Text_Comment->setReadOnly(true);
+    Text_Comment->setFrameShape(QFrame::NoFrame);
+    // Keys stay with the buttons: the explanation is read aloud with the page.
+    Text_Comment->setFocusPolicy(Qt::NoFocus);
+    Label_Level = new QLabel(Frame1);
+    ProgressBar_Level = new QProgressBar(Frame1);
+    ProgressBar_Level->setRange(0, kHighest);
+    ProgressBar_Level->setTextVisible(false);
+    Label_Msg = new QLabel(Frame1);
+    Label_Msg->setAlignment(Qt::AlignCenter);
+    Label_Msg->setWordWrap(true);
+    for (int i = 0; i < int(Command1.size()); ++i) {
+        Command1[i] = new QPushButton(this);
+        Command1[i]->installEventFilter(this);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command1[Next]->setDefault(true);
+    Command1[Back]->setEnabled(false);
+    setTabOrder(Command1[Back], Command1[Next]);
+    setTabOrder(Command1[Next], Command1[Cancel]);
+
+    applyInterfaceFont();
+    QFont pageFont = font();
+    pageFont.setPointSize(kDesignedPoints);
+    Frame1->setFont(pageFont);
+    QFont bold = pageFont;
+    bold.setBold(true);
+    Label_Msg->setFont(bold);
+    setWindowTitle(caption(kCaption));
+    for (int i = 0; i < int(Command1.size()); ++i)
+        Command1[i]->setText(caption(kButtonCaptions + i));
+    Label_Level->hide();
+    ProgressBar_Level->hide();
+    Label_Msg->hide();
+    layoutControls();
+    m_focus_talk = false;
+}
+
+void InitialWizard::layoutControls()
+{
+    const double x = twipsPerPixelX();
+    const double y = twipsPerPixelY();
+    const auto place = [&](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(twipsOf(left, x), twipsOf(top, y), twipsOf(width, x), twipsOf(height, y));
+    };
+    setFixedSize(twipsOf(9195, x), twipsOf(2985, y));
+    place(Command1[Back], 4365, 2475, 1155, 390);
+    place(Command1[Next], 5610, 2475, 1155, 390);
+    place(Command1[Cancel], 6855, 2475, 2160, 390);
+    place(Frame1, 195, 180, 8805, 2145);
+    place(Text_Comment, 240, 255, 8355, 1230);
+    place(Label_Level, 240, 1635, 2370, 345);
+    place(ProgressBar_Level, 2040, 1590, 5820, 375);
+    place(Label_Msg, 2040, 1500, 4710, 555);
+}
+
+void InitialWizard::Form_Activate()
+{
+    m_page = 0;
+    m_level = 1;
+    m_activating = true;
+    Show_Page(0);
+    SetEnable_Hook(true);
+    DialogSeams::Block_SRVoice();
+    // Back is off on the first page and the explanation takes no focus: Next is the first button.
+    Command1[Next]->setFocus(Qt::OtherFocusReason);
+    m_activating = false;
+}
+
+void InitialWizard::Form_Deactivate()
+{
+    SetEnable_Hook(false);
+}
+
+void InitialWizard::beforeUnload()
+{
+    GlobalState::instance().MuteSpeech = false;
+}
+
+void InitialWizard::Show_Page(qint16 p)
+{
+    const QStringList titles = caption(kPageTitles).split(QLatin1Char(','));
+    // A page without a title (too few in the caption table) still shows and says its value.
+    const QString title = p < titles.size() ? titles.at(p) : QString();
+    Frame1->setTitle(title);
+    Text_Comment->setPlainText(title.isEmpty() ? QString() : HelpMenu::global().Get_DlgHelp(title));
+    Close_Ime();
+
+    QString value;
+    if (p == 0) {
+        Command1[Back]->setEnabled(false);
+        Label_Level->hide();
+        ProgressBar_Level->hide();
+        Label_Msg->hide();
+        Command1[Next]->setText(caption(kButtonCaptions + Next));
+    } else if (p < kLastPage) {
+        Command1[Back]->setEnabled(true);
+        Label_Level->show();
+        ProgressBar_Level->show();
+        Label_Msg->hide();
+        Command1[Next]->setText(caption(kButtonCaptions + Next));
+        const int setting = p == 1 ? 1 : 2;
+        const QString level = CSettings::instance().Get_(setting);
+        Label_Level->setText(caption(p == 1 ? kVolumePrefix : kSpeedPrefix) + level);
+        ProgressBar_Level->setValue(std::clamp(level.toInt(), 0, kHighest));
+        value = caption(kValueBefore) + Label_Level->text() + caption(kValueAfter);
+    } else {
+        Command1[Back]->setEnabled(true);
+        Label_Level->hide();
+        ProgressBar_Level->hide();
+        Label_Msg->show();
+        Show_DisplayLevel(true);
+        value = caption(kValueBefore) + Label_Msg->text() + caption(kValueAfter);
+        Command1[Next]->setText(caption(kFinishCaption));
+    }
+    // Drawn before it is spoken; keys wait, so none lands on a page half shown. An activation is
+    // left to finish first: it draws the window anyway.
+    if (!m_activating)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QString text;
+    if (!title.isEmpty())
+        text = title + caption(kTitleConnector) + Text_Comment->toPlainText();
+    speakNow(text + value);
+}
+
+void InitialWizard::Step_Level(int index, int step)
+{
+    CSettings &settings = CSettings::instance();
+    // A stored level outside 1 to 10 (a hand-edited option.ini) is taken at the nearest limit.
+    qint16 level = qint16(std::clamp(settings.Get_(index).trimmed().toInt(), kLowest, kHighest));
+    if (step > 0 && level < kHighest)
+        ++level;
+    else if (step < 0 && level > kLowest)
+        --level;
+    if (index == 1)
+        GlobalDef::Set_Volume(level);
+    else
+        GlobalDef::Set_Speed(level);
+    const QString shown = caption(index == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level);
+    const bool saved = settings.Set_(index, QString::number(level));
+    speakNow(saved ? shown : shown + caption(kTitleConnector) + CSettings::NotSavedWarning);
+    Label_Level->setText(shown);
+    ProgressBar_Level->setValue(level);
+}
+
+void InitialWizard::Show_DisplayLevel(bool silent)
+{
+    Label_Msg->setText(caption(kLevelTexts + m_level - 1));
+    if (!silent)
+        speakNow(Label_Msg->text());
+}
+
+void InitialWizard::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
+{
+    if (!KeyDown || Alt)
+        return;
+    int step = 0;
+    if (KeyCode == VirtualKey::Left || KeyCode == VirtualKey::Down)
+        step = -1;
+    else if (KeyCode == VirtualKey::Up || KeyCode == VirtualKey::Right)
+        step = 1;
+    if (step != 0) {
+        // On the welcome page the arrows are the buttons'.
+        if (m_page == 0)
+            return;
+        Cancel = true;
+        if (m_page == 1) {
+            Step_VolumeLevel(step);
+        } else if (m_page == 2) {
+            Step_SpeedLevel(step);
+        } else {
+            m_level = qint16((m_level - 1 + step + 3) % 3 + 1);
+            Show_DisplayLevel(false);
+        }
+    } else if (KeyCode == VirtualKey::F1) {
+        Cancel = true;
+        TalkingDialog::onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
+    }
+}
+
+void InitialWizard::Command1_Click(int index)
+{
+    if (isUnloaded())
+        return;
+    switch (index) {
+    case Cancel:
+        unload();
+        break;
+    case Next:
+        if (m_page >= kLastPage) {
+            Write_Preset();
+            m_finished = true;
+            unload();
+        } else {
+            ++m_page;
+            Show_Page(m_page);
+        }
+        break;
+    case Back:
+        if (m_page > 0) {
+            --m_page;
+            // Back goes off on the first page and the focus moves on by itself: not worth a word.
+            if (m_page == 0)
+                m_focus_talk = false;
+            Show_Page(m_page);
+        }
+        break;
+    }
+}
+
+void InitialWizard::Write_Preset()
+{
+    const int column = std::clamp(int(m_level), 1, 3) - 1;
+    CSettings &settings = CSettings::instance();
+    for (const PresetValue &p : kPreset) {
+        const QString value =
+            p.setting == kFontNameSetting ? caption(kPresetFonts + column) : QString::fromLatin1(p.values[column]);
+        settings.Set_(p.setting, value);
+    }
+}
+
+void InitialWizard::Command1_GotFocus(int index, Qt::FocusReason reason)
+{
+    if (!m_focus_talk) {
+        m_focus_talk = true;
+        return;
+    }
+    // The page being read is not cut off by the focus the window's return brings back.
+    if (m_activating || reason == Qt::ActiveWindowFocusReason || isUnloaded())
+        return;
+    speakNow(caption(kFocusTexts + index));
+}
+
+bool InitialWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < int(Command1.size()); ++i) {
+            if (watched == Command1[i])
+                Command1_GotFocus(i, static_cast<QFocusEvent *>(event)->reason());
+        }
+    }
+    return TalkingDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#include "MainFormFixture.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "dialogs/FirstMessage.h"
+#include "dialogs/InitialWizard.h"
+#include "sources/HelpMenu.h"
+#include "support/ModalScript.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// A first start of the window with the program's own voice menu and dialogs: the wizard and the
+// welcome box come at the first activation, and the display chosen is on the window when they close.
+class FirstRunWindow : public MainFormFixture
+{
+protected:
+    FirstRunWindow()
+    {
+        ownVoiceMenu = true;
+        QFile help(QStringLiteral(TOLVANE_DATA "/help.txt"));
+        EXPECT_TRUE(help.open(QIODevice::ReadOnly));
+        data.writeFile(QStringLiteral("help.txt"), help.readAll());
+        // No engine stored: a first run. The window starts normal, with the tree.
+        data.writeFile(QStringLiteral("option.ini"), ";10;5;5;");
+    }
+
+    static QString caption(int n) { return CStringTable::instance().Get_(n); }
+    static void key(QWidget *w, Qt::Key k) { QTest::keyClick(w->windowHandle(), k); }
+
+    ModalScript script;
+};
+
+TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDisplayShown)
+{
+    const auto welcome = [] { return HelpMenu::global().Get_DlgHelp(QStringLiteral("初回メッセージ")); };
+    script.then([&](QDialog &dialog) {
+        ASSERT_TRUE(qobject_cast<InitialWizard *>(&dialog));
+        ASSERT_FALSE(form->isMaximized());
+        for (int i = 0; i < 3; ++i)
+            key(&dialog, Qt::Key_Return);
+        key(&dialog, Qt::Key_Right);
+        key(&dialog, Qt::Key_Return);
+    });
+    script.then([&](QDialog &dialog) {
+        auto *box = qobject_cast<FirstMessage *>(&dialog);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->windowTitle(), caption(34));
+        EXPECT_EQ(box->Label2->text(), caption(35));
+        EXPECT_EQ(box->Label_Message->text(), QString(welcome()).replace("\r\n", "\n"));
+        // The display is there already, behind the welcome box.
+        EXPECT_TRUE(form->isMaximized());
+        key(&dialog, Qt::Key_Return);
+    });
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    // Level 2: large letters, maximised, no tree.
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_FALSE(form->TreeView_Board->isVisible());
+    EXPECT_EQ(form->Text_Msg->font().pointSize(), 28);
+    EXPECT_EQ(form->Text_Msg->font().families().value(0), caption(24));
+    EXPECT_EQ(CSettings::instance().Get_(22), "1");
+
+    const QStringList said = spokenTexts();
+    ASSERT_GE(said.size(), 3);
+    EXPECT_TRUE(said.first().startsWith(caption(18).split(',').first() + caption(3))) << said.first().toStdString();
+    qsizetype message = -1;
+    for (qsizetype i = 0; i < said.size() && message < 0; ++i) {
+        if (said.at(i).contains(QStringLiteral("Tolvaneをお使いいただき")))
+            message = i;
+    }
+    EXPECT_GT(message, 0);
+    EXPECT_EQ(message, said.size() - 2);
+    EXPECT_TRUE(said.last().startsWith(QStringLiteral("Tolvaneへようこそ。"))) << said.last().toStdString();
+
+    // The program's own windows coming and going are no leaving and no return.
+    for (int i = 0; i < 10; ++i)
+        advance(50);
+    finishSpeech();
+    EXPECT_FALSE(spokenTexts().join('|').contains(caption(1))) << spokenTexts().join('|').toStdString();
+}
+
+} // namespace

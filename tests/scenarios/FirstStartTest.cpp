@@ -1,0 +1,95 @@
+#include "support/ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 20000;
+constexpr int kRetryMs = 3000;
+
+// A new user's first start, then the second: the wizard, the welcome box and the greeting, in turn,
+// by voice; the next time the greeting alone.
+class FirstStart : public ::testing::Test
+{
+protected:
+    FirstStart() : run(ProgramRun::Screen::Offscreen) { run.asNewUser(); }
+
+    // Presses `key` and waits for the next text, which must start with `start`.
+    void step(const QString &key, const QString &start, int retryMs = kStepTimeoutMs)
+    {
+        for (int tries = 0; tries < 5; ++tries) {
+            const qsizetype before = run.spoken().size();
+            ASSERT_TRUE(run.pressKey(key)) << run.report().toStdString();
+            if (run.waitForSpoken(int(before + 1), retryMs)) {
+                const QString said = run.spokenTexts().value(before);
+                EXPECT_TRUE(said.startsWith(start)) << key.toStdString() << ": " << said.toStdString();
+                return;
+            }
+        }
+        FAIL() << "no answer to " << key.toStdString() << "\n" << run.report().toStdString();
+    }
+    QStringList settings() const
+    {
+        QFile file(QDir(run.homePath()).filePath(QStringLiteral("option.ini")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed().split(';') : QStringList();
+    }
+
+    ProgramRun run;
+};
+
+TEST_F(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
+{
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
+    EXPECT_TRUE(run.spokenTexts().first().startsWith(QStringLiteral("ようこそ。"))) << run.report().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("音声の音量。")));
+    ASSERT_NO_FATAL_FAILURE(step("Down", QStringLiteral("音量：9")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("音声の速度。")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("画面の表示。")));
+    ASSERT_NO_FATAL_FAILURE(step("Right", QStringLiteral("表示レベル2")));
+    // Finish: the welcome message, then Enter on the welcome box's button; the box comes a moment after
+    // its message, so a key before it is there may go unanswered and is pressed again.
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral(" Tolvaneをお使いいただき")));
+    const auto greeted = [this] {
+        const QStringList said = run.spokenTexts();
+        return std::any_of(said.begin(), said.end(),
+                           [](const QString &t) { return t.startsWith(QStringLiteral("Tolvaneへようこそ。")); });
+    };
+    for (int tries = 0; tries < 5 && !greeted(); ++tries) {
+        ASSERT_TRUE(run.pressKey("Return")) << run.report().toStdString();
+        run.waitForSpoken(int(run.spoken().size() + 1), kRetryMs);
+    }
+    ASSERT_TRUE(greeted()) << run.report().toStdString();
+    // In this order: the wizard's pages, the welcome message, the greeting, and nothing in between.
+    const QStringList said = run.spokenTexts();
+    ASSERT_GE(said.size(), 8);
+    EXPECT_TRUE(said.at(6).contains(QStringLiteral("Tolvaneをお使いいただき")));
+    EXPECT_TRUE(said.at(7).startsWith(QStringLiteral("Tolvaneへようこそ。"))) << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(step("Up", QStringLiteral("7 終了")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("終了します")));
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+
+    // The volume and the display chosen were kept.
+    const QStringList kept = settings();
+    ASSERT_GT(kept.size(), 49);
+    EXPECT_EQ(kept.at(1), "9");
+    EXPECT_EQ(kept.at(21), "28");
+    EXPECT_EQ(kept.at(23), "1");
+    EXPECT_EQ(kept.at(43), "0");
+
+    const qsizetype before = run.spoken().size();
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(int(before + 1), kStepTimeoutMs)) << run.report().toStdString();
+    EXPECT_TRUE(run.spokenTexts().value(before).startsWith(QStringLiteral("Tolvaneへようこそ。")))
+        << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(step("Up", QStringLiteral("7 終了")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("終了します")));
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+}
+
+} // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dialogs/DialogServices.h"
-#include "menu/CancelledDialogs.h"
 #include "menu/IMenuDialogs.h"
 
 // The dialogs the voice menu opens: each opening builds its dialog afresh, shows it modally and
@@ -23,5 +22,4 @@ public:
 
 private:
     DialogServices m_services;
-    CancelledDialogs m_notBuilt;
 };

@@ -26,6 +26,8 @@ protected:
         s.appColor = &colours;
         talking = std::make_unique<TalkingDialogs>(s);
         menuDialogs = talking.get();
+        // An engine stored: no first-run wizard before the dialog under test.
+        setting(4, QStringLiteral("1"));
     }
     ~ColourItem() override
     {

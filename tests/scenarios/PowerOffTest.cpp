@@ -19,6 +19,7 @@ protected:
     void exitWithPowerOff()
     {
         QStringList values = CSettings::defaultLine().split(QLatin1Char(';'));
+        values[4] = QStringLiteral("1"); // an engine stored: no first-run wizard
         values[9] = QStringLiteral("3");
         ASSERT_TRUE(run.writeHomeFile(CSettings::FileName, (values.join(QLatin1Char(';')) + "\r\n").toUtf8()));
         ASSERT_TRUE(run.start()) << run.report().toStdString();

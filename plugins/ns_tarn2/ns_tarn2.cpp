@@ -18,57 +18,6 @@ ns_tarn2::~ns_tarn2()
     ExitInstance();
 }
 
-bool ns_tarn2::InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
-                            qint32 send_tout, const QString &fparam)
-{
-    return initSite(useragent, proxy, con_tout, recv_tout, send_tout, fparam);
-}
-
-void ns_tarn2::ExitInstance()
-{
-    exitSite();
-}
-
-QString ns_tarn2::Get_SourceName()
-{
-    return m_param.Get_SourceName();
-}
-
-qint16 ns_tarn2::Get_CategoryNum()
-{
-    return categoryCount();
-}
-
-QString ns_tarn2::Get_CategoryName(qint16 number)
-{
-    return categoryName(number);
-}
-
-QStringList ns_tarn2::Get_CategoryNames()
-{
-    return categoryNames();
-}
-
-bool ns_tarn2::Make_NewsList(qint16 number, bool reload)
-{
-    return makeNewsList(number, reload);
-}
-
-qint32 ns_tarn2::Get_NewsNum(qint16 number)
-{
-    return newsCount(number);
-}
-
-QString ns_tarn2::Get_URL(qint16 number, qint32 idx)
-{
-    return urlOf(number, idx);
-}
-
-QString ns_tarn2::Get_Title(qint16 number, qint32 idx)
-{
-    return titleOf(number, idx);
-}
-
 QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString &pageUrl)
 {
     QList<NewsItem> items;

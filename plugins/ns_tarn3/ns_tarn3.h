@@ -36,18 +36,21 @@ public:
     ~ns_tarn3() override;
 
     Q_INVOKABLE bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
-                                  qint32 send_tout, const QString &fparam);
-    Q_INVOKABLE void ExitInstance();
-    Q_INVOKABLE QString Get_SourceName();
-    Q_INVOKABLE qint16 Get_CategoryNum();
-    Q_INVOKABLE QString Get_CategoryName(qint16 category);
-    Q_INVOKABLE QStringList Get_CategoryNames();
-    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false);
-    Q_INVOKABLE qint32 Get_NewsNum(qint16 category);
+                                  qint32 send_tout, const QString &fparam)
+    {
+        return initSite(useragent, proxy, con_tout, recv_tout, send_tout, fparam);
+    }
+    Q_INVOKABLE void ExitInstance() { exitSite(); }
+    Q_INVOKABLE QString Get_SourceName() { return m_param.Get_SourceName(); }
+    Q_INVOKABLE qint16 Get_CategoryNum() { return categoryCount(); }
+    Q_INVOKABLE QString Get_CategoryName(qint16 category) { return categoryName(category); }
+    Q_INVOKABLE QStringList Get_CategoryNames() { return categoryNames(); }
+    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false) { return makeNewsList(category, reload); }
+    Q_INVOKABLE qint32 Get_NewsNum(qint16 category) { return newsCount(category); }
     Q_INVOKABLE QStringList Get_NewsList(qint16 category);
     Q_INVOKABLE QString Get_Contents(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx);
+    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx) { return urlOf(category, idx); }
+    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx) { return titleOf(category, idx); }
     Q_INVOKABLE QString Get_Date(qint16 category, qint32 idx);
     Q_INVOKABLE QStringList Get_Option();
 

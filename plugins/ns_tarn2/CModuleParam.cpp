@@ -13,10 +13,8 @@ QStringList CModuleParam::ownSections() const
     return {QStringLiteral("News"), QStringLiteral("Body")};
 }
 
-void CModuleParam::clearOwn()
+void CModuleParam::clearFormat()
 {
-    m_newsRegExp.clear();
-    m_newsTitle.clear();
     m_newsUrl.clear();
     m_newsDate.clear();
     m_bodyStart.clear();
@@ -31,21 +29,12 @@ bool CModuleParam::readOwnLine(int index, const QString &line)
     return true;
 }
 
-bool CModuleParam::readNewsLine(const QString &line)
+void CModuleParam::readNewsKey(const QString &line)
 {
-    if (const QString v = valueOf(line, QStringLiteral("RegExp=")); !v.isNull()) {
-        const QString pattern = trimmed(v);
-        if (!checkPattern(pattern, QStringLiteral("News")))
-            return false;
-        m_newsRegExp = pattern;
-    } else if (const QString v = valueOf(line, QStringLiteral("Title=")); !v.isNull()) {
-        m_newsTitle = trimmed(v);
-    } else if (const QString v = valueOf(line, QStringLiteral("URL=")); !v.isNull()) {
+    if (const QString v = valueOf(line, QStringLiteral("URL=")); !v.isNull())
         m_newsUrl = trimmed(v);
-    } else if (const QString v = valueOf(line, QStringLiteral("Date=")); !v.isNull()) {
+    else if (const QString v = valueOf(line, QStringLiteral("Date=")); !v.isNull())
         m_newsDate = trimmed(v);
-    }
-    return true;
 }
 
 void CModuleParam::readBodyLine(const QString &line)

@@ -13,13 +13,11 @@ QStringList CModuleParam::ownSections() const
     return {QStringLiteral("NewsPart"), QStringLiteral("News")};
 }
 
-void CModuleParam::clearOwn()
+void CModuleParam::clearFormat()
 {
     m_partStart.clear();
     m_partEnd.clear();
     m_delimiter.clear();
-    m_newsRegExp.clear();
-    m_newsTitle.clear();
     m_newsBody.clear();
 }
 
@@ -44,19 +42,10 @@ void CModuleParam::readPartLine(const QString &line)
     }
 }
 
-bool CModuleParam::readNewsLine(const QString &line)
+void CModuleParam::readNewsKey(const QString &line)
 {
-    if (const QString v = valueOf(line, QStringLiteral("RegExp=")); !v.isNull()) {
-        const QString pattern = trimmed(v);
-        if (!checkPattern(pattern, QStringLiteral("News")))
-            return false;
-        m_newsRegExp = pattern;
-    } else if (const QString v = valueOf(line, QStringLiteral("Title=")); !v.isNull()) {
-        m_newsTitle = trimmed(v);
-    } else if (const QString v = valueOf(line, QStringLiteral("Body=")); !v.isNull()) {
+    if (const QString v = valueOf(line, QStringLiteral("Body=")); !v.isNull())
         m_newsBody = trimmed(v);
-    }
-    return true;
 }
 
 } // namespace InlineArticle

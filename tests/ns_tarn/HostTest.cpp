@@ -25,12 +25,9 @@ TEST(SitePlugin, ConformsToTheInterface)
 // The shipped sample is named so that nothing loads it by itself; copied into param/ it is a source.
 TEST_F(SiteHost, TheSampleRuleFileCopiedIntoParamIsASource)
 {
-    const QString sample = QStringLiteral(TOLVANE_DATA "/sample_site.param");
-    const std::optional<QString> text = TextFile::read(sample);
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(text->contains(kSampleBase));
-    data.writeFile(QStringLiteral("param/ns_sample.param"),
-                   QString(*text).replace(kSampleBase, QStringLiteral("BaseURL=") + base()).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(copySample(QStringLiteral(TOLVANE_DATA "/sample_site.param"),
+                                       QStringLiteral("ns_sample.param"), kSampleBase,
+                                       QStringLiteral("BaseURL=") + base()));
     data.writeFile(
         QStringLiteral("param/ns_broken.param"),
         "[NewsSource]\nSourceName=壊れた\n[Category]\nCategory1=a,http://a/\n[NewsURL_RegExp]\nCategory1=(\n");

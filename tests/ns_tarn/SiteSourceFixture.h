@@ -1,19 +1,13 @@
 #pragma once
 
-#include "plugins/kit/PluginClock.h"
-#include "plugins/kit/PluginMessages.h"
 #include "plugins/ns_tarn/ns_tarn.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/TempDataFolder.h"
+#include "support/PluginSourceFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QDateTime>
 #include <QStringList>
 
 // The site source over a fresh data folder, with a loopback server for list and article pages, a
 // fixed clock and the rule file's messages recorded.
-class SiteSourceTest : public ::testing::Test
+class SiteSourceTest : public PluginSourceTest<ns_tarn>
 {
 protected:
     // One category "Top" whose list pages are `pages` (relative to the server's root unless whole
@@ -29,18 +23,6 @@ protected:
         QString more;    // further sections
     };
 
-    SiteSourceTest()
-    {
-        PluginClock::set(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 59)));
-        PluginMessages::setHandler([this](const QString &, const QString &text) { messages << text; });
-    }
-    ~SiteSourceTest() override
-    {
-        PluginClock::reset();
-        PluginMessages::setHandler({});
-    }
-
-    QString base() const { return server.url(QStringLiteral("/")); }
     QString ruleText(const Rules &r) const
     {
         return QStringLiteral("[NewsSource]\r\nSourceName=Site\r\nBaseURL=") +
@@ -52,12 +34,7 @@ protected:
     }
     bool init() { return init(Rules()); }
     bool init(const Rules &r) { return initText(ruleText(r)); }
-    bool initText(const QString &text)
-    {
-        data.writeFile(QStringLiteral("param/ns_site.param"), text.toUtf8());
-        return source.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000,
-                                   data.filePath(QStringLiteral("param/ns_site.param")));
-    }
+    bool initText(const QString &text) { return initFile(QStringLiteral("ns_site.param"), text); }
     // A list page of headlines.
     void serveList(const QByteArray &target, const QByteArray &links)
     {
@@ -76,32 +53,4 @@ protected:
         ASSERT_TRUE(init(r));
         ASSERT_TRUE(source.Make_NewsList(1));
     }
-    QStringList titles()
-    {
-        QStringList list;
-        for (qint32 i = 1; i <= source.Get_NewsNum(1); ++i)
-            list << source.Get_Title(1, i);
-        return list;
-    }
-    int requestsFor(const QByteArray &target) const
-    {
-        int count = 0;
-        for (const RecordedRequest &r : server.requests())
-            count += r.target == target ? 1 : 0;
-        return count;
-    }
-    RecordedRequest lastRequestFor(const QByteArray &target) const
-    {
-        RecordedRequest found;
-        for (const RecordedRequest &r : server.requests()) {
-            if (r.target == target)
-                found = r;
-        }
-        return found;
-    }
-
-    TempDataFolder data;
-    LoopbackHttpServer server;
-    ns_tarn source;
-    QStringList messages;
 };

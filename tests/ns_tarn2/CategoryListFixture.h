@@ -1,19 +1,13 @@
 #pragma once
 
-#include "plugins/kit/PluginClock.h"
-#include "plugins/kit/PluginMessages.h"
 #include "plugins/ns_tarn2/ns_tarn2.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/TempDataFolder.h"
+#include "support/PluginSourceFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QDateTime>
 #include <QStringList>
 
 // The category-list source over a fresh data folder (html.txt lands there), with a loopback server
 // for list, category and article pages, a fixed clock and the rule file's messages recorded.
-class CategoryListTest : public ::testing::Test
+class CategoryListTest : public PluginSourceTest<ns_tarn2>
 {
 protected:
     // Categories are <a class="c" href="...">name</a> on the list pages, headlines
@@ -31,37 +25,17 @@ protected:
         QString more; // further lines, each section with its header
     };
 
-    CategoryListTest()
-    {
-        PluginClock::set(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 59)));
-        PluginMessages::setHandler([this](const QString &, const QString &text) { messages << text; });
-    }
-    ~CategoryListTest() override
-    {
-        PluginClock::reset();
-        PluginMessages::setHandler({});
-    }
-
-    QString base() const { return server.url(QStringLiteral("/")); }
     QString ruleText(const Rules &r) const
     {
-        QStringList lists;
-        for (const QString &l : r.lists)
-            lists << (l.contains(QLatin1String("://")) ? l : base() + l);
         return QStringLiteral("[NewsSource]\r\nSourceName=Site\r\nSortType=") + r.sortType +
-               QStringLiteral("\r\n[Category]\r\nListURL=") + lists.join(u',') + QStringLiteral("\r\nRegExp=") +
+               QStringLiteral("\r\n[Category]\r\nListURL=") + listUrls(r.lists) + QStringLiteral("\r\nRegExp=") +
                r.categoryPattern + QStringLiteral("\r\nURL=") + r.categoryUrl + QStringLiteral("\r\nName=") +
                r.categoryName + QStringLiteral("\r\n[News]\r\nRegExp=") + r.newsPattern + QStringLiteral("\r\nURL=") +
                r.newsUrl + QStringLiteral("\r\nTitle=") + r.newsTitle + QStringLiteral("\r\nDate=") + r.newsDate +
                QStringLiteral("\r\n") + r.more;
     }
     bool init() { return init(Rules()); }
-    bool init(const Rules &r)
-    {
-        data.writeFile(QStringLiteral("param/ns_site.param2"), ruleText(r).toUtf8());
-        return source.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000,
-                                   data.filePath(QStringLiteral("param/ns_site.param2")));
-    }
+    bool init(const Rules &r) { return initFile(QStringLiteral("ns_site.param2"), ruleText(r)); }
     static QByteArray category(const QByteArray &href, const QByteArray &name)
     {
         return "<a class=\"c\" href=\"" + href + "\">" + name + "</a>\n";
@@ -85,32 +59,4 @@ protected:
         ASSERT_EQ(source.Get_CategoryNum(), 1);
         ASSERT_TRUE(source.Make_NewsList(1, true));
     }
-    QStringList titles()
-    {
-        QStringList list;
-        for (qint32 i = 1; i <= source.Get_NewsNum(1); ++i)
-            list << source.Get_Title(1, i);
-        return list;
-    }
-    int requestsFor(const QByteArray &target) const
-    {
-        int count = 0;
-        for (const RecordedRequest &r : server.requests())
-            count += r.target == target ? 1 : 0;
-        return count;
-    }
-    RecordedRequest lastRequestFor(const QByteArray &target) const
-    {
-        RecordedRequest found;
-        for (const RecordedRequest &r : server.requests()) {
-            if (r.target == target)
-                found = r;
-        }
-        return found;
-    }
-
-    TempDataFolder data;
-    LoopbackHttpServer server;
-    ns_tarn2 source;
-    QStringList messages;
 };

@@ -1,6 +1,5 @@
 #include "CategoryListFixture.h"
 
-#include "platform/TextFile.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
@@ -25,11 +24,9 @@ TEST(CategoryListPlugin, ConformsToTheInterface)
 // The shipped sample is named so that nothing loads it by itself; copied into param/ it is a source.
 TEST_F(CategoryListHost, TheSampleRuleFileCopiedIntoParamIsASource)
 {
-    const std::optional<QString> text = TextFile::read(QStringLiteral(TOLVANE_DATA "/sample_category_list.param2"));
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(text->contains(kSampleList));
-    data.writeFile(QStringLiteral("param/ns_sample.param2"),
-                   QString(*text).replace(kSampleList, base() + QStringLiteral("categories.html")).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(copySample(QStringLiteral(TOLVANE_DATA "/sample_category_list.param2"),
+                                       QStringLiteral("ns_sample.param2"), kSampleList,
+                                       base() + QStringLiteral("categories.html")));
     data.writeFile(QStringLiteral("param/ns_broken.param2"), "[NewsSource]\nSourceName=壊れた\n[News]\nRegExp=(\n");
     data.writeFile(QStringLiteral("param/ns_ftp.param2"), "[Category]\nListURL=ftp://example.jp/\n");
     server.on("/categories.html", HttpScript().body("<ul><li class=\"genre\"><a href=\"national/\">国内</a></li>\n"

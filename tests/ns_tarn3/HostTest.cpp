@@ -1,6 +1,5 @@
 #include "InlineArticleFixture.h"
 
-#include "platform/TextFile.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
@@ -25,11 +24,9 @@ TEST(InlineArticlePlugin, ConformsToTheInterface)
 // The shipped sample is named so that nothing loads it by itself; copied into param/ it is a source.
 TEST_F(InlineArticleHost, TheSampleRuleFileCopiedIntoParamIsASource)
 {
-    const std::optional<QString> text = TextFile::read(QStringLiteral(TOLVANE_DATA "/sample_inline_article.param3"));
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(text->contains(kSampleList));
-    data.writeFile(QStringLiteral("param/ns_sample.param3"),
-                   QString(*text).replace(kSampleList, base() + QStringLiteral("index.html")).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(copySample(QStringLiteral(TOLVANE_DATA "/sample_inline_article.param3"),
+                                       QStringLiteral("ns_sample.param3"), kSampleList,
+                                       base() + QStringLiteral("index.html")));
     data.writeFile(QStringLiteral("param/ns_broken.param3"), "[NewsSource]\nSourceName=壊れた\n[Category]\nRegExp=[\n");
     server.on("/index.html", HttpScript().body("<ul><li class=\"genre\"><a href=\"town/\">まち</a></li></ul>"));
     server.on("/town/", HttpScript().body("<div class=\"articles\"><h2>祭り&amp;花火</h2>\n<div class=\"text\">"

@@ -6,18 +6,14 @@
 // Usage: bench_allread_step [steps]   (default 200 a walk); prints the median, 90th percentile and
 // worst step in milliseconds.
 
+#include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "core/CMenuData.h"
-#include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
-#include "sources/HostHooks.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
 #include "support/speech/SpeechRig.h"
-#include "webtext/WebTextHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,13 +92,7 @@ int main(int argc, char **argv)
     const int steps = argc > 1 ? std::max(QByteArray(argv[1]).toInt(), 1) : 200;
 
     TempDataFolder data;
-    for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
-        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), data.filePath(file));
-    CSettings::instance().InitInstance();
-    CMenuData::instance().InitInstance();
-    CStringTable::instance().InitInstance();
-    HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
-    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+    loadMenuTables(data.path());
 
     LoopbackHttpServer server;
     server.on("/article.html", HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(articlePage()));

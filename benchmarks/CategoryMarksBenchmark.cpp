@@ -4,17 +4,13 @@
 // which is how long Ctrl+Shift+Q can wait meanwhile.
 // Usage: bench_category_marks [--benchmark_repetitions=N]   (the median is the figure to read)
 
+#include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "core/CMenuData.h"
-#include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
-#include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
 #include "support/speech/SpeechRig.h"
-#include "webtext/WebTextHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,13 +66,7 @@ Rig *g_rig = nullptr;
 
 bool setUp(Rig &rig)
 {
-    for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
-        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), rig.data.filePath(file));
-    CSettings::instance().InitInstance();
-    CMenuData::instance().InitInstance();
-    CStringTable::instance().InitInstance();
-    HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
-    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+    loadMenuTables(rig.data.path());
     QByteArray table = "SourceName=朝刊\nCategory=総合\n";
     for (int i = 1; i <= kArticles; ++i)
         table += "Item=第" + QByteArray::number(i) + "面の見出しは少し長めにしてある|http://127.0.0.1/a" +

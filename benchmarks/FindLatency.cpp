@@ -3,20 +3,16 @@
 // literal search for comparison. Each text hits 30 lines, so the result is the hit menu and its
 // count. Usage: bench_find [Google Benchmark flags]; the median of the repetitions is printed.
 
+#include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "core/CMenuData.h"
-#include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/MigemoDict.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
-#include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
 #include "support/speech/SpeechRig.h"
 #include "webtext/CMessageData.h"
-#include "webtext/WebTextHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,13 +47,7 @@ struct Reader {
 
     bool open()
     {
-        for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
-            QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), data.filePath(file));
-        CSettings::instance().InitInstance();
-        CMenuData::instance().InitInstance();
-        CStringTable::instance().InitInstance();
-        HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
-        WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+        loadMenuTables(data.path());
 
         QString article;
         for (int i = 1; i <= kLines; ++i)

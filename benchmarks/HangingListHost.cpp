@@ -5,17 +5,13 @@
 // own connection values are used. A measurement, not a test.
 // Usage: bench_hanging_list_host   (prints seconds and the connections the host received)
 
+#include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "core/CMenuData.h"
-#include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
-#include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
 #include "support/speech/SpeechRig.h"
-#include "webtext/WebTextHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,13 +37,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TempDataFolder data;
-    for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
-        QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), data.filePath(file));
-    CSettings::instance().InitInstance();
-    CMenuData::instance().InitInstance();
-    CStringTable::instance().InitInstance();
-    HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
-    WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+    loadMenuTables(data.path());
 
     // Accepts every connection, reads the request and never answers.
     QTcpServer silent;

@@ -3,16 +3,13 @@
 // the two espeak-ng voices; menu 29 selects the second voice's engine and tries a volume.
 // Usage: bench_settings_move [--benchmark_repetitions=N]   (median over the repetitions)
 
+#include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "core/CMenuData.h"
 #include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
-#include "sources/HostHooks.h"
 #include "speech/EspeakEngine.h"
-#include "webtext/WebTextHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,13 +36,7 @@ struct Bench {
         // The data folder is the current directory, as the program makes it.
         qputenv("TOLVANE_HOME", data.path().toUtf8());
         QDir::setCurrent(data.path());
-        for (const char *file : {"menu.txt", "caption.txt", "help.txt"})
-            QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(file)), data.filePath(file));
-        CSettings::instance().InitInstance();
-        CMenuData::instance().InitInstance();
-        CStringTable::instance().InitInstance();
-        HostHooks::setFatalMessage([](const QString &text) { std::fprintf(stderr, "fatal: %s\n", qPrintable(text)); });
-        WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
+        loadMenuTables(data.path());
         if (engine.engineCount() < 2)
             return;
         GlobalState::instance().speechEngine = &engine;

@@ -49,13 +49,6 @@ protected:
         ASSERT_EQ(vm().m_news_s->Get_SourceList(), (QStringList{"朝刊", "スポーツ"}));
     }
 
-    QStringList choose(qint32 k)
-    {
-        return said([&] {
-            vm().Select_(k, true, false, false);
-            vm().Entry(false, false);
-        });
-    }
     QStringList back()
     {
         return said([&] {

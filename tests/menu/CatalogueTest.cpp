@@ -31,13 +31,6 @@ protected:
                        "朝刊,政治,古い記事,記事の一文目。<a href=\"http://127.0.0.1/x\">元記事</a>\r\n");
         startQuietly();
     }
-    QStringList choose(qint32 k)
-    {
-        return said([&] {
-            vm().Select_(k, true, false, false);
-            vm().Entry(false, false);
-        });
-    }
 };
 
 TEST_F(CatalogueTest, BookmarksLeadOntoTheRoadOrSayWhyNot)

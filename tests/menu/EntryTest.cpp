@@ -34,13 +34,6 @@ protected:
     }
     // From here on the voice menu runs on `table`, a copy of its own the test may change.
     void useTestTable() { VoiceMenuProbe::useTable(vm(), table); }
-    QStringList choose(qint32 k)
-    {
-        return said([&] {
-            vm().Select_(k, true, false, false);
-            vm().Entry(false, false);
-        });
-    }
 
     VoiceMenu::MenuTable table = VoiceMenu::menuTable();
 };

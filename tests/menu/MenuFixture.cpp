@@ -82,3 +82,18 @@ void MenuFixture::forget()
     hush();
     rig.engine.clearRecord();
 }
+
+QStringList MenuFixture::readToTheEnd()
+{
+    QStringList heard;
+    for (int tick = 0; tick < 100; ++tick) {
+        hush();
+        const int before = rig.engine.spoken().size();
+        const bool handed = vm().Read_Message();
+        for (int i = before; i < rig.engine.spoken().size(); ++i)
+            heard << rig.engine.spoken()[i].text.trimmed();
+        if (!handed)
+            break;
+    }
+    return heard;
+}

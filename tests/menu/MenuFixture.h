@@ -49,6 +49,16 @@ protected:
         call();
         return spoken();
     }
+    // Item k chosen with Enter: what was said.
+    QStringList choose(qint32 k)
+    {
+        return said([&] {
+            vm().Select_(k, true, false, false);
+            vm().Entry(false, false);
+        });
+    }
+    // Main-loop ticks until one hands nothing over: every text of the article spoken meanwhile.
+    QStringList readToTheEnd();
 
     // The per-user key lives here, never in the user's own config folder.
     QTemporaryDir userConfig;

@@ -39,29 +39,6 @@ protected:
         startQuietly();
     }
 
-    QStringList choose(qint32 k)
-    {
-        return said([&] {
-            vm().Select_(k, true, false, false);
-            vm().Entry(false, false);
-        });
-    }
-    // Main-loop ticks until one hands nothing over: every text spoken meanwhile.
-    QStringList readAll()
-    {
-        QStringList heard;
-        for (int tick = 0; tick < 100; ++tick) {
-            hush();
-            const int before = rig.engine.spoken().size();
-            const bool handed = vm().Read_Message();
-            for (int i = before; i < rig.engine.spoken().size(); ++i)
-                heard << rig.engine.spoken()[i].text.trimmed();
-            if (!handed)
-                break;
-        }
-        return heard;
-    }
-
     LoopbackHttpServer server;
 };
 
@@ -83,7 +60,7 @@ TEST_F(RuleFileSourcesRoadTest, ASourceWithoutCategoriesYetSaysSoAndAnInlineArti
     const qsizetype requests = server.requests().size();
     said([&] { vm().Entry(false, false); });
     ASSERT_EQ(vm().Get_MenuNo(), 66);
-    const QStringList heard = readAll();
+    const QStringList heard = readToTheEnd();
     EXPECT_TRUE(heard.contains(QStringLiteral("雨が降っています。"))) << heard.join(u'|').toStdString();
     EXPECT_TRUE(heard.contains(QStringLiteral("明日は晴れるでしょう。")));
     EXPECT_EQ(server.requests().size(), requests);

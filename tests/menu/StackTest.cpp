@@ -10,15 +10,6 @@ class StackTest : public MenuFixture
 {
 protected:
     void SetUp() override { startQuietly(); }
-
-    // Moves to item k of the current menu and presses Enter, as the user would; what was heard.
-    QStringList choose(qint32 k)
-    {
-        return said([&] {
-            vm().Select_(k, true, false, false);
-            vm().Entry(false, false);
-        });
-    }
 };
 
 TEST_F(StackTest, EnteringThroughTheSettingsAndBackAgain)

@@ -14,6 +14,8 @@ namespace {
 class Heard : public ::testing::Test
 {
 protected:
+    explicit Heard(ProgramRun::Screen screen = ProgramRun::Screen::Offscreen) : run(screen) {}
+
     // Waits for sound after `fromMs` followed by `quietMs` of silence, and gives the sound's length.
     qint64 soundAfter(qint64 fromMs, int quietMs, int timeoutMs)
     {
@@ -50,7 +52,14 @@ protected:
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
     NewsSite site;
-    ProgramRun run{ProgramRun::Screen::Offscreen};
+    ProgramRun run;
+};
+
+// With real keys on a private X server, where a dialog takes the keys typed into it.
+class HeardOnScreen : public Heard
+{
+protected:
+    HeardOnScreen() : Heard(ProgramRun::Screen::Xvfb) {}
 };
 
 TEST_F(Heard, TheGreetingAMenuItemAndArticleLines)
@@ -76,6 +85,35 @@ TEST_F(Heard, TheGreetingAMenuItemAndArticleLines)
     // The announcement, then the article's lines one after another: "この記事は8文です。",
     // "駅前に新しい図書館が開館しました。", "蔵書はおよそ十万冊です。" and more.
     EXPECT_GE(press("Return", 1500, 90000), 4000) << run.report().toStdString();
+}
+
+// The talking edit box speaks through the same voice: the find dialog's title, then each typed
+// letter, also one typed while the one before is still being spoken.
+TEST_F(HeardOnScreen, TheFindDialogAndTheLettersTypedIntoIt)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    recording = std::make_unique<SinkRecording>();
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    run.useDefaultVoice();
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+
+    // "検索ダイアログ"
+    ASSERT_GT(press("f"), 0) << run.report().toStdString();
+    // The dialog takes keys a moment after it has said its title: "ティー" once it does. The letters
+    // typed here are no command of the main window, so only the dialog's box can answer them.
+    qint64 letter = 0;
+    for (int tries = 0; tries < 10 && letter == 0; ++tries)
+        letter = press("t", 700, 5000);
+    EXPECT_GT(letter, 0) << run.report().toStdString();
+    // "ダブリュー" cut short by "エックス": speech goes on after the stop.
+    recording->collect();
+    const qint64 from = recording->recordedMs();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("w")));
+    ASSERT_TRUE(run.pressKey(QStringLiteral("x")));
+    EXPECT_GT(soundAfter(from, 1000, 30000), 0) << run.report().toStdString();
 }
 
 } // namespace

@@ -13,10 +13,11 @@ function(tolvane_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tolvane_test_suite(<name> DEPS ...)
-# One test executable of every .cpp in tests/<name>/, each GoogleTest case a CTest test.
+# tolvane_test_suite(<name> DEPS ... [PROPERTIES name value ...])
+# One test executable of every .cpp in tests/<name>/, each GoogleTest case a CTest test, with the
+# given CTest properties besides the common ones.
 function(tolvane_test_suite name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE tolvane_test_support ${ARG_DEPS})
@@ -24,7 +25,7 @@ function(tolvane_test_suite name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()
 
 # tolvane_plugin(<target> [OUTPUT_DIR dir] [SOURCES ...] [DEPS ...])

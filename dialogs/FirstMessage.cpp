@@ -1,5 +1,6 @@
 #include "dialogs/FirstMessage.h"
 
+#include "core/RunTrace.h"
 #include "core/CStringTable.h"
 
 #include <QLabel>
@@ -16,6 +17,7 @@ constexpr double kTwipsPerInch = 1440;
 
 FirstMessage::FirstMessage(QWidget *parent) : QDialog(parent)
 {
+    RunTrace::note("dialog", QStringLiteral("FirstMessage"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);

@@ -1,5 +1,6 @@
 #include "dialogs/TalkingDialog.h"
 
+#include "core/RunTrace.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/KeyboardHookEvent.h"
@@ -223,6 +224,12 @@ bool TalkingDialog::event(QEvent *event)
             Form_Deactivate();
     }
     return handled;
+}
+
+void TalkingDialog::showEvent(QShowEvent *event)
+{
+    RunTrace::note("dialog", QString::fromLatin1(metaObject()->className()) + QLatin1Char(' ') + windowTitle());
+    QDialog::showEvent(event);
 }
 
 void TalkingDialog::keyPressEvent(QKeyEvent *event)

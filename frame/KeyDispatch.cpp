@@ -1,6 +1,7 @@
 #include "frame/KeyDispatch.h"
 
 #include "core/KeyboardHookEvent.h"
+#include "core/RunTrace.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
 #include "menu/IVoiceMenu.h"
@@ -87,8 +88,10 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
 
     if (m_menu->IsMenuFixed() && !(code == 'Q' && m_ctrl && m_shift))
         return;
-    if (row)
+    if (row) {
+        RunTrace::note("key", RunTrace::keyName(code, m_ctrl, m_shift, alt));
         row->action(*this, *m_menu, code);
+    }
     if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != kReadingMenu)
         m_menu->Stop_AllRead(true);
 }

@@ -1,6 +1,7 @@
 // The main loop, the timers, the speech engine's events and the dialog brackets of the main window.
 #include "frame/MainForm.h"
 
+#include "core/RunTrace.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
@@ -279,6 +280,7 @@ void MainForm::Timer_Click_Timer()
         m_keys.m_busy = true;
         const Press first = m_keys.m_key_queue[0];
         if (m_keys.m_key_count > 1 && m_keys.m_key_queue[1] == first) {
+            RunTrace::note("key", QStringLiteral("double ") + QString::number(int(first)));
             if (first == Press::Forward || first == Press::Enter) {
                 VMenu->Special();
             } else if (first == Press::Backward || first == Press::Esc) {

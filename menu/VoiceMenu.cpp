@@ -3,6 +3,7 @@
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/RunTrace.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"
@@ -58,6 +59,7 @@ void VoiceMenu::Set_Menu(qint16 n)
             m_menu = m_stack_menu.value(m_depth);
             m_cursor = m_stack_cursor.value(m_depth);
         }
+        RunTrace::note("menu", QString::number(m_menu));
     }
     buildMenu();
 }

@@ -1,5 +1,6 @@
 #include "menu/VoiceMenu.h"
 
+#include "core/RunTrace.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "menu/FixedGuard.h"
@@ -128,6 +129,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         return EntryEnd::Common;
     }
     m.Set_Menu(ReadingView);
+    RunTrace::note("article", m.m_news_s->Get_ModuleName(m.m_source));
     m.m_readable = true;
     if (built == 1)
         m.m_prefix += kTooLong;

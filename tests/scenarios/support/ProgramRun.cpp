@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 namespace {
@@ -49,6 +51,7 @@ QString qtKeyName(const QString &keysym)
 ProgramRun::ProgramRun(Screen screen) : m_screen(screen)
 {
     m_transcript = m_dir.filePath(QStringLiteral("speech.txt"));
+    m_trace = m_dir.filePath(QStringLiteral("trace.txt"));
 }
 
 ProgramRun::~ProgramRun()
@@ -56,6 +59,28 @@ ProgramRun::~ProgramRun()
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(5000);
+    }
+    keepTrace();
+}
+
+void ProgramRun::keepTrace() const
+{
+    // Every run of a test is kept under the test's name, for the check of what the runs reached.
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test || !QFileInfo::exists(m_trace))
+        return;
+    const QDir traces(QStringLiteral(TOLVANE_SCENARIO_TRACES));
+    if (!traces.mkpath(QStringLiteral(".")))
+        return;
+    QString name =
+        QStringLiteral("%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (int n = 1;; ++n) {
+        const QString target = traces.filePath(QStringLiteral("%1-%2.trace").arg(name).arg(n));
+        if (!QFileInfo::exists(target)) {
+            QFile::copy(m_trace, target);
+            return;
+        }
     }
 }
 
@@ -97,6 +122,7 @@ bool ProgramRun::start()
         m_powerOffRecord = m_dir.filePath(QStringLiteral("powerdown-dry-run.txt"));
     env.insert(QStringLiteral("TOLVANE_POWERDOWN_DRYRUN"), m_powerOffRecord);
     env.insert(QStringLiteral("TOLVANE_UNDER_TEST"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TOLVANE_TRACE"), m_trace);
     if (m_recordingVoice) {
         env.insert(QStringLiteral("TOLVANE_SPEECH"), QStringLiteral("recording"));
         env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT"), m_transcript);

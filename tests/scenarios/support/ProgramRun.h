@@ -89,6 +89,8 @@ private:
     bool startXvfb(QProcessEnvironment &env);
     bool focusXWindow();
     bool runXdotool(const QStringList &arguments, QString *output = nullptr);
+    // Copies what the program noted of its run to the folder the reachability check reads.
+    void keepTrace() const;
     // Reads the transcript's new complete lines into m_spoken.
     void readTranscript() const;
     // Returns once the transcript may have grown, the program ended, or `ms` passed.
@@ -102,6 +104,7 @@ private:
     QLocalServer m_keyServer;
     QPointer<QLocalSocket> m_keySocket;
     QString m_transcript;
+    QString m_trace;
     // The transcript read so far: its texts, the bytes consumed and a line still missing its end.
     mutable QList<Spoken> m_spoken;
     mutable qint64 m_transcriptRead = 0;

@@ -8,7 +8,7 @@
 
 #include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "menu/CancelledDialogs.h"
+#include "support/menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDataFolder.h"

@@ -7,7 +7,7 @@
 #include "benchmarks/QuietMenuHost.h"
 #include "core/GlobalState.h"
 #include "core/MigemoDict.h"
-#include "menu/CancelledDialogs.h"
+#include "support/menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"

@@ -7,7 +7,7 @@
 #include "benchmarks/QuietMenuHost.h"
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
-#include "menu/CancelledDialogs.h"
+#include "support/menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
 #include "speech/EspeakEngine.h"
 

@@ -3,7 +3,7 @@
 #include "RecordingMenuHost.h"
 #include "ScriptedDialogs.h"
 #include "VoiceMenuProbe.h"
-#include "menu/CancelledDialogs.h"
+#include "support/menu/CancelledDialogs.h"
 #include "menu/MenuServices.h"
 #include "menu/VoiceMenu.h"
 #include "support/TempDataFolder.h"

@@ -1,4 +1,4 @@
-#include "menu/CancelledDialogs.h"
+#include "support/menu/CancelledDialogs.h"
 
 #include "core/GlobalState.h"
 

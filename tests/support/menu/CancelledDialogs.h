@@ -2,7 +2,7 @@
 
 #include "menu/IMenuDialogs.h"
 
-// The dialogs as the voice menu meets them while none exists yet: every dialog is cancelled at
+// The dialogs as a test of the voice menu alone meets them: every dialog is cancelled at
 // once, the viewer shows nothing, and there is no first-run wizard or welcome box.
 class CancelledDialogs : public IMenuDialogs
 {

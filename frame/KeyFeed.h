@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QLocalSocket;
@@ -22,8 +23,11 @@ public:
 private:
     KeyFeed(const QString &name, QWidget *fallback);
     void readLines();
+    void pressNext();
     void press(const QString &keyName);
 
     QLocalSocket *m_socket;
     QPointer<QWidget> m_fallback;
+    // Keys read but not pressed yet, oldest first.
+    QStringList m_pending;
 };

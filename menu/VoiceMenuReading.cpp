@@ -85,7 +85,14 @@ bool VoiceMenu::moveLine(VoiceMenu &m, bool hl_jump)
     if (!m.m_mdata || m.m_mdata->Get_MessageMaxNum() <= 0)
         return false;
     GlobalState &g = GlobalState::instance();
-    g.CurLineText = m.m_mdata->Get_Message(m.m_cursor, g.CurLineType, true, isOn(kDisplayText), hl_jump);
+    // The line model passes blank lines in the direction of a relative move, but always downward for
+    // a line named outright: an upward move is handed over as a step back, or Up would land on a
+    // blank line, be carried down again to where it began, and never get past it.
+    const qint64 step = qint64(m.m_cursor) - m.m_mdata->Get_MessageCurrentNum();
+    if (step < 0)
+        g.CurLineText = m.m_mdata->Get_Message(qint32(step), g.CurLineType, false, isOn(kDisplayText), hl_jump);
+    else
+        g.CurLineText = m.m_mdata->Get_Message(m.m_cursor, g.CurLineType, true, isOn(kDisplayText), hl_jump);
     m.m_text = m.m_prefix + g.CurLineText;
     m.m_prefix.clear();
     m.m_cursor = m.m_mdata->Get_MessageCurrentNum();

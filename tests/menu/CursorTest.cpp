@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "core/GlobalState.h"
+#include "webtext/CMessageData.h"
 
 namespace {
 
@@ -207,6 +208,38 @@ TEST_F(CursorTest, MovesInTheReadingViewStopReadingAsTheUserChose)
         EXPECT_EQ(vm().IsReadable(), !c.stops);
         EXPECT_EQ(vm().IsReading(), !c.stops);
     }
+}
+
+// Paragraphs stand apart with blank lines between them: Up passes them upward as Down does downward,
+// also from the first line of a paragraph, and a move past either end stops on the end line.
+TEST_F(CursorTest, UpAndDownInTheReadingViewPassBlankLinesInTheirDirection)
+{
+    ASSERT_GE(vm().m_mdata->InitInstance(QStringLiteral("見出し"),
+                                         QStringLiteral("<p>一つ目の段落です。</p>\n<p>二つ目の段落です。</p>\n"
+                                                        "<p>三つ目の段落です。</p>\n"),
+                                         QString(), true),
+              0);
+    VoiceMenuProbe::Set_Menu(vm(), 66);
+    qint32 third = 0;
+    for (qint32 i = 1; i <= vm().m_mdata->Get_MessageMaxNum(); ++i) {
+        qint32 idx = i;
+        if (vm().m_mdata->Get_OrgMessage(idx).trimmed() == QStringLiteral("三つ目の段落です。"))
+            third = i;
+    }
+    ASSERT_GT(third, 0);
+    vm().m_mdata->Set_Index(third);
+    VoiceMenuProbe::cursor(vm()) = third;
+
+    const auto move = [&](qint32 delta) { return said([&] { vm().Select_(delta, false, false, false); }); };
+    EXPECT_EQ(move(-1), QStringList{"二つ目の段落です。"});
+    EXPECT_EQ(move(-1), QStringList{"一つ目の段落です。"});
+    EXPECT_EQ(move(-1), QStringList{"見出し"});
+    EXPECT_EQ(move(-1), QStringList{"見出し"});
+    EXPECT_EQ(vm().Get_Index(), 1);
+    EXPECT_EQ(move(1), QStringList{"一つ目の段落です。"});
+    EXPECT_EQ(move(1), QStringList{"二つ目の段落です。"});
+    EXPECT_EQ(move(1), QStringList{"三つ目の段落です。"});
+    EXPECT_EQ(vm().Get_Index(), third);
 }
 
 TEST_F(CursorTest, GoFirstAndGoBottomSpeakTheEnds)

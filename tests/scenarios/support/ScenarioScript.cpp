@@ -77,6 +77,8 @@ bool ScenarioScript::parse(const QString &path, QList<Step> &steps)
             step.kind = Step::Type;
         else if (word == QLatin1String("..."))
             step.kind = Step::Wait;
+        else if (word == QLatin1String("press"))
+            step.kind = Step::Press;
         else {
             m_failure = QStringLiteral("%1:%2: not a scenario line: %3").arg(path).arg(i + 1).arg(line);
             return false;
@@ -109,6 +111,7 @@ bool ScenarioScript::act(const Step &step)
     case Step::Type:
         return m_run.typeText(step.argument) || fail(step, QStringLiteral("cannot type"));
     case Step::Key:
+    case Step::Press:
         return m_run.pressKey(step.argument) || fail(step, QStringLiteral("cannot press the key"));
     case Step::Retry:
         for (int tries = 0; tries < kRetries; ++tries) {
@@ -124,6 +127,9 @@ bool ScenarioScript::act(const Step &step)
 
 bool ScenarioScript::waitFor(const Step &step)
 {
+    if (step.kind == Step::Press)
+        return step.expected.isEmpty() ||
+               fail(step, QStringLiteral("a key pressed while speaking expects a \"...\" line"));
     if (step.kind != Step::Wait)
         return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
                fail(step, QStringLiteral("fewer texts were heard than expected"));
@@ -133,7 +139,9 @@ bool ScenarioScript::waitFor(const Step &step)
         const qsizetype found = texts.indexOf(step.argument, m_at);
         if (found >= 0) {
             m_at = found + 1;
-            return true;
+            // The texts expected right after it may still be on their way.
+            return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
+                   fail(step, QStringLiteral("fewer texts were heard than expected"));
         }
         if (deadline.hasExpired() || !m_run.waitForSpoken(int(texts.size() + 1), int(deadline.remainingTime())))
             return fail(step, QStringLiteral("never heard: ") + step.argument);

@@ -18,6 +18,8 @@ class ProgramRun;
 //   retry <keysym>  as key, pressed again until answered: the first key after a dialog that closes
 //                   by itself may still reach the dialog
 //   type <text>     types text, expecting its echoes (if any) from the "=" lines after it
+//   press <keysym>  presses a key while the program is still speaking (a long reading): texts heard
+//                   before or after it are not compared; a "..." line after it waits for the answer
 // Texts before the first key are expected from where the last play ended (the greeting, at first).
 // "${NAME}" in a line is replaced by the value set for NAME before the line is read.
 class ScenarioScript
@@ -40,7 +42,7 @@ private:
         QString text;
     };
     struct Step {
-        enum Kind { Start, Key, Retry, Type, Wait } kind = Start;
+        enum Kind { Start, Key, Retry, Type, Wait, Press } kind = Start;
         QString argument;
         QList<Expected> expected;
         int line = 0;

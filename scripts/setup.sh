@@ -29,6 +29,8 @@ packages=(
     w3m
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
+    # Screen-reader mode hands every text to the clipboard; the scenario reads the X clipboard.
+    xclip
     # nm and readelf: the tests check what the native libraries export.
     binutils
 

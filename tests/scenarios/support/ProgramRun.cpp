@@ -59,6 +59,11 @@ QString ProgramRun::homePath() const
     return m_dir.filePath(QStringLiteral("home"));
 }
 
+QString ProgramRun::xDisplay() const
+{
+    return m_xvfb ? m_xvfb->display() : QString();
+}
+
 bool ProgramRun::writeHomeFile(const QString &name, const QByteArray &bytes) const
 {
     const QString path = QDir(homePath()).filePath(name);
@@ -131,7 +136,7 @@ bool ProgramRun::start()
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_startedAt = nowMicros();
-    m_process.start(program, {});
+    m_process.start(program, m_arguments);
     if (!m_process.waitForStarted(10000)) {
         m_failure = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
@@ -242,8 +247,8 @@ void ProgramRun::readTranscript() const
         const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
         if (fields.size() < 6)
             continue;
-        m_spoken.append(
-            {fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
+        m_spoken.append({fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(),
+                         fields.mid(5).join(QLatin1Char('\t')), fields[3].toInt(), fields[4].toInt()});
     }
 }
 

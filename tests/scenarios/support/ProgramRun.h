@@ -26,6 +26,9 @@ public:
         int engine = 0;
         int pitch = 0;
         QString text;
+        // The voice's speed and volume levels the text was spoken with.
+        int speed = 0;
+        int volume = 0;
     };
 
     explicit ProgramRun(Screen screen);
@@ -45,6 +48,14 @@ public:
     // welcome box come before the greeting. Otherwise a new data folder gets an option.ini that
     // stores engine 1, and the greeting is the first thing said.
     void asNewUser() { m_storedEngine = false; }
+
+    // The command-line arguments of the next start(), none unless set.
+    void setArguments(const QStringList &arguments) { m_arguments = arguments; }
+    // The private X server's display name under Xvfb once started, "" offscreen: for looking at the
+    // window or the clipboard from outside.
+    QString xDisplay() const;
+    // The running program's process id, 0 when it does not run.
+    qint64 processId() const { return m_process.processId(); }
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
@@ -110,4 +121,5 @@ private:
     bool m_recordingVoice = true;
     QString m_powerOffRecord;
     bool m_storedEngine = true;
+    QStringList m_arguments;
 };

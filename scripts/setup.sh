@@ -31,6 +31,8 @@ packages=(
     xvfb xdotool
     # Screen-reader mode hands every text to the clipboard; the scenario reads the X clipboard.
     xclip
+    # setxkbmap: the number pad of the private X server types digits whatever Num Lock says.
+    x11-xkb-utils
     # nm and readelf: the tests check what the native libraries export.
     binutils
 

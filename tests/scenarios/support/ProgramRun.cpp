@@ -37,6 +37,14 @@ QString qtKeyName(const QString &keysym)
         return QStringLiteral("PgDown");
     if (keysym == QLatin1String("Prior"))
         return QStringLiteral("PgUp");
+    // The number pad: Qt marks its keys with the keypad modifier, "Num".
+    static const QHash<QString, QString> pad{{QStringLiteral("Add"), QStringLiteral("+")},
+                                             {QStringLiteral("Subtract"), QStringLiteral("-")},
+                                             {QStringLiteral("Enter"), QStringLiteral("Enter")}};
+    if (keysym.startsWith(QLatin1String("KP_"))) {
+        const QString key = keysym.mid(3);
+        return QStringLiteral("Num+") + pad.value(key, key);
+    }
     static const QHash<QString, QString> punctuation{
         {QStringLiteral("period"), QStringLiteral(".")}, {QStringLiteral("comma"), QStringLiteral(",")},
         {QStringLiteral("slash"), QStringLiteral("/")},  {QStringLiteral("space"), QStringLiteral("Space")},
@@ -154,7 +162,7 @@ bool ProgramRun::start()
         m_keySocket = m_keyServer.nextPendingConnection();
         return m_keySocket != nullptr;
     }
-    return focusXWindow();
+    return focusXWindow() && padTypesDigits();
 }
 
 bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
@@ -174,6 +182,26 @@ bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
     m_errorOutput += QString::fromLocal8Bit(second.readAllStandardError());
     exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     return true;
+}
+
+bool ProgramRun::padTypesDigits()
+{
+    // As on a keyboard with Num Lock on. Otherwise xdotool fakes Num Lock around a keypad digit, and
+    // the key's release comes as the pad's arrow key, which is not the key pressed. Set while the
+    // program is connected: the server forgets it when its last client leaves.
+    QProcess setxkbmap;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    setxkbmap.setProcessEnvironment(env);
+    setxkbmap.start(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("numpad:mac")});
+    if (setxkbmap.waitForFinished(20000) && setxkbmap.exitStatus() == QProcess::NormalExit &&
+        setxkbmap.exitCode() == 0)
+        return true;
+    m_failure = QStringLiteral("setxkbmap could not set the number pad: ") +
+                QString::fromLocal8Bit(setxkbmap.readAllStandardError()) + setxkbmap.errorString();
+    setxkbmap.kill();
+    setxkbmap.waitForFinished(5000);
+    return false;
 }
 
 bool ProgramRun::focusXWindow()

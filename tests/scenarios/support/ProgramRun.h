@@ -99,6 +99,8 @@ public:
 private:
     bool startXvfb(QProcessEnvironment &env);
     bool focusXWindow();
+    // Makes the private X server's number pad type digits whatever the Num Lock state.
+    bool padTypesDigits();
     bool runXdotool(const QStringList &arguments, QString *output = nullptr);
     // Reads the transcript's new complete lines into m_spoken.
     void readTranscript() const;

@@ -1,3 +1,5 @@
+#include "support/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +60,28 @@ TEST(InstallSwitch, ChecksThePluginsOfTheBuiltFolderAndEnds)
     QSettings key(dir.filePath(QStringLiteral("config/tolvane/tolvane.ini")), QSettings::IniFormat);
     EXPECT_EQ(key.value(QStringLiteral("Install/Path")).toString(), QDir::cleanPath(folder));
     EXPECT_FALSE(QFileInfo(transcript).size() > 0) << "the install switch spoke";
+}
+
+// A switch counts only as the whole command line, letter case included: anything else starts the
+// program as usual, which greets with its own voice and ends on Q.
+TEST(InstallSwitch, AnythingButAWholeSwitchStartsAsUsual)
+{
+    const QStringList commandLines[] = {
+        {QStringLiteral("-ins")},
+        {QStringLiteral("-SRM")},
+        {QStringLiteral("-INS"), QStringLiteral("-srm")},
+    };
+    for (const QStringList &arguments : commandLines) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        run.setArguments(arguments);
+        ASSERT_TRUE(run.start()) << run.report().toStdString();
+        ASSERT_TRUE(run.waitForSpoken(1, kRunTimeoutMs)) << run.report().toStdString();
+        EXPECT_TRUE(run.spokenTexts().first().startsWith(QStringLiteral("Tolvaneへようこそ。")));
+        ASSERT_TRUE(run.pressKey(QStringLiteral("q")));
+        ASSERT_TRUE(run.waitForExit(kRunTimeoutMs)) << run.report().toStdString();
+        EXPECT_EQ(run.exitCode(), 0);
+    }
 }
 
 } // namespace

@@ -26,7 +26,7 @@ public:
         int engine = 0;
         int pitch = 0;
         QString text;
-        // The voice's speed and volume levels the text was spoken with.
+        // The speed and volume the engine was given for this text (its own units, not menu levels).
         int speed = 0;
         int volume = 0;
     };
@@ -54,8 +54,6 @@ public:
     // The private X server's display name under Xvfb once started, "" offscreen: for looking at the
     // window or the clipboard from outside.
     QString xDisplay() const;
-    // The running program's process id, 0 when it does not run.
-    qint64 processId() const { return m_process.processId(); }
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;

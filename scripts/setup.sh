@@ -29,6 +29,10 @@ packages=(
     w3m
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
+    # Screen-reader mode hands every text to the clipboard; the scenario reads the X clipboard.
+    xclip
+    # setxkbmap: the number pad of the private X server types digits whatever Num Lock says.
+    x11-xkb-utils
     # nm and readelf: the tests check what the native libraries export.
     binutils
 

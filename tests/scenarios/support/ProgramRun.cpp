@@ -39,6 +39,14 @@ QString qtKeyName(const QString &keysym)
         return QStringLiteral("PgDown");
     if (keysym == QLatin1String("Prior"))
         return QStringLiteral("PgUp");
+    // The number pad: Qt marks its keys with the keypad modifier, "Num".
+    static const QHash<QString, QString> pad{{QStringLiteral("Add"), QStringLiteral("+")},
+                                             {QStringLiteral("Subtract"), QStringLiteral("-")},
+                                             {QStringLiteral("Enter"), QStringLiteral("Enter")}};
+    if (keysym.startsWith(QLatin1String("KP_"))) {
+        const QString key = keysym.mid(3);
+        return QStringLiteral("Num+") + pad.value(key, key);
+    }
     static const QHash<QString, QString> punctuation{
         {QStringLiteral("period"), QStringLiteral(".")}, {QStringLiteral("comma"), QStringLiteral(",")},
         {QStringLiteral("slash"), QStringLiteral("/")},  {QStringLiteral("space"), QStringLiteral("Space")},
@@ -87,6 +95,11 @@ void ProgramRun::keepTrace() const
 QString ProgramRun::homePath() const
 {
     return m_dir.filePath(QStringLiteral("home"));
+}
+
+QString ProgramRun::xDisplay() const
+{
+    return m_xvfb ? m_xvfb->display() : QString();
 }
 
 bool ProgramRun::writeHomeFile(const QString &name, const QByteArray &bytes) const
@@ -162,7 +175,7 @@ bool ProgramRun::start()
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_startedAt = nowMicros();
-    m_process.start(program, {});
+    m_process.start(program, m_arguments);
     if (!m_process.waitForStarted(10000)) {
         m_failure = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
@@ -175,7 +188,7 @@ bool ProgramRun::start()
         m_keySocket = m_keyServer.nextPendingConnection();
         return m_keySocket != nullptr;
     }
-    return focusXWindow();
+    return focusXWindow() && padTypesDigits();
 }
 
 bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
@@ -195,6 +208,26 @@ bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
     m_errorOutput += QString::fromLocal8Bit(second.readAllStandardError());
     exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     return true;
+}
+
+bool ProgramRun::padTypesDigits()
+{
+    // As on a keyboard with Num Lock on. Otherwise xdotool fakes Num Lock around a keypad digit, and
+    // the key's release comes as the pad's arrow key, which is not the key pressed. Set while the
+    // program is connected: the server forgets it when its last client leaves.
+    QProcess setxkbmap;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    setxkbmap.setProcessEnvironment(env);
+    setxkbmap.start(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("numpad:mac")});
+    if (setxkbmap.waitForFinished(20000) && setxkbmap.exitStatus() == QProcess::NormalExit &&
+        setxkbmap.exitCode() == 0)
+        return true;
+    m_failure = QStringLiteral("setxkbmap could not set the number pad: ") +
+                QString::fromLocal8Bit(setxkbmap.readAllStandardError()) + setxkbmap.errorString();
+    setxkbmap.kill();
+    setxkbmap.waitForFinished(5000);
+    return false;
 }
 
 bool ProgramRun::focusXWindow()
@@ -286,8 +319,8 @@ void ProgramRun::readTranscript() const
         const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
         if (fields.size() < 6)
             continue;
-        m_spoken.append(
-            {fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(), fields.mid(5).join(QLatin1Char('\t'))});
+        m_spoken.append({fields[0].toLongLong(), fields[1].toInt(), fields[2].toInt(),
+                         fields.mid(5).join(QLatin1Char('\t')), fields[3].toInt(), fields[4].toInt()});
     }
 }
 

@@ -26,6 +26,9 @@ public:
         int engine = 0;
         int pitch = 0;
         QString text;
+        // The speed and volume the engine was given for this text (its own units, not menu levels).
+        int speed = 0;
+        int volume = 0;
     };
 
     explicit ProgramRun(Screen screen);
@@ -45,6 +48,12 @@ public:
     // welcome box come before the greeting. Otherwise a new data folder gets an option.ini that
     // stores engine 1, and the greeting is the first thing said.
     void asNewUser() { m_storedEngine = false; }
+
+    // The command-line arguments of the next start(), none unless set.
+    void setArguments(const QStringList &arguments) { m_arguments = arguments; }
+    // The private X server's display name under Xvfb once started, "" offscreen: for looking at the
+    // window or the clipboard from outside.
+    QString xDisplay() const;
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
@@ -88,6 +97,8 @@ public:
 private:
     bool startXvfb(QProcessEnvironment &env);
     bool focusXWindow();
+    // Makes the private X server's number pad type digits whatever the Num Lock state.
+    bool padTypesDigits();
     bool runXdotool(const QStringList &arguments, QString *output = nullptr);
     // Copies what the program noted of its run to the folder the reachability check reads.
     void keepTrace() const;
@@ -116,4 +127,5 @@ private:
     bool m_recordingVoice = true;
     QString m_powerOffRecord;
     bool m_storedEngine = true;
+    QStringList m_arguments;
 };

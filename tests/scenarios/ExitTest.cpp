@@ -1,0 +1,87 @@
+#include "core/CSettings.h"
+#include "support/ProgramRun.h"
+#include "support/ScenarioScript.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Screen = ProgramRun::Screen;
+
+constexpr int kStepTimeoutMs = 20000;
+const QByteArray kPowerOff = "/usr/bin/systemctl poweroff --no-ask-password --check-inhibitors=yes\n";
+
+// The ways out of the program beside the plain exit item and the Q key in power-off mode, each a
+// run of its own: what is said last, what the power-off library records in its dry run (it never
+// runs anything under a test), and that the program ends with status 0.
+struct ExitCase {
+    const char *name;
+    // The exit mode stored before the start; the script may change it by voice.
+    const char *mode;
+    const char *script;
+    bool powersOff;
+};
+
+const ExitCase kCases[] = {
+    // Exit mode 2: the exit item asks first; its first item only ends the program.
+    {"ConfirmedExit", "2", "exit_confirmed", false},
+    // Its second item ends the program and powers the computer off.
+    {"ConfirmedExitWithPowerOff", "2", "exit_confirmed_power_off", true},
+    // Power-off chosen by voice in the exit-mode menu, then the Q key.
+    {"PowerOffChosenByVoiceThenQ", "1", "exit_mode_by_voice_then_q", true},
+    // Ctrl+Shift+Q ends at once, without a farewell and without powering off, whatever the mode.
+    {"CtrlShiftQ", "3", "exit_at_once", false},
+};
+
+void PrintTo(const ExitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Exit : public ::testing::TestWithParam<std::tuple<Screen, ExitCase>>
+{
+protected:
+    Exit() : run(std::get<0>(GetParam())) {}
+
+    QByteArray record() const
+    {
+        QFile file(run.powerOffRecord());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ProgramRun run;
+};
+
+TEST_P(Exit, EndsAsChosen)
+{
+    const ExitCase &c = std::get<1>(GetParam());
+    QStringList values = CSettings::defaultLine().split(QLatin1Char(';'));
+    values[4] = QStringLiteral("1"); // an engine stored: no first-run wizard
+    values[9] = QLatin1String(c.mode);
+    ASSERT_TRUE(run.writeHomeFile(CSettings::FileName, (values.join(QLatin1Char(';')) + "\r\n").toUtf8()));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QLatin1String(c.script))) << script.failure().toStdString();
+
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.report().toStdString();
+    // Nothing was said after the last text the script expects.
+    EXPECT_EQ(run.spokenTexts().size(), script.position()) << run.report().toStdString();
+    if (c.powersOff)
+        EXPECT_EQ(record(), kPowerOff);
+    else
+        EXPECT_FALSE(QFileInfo::exists(run.powerOffRecord())) << record().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Exit,
+                         ::testing::Combine(::testing::Values(Screen::Offscreen, Screen::Xvfb),
+                                            ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Screen, ExitCase>> &info) {
+                             return std::string(std::get<0>(info.param) == Screen::Offscreen ? "Offscreen_" : "Xvfb_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace

@@ -350,4 +350,11 @@ void MainForm::Close_Dlg()
     SetEnable_Hook(true);
     m_dlg_open = false;
     m_dlg_return_ticks = kDialogReturnTicks;
+    // The user was in the dialog, so the window takes the front back at once: without a window
+    // manager, or on a slow one, nothing else may give it back before the grace above runs out, and
+    // the coming back would be announced as a return from another program.
+    if (isVisible() && !m_ending) {
+        raise();
+        activateWindow();
+    }
 }

@@ -30,11 +30,7 @@ TEST_P(ArticleNavigation, JumpsFindAndALinkFollowed)
     EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/local.xml", "/local/library.html", "/pages/hours.html"}));
 }
 
-// Offscreen only: on the private X server, which has no window manager, the focus comes back to the
-// main window late after a find dialog that closes at once (the empty entry), and now and then the
-// program takes it for a return from another program and says "戻りました" first. Real keys in the
-// find dialog are walked under X by the hot-key scenario.
-INSTANTIATE_TEST_SUITE_P(Keys, ArticleNavigation, ::testing::Values(Screen::Offscreen),
+INSTANTIATE_TEST_SUITE_P(Keys, ArticleNavigation, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
                          [](const ::testing::TestParamInfo<Screen> &info) {
                              return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
                          });

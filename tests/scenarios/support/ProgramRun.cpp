@@ -37,6 +37,13 @@ QString qtKeyName(const QString &keysym)
         return QStringLiteral("PgDown");
     if (keysym == QLatin1String("Prior"))
         return QStringLiteral("PgUp");
+    // Keypad keys carry Qt's keypad modifier, after any other ("shift+KP_Add" is "shift+Num++").
+    static const QHash<QString, QString> keypad{{QStringLiteral("KP_Add"), QStringLiteral("Num++")},
+                                                {QStringLiteral("KP_Subtract"), QStringLiteral("Num+-")}};
+    for (auto it = keypad.cbegin(); it != keypad.cend(); ++it) {
+        if (keysym.endsWith(it.key()))
+            return keysym.chopped(it.key().size()) + it.value();
+    }
     static const QHash<QString, QString> punctuation{
         {QStringLiteral("period"), QStringLiteral(".")}, {QStringLiteral("comma"), QStringLiteral(",")},
         {QStringLiteral("slash"), QStringLiteral("/")},  {QStringLiteral("space"), QStringLiteral("Space")},
@@ -214,11 +221,16 @@ bool ProgramRun::runXdotool(const QStringList &arguments, QString *output)
 bool ProgramRun::pressKey(const QString &keysym)
 {
     m_lastKeyAt = nowMicros();
+    // Keys named together go out at once, as quickly as a user's double press.
+    const QStringList keys = keysym.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (m_screen == Screen::Xvfb)
-        return runXdotool({QStringLiteral("key"), keysym});
+        return runXdotool(QStringList{QStringLiteral("key")} + keys);
     if (!m_keySocket)
         return false;
-    m_keySocket->write((qtKeyName(keysym) + QLatin1Char('\n')).toUtf8());
+    QByteArray lines;
+    for (const QString &key : keys)
+        lines += (qtKeyName(key) + QLatin1Char('\n')).toUtf8();
+    m_keySocket->write(lines);
     m_keySocket->flush();
     return m_keySocket->waitForBytesWritten(5000) || m_keySocket->bytesToWrite() == 0;
 }

@@ -152,7 +152,13 @@ TEST_P(ListCommands, ListsEditedInPlaceAndASourceBackFromTheTrash)
                                                                                        "RSS,\r\n")));
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ScenarioScript script(run);
-    ASSERT_NO_FATAL_FAILURE(playToTheEnd(script, QStringLiteral("lists_edited")));
+    ASSERT_TRUE(script.play(QStringLiteral("lists_moved"))) << script.failure().toStdString();
+    // The file holds the order heard, without the deleted row.
+    QFile bookmarks(QDir(run.homePath()).filePath(QStringLiteral("bookmark.list")));
+    ASSERT_TRUE(bookmarks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(bookmarks.readAll()),
+              QStringLiteral("RSS,天気,\r\n波止場タイムズ,港湾,\r\n波止場タイムズ,船便,\r\n"));
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(script, QStringLiteral("lists_trashed")));
 
     // The rule file is back whole, and the trash is empty again.
     QFile restored(QDir(run.homePath()).filePath(QStringLiteral("param/ns_quay.param")));

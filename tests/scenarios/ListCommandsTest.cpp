@@ -145,11 +145,11 @@ TEST_P(ListCommands, ListsEditedInPlaceAndASourceBackFromTheTrash)
                                                   "AllCategory=<div class=\"story\">,</div>\r\n");
     ASSERT_TRUE(run.writeHomeFile(QStringLiteral("param/ns_quay.param"), ruleFile));
     ASSERT_TRUE(run.writeHomeFile(QStringLiteral("bookmark.list"), QByteArrayLiteral("RSS,みなと新聞,\r\n"
-                                                                                      "波止場タイムズ,港湾,\r\n"
-                                                                                      "波止場タイムズ,船便,\r\n"
-                                                                                      "RSS,天気,\r\n")));
+                                                                                     "波止場タイムズ,港湾,\r\n"
+                                                                                     "波止場タイムズ,船便,\r\n"
+                                                                                     "RSS,天気,\r\n")));
     ASSERT_TRUE(run.writeHomeFile(QStringLiteral("nbookmark.list"), QByteArrayLiteral("波止場タイムズ,\r\n"
-                                                                                       "RSS,\r\n")));
+                                                                                      "RSS,\r\n")));
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ScenarioScript script(run);
     ASSERT_TRUE(script.play(QStringLiteral("lists_moved"))) << script.failure().toStdString();

@@ -72,10 +72,10 @@ private:
 
 // The list commands in the running program, on one kind of screen: bookmarks, the scrapbook, the
 // trash and the keys that change the lists, walked by the expected transcripts.
-class ListCommands : public ::testing::TestWithParam<Screen>
+class ListsHeard : public ::testing::TestWithParam<Screen>
 {
 protected:
-    ListCommands() : run(GetParam())
+    ListsHeard() : run(GetParam())
     {
         // With its own param/ folder the data folder gets no sample feeds: the feed source holds
         // the harbour site's feed alone.
@@ -97,14 +97,14 @@ protected:
     ProgramRun run;
 };
 
-TEST_P(ListCommands, BookmarksMadeWithADoubleEnterAndFollowed)
+TEST_P(ListsHeard, BookmarksMadeWithADoubleEnterAndFollowed)
 {
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ScenarioScript script(run);
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(script, QStringLiteral("lists_bookmarks")));
 }
 
-TEST_P(ListCommands, AScrapReadAfterARestart)
+TEST_P(ListsHeard, AScrapReadAfterARestart)
 {
     OpenerStandIn opener;
     ASSERT_TRUE(run.start()) << run.report().toStdString();
@@ -122,7 +122,7 @@ TEST_P(ListCommands, AScrapReadAfterARestart)
     EXPECT_EQ(site.requestCount(), requests);
 }
 
-TEST_P(ListCommands, ListsEditedInPlaceAndASourceBackFromTheTrash)
+TEST_P(ListsHeard, ListsEditedInPlaceAndASourceBackFromTheTrash)
 {
     const QByteArray ruleFile = QByteArrayLiteral("[NewsSource]\r\n"
                                                   "SourceName=波止場タイムズ\r\n"
@@ -169,7 +169,7 @@ TEST_P(ListCommands, ListsEditedInPlaceAndASourceBackFromTheTrash)
                     .isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ListCommands, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
+INSTANTIATE_TEST_SUITE_P(Keys, ListsHeard, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
                          [](const ::testing::TestParamInfo<Screen> &info) {
                              return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
                          });

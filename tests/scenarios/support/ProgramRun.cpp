@@ -39,13 +39,15 @@ QString qtKeyName(const QString &keysym)
         return QStringLiteral("PgDown");
     if (keysym == QLatin1String("Prior"))
         return QStringLiteral("PgUp");
-    // The number pad: Qt marks its keys with the keypad modifier, "Num".
+    // The number pad: Qt marks its keys with the keypad modifier, "Num", after any other
+    // ("shift+KP_Add" is "shift+Num++").
     static const QHash<QString, QString> pad{{QStringLiteral("Add"), QStringLiteral("+")},
                                              {QStringLiteral("Subtract"), QStringLiteral("-")},
                                              {QStringLiteral("Enter"), QStringLiteral("Enter")}};
-    if (keysym.startsWith(QLatin1String("KP_"))) {
-        const QString key = keysym.mid(3);
-        return QStringLiteral("Num+") + pad.value(key, key);
+    const qsizetype at = keysym.indexOf(QLatin1String("KP_"));
+    if (at >= 0) {
+        const QString key = keysym.mid(at + 3);
+        return keysym.left(at) + QStringLiteral("Num+") + pad.value(key, key);
     }
     static const QHash<QString, QString> punctuation{
         {QStringLiteral("period"), QStringLiteral(".")}, {QStringLiteral("comma"), QStringLiteral(",")},
@@ -273,11 +275,16 @@ bool ProgramRun::runXdotool(const QStringList &arguments, QString *output)
 bool ProgramRun::pressKey(const QString &keysym)
 {
     m_lastKeyAt = nowMicros();
+    // Keys named together go out at once, as quickly as a user's double press.
+    const QStringList keys = keysym.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (m_screen == Screen::Xvfb)
-        return runXdotool({QStringLiteral("key"), keysym});
+        return runXdotool(QStringList{QStringLiteral("key")} + keys);
     if (!m_keySocket)
         return false;
-    m_keySocket->write((qtKeyName(keysym) + QLatin1Char('\n')).toUtf8());
+    QByteArray lines;
+    for (const QString &key : keys)
+        lines += (qtKeyName(key) + QLatin1Char('\n')).toUtf8();
+    m_keySocket->write(lines);
     m_keySocket->flush();
     return m_keySocket->waitForBytesWritten(5000) || m_keySocket->bytesToWrite() == 0;
 }

@@ -46,6 +46,9 @@ public:
     // stores engine 1, and the greeting is the first thing said.
     void asNewUser() { m_storedEngine = false; }
 
+    // An environment variable for the program, set before start() (e.g. the maker's site under test).
+    void setEnvironment(const QString &name, const QString &value) { m_extraEnv.insert(name, value); }
+
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
     bool writeHomeFile(const QString &name, const QByteArray &bytes) const;
@@ -110,4 +113,5 @@ private:
     bool m_recordingVoice = true;
     QString m_powerOffRecord;
     bool m_storedEngine = true;
+    QProcessEnvironment m_extraEnv;
 };

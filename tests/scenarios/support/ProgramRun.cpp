@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
@@ -36,7 +37,11 @@ QString qtKeyName(const QString &keysym)
         return QStringLiteral("PgDown");
     if (keysym == QLatin1String("Prior"))
         return QStringLiteral("PgUp");
-    return keysym;
+    static const QHash<QString, QString> punctuation{
+        {QStringLiteral("period"), QStringLiteral(".")}, {QStringLiteral("comma"), QStringLiteral(",")},
+        {QStringLiteral("slash"), QStringLiteral("/")},  {QStringLiteral("space"), QStringLiteral("Space")},
+        {QStringLiteral("plus"), QStringLiteral("+")},   {QStringLiteral("minus"), QStringLiteral("-")}};
+    return punctuation.value(keysym, keysym);
 }
 
 } // namespace
@@ -219,6 +224,19 @@ bool ProgramRun::pressKey(const QString &keysym)
     m_keySocket->write((qtKeyName(keysym) + QLatin1Char('\n')).toUtf8());
     m_keySocket->flush();
     return m_keySocket->waitForBytesWritten(5000) || m_keySocket->bytesToWrite() == 0;
+}
+
+bool ProgramRun::typeText(const QString &text)
+{
+    m_lastKeyAt = nowMicros();
+    if (m_screen == Screen::Xvfb)
+        return runXdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("--"), text});
+    for (const QChar c : text) {
+        if (!pressKey(c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c)))
+            return false;
+    }
+    return true;
 }
 
 QList<ProgramRun::Spoken> ProgramRun::spoken() const

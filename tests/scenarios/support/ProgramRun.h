@@ -66,6 +66,9 @@ public:
 
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     bool pressKey(const QString &keysym);
+    // Types text as a user would: xdotool's typing under Xvfb, one key per character through the feed
+    // offscreen (ASCII only there).
+    bool typeText(const QString &text);
     // Wall-clock time just before the last key was sent.
     qint64 lastKeyAt() const { return m_lastKeyAt; }
 

@@ -62,8 +62,8 @@ void RuleFileSites::serve(const QByteArray &path, Answer answer, const QString &
     switch (answer) {
     case Answer::Pages:
         m_server.on(path, HttpScript()
-                              .header("Content-Type", path.endsWith(".txt") ? "text/plain; charset=UTF-8"
-                                                                            : "text/html; charset=UTF-8")
+                              .header("Content-Type",
+                                      path.endsWith(".txt") ? "text/plain; charset=UTF-8" : "text/html; charset=UTF-8")
                               .body(html.toUtf8()));
         break;
     case Answer::NotFound:

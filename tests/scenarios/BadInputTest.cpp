@@ -27,10 +27,10 @@ QByteArray readHomeFile(const ProgramRun &run, const QString &name)
 
 // A user's data folder gone bad, and sites that answer badly: the program starts, greets, says what
 // failed wherever the user goes, ends normally, and every file the user had is still there, whole.
-class BadInput : public ::testing::TestWithParam<Screen>
+class BadInput : public ::testing::Test
 {
 protected:
-    BadInput() : run(GetParam()) {}
+    explicit BadInput(Screen screen) : run(screen) {}
 
     // Writes `bytes` as the data folder's file `name` and remembers it, to be found unchanged later.
     void keep(const QString &name, const QByteArray &bytes)
@@ -61,7 +61,22 @@ protected:
     QList<QPair<QString, QByteArray>> kept;
 };
 
-TEST_P(BadInput, ADataFolderOfRandomBytes)
+// Offscreen only: under Xvfb there is no window manager to give the focus back to the main window
+// when the wizard and the welcome box close, so when its return is announced depends on the load of
+// the machine (the first-start scenario runs offscreen for the same reason).
+class RandomDataFolder : public BadInput
+{
+protected:
+    RandomDataFolder() : BadInput(Screen::Offscreen) {}
+};
+
+class BadSites : public BadInput, public ::testing::WithParamInterface<Screen>
+{
+protected:
+    BadSites() : BadInput(GetParam()) {}
+};
+
+TEST_F(RandomDataFolder, StartsGreetsSaysWhatFailedAndKeepsEveryFile)
 {
     std::mt19937 rng(20241);
     const auto randomBytes = [&rng] {
@@ -92,7 +107,7 @@ TEST_P(BadInput, ADataFolderOfRandomBytes)
     EXPECT_TRUE(QString::fromUtf8(readHomeFile(run, kReadMarks)).startsWith(QStringLiteral("県内で桜が満開に")));
 }
 
-TEST_P(BadInput, SitesThatStallAnswerNotFoundOrSendRandomBytes)
+TEST_P(BadSites, StallNotFoundAndRandomBytesAreSaidAsFailures)
 {
     RuleFileSites sites({Answer::Stall, Answer::Garbage, Answer::NotFound, Answer::Garbage});
     for (const auto &[name, bytes] : sites.ruleFiles())
@@ -116,7 +131,7 @@ TEST_P(BadInput, SitesThatStallAnswerNotFoundOrSendRandomBytes)
     expectKeptUnchanged({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BadInput, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
+INSTANTIATE_TEST_SUITE_P(Keys, BadSites, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
                          [](const ::testing::TestParamInfo<Screen> &info) {
                              return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
                          });

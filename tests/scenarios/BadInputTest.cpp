@@ -122,8 +122,8 @@ TEST_P(BadSites, StallNotFoundAndRandomBytesAreSaidAsFailures)
     ScenarioScript script(run);
     ASSERT_TRUE(script.play(QStringLiteral("bad_sites_stall"))) << script.failure().toStdString();
     // Esc stops a download that runs; pressed before the list page was asked for, it would stop nothing.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sites.requestedPaths().contains(QStringLiteral("/tarn/list.html")); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sites.requestedPaths().contains(QStringLiteral("/tarn/national/index.html")); }, kTimeoutMs))
         << run.report().toStdString();
     ASSERT_TRUE(script.play(QStringLiteral("bad_sites"))) << script.failure().toStdString();
     ASSERT_NO_FATAL_FAILURE(endsNormally());

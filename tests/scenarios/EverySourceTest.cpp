@@ -40,9 +40,9 @@ TEST_P(EverySource, AnArticleFromEachKindOfSource)
     // article page for the inline articles, and only the notice files of the categories opened (a
     // list found empty is made once more, forced, before it is shown empty).
     EXPECT_EQ(sites.requestedPaths(),
-              (QStringList{"/tolvane/update.txt", "/tarn/list.html", "/tarn/river.html", "/tarn2/genres.html",
-                           "/tarn2/autumn.html", "/tarn2/leaves.html", "/tarn3/genres.html", "/tarn3/harbour.html",
-                           "/tolvane/bug.txt", "/tolvane/bug.txt"}));
+              (QStringList{"/tolvane/update.txt", "/tarn/national/index.html", "/tarn/national/river.html",
+                           "/tarn2/categories.html", "/tarn2/autumn.html", "/tarn2/leaves.html", "/tarn3/index.html",
+                           "/tarn3/harbour.html", "/tolvane/bug.txt", "/tolvane/bug.txt"}));
     EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/top.xml", "/news/0401-sakura.html"}));
 }
 

@@ -2,6 +2,8 @@
 
 #include "ProgramRun.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <random>
@@ -29,27 +31,34 @@ QString page(const QString &body)
 
 RuleFileSites::RuleFileSites(const Answers &answers)
 {
+    // Pages shaped as the sample rule files expect them, each with the advertisement and the photo
+    // note the samples' replace rules take out.
     // Headline list and article page.
-    serve("/tarn/list.html", answers.site,
-          page(QStringLiteral("<ul><li><a href=\"river.html\">川の水位が平年並みに</a><i>5/1</i></li></ul>")));
-    serve("/tarn/river.html", answers.site,
-          page(QStringLiteral("<h1>川の水位が平年並みに</h1><div id=\"body\"><p>川の水位は平年並みに戻りました。</p>"
-                              "<p>河原では釣り人の姿が見られます。</p></div>")));
+    serve("/tarn/national/index.html", answers.site,
+          page(QStringLiteral("<ul><li><a href=\"national/river.html\">川の水位が平年並みに</a> "
+                              "<span class=\"date\">5月1日</span></li></ul>")));
+    serve("/tarn/national/river.html", answers.site,
+          page(QStringLiteral(
+              "<h1>川の水位が平年並みに</h1><div class=\"article-body\"><p>川の水位は平年並みに戻りました。"
+              "</p><span class=\"ad\">広告です</span>\n<p>河原では釣り人の姿が見られます。（写真）</p>"
+              "</div>")));
     // Category list, headline list, article page.
-    serve("/tarn2/genres.html", answers.categoryList,
-          page(QStringLiteral("<a class=\"c\" href=\"autumn.html\">季節</a>")));
+    serve("/tarn2/categories.html", answers.categoryList,
+          page(QStringLiteral("<ul><li class=\"genre\"><a href=\"autumn.html\">季節</a></li></ul>")));
     serve("/tarn2/autumn.html", answers.categoryList,
-          page(QStringLiteral("<a class=\"h\" href=\"leaves.html\">山の紅葉が見頃</a>")));
+          page(QStringLiteral("<a class=\"headline\" href=\"leaves.html\">山の紅葉が見頃</a> "
+                              "<span class=\"date\">10月20日</span>")));
     serve("/tarn2/leaves.html", answers.categoryList,
-          page(QStringLiteral("<div id=\"body\"><p>山の紅葉が見頃を迎えました。</p>"
-                              "<p>週末は登山道が混み合う見込みです。</p></div>")));
+          page(QStringLiteral("<div class=\"article-body\"><p>山の紅葉が見頃を迎えました。（写真）</p>\n"
+                              "<span class=\"ad\">広告です</span><p>週末は登山道が混み合う見込みです。</p></div>")));
     // Category list and a page holding its articles whole.
-    serve("/tarn3/genres.html", answers.inlineArticle,
-          page(QStringLiteral("<a class=\"c\" href=\"harbour.html\">港</a>")));
+    serve("/tarn3/index.html", answers.inlineArticle,
+          page(QStringLiteral("<ul><li class=\"genre\"><a href=\"harbour.html\">港</a></li></ul>")));
     serve("/tarn3/harbour.html", answers.inlineArticle,
-          page(QStringLiteral("<main><h2>大きな客船が入港</h2><p>港に大きな客船が入りました。&lt;br&gt;"
-                              "見物の人で岸壁がにぎわいました。</p><hr><h2>朝市の再開</h2>"
-                              "<p>朝市が三年ぶりに再開しました。</p></main>")));
+          page(QStringLiteral("<div class=\"articles\"><h2>大きな客船が入港</h2>\n<div class=\"text\">"
+                              "港に大きな客船が入りました。<br>見物の人で岸壁がにぎわいました。</div>\n"
+                              "<hr class=\"separator\"><h2>朝市の再開</h2>\n<div class=\"text\">"
+                              "朝市が三年ぶりに再開しました。（写真）</div></div>")));
     // One notice file; the announcements' other categories have none.
     serve("/tolvane/update.txt", answers.notices,
           QStringLiteral("●版1.01を公開しました\r\n\r\n音声の切り替えが速くなりました。\r\n"));
@@ -82,27 +91,34 @@ void RuleFileSites::serve(const QByteArray &path, Answer answer, const QString &
 
 QList<QPair<QString, QByteArray>> RuleFileSites::ruleFiles() const
 {
-    const QString base = m_server.url(QStringLiteral("/"));
-    const QString site =
-        QStringLiteral("[NewsSource]\nSourceName=%1\nBaseURL=%2tarn/\n[Category]\nCategory1=地域,list.html\n"
-                       "[NewsURL_RegExp]\nCategory1=<a href=\"([^\"]*)\">([^<]*)</a><i>([^<]*)</i>\n"
-                       "[NewsURL]\nCategory1=$1\n[NewsTitle]\nCategory1=$2\n[NewsDate]\nCategory1=$3\n"
-                       "[NewsBodyStartEnd]\nCategory1=<div id=\"body\">,</div>\n")
-            .arg(siteName(), base);
-    const QString genres = QStringLiteral("RegExp=<a class=\"c\" href=\"([^\"]*)\">([^<]*)</a>\nURL=$1\nName=$2\n");
-    const QString categoryList =
-        QStringLiteral("[NewsSource]\nSourceName=%1\n[Category]\nListURL=%2tarn2/genres.html\n%3"
-                       "[News]\nRegExp=<a class=\"h\" href=\"([^\"]*)\">([^<]*)</a>\nURL=$1\nTitle=$2\n"
-                       "[Body]\nStartEnd=<div id=\"body\">,</div>\n")
-            .arg(categoryListName(), base, genres);
-    const QString inlineArticle =
-        QStringLiteral("[NewsSource]\nSourceName=%1\n[Category]\nListURL=%2tarn3/genres.html\n%3"
-                       "[NewsPart]\nStartEnd=<main>,</main>\nDelimiter=<hr>\n[News]\n"
-                       "RegExp=<h2>([^<]*)</h2><p>([^<]*)</p>\nTitle=$1\nBody=$2\n[Replace]\n/&lt;br&gt;/\\n/\n")
-            .arg(inlineArticleName(), base, genres);
-    return {{QStringLiteral("param/ns_kawabe.param"), site.toUtf8()},
-            {QStringLiteral("param/ns_yamazato.param2"), categoryList.toUtf8()},
-            {QStringLiteral("param/ns_minato.param3"), inlineArticle.toUtf8()}};
+    // The sample rule files as shipped, with only the site's address changed, as a user would copy
+    // and edit them; the source names are the scenario's own, so each source is told apart.
+    struct Sample {
+        const char *file;
+        const char *target;
+        QString name;
+        const char *address;
+        const char *loopback;
+    };
+    const Sample samples[] = {
+        {"sample_site.param", "param/ns_kawabe.param", siteName(), "https://news.example.jp/", "tarn/"},
+        {"sample_category_list.param2", "param/ns_yamazato.param2", categoryListName(),
+         "https://news.example.jp/categories.html", "tarn2/categories.html"},
+        {"sample_inline_article.param3", "param/ns_minato.param3", inlineArticleName(),
+         "https://town.example.jp/index.html", "tarn3/index.html"},
+    };
+    QList<QPair<QString, QByteArray>> files;
+    for (const Sample &s : samples) {
+        QFile file(QStringLiteral(TOLVANE_DATA "/") + QString::fromUtf8(s.file));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString text = QString::fromUtf8(file.readAll());
+        text.replace(QString::fromUtf8(s.address), m_server.url(QStringLiteral("/")) + QString::fromUtf8(s.loopback));
+        text.replace(QRegularExpression(QStringLiteral("^SourceName=.*$"), QRegularExpression::MultilineOption),
+                     QStringLiteral("SourceName=") + s.name);
+        files.append({QString::fromUtf8(s.target), text.toUtf8()});
+    }
+    return files;
 }
 
 bool RuleFileSites::install(ProgramRun &run) const

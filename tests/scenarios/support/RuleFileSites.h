@@ -11,7 +11,8 @@ class ProgramRun;
 // The sites behind every kind of source besides the feed, on one loopback server: a site read by a
 // rule file for each of the three rule-file plug-ins (headline list and article pages; category
 // list, headline list and article pages; category list and pages holding whole articles) and the
-// maker's notice files read by the announcements source. Each story has sentences of its own, so a
+// maker's notice files read by the announcements source. The sites are read with the program's
+// sample rule files, so the samples a user starts from are known to work. Each story has sentences of its own, so a
 // transcript shows which source an article came from.
 class RuleFileSites
 {
@@ -34,7 +35,8 @@ public:
     static QString categoryListName() { return QStringLiteral("山里新聞"); }
     static QString inlineArticleName() { return QStringLiteral("港町新聞"); }
 
-    // The three rule files ("param/ns_<module>.<ext>" in the data folder) and their contents.
+    // The three rule files ("param/ns_<module>.<ext>" in the data folder) and their contents: the
+    // program's sample rule files pointed at this server.
     QList<QPair<QString, QByteArray>> ruleFiles() const;
     // Writes the rule files into the run's data folder and points the maker's site at this server.
     bool install(ProgramRun &run) const;

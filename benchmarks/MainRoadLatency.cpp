@@ -5,10 +5,14 @@
 // and with the program's own default voice on a private PulseAudio null sink, whose monitor is
 // recorded:
 //  - start to the greeting heard: from starting the program to the greeting's first sound.
+// The start and key figures are taken twice: with the one feed of the main road, and with a data
+// folder holding every kind of source (the feed, a rule file for each of the three rule-file
+// plug-ins and the announcements, whose notice is fetched at start).
 // Usage: bench_main_road [runs] [keys per run] [runs with the default voice]
 
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
+#include "support/RuleFileSites.h"
 #include "support/speech/PrivatePulse.h"
 #include "support/speech/SinkRecording.h"
 
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -74,40 +79,58 @@ bool pressAndWait(ProgramRun &run, const QString &key, int texts)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// Starts the program `runs` times on a data folder made by `prepare`, and measures start to
+// greeting and a key in the news-source list to its readout; false when a run went wrong.
+bool measureRoad(const char *name, int runs, int keys, const std::function<bool(ProgramRun &)> &prepare)
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const int keys = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
-
     std::vector<double> startMs;
     std::vector<double> keyMs;
-    NewsSite site;
     for (int r = 0; r < runs; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
-        if (!run.start() || !run.waitForSpoken(1, kTimeoutMs)) {
-            std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
-            return 1;
+        if (!prepare(run) || !run.start() || !run.waitForSpoken(1, kTimeoutMs)) {
+            std::fprintf(stderr, "%s, run %d: %s\n", name, r + 1, qPrintable(run.report()));
+            return false;
         }
         startMs.push_back(double(run.spoken().first().micros - run.startedAt()) / 1000.0);
 
         // Into the news-source list (the main menu's first item), then Home again and again: each
         // press has the first source read out.
         if (!pressAndWait(run, QStringLiteral("Down"), 1) || !pressAndWait(run, QStringLiteral("Return"), 1)) {
-            std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
-            return 1;
+            std::fprintf(stderr, "%s, run %d: %s\n", name, r + 1, qPrintable(run.report()));
+            return false;
         }
         for (int k = 0; k < keys; ++k) {
             if (!pressAndWait(run, QStringLiteral("Home"), 1)) {
-                std::fprintf(stderr, "run %d: %s\n", r + 1, qPrintable(run.report()));
-                return 1;
+                std::fprintf(stderr, "%s, run %d: %s\n", name, r + 1, qPrintable(run.report()));
+                return false;
             }
             keyMs.push_back(double(run.spoken().last().micros - run.lastKeyAt()) / 1000.0);
         }
     }
+    std::printf("%s\n", name);
     report("start to greeting", startMs, 1000);
     report("key to readout (sources)", keyMs, 20);
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int keys = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+
+    NewsSite site;
+    const bool feedOnly = measureRoad("one feed", runs, keys, [&](ProgramRun &run) {
+        return run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+    });
+    if (!feedOnly)
+        return 1;
+    RuleFileSites sites;
+    const bool everyKind = measureRoad("every kind of source", runs, keys, [&](ProgramRun &run) {
+        return run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile()) && sites.install(run);
+    });
+    if (!everyKind)
+        return 1;
 
     const int heardRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 5;
     if (heardRuns > 0) {

@@ -179,10 +179,11 @@ void InitialWizard::Show_Page(qint16 p)
         ProgressBar_Level->show();
         Label_Msg->hide();
         Command1[Next]->setText(caption(kButtonCaptions + Next));
-        const int setting = p == 1 ? 1 : 2;
-        const QString level = CSettings::instance().Get_(setting);
-        Label_Level->setText(caption(p == 1 ? kVolumePrefix : kSpeedPrefix) + level);
-        ProgressBar_Level->setValue(std::clamp(level.toInt(), 0, kHighest));
+        // The level the arrows will step from: an option.ini spoilt by hand or by a broken disk must
+        // not have its bytes read out as the current value.
+        const qint16 level = storedLevel(p == 1 ? 1 : 2);
+        Label_Level->setText(caption(p == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level));
+        ProgressBar_Level->setValue(level);
         value = caption(kValueBefore) + Label_Level->text() + caption(kValueAfter);
     } else {
         Command1[Back]->setEnabled(true);
@@ -204,11 +205,21 @@ void InitialWizard::Show_Page(qint16 p)
     speakNow(text + value);
 }
 
+qint16 InitialWizard::storedLevel(int index)
+{
+    // A stored level outside 1 to 10 (a hand-edited option.ini) is taken at the nearest limit; one
+    // that is no number at all as the built-in level.
+    bool number = false;
+    int level = CSettings::instance().Get_(index).trimmed().toInt(&number);
+    if (!number)
+        level = CSettings::defaultValue(index).toInt();
+    return qint16(std::clamp(level, kLowest, kHighest));
+}
+
 void InitialWizard::Step_Level(int index, int step)
 {
     CSettings &settings = CSettings::instance();
-    // A stored level outside 1 to 10 (a hand-edited option.ini) is taken at the nearest limit.
-    qint16 level = qint16(std::clamp(settings.Get_(index).trimmed().toInt(), kLowest, kHighest));
+    qint16 level = storedLevel(index);
     if (step > 0 && level < kHighest)
         ++level;
     else if (step < 0 && level > kLowest)

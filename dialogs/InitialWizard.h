@@ -49,6 +49,8 @@ private:
     void Show_Page(qint16 p);
     // Steps setting `index` (1 volume, 2 speed) by `step` within 1 to 10: heard, applied and saved.
     void Step_Level(int index, int step);
+    // Setting `index` (1 volume, 2 speed) as a level the wizard can show and step from.
+    static qint16 storedLevel(int index);
     void Step_VolumeLevel(int step) { Step_Level(1, step); }
     void Step_SpeedLevel(int step) { Step_Level(2, step); }
     void Show_DisplayLevel(bool silent);

@@ -30,6 +30,19 @@ bool isReservedHost(const QString &host)
     return false;
 }
 
+// A run of the whole program under test may point the site at its own loopback server; nothing else
+// can move it, so no setting or file of a user's redirects where the notices come from.
+QString siteUnderTest()
+{
+    if (qEnvironmentVariableIsEmpty("TOLVANE_UNDER_TEST"))
+        return QString();
+    const QString address = qEnvironmentVariable("TOLVANE_MAKER_SITE_UNDER_TEST").trimmed();
+    const QString host = QUrl(address).host();
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+                          host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return loopback ? address : QString();
+}
+
 } // namespace
 
 QString MakerSite::normalized(const QString &address)
@@ -49,7 +62,10 @@ QString MakerSite::normalized(const QString &address)
 
 QString MakerSite::baseAddress()
 {
-    return normalized(overridden() ? *overridden() : QStringLiteral(TOLVANE_MAKER_SITE));
+    if (overridden())
+        return normalized(*overridden());
+    const QString underTest = siteUnderTest();
+    return normalized(underTest.isEmpty() ? QStringLiteral(TOLVANE_MAKER_SITE) : underTest);
 }
 
 QString MakerSite::homePage()

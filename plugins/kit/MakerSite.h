@@ -17,7 +17,9 @@ public:
     // `path` (relative, such as "tolvane/update.txt") below the base address; "" without a site.
     static QString address(const QString &path);
 
-    // Tests point the site at a loopback server; reset goes back to the built-in one.
+    // Tests point the site at a loopback server; reset goes back to the built-in one. A process
+    // marked as under test (TOLVANE_UNDER_TEST) also takes a loopback address from
+    // TOLVANE_MAKER_SITE_UNDER_TEST, so a run of the whole program can reach its own notice files.
     static void setBaseAddress(const QString &address);
     static void resetBaseAddress();
 

@@ -171,6 +171,44 @@ TEST_F(Wizard, VolumeAndSpeedAreHeardAppliedAndSavedAtEachArrow)
     EXPECT_EQ(setting(2), "2");
 }
 
+// A spoilt option.ini: the pages say a level the arrows can step from, never the stored bytes.
+TEST_F(Wizard, StoredLevelsThatAreNoLevelAreShownAsTheLevelTheArrowsStepFrom)
+{
+    struct Case {
+        const char *volume;
+        const char *speed;
+        const char *shownVolume;
+        const char *shownSpeed;
+        const char *afterUp;
+    };
+    const Case cases[] = {
+        {"K.e?(\xe9\x81\x9c@", "", "10", "5", "10"},
+        {"99", "-3", "10", "1", "10"},
+        {" 4 ", "x7", "4", "5", "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.volume);
+        setting(1, QString::fromUtf8(c.volume));
+        setting(2, QString::fromUtf8(c.speed));
+        script.then([&](QDialog &dialog) {
+            InitialWizard &w = wizard(dialog);
+            heard();
+            key(dialog, Qt::Key_Return);
+            EXPECT_EQ(heard(), QStringList{pageText(1, shown(caption(29) + c.shownVolume))});
+            EXPECT_EQ(w.ProgressBar_Level->value(), QByteArray(c.shownVolume).toInt());
+            key(dialog, Qt::Key_Return);
+            EXPECT_EQ(heard(), QStringList{pageText(2, shown(caption(30) + c.shownSpeed))});
+            key(dialog, Qt::Key_Up);
+            EXPECT_EQ(heard(), QStringList{caption(30) + QString::number(QByteArray(c.shownSpeed).toInt() + 1)});
+            accessKey(dialog, InitialWizard::Back);
+            key(dialog, Qt::Key_Up);
+            EXPECT_EQ(heard().value(1), caption(29) + c.afterUp);
+            accessKey(dialog, InitialWizard::Cancel);
+        });
+        dialogs->InitialWizard();
+    }
+}
+
 TEST_F(Wizard, DisplayLevelWrapsBothWaysAndArrowsOnTheWelcomePageAreTheButtons)
 {
     script.then([&](QDialog &dialog) {

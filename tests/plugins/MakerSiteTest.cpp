@@ -40,4 +40,40 @@ TEST(MakerSite, BaseAddressesThatCountAndThoseThatDoNot)
     MakerSite::resetBaseAddress();
 }
 
+// A whole-program run under test reaches its loopback site through the environment; any other
+// host there, or the same setting outside a test, leaves the built-in site in force.
+TEST(MakerSite, OnlyALoopbackSiteUnderTestReplacesTheBuiltInOne)
+{
+    MakerSite::resetBaseAddress();
+    const QString builtIn = MakerSite::baseAddress();
+    struct Case {
+        bool underTest;
+        const char *address;
+        const char *base; // nullptr: the built-in one
+    };
+    const Case cases[] = {
+        {true, "http://127.0.0.1:8080", "http://127.0.0.1:8080/"},
+        {true, "http://localhost:8080/notices/", "http://localhost:8080/notices/"},
+        {true, "http://www.tolvane.jp/", nullptr},
+        {true, "http://127.0.0.1.evil.jp/", nullptr},
+        {true, "", nullptr},
+        {false, "http://127.0.0.1:8080/", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        if (c.underTest)
+            qputenv("TOLVANE_UNDER_TEST", "1");
+        else
+            qunsetenv("TOLVANE_UNDER_TEST");
+        qputenv("TOLVANE_MAKER_SITE_UNDER_TEST", c.address);
+        EXPECT_EQ(MakerSite::baseAddress(), c.base ? QString::fromUtf8(c.base) : builtIn);
+        // What a test sets in the process itself still wins.
+        MakerSite::setBaseAddress(QString());
+        EXPECT_EQ(MakerSite::baseAddress(), QString());
+        MakerSite::resetBaseAddress();
+    }
+    qputenv("TOLVANE_UNDER_TEST", "1");
+    qunsetenv("TOLVANE_MAKER_SITE_UNDER_TEST");
+}
+
 } // namespace

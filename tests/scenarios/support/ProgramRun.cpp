@@ -144,6 +144,9 @@ bool ProgramRun::start()
         env.insert(QStringLiteral("TOLVANE_SPEECH_TRANSCRIPT_TIMES"), QStringLiteral("1"));
     }
 
+    for (const QString &name : m_extraEnv.keys())
+        env.insert(name, m_extraEnv.value(name));
+
     // The rest of the settings are completed from the defaults by the program.
     if (m_storedEngine && !QFileInfo::exists(QDir(homePath()).filePath(QStringLiteral("option.ini"))) &&
         !writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;5;5;1"))) {

@@ -54,6 +54,8 @@ public:
     // The private X server's display name under Xvfb once started, "" offscreen: for looking at the
     // window or the clipboard from outside.
     QString xDisplay() const;
+    // An environment variable for the program, set before start() (e.g. the maker's site under test).
+    void setEnvironment(const QString &name, const QString &value) { m_extraEnv.insert(name, value); }
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
@@ -129,4 +131,5 @@ private:
     QString m_powerOffRecord;
     bool m_storedEngine = true;
     QStringList m_arguments;
+    QProcessEnvironment m_extraEnv;
 };

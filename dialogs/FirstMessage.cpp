@@ -1,7 +1,7 @@
 #include "dialogs/FirstMessage.h"
 
-#include "core/RunTrace.h"
 #include "core/CStringTable.h"
+#include "core/RunTrace.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "dialogs/TalkingDialog.h"
 
-#include "core/RunTrace.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/KeyboardHookEvent.h"
+#include "core/RunTrace.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
 #include "dialogs/DialogSeams.h"

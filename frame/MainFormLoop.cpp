@@ -1,11 +1,11 @@
 // The main loop, the timers, the speech engine's events and the dialog brackets of the main window.
 #include "frame/MainForm.h"
 
-#include "core/RunTrace.h"
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
+#include "core/RunTrace.h"
 #include "dialogs/IAppColor.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"

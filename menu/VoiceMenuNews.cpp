@@ -1,8 +1,8 @@
 #include "menu/VoiceMenu.h"
 
-#include "core/RunTrace.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/RunTrace.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
@@ -11,6 +11,8 @@
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
+
+#include <QFileInfo>
 
 // The road to an article: news sources, their categories, a category's headlines with their unread
 // marks, and the two bookmark lists that lead straight onto the road.
@@ -129,7 +131,8 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         return EntryEnd::Common;
     }
     m.Set_Menu(ReadingView);
-    RunTrace::note("article", m.m_news_s->Get_ModuleName(m.m_source));
+    // The file the source was made from tells its kind: a plug-in, or a rule file by its extension.
+    RunTrace::note("article", QFileInfo(m.m_news_s->Get_ModulePath(m.m_source)).fileName());
     m.m_readable = true;
     if (built == 1)
         m.m_prefix += kTooLong;

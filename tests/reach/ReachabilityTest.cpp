@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -184,14 +185,27 @@ TEST_F(Reachability, EveryDialogIsOpened)
     EXPECT_TRUE(missed.isEmpty()) << "dialogs no scenario opened: " << missed.join(QStringLiteral(", ")).toStdString();
 }
 
-// An article read from every kind of source: the feeds, the three rule-file scrapers and the
-// announcements.
+// An article read from every kind of source: the feeds, the three kinds of rule-file site (each by its
+// rule file's extension) and the announcements.
 TEST_F(Reachability, AnArticleIsReadFromEveryKindOfSource)
 {
+    const struct {
+        const char *kind;
+        const char *pattern;
+    } kinds[] = {
+        {"feed", R"(article ns_tarn4\.so)"},
+        {"site rule file (.param)", R"(article .+\.param)"},
+        {"category-list rule file (.param2)", R"(article .+\.param2)"},
+        {"inline-article rule file (.param3)", R"(article .+\.param3)"},
+        {"announcements", R"(article ns_wick\.so)"},
+    };
     QStringList missed;
-    for (const char *source : {"tarn4", "tarn", "tarn2", "tarn3", "wick"}) {
-        if (!s_reached.has(QStringLiteral("article ") + QLatin1String(source)))
-            missed << QLatin1String(source);
+    for (const auto &k : kinds) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromUtf8(k.pattern)));
+        const bool read = std::any_of(s_reached.lines.cbegin(), s_reached.lines.cend(),
+                                      [&](const QString &line) { return pattern.match(line).hasMatch(); });
+        if (!read)
+            missed << QString::fromUtf8(k.kind);
     }
     EXPECT_TRUE(missed.isEmpty()) << "sources no scenario read an article from: "
                                   << missed.join(QStringLiteral(", ")).toStdString();

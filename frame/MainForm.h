@@ -199,6 +199,9 @@ private:
     void exitSequence();
     void readingViewLayout();
     void focusTracking();
+    // Brings the window back to the front after a window of its own closed, with a grace for the
+    // window system's answer.
+    void takeFrontBack();
     // What is said on coming back to the program with `front` in front; empty for a nameless window.
     QString returnText(const QWidget *front) const;
     // A second start of the program: the window (or its open dialog) comes to the front and says so.

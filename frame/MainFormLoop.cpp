@@ -349,6 +349,11 @@ void MainForm::Close_Dlg()
 {
     SetEnable_Hook(true);
     m_dlg_open = false;
+    takeFrontBack();
+}
+
+void MainForm::takeFrontBack()
+{
     m_dlg_return_ticks = kDialogReturnTicks;
     // The user was in the dialog, so the window takes the front back at once: without a window
     // manager, or on a slow one, nothing else may give it back before the grace above runs out, and

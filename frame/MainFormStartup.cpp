@@ -297,6 +297,9 @@ void MainForm::changeEvent(QEvent *event)
             VMenu->InitialSetting();
             m_first_setting = false;
             m_focus_state = FocusState::Main;
+            // The first-run windows were in front: the window takes it back.
+            if (!isActiveWindow())
+                takeFrontBack();
             Switch_Color();
             Form_Resize();
         }

@@ -61,13 +61,10 @@ protected:
     QList<QPair<QString, QByteArray>> kept;
 };
 
-// Offscreen only: under Xvfb there is no window manager to give the focus back to the main window
-// when the wizard and the welcome box close, so when its return is announced depends on the load of
-// the machine (the first-start scenario runs offscreen for the same reason).
-class RandomDataFolder : public BadInput
+class RandomDataFolder : public BadInput, public ::testing::WithParamInterface<Screen>
 {
 protected:
-    RandomDataFolder() : BadInput(Screen::Offscreen) {}
+    RandomDataFolder() : BadInput(GetParam()) {}
 };
 
 class BadSites : public BadInput, public ::testing::WithParamInterface<Screen>
@@ -76,7 +73,7 @@ protected:
     BadSites() : BadInput(GetParam()) {}
 };
 
-TEST_F(RandomDataFolder, StartsGreetsSaysWhatFailedAndKeepsEveryFile)
+TEST_P(RandomDataFolder, StartsGreetsSaysWhatFailedAndKeepsEveryFile)
 {
     std::mt19937 rng(20241);
     const auto randomBytes = [&rng] {
@@ -130,6 +127,11 @@ TEST_P(BadSites, StallNotFoundAndRandomBytesAreSaidAsFailures)
     EXPECT_EQ(run.spokenTexts().size(), script.position()) << run.report().toStdString();
     expectKeptUnchanged({});
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, RandomDataFolder, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
+                         [](const ::testing::TestParamInfo<Screen> &info) {
+                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Keys, BadSites, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
                          [](const ::testing::TestParamInfo<Screen> &info) {

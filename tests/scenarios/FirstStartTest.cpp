@@ -13,10 +13,10 @@ constexpr int kRetryMs = 3000;
 
 // A new user's first start, then the second: the wizard, the welcome box and the greeting, in turn,
 // by voice; the next time the greeting alone.
-class FirstStart : public ::testing::Test
+class FirstStart : public ::testing::TestWithParam<ProgramRun::Screen>
 {
 protected:
-    FirstStart() : run(ProgramRun::Screen::Offscreen) { run.asNewUser(); }
+    FirstStart() : run(GetParam()) { run.asNewUser(); }
 
     // Presses `key` and waits for the next text, which must start with `start`.
     void step(const QString &key, const QString &start, int retryMs = kStepTimeoutMs)
@@ -41,7 +41,7 @@ protected:
     ProgramRun run;
 };
 
-TEST_F(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
+TEST_P(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
 {
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
@@ -91,5 +91,10 @@ TEST_F(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
     ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("終了します")));
     ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstStart, ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),
+                         [](const ::testing::TestParamInfo<ProgramRun::Screen> &info) {
+                             return info.param == ProgramRun::Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
+                         });
 
 } // namespace

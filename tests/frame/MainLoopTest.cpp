@@ -318,7 +318,9 @@ TEST_F(MainLoop, AnnouncesTheReturnToTheWindowOrToADialog)
 {
     start();
     GlobalState &g = GlobalState::instance();
+    // Modal, as every dialog of the program is.
     QDialog dialog;
+    dialog.setModal(true);
     dialog.setWindowTitle(QStringLiteral("検索"));
     const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
     const auto spoken = [this] { return spokenTexts().isEmpty() ? QString() : spokenTexts().last(); };
@@ -530,6 +532,32 @@ TEST_F(MainLoop, AWindowStartedBehindAnotherGreetsOnItsFirstActivation)
     tick();
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
     EXPECT_TRUE(spokenTexts().isEmpty());
+}
+
+// A dialog that closed itself leaves no window in front until its opener calls Close_Dlg and the
+// window comes back; however long that takes, it is no other program and nothing is announced.
+TEST_F(MainLoop, ADialogClosedBeforeItsOpenerTakesTheWindowBackIsNoOtherProgram)
+{
+    start();
+    QDialog dialog;
+    dialog.setModal(true);
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    dialog.hide();
+    leaveProgram();
+    engine->clearRecord();
+    menu->calls.clear();
+    tick(60);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_FALSE(GlobalState::instance().MuteSpeech);
+
+    form->Close_Dlg();
+    activate(*form);
+    tick();
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
 }
 
 // A window of the program shown without Open_Dlg, such as a message box, counts as another program.

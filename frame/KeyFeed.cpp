@@ -32,8 +32,23 @@ void KeyFeed::readLines()
     while (m_socket->canReadLine()) {
         const QString line = QString::fromUtf8(m_socket->readLine()).trimmed();
         if (!line.isEmpty())
-            press(line);
+            m_pending.enqueue(line);
     }
+    // Pressed from the event loop, not from here: a key that opens a modal dialog holds its press
+    // until the dialog closes, and the socket tells of no new lines while this slot has not returned.
+    if (!m_pending.isEmpty())
+        QMetaObject::invokeMethod(this, &KeyFeed::pressNext, Qt::QueuedConnection);
+}
+
+void KeyFeed::pressNext()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QString keyName = m_pending.dequeue();
+    // The next key is due even while this one's dialog is open: it is that dialog's key then.
+    if (!m_pending.isEmpty())
+        QMetaObject::invokeMethod(this, &KeyFeed::pressNext, Qt::QueuedConnection);
+    press(keyName);
 }
 
 void KeyFeed::press(const QString &keyName)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <QWidget>
 
 class QLocalSocket;
@@ -22,8 +23,11 @@ public:
 private:
     KeyFeed(const QString &name, QWidget *fallback);
     void readLines();
+    void pressNext();
     void press(const QString &keyName);
 
     QLocalSocket *m_socket;
+    // Keys read but not pressed yet, each pressed from the event loop in its turn.
+    QQueue<QString> m_pending;
     QPointer<QWidget> m_fallback;
 };

@@ -29,6 +29,8 @@ packages=(
     w3m
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
+    # Pictures of that X server's screen (import), looked at by eye and checked for the colours.
+    imagemagick
     # nm and readelf: the tests check what the native libraries export.
     binutils
 

@@ -61,6 +61,9 @@ public:
     // reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
     bool startAgain(int timeoutMs, int &exitCode);
 
+    // The X display the program shows its windows on under Xvfb (":<n>"), empty offscreen.
+    QString display() const;
+
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     bool pressKey(const QString &keysym);
     // Types text as a user would: xdotool's typing under Xvfb, one key per character through the feed

@@ -1,7 +1,12 @@
+#include "core/CSettings.h"
+#include "support/NewsSite.h"
 #include "support/ProgramRun.h"
+#include "support/ScenarioScript.h"
+#include "support/TownSite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -62,6 +67,37 @@ protected:
         FAIL() << "no answer to " << key.toStdString() << "\n" << run.report().toStdString();
     }
 
+    // option.ini as the program writes it: the defaults, with these settings changed.
+    static QByteArray optionIni(const QMap<int, QString> &changed)
+    {
+        QString line;
+        for (int i = 1; i <= CSettings::Count; ++i)
+            line += QLatin1Char(';') + changed.value(i, CSettings::defaultValue(i));
+        return line.toUtf8();
+    }
+
+    // The settings stored in the data folder's option.ini, 1-based (index 0 is empty).
+    QStringList storedSettings() const
+    {
+        QFile file(QDir(run.homePath()).filePath(QStringLiteral("option.ini")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")).first().split(QLatin1Char(';'));
+    }
+
+    // The feed files in the data folder's param/ folder that name `url`.
+    QStringList feedFilesFor(const QString &url) const
+    {
+        QStringList found;
+        const QDir param(QDir(run.homePath()).filePath(QStringLiteral("param")));
+        for (const QString &name : param.entryList({QStringLiteral("*.param4")}, QDir::Files)) {
+            QFile file(param.filePath(name));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(url.toUtf8()))
+                found.append(name);
+        }
+        return found;
+    }
+
     ProgramRun run;
 };
 
@@ -100,6 +136,43 @@ TEST_P(Dialogs, AHelpItemInTheViewerAndTheProxyDialog)
     ASSERT_NO_FATAL_FAILURE(step("Return", {"アドレスとポートの記述が不正なので登録に失敗しました"}));
     // Nothing was said about coming back from elsewhere.
     EXPECT_FALSE(run.spokenTexts().join("\n").contains(QStringLiteral("戻りました"))) << run.report().toStdString();
+}
+
+TEST_P(Dialogs, APageThatAnnouncesAFeedAndTheFeedDialogs)
+{
+    const NewsSite news;
+    const TownSite town;
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), news.feedFile()));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    script.set(QStringLiteral("PAGE"), town.typedPageAddress());
+    ASSERT_TRUE(script.play(QStringLiteral("dialogs_page_and_feed"))) << script.failure().toStdString();
+
+    // One feed file, named after the feed's address, written by the first registration alone.
+    EXPECT_EQ(feedFilesFor(town.feedUrl()),
+              QStringList{QStringLiteral("ns_127.0.0.1_%1_rss_town.xml.param4").arg(town.port())});
+}
+
+TEST_P(Dialogs, ASearchThroughTheProxyAndTheProxyAndColourDialogs)
+{
+    const TownSite town;
+    // The proxy in use is the town's server, which answers for the search host too.
+    ASSERT_TRUE(
+        run.writeHomeFile(QStringLiteral("option.ini"),
+                          optionIni({{4, QStringLiteral("1")}, {27, QStringLiteral("1")}, {28, town.proxy()}})));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("dialogs_search_and_settings"))) << script.failure().toStdString();
+
+    EXPECT_TRUE(town.requestedTargets().contains(QString::fromUtf8(TownSite::searchTarget())))
+        << town.requestedTargets().join(QLatin1Char('\n')).toStdString();
+    const QStringList stored = storedSettings();
+    ASSERT_EQ(stored.size(), CSettings::Count + 1);
+    EXPECT_EQ(stored[28], town.proxy());
+    // The user's own colours are in force, the background white with its red one step down (red is
+    // the lowest byte of a stored colour).
+    EXPECT_EQ(stored[23], QStringLiteral("3"));
+    EXPECT_EQ(stored[46], QString::number(0xFFFFFE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Dialogs, ::testing::Values(Screen::Offscreen, Screen::Xvfb),

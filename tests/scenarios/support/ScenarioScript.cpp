@@ -133,7 +133,9 @@ bool ScenarioScript::waitFor(const Step &step)
         const qsizetype found = texts.indexOf(step.argument, m_at);
         if (found >= 0) {
             m_at = found + 1;
-            return true;
+            // The "=" and "~" lines after it are the texts that follow it.
+            return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
+                   fail(step, QStringLiteral("fewer texts were heard than expected"));
         }
         if (deadline.hasExpired() || !m_run.waitForSpoken(int(texts.size() + 1), int(deadline.remainingTime())))
             return fail(step, QStringLiteral("never heard: ") + step.argument);

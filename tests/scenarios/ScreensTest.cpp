@@ -25,10 +25,10 @@ QByteArray optionIni(const QMap<int, QString> &changed)
     return line.toUtf8();
 }
 
-class Screens : public ::testing::Test
+class Pictures : public ::testing::Test
 {
 protected:
-    Screens() : run(ProgramRun::Screen::Xvfb) {}
+    Pictures() : run(ProgramRun::Screen::Xvfb) {}
 
     // Presses `key` (again, while a closing dialog may still take it) until a text starting with
     // `start` is heard after it.
@@ -64,7 +64,7 @@ protected:
     ScreenShot shot;
 };
 
-TEST_F(Screens, TheMainWindowInEachColourScheme)
+TEST_F(Pictures, TheMainWindowInEachColourScheme)
 {
     struct Scheme {
         int number;
@@ -98,7 +98,7 @@ TEST_F(Screens, TheMainWindowInEachColourScheme)
     }
 }
 
-TEST_F(Screens, EachDialog)
+TEST_F(Pictures, EachDialog)
 {
     const NewsSite site;
     ASSERT_TRUE(run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile()));
@@ -144,7 +144,7 @@ TEST_F(Screens, EachDialog)
     ASSERT_TRUE(answered(QStringLiteral("Escape"), QStringLiteral("キャンセルしました")));
 }
 
-TEST_F(Screens, TheFirstRunWizardAndTheWelcomeBox)
+TEST_F(Pictures, TheFirstRunWizardAndTheWelcomeBox)
 {
     run.asNewUser();
     ASSERT_TRUE(run.start()) << run.report().toStdString();

@@ -146,6 +146,7 @@ TEST_P(Dialogs, APageThatAnnouncesAFeedAndTheFeedDialogs)
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ScenarioScript script(run);
     script.set(QStringLiteral("PAGE"), town.typedPageAddress());
+    script.set(QStringLiteral("FEED"), town.feedUrl());
     ASSERT_TRUE(script.play(QStringLiteral("dialogs_page_and_feed"))) << script.failure().toStdString();
 
     // One feed file, named after the feed's address, written by the first registration alone.

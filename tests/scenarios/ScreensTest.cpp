@@ -30,25 +30,32 @@ class Pictures : public ::testing::Test
 protected:
     Pictures() : run(ProgramRun::Screen::Xvfb) {}
 
-    // Presses `key` (again, while a closing dialog may still take it) until a text starting with
-    // `start` is heard after it.
+    // Waits until a text starting with `start` is heard after the first `from` texts.
+    bool heardAfter(qsizetype from, const QString &start, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (qsizetype at = from;;) {
+            const QStringList said = run.spokenTexts();
+            for (; at < said.size(); ++at) {
+                if (said.at(at).startsWith(start))
+                    return true;
+            }
+            if (deadline.hasExpired() ||
+                !run.waitForSpoken(int(said.size() + 1), int(qMax<qint64>(deadline.remainingTime(), 1))))
+                return false;
+        }
+    }
+
+    // Presses `key` until a text starting with `start` is heard after it. A key that gets no answer
+    // at all is pressed again: a dialog that is closing may still have taken it.
     bool answered(const QString &key, const QString &start)
     {
         for (int tries = 0; tries < 5; ++tries) {
             const qsizetype before = run.spoken().size();
             if (!run.pressKey(key))
                 return false;
-            const QDeadlineTimer deadline(tries == 0 ? kStepTimeoutMs : kRetryMs);
-            for (qsizetype at = before; !deadline.hasExpired();) {
-                const QStringList said = run.spokenTexts();
-                for (; at < said.size(); ++at) {
-                    if (said.at(at).startsWith(start))
-                        return true;
-                }
-                run.waitForSpoken(int(said.size() + 1), int(qMax<qint64>(deadline.remainingTime(), 1)));
-            }
-            if (run.spoken().size() > before)
-                return false;
+            if (run.waitForSpoken(int(before + 1), kRetryMs))
+                return heardAfter(before, start, kStepTimeoutMs);
         }
         return false;
     }
@@ -113,13 +120,19 @@ TEST_F(Pictures, EachDialog)
     const Dialog dialogs[] = {
         {"f", QStringLiteral("検索ダイアログ"), "find"},
         {"u", QStringLiteral("URL入力ダイアログ"), "line-input"},
-        {"F1", QStringLiteral("メインメニューのヘルプ"), "viewer"},
     };
     for (const Dialog &d : dialogs) {
         ASSERT_TRUE(answered(QLatin1String(d.key), d.announcement)) << d.name << "\n" << run.report().toStdString();
         ASSERT_NO_FATAL_FAILURE(picture(QLatin1String(d.name)));
-        ASSERT_TRUE(answered(QStringLiteral("Escape"), QString())) << d.name << "\n" << run.report().toStdString();
+        ASSERT_TRUE(answered(QStringLiteral("Escape"), QStringLiteral("キャンセル"))) << d.name << "\n"
+                                                                                      << run.report().toStdString();
     }
+    // The viewer with the main menu's help, which it reads to its end and closes.
+    const qsizetype before = run.spoken().size();
+    ASSERT_TRUE(answered(QStringLiteral("F1"), QStringLiteral("メインメニューのヘルプ"))) << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("viewer")));
+    ASSERT_TRUE(heardAfter(before, QStringLiteral("テキストの終わりです"), kStepTimeoutMs))
+        << run.report().toStdString();
 
     ASSERT_TRUE(answered(QStringLiteral("o"), QStringLiteral("設定メニューです")));
     ASSERT_TRUE(answered(QStringLiteral("8"), QStringLiteral("8 表示の設定")));

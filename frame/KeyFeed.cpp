@@ -11,6 +11,15 @@
 
 #include <cstdio>
 
+namespace {
+
+bool oneCharacter(const QString &name)
+{
+    return name.size() == 1 || (name.size() == 2 && name.at(0).isHighSurrogate());
+}
+
+} // namespace
+
 void KeyFeed::startIfAsked(QWidget *fallback)
 {
     const QString name = qEnvironmentVariable(Variable);
@@ -29,26 +38,22 @@ KeyFeed::KeyFeed(const QString &name, QWidget *fallback)
 
 void KeyFeed::readLines()
 {
+    // Each key is pressed from a call of its own, queued, never from inside the socket's signal: a
+    // key may open a modal dialog whose event loop runs until it closes, and the socket does not
+    // signal again while its signal is being handled, so the keys for the dialog would never come.
     while (m_socket->canReadLine()) {
         const QString line = QString::fromUtf8(m_socket->readLine()).trimmed();
-        if (!line.isEmpty())
-            m_pending.enqueue(line);
-    }
-    // Pressed from the event loop, not from here: a key that opens a modal dialog holds its press
-    // until the dialog closes, and the socket tells of no new lines while this slot has not returned.
-    if (!m_pending.isEmpty())
+        if (line.isEmpty())
+            continue;
+        m_pending.append(line);
         QMetaObject::invokeMethod(this, &KeyFeed::pressNext, Qt::QueuedConnection);
+    }
 }
 
 void KeyFeed::pressNext()
 {
-    if (m_pending.isEmpty())
-        return;
-    const QString keyName = m_pending.dequeue();
-    // The next key is due even while this one's dialog is open: it is that dialog's key then.
     if (!m_pending.isEmpty())
-        QMetaObject::invokeMethod(this, &KeyFeed::pressNext, Qt::QueuedConnection);
-    press(keyName);
+        press(m_pending.takeFirst());
 }
 
 void KeyFeed::press(const QString &keyName)
@@ -61,7 +66,10 @@ void KeyFeed::press(const QString &keyName)
     const QKeyCombination combination = sequence[0];
     const Qt::Key key = combination.key();
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    const QString text = (modifiers & ~Qt::ShiftModifier) || key > 0xff ? QString() : QString(QChar(key)).toLower();
+    QString text;
+    // A character named by itself types itself, also one outside Latin-1 (typed text, not a key name).
+    if (!(modifiers & ~Qt::ShiftModifier))
+        text = key <= 0xff ? QString(QChar(key)).toLower() : oneCharacter(keyName) ? keyName : QString();
 
     // The window is looked up again for the release: the press may have opened or closed one.
     const auto target = [this]() -> QWindow * {

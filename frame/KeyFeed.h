@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQueue>
+#include <QStringList>
 #include <QWidget>
 
 class QLocalSocket;
@@ -27,7 +27,7 @@ private:
     void press(const QString &keyName);
 
     QLocalSocket *m_socket;
-    // Keys read but not pressed yet, each pressed from the event loop in its turn.
-    QQueue<QString> m_pending;
     QPointer<QWidget> m_fallback;
+    // Keys read but not pressed yet, oldest first.
+    QStringList m_pending;
 };

@@ -133,7 +133,7 @@ bool ScenarioScript::waitFor(const Step &step)
         const qsizetype found = texts.indexOf(step.argument, m_at);
         if (found >= 0) {
             m_at = found + 1;
-            // The "=" and "~" lines after it are the texts that follow it.
+            // The texts expected right after it may still be on their way.
             return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
                    fail(step, QStringLiteral("fewer texts were heard than expected"));
         }

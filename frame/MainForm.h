@@ -238,6 +238,9 @@ private:
     // Main-loop ticks after a dialog closed in which no window in front still means the window is
     // about to come back, not that another program took the front.
     int m_dlg_return_ticks = 0;
+    // The window last seen in front, and the ticks without one since it closed in an open dialog.
+    QPointer<QWidget> m_last_front;
+    int m_handover_ticks = 0;
     FocusState m_focus_state = FocusState::Main;
     // When a second start last brought the window to the front (Clock::elapsedMs); -1 when none is pending.
     qint64 m_frontAskedAt = -1;

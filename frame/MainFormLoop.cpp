@@ -31,6 +31,7 @@ constexpr int kReadConvTicks = 30;
 constexpr qint64 kFrontGraceMs = 2000;
 // Two seconds for the window to come back to the front after a dialog (a busy machine is slow).
 constexpr int kDialogReturnTicks = 40;
+constexpr int kHandoverTicks = 10;
 
 bool isActionLine(qint16 lineType)
 {
@@ -148,6 +149,19 @@ void MainForm::focusTracking()
     if (m_dlg_return_ticks > 0 && (!front || (front != this && !m_dlg_open))) {
         --m_dlg_return_ticks;
         return;
+    }
+    // Inside an open dialog, a window of the program that closes (a dialog's help viewer) hands the
+    // front to the one under it, with a moment of no window in front between them. Another program
+    // taking the front leaves the window that was in front open.
+    const bool frontClosed = !m_last_front || !m_last_front->isVisible();
+    if (!front && m_dlg_open && m_focus_state == FocusState::Dialog && frontClosed &&
+        m_handover_ticks < kHandoverTicks) {
+        ++m_handover_ticks;
+        return;
+    }
+    if (front) {
+        m_handover_ticks = 0;
+        m_last_front = front;
     }
     if (front == this || (front && m_dlg_open))
         m_dlg_return_ticks = 0;

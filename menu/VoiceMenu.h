@@ -269,6 +269,8 @@ private:
     bool isFeedSource(qint16 source) const;
     // After the sources were loaded again: the current menu rebuilt in place and the window's views.
     void showReloadedSources();
+    // Puts the cursor on the feed whose file is `path`, wherever the reload placed it.
+    void followFeedFile(const QString &path);
     // Enter on a feed-registration line of the text on view.
     void registerFeedLine(const QString &url);
     // The parts of Reload and Change_ReadState.

@@ -278,6 +278,20 @@ void VoiceMenu::showReloadedSources()
     m_host.Update_Tree();
 }
 
+void VoiceMenu::followFeedFile(const QString &path)
+{
+    // The feeds are listed newest file first, and a file rewritten here is a new file: the feed may
+    // have moved, and the cursor goes with it rather than stay on whatever took its place.
+    for (qsizetype i = 1; i <= m_items.size(); ++i) {
+        if (m_news_s->Get_CategoryPath(m_source, qint16(i)) == path) {
+            m_cursor = qint32(i);
+            m_category = qint16(i);
+            m_host.Update_List();
+            return;
+        }
+    }
+}
+
 void VoiceMenu::edit()
 {
     if (!m_ready || refuseWhileLoading() || m_cursor == 0 || !m_news_s)
@@ -295,8 +309,9 @@ void VoiceMenu::edit()
     if (m_menu != kCategories)
         return;
     if (isFeedSource(m_source)) {
+        const QString path = m_news_s->Get_CategoryPath(m_source, m_category);
         m_host.Open_Dlg();
-        m_dialogs.RssConfigDlg(m_news_s->Get_CategoryPath(m_source, m_category));
+        m_dialogs.RssConfigDlg(path);
         m_host.Close_Dlg();
         GlobalState &g = GlobalState::instance();
         if (isCancel(g.DlgResult)) {
@@ -305,6 +320,7 @@ void VoiceMenu::edit()
             const FixedGuard busy(m_fixed);
             Init_NewsSource();
             showReloadedSources();
+            followFeedFile(path);
             m_text = kSettingsStored;
         }
         g.DlgResult.clear();

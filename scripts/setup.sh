@@ -22,6 +22,8 @@ packages=(
     espeak-ng unicode-data
     # scripts/make_tankan.py makes data/tankan95.txt from unicode-data; a test runs it again.
     python3
+    # Pictures of the private X server's screen (import), looked at by eye and checked for the colours.
+    imagemagick
     # The default Japanese voice (its voice file comes from Debian's contrib section, below).
     open-jtalk open-jtalk-mecab-naist-jdic
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -508,6 +508,32 @@ TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
     EXPECT_EQ(form->focusState(), MainForm::FocusState::Main);
     EXPECT_TRUE(spokenTexts().isEmpty());
     EXPECT_EQ(menu->operations().count("Stop_Read"), 0);
+
+    // Nor is the moment between a dialog's help viewer closing and the dialog coming back; a longer
+    // stretch without a window in front is another program.
+    QDialog viewer;
+    dialog.setWindowTitle(QStringLiteral("URL入力ダイアログ"));
+    form->Open_Dlg();
+    activate(dialog);
+    tick();
+    activate(viewer);
+    tick();
+    engine->clearRecord();
+    viewer.hide();
+    leaveProgram();
+    tick(5);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Dialog);
+    EXPECT_FALSE(g.MuteSpeech);
+    activate(dialog);
+    tick();
+    EXPECT_TRUE(spokenTexts().isEmpty());
+    leaveProgram();
+    tick(20);
+    EXPECT_EQ(form->focusState(), MainForm::FocusState::Other);
+    activate(dialog);
+    tick();
+    EXPECT_EQ(spokenTexts(), QStringList{back + dialog.windowTitle()});
+    form->Close_Dlg();
 }
 
 // A window started behind another program: its first activation greets the user (the voice menu's

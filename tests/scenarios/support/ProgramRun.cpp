@@ -275,6 +275,11 @@ bool ProgramRun::runXdotool(const QStringList &arguments, QString *output)
     return true;
 }
 
+QString ProgramRun::display() const
+{
+    return m_xvfb ? m_xvfb->display() : QString();
+}
+
 bool ProgramRun::pressKey(const QString &keysym)
 {
     m_lastKeyAt = nowMicros();

@@ -72,6 +72,9 @@ public:
     // reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
     bool startAgain(int timeoutMs, int &exitCode);
 
+    // The X display the program shows its windows on under Xvfb (":<n>"), empty offscreen.
+    QString display() const;
+
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     // Several keys separated by blanks ("Return Return") are pressed one right after the other.
     bool pressKey(const QString &keysym);

@@ -140,12 +140,12 @@ void MainForm::focusTracking()
     GlobalState &g = GlobalState::instance();
     g.MuteSpeech = false;
     QWidget *front = QApplication::activeWindow();
-    // The window system brings a dialog to the front a moment after it opens, and the window back a
-    // moment after it closes; meanwhile no window, or the closing dialog itself, may be in front.
     // A dialog that has just closed leaves no window in front until its opener takes the window back
     // (Close_Dlg comes once the dialog's own loop has ended); that moment is no other program.
     if (m_dlg_open && !front && !QApplication::activeModalWidget())
         return;
+    // The window system brings a dialog to the front a moment after it opens, and the window back a
+    // moment after it closes; meanwhile no window, or the closing dialog itself, may be in front.
     if (m_dlg_return_ticks > 0 && (!front || (front != this && !m_dlg_open))) {
         --m_dlg_return_ticks;
         return;

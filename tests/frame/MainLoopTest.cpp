@@ -445,7 +445,9 @@ TEST_F(MainLoop, AMomentWithoutAWindowInFrontAfterADialogIsNoOtherProgram)
     start();
     const GlobalState &g = GlobalState::instance();
     const QString back = CStringTable::instance().Get_(1) + QLatin1Char(',');
+    // Modal, as every dialog of the program is.
     QDialog dialog;
+    dialog.setModal(true);
     form->Open_Dlg();
     activate(dialog);
     tick();

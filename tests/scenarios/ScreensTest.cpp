@@ -10,7 +10,7 @@
 
 // What the program shows on a real X server (Xvfb): the main window in each colour scheme, with its
 // colours checked, and each dialog, pictured for the eye. Pictures need an X server, so these run
-// under Xvfb only. With TOLVANE_SCREENSHOT_DIR set, every picture is kept there as a PNG.
+// under Xvfb only. With TOLVANE_SHOT_DIR set, every picture is kept there as a PNG.
 
 namespace {
 

@@ -34,7 +34,7 @@ bool ScreenShot::take(const QString &display)
 
 bool ScreenShot::keepAs(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("TOLVANE_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOT_DIR");
     if (folder.isEmpty())
         return true;
     return QDir().mkpath(folder) && m_image.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");

@@ -13,7 +13,7 @@ public:
     const QImage &image() const { return m_image; }
     QString failure() const { return m_failure; }
 
-    // Saves the picture as `<folder>/<name>.png` when the environment variable TOLVANE_SCREENSHOT_DIR
+    // Saves the picture as `<folder>/<name>.png` when the environment variable TOLVANE_SHOT_DIR
     // names a folder (made if need be); true when there was nothing to save or it was saved.
     bool keepAs(const QString &name) const;
 

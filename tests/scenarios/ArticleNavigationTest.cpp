@@ -31,8 +31,6 @@ TEST_P(ArticleNavigation, JumpsFindAndALinkFollowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ArticleNavigation, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

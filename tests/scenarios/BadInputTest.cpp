@@ -129,13 +129,8 @@ TEST_P(BadSites, StallNotFoundAndRandomBytesAreSaidAsFailures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RandomDataFolder, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+                         ProgramRun::screenName);
 
-INSTANTIATE_TEST_SUITE_P(Keys, BadSites, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, BadSites, ::testing::Values(Screen::Offscreen, Screen::Xvfb), ProgramRun::screenName);
 
 } // namespace

@@ -51,8 +51,6 @@ TEST_P(ReadingAcrossCategories, UnreadJumpsAndContinuousReadingInAHeadlineList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReadingAcrossCategories, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

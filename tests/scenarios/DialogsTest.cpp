@@ -101,9 +101,6 @@ TEST_P(Dialogs, ASearchThroughTheProxyAndTheProxyAndColourDialogs)
     EXPECT_EQ(stored[46], QString::number(0xFFFFFE));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Dialogs, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, Dialogs, ::testing::Values(Screen::Offscreen, Screen::Xvfb), ProgramRun::screenName);
 
 } // namespace

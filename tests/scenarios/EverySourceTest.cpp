@@ -46,9 +46,6 @@ TEST_P(EverySource, AnArticleFromEachKindOfSource)
     EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/top.xml", "/news/0401-sakura.html"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EverySource, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, EverySource, ::testing::Values(Screen::Offscreen, Screen::Xvfb), ProgramRun::screenName);
 
 } // namespace

@@ -93,8 +93,6 @@ TEST_P(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FirstStart, ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<ProgramRun::Screen> &info) {
-                             return info.param == ProgramRun::Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

@@ -169,9 +169,6 @@ TEST_P(ListsHeard, ListsEditedInPlaceAndASourceBackFromTheTrash)
                     .isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ListsHeard, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, ListsHeard, ::testing::Values(Screen::Offscreen, Screen::Xvfb), ProgramRun::screenName);
 
 } // namespace

@@ -41,9 +41,6 @@ TEST_P(MainRoad, FromTheGreetingToAnArticleAndOut)
     EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/top.xml", "/news/0401-library.html"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MainRoad, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, MainRoad, ::testing::Values(Screen::Offscreen, Screen::Xvfb), ProgramRun::screenName);
 
 } // namespace

@@ -111,8 +111,6 @@ TEST_P(ScreenReaderMode, EveryTextGoesToTheClipboardAndNoneToTheVoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenReaderMode, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "Offscreen" : "Xvfb";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

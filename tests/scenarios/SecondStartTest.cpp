@@ -57,8 +57,6 @@ TEST_P(SecondStart, TheRunningCopySaysItIsBackAndTheSecondEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SecondStart, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "Offscreen" : "Xvfb";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

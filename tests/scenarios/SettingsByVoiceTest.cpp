@@ -98,8 +98,6 @@ TEST_P(SettingsByVoice, StoredValuesAreInForceAfterARestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsByVoice, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen> &info) {
-                             return info.param == Screen::Offscreen ? "Offscreen" : "Xvfb";
-                         });
+                         ProgramRun::screenName);
 
 } // namespace

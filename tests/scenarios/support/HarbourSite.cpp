@@ -1,5 +1,7 @@
 #include "HarbourSite.h"
 
+#include "NewsSite.h"
+
 namespace {
 
 QByteArray htmlPage(const QString &title, const QString &body)
@@ -52,13 +54,5 @@ HarbourSite::HarbourSite()
 
 QByteArray HarbourSite::feedFile() const
 {
-    const QString text = QStringLiteral("[NewsSource]\r\n"
-                                        "SourceName=%1\r\n"
-                                        "RSS=%2\r\n"
-                                        "WebPage=1\r\n"
-                                        "\r\n"
-                                        "[Body]\r\n"
-                                        "StartEnd=<div class=\"story\">,</div>\r\n")
-                             .arg(feedName(), feedUrl());
-    return text.toUtf8();
+    return NewsSite::storyFeedFile(feedName(), feedUrl());
 }

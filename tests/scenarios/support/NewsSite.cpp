@@ -23,6 +23,11 @@ NewsSite::NewsSite()
 
 QByteArray NewsSite::feedFile() const
 {
+    return storyFeedFile(feedName(), feedUrl());
+}
+
+QByteArray NewsSite::storyFeedFile(const QString &name, const QString &url)
+{
     const QString text = QStringLiteral("[NewsSource]\r\n"
                                         "SourceName=%1\r\n"
                                         "RSS=%2\r\n"
@@ -30,7 +35,7 @@ QByteArray NewsSite::feedFile() const
                                         "\r\n"
                                         "[Body]\r\n"
                                         "StartEnd=<div class=\"story\">,</div>\r\n")
-                             .arg(feedName(), feedUrl());
+                             .arg(name, url);
     return text.toUtf8();
 }
 

@@ -25,6 +25,9 @@ public:
     QString feedUrl() const { return m_server.url(QStringLiteral("/rss/top.xml")); }
     // The feed file that registers the feed with the program's feed source.
     QByteArray feedFile() const;
+    // The feed file of a feed named `name` at `url` whose article pages hold their story in a
+    // <div class="story">, as the loopback sites' pages do.
+    static QByteArray storyFeedFile(const QString &name, const QString &url);
     // Requests the site has answered, in order ("/rss/top.xml", ...).
     QStringList requestedPaths() const;
 

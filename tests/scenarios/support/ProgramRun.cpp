@@ -64,6 +64,11 @@ ProgramRun::ProgramRun(Screen screen) : m_screen(screen)
     m_trace = m_dir.filePath(QStringLiteral("trace.txt"));
 }
 
+std::string ProgramRun::screenName(const ::testing::TestParamInfo<Screen> &info)
+{
+    return info.param == Screen::Offscreen ? "OffscreenKeyFeed" : "XvfbRealKeys";
+}
+
 ProgramRun::~ProgramRun()
 {
     if (m_process.state() != QProcess::NotRunning) {
@@ -225,8 +230,7 @@ bool ProgramRun::padTypesDigits()
     env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
     setxkbmap.setProcessEnvironment(env);
     setxkbmap.start(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("numpad:mac")});
-    if (setxkbmap.waitForFinished(20000) && setxkbmap.exitStatus() == QProcess::NormalExit &&
-        setxkbmap.exitCode() == 0)
+    if (setxkbmap.waitForFinished(20000) && setxkbmap.exitStatus() == QProcess::NormalExit && setxkbmap.exitCode() == 0)
         return true;
     m_failure = QStringLiteral("setxkbmap could not set the number pad: ") +
                 QString::fromLocal8Bit(setxkbmap.readAllStandardError()) + setxkbmap.errorString();

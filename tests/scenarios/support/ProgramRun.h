@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 class XvfbDisplay;
 
@@ -32,6 +35,8 @@ public:
     };
 
     explicit ProgramRun(Screen screen);
+    // The name of a scenario run on `info.param`'s screen, for tests walked on both.
+    static std::string screenName(const ::testing::TestParamInfo<Screen> &info);
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;

@@ -1,5 +1,6 @@
 #include "ReadingSite.h"
 
+#include "NewsSite.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -88,15 +89,7 @@ QStringList ReadingSite::requestedPaths() const
 
 QByteArray ReadingSite::feedFile(const Feed &feed) const
 {
-    return QStringLiteral("[NewsSource]\r\n"
-                          "SourceName=%1\r\n"
-                          "RSS=%2\r\n"
-                          "WebPage=1\r\n"
-                          "\r\n"
-                          "[Body]\r\n"
-                          "StartEnd=<div class=\"story\">,</div>\r\n")
-        .arg(feed.name, m_server.url(feed.path))
-        .toUtf8();
+    return NewsSite::storyFeedFile(feed.name, m_server.url(feed.path));
 }
 
 QByteArray ReadingSite::feedDocument(const Feed &feed) const

@@ -12,10 +12,14 @@ constexpr int kWalkTimeoutMs = 60000;
 
 // Key A in the feed source's category list, in the running program: every article of the loopback
 // site's feed is read, in the feed's order, and the walk ends by saying so.
-TEST(ContinuousReading, AReadsEveryArticleOfTheFeedAndSaysWhenItIsDone)
+class ContinuousReading : public ::testing::TestWithParam<ProgramRun::Screen>
+{
+};
+
+TEST_P(ContinuousReading, AReadsEveryArticleOfTheFeedAndSaysWhenItIsDone)
 {
     NewsSite site;
-    ProgramRun run(ProgramRun::Screen::Offscreen);
+    ProgramRun run(GetParam());
     run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
@@ -61,5 +65,9 @@ TEST(ContinuousReading, AReadsEveryArticleOfTheFeedAndSaysWhenItIsDone)
     ASSERT_TRUE(run.pressKey(QStringLiteral("q")));
     EXPECT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ContinuousReading,
+                         ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),
+                         ProgramRun::screenName);
 
 } // namespace

@@ -6,12 +6,16 @@ namespace {
 
 constexpr int kStepTimeoutMs = 20000;
 
-// The hot keys and find in the running program, with real keys on a private X server: N, O and V
-// jump and say where they went, Esc from the voice setting returns to the settings, and find takes
-// romaji.
-TEST(HotKeys, JumpsAndAFindInRomaji)
+// The hot keys and find in the running program, offscreen and with real keys on a private X server:
+// N, O and V jump and say where they went, Esc from the voice setting returns to the settings, and
+// find takes romaji.
+class HotKeys : public ::testing::TestWithParam<ProgramRun::Screen>
 {
-    ProgramRun run(ProgramRun::Screen::Xvfb);
+};
+
+TEST_P(HotKeys, JumpsAndAFindInRomaji)
+{
+    ProgramRun run(GetParam());
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
 
@@ -58,5 +62,8 @@ TEST(HotKeys, JumpsAndAFindInRomaji)
     }
     EXPECT_TRUE(found) << run.report().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, HotKeys, ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),
+                         ProgramRun::screenName);
 
 } // namespace

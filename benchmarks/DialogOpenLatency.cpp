@@ -5,6 +5,7 @@
 // opening.
 // Usage: bench_dialog_open [runs] [openings of each dialog per run]
 
+#include "LatencyReport.h"
 #include "support/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -19,18 +20,6 @@ namespace {
 constexpr int kTimeoutMs = 20000;
 // A key pressed while the dialog before is still closing is that dialog's and goes unanswered.
 constexpr int kRetryMs = 3000;
-
-void report(const QString &what, std::vector<double> ms, double target)
-{
-    if (ms.empty()) {
-        std::printf("%-28s no samples\n", qPrintable(what));
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
-    std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", qPrintable(what),
-                ms.size(), at(0.5), at(0.95), ms.back(), target);
-}
 
 // Presses `key` until something is said after it; the time from the answered press to its first
 // text, or -1.
@@ -76,7 +65,7 @@ int main(int argc, char *argv[])
         }
     }
     for (const QString &key : keys)
-        report(QStringLiteral("key %1 to announcement").arg(key), ms[key], 100);
-    report(QStringLiteral("any dialog"), all, 100);
+        reportLatency(qPrintable(QStringLiteral("key %1 to announcement").arg(key)), ms[key], 100);
+    reportLatency("any dialog", all, 100);
     return 0;
 }

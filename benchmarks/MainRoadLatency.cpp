@@ -10,6 +10,7 @@
 // plug-ins and the announcements, whose notice is fetched at start).
 // Usage: bench_main_road [runs] [keys per run] [runs with the default voice]
 
+#include "LatencyReport.h"
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
 #include "support/RuleFileSites.h"
@@ -27,18 +28,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-void report(const char *what, std::vector<double> ms, double target)
-{
-    if (ms.empty()) {
-        std::printf("%-28s no samples\n", what);
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
-    std::printf("%-28s n=%-4zu median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (target under %.0f ms)\n", what, ms.size(),
-                at(0.5), at(0.95), ms.back(), target);
-}
 
 // Starts the program with its default voice and gives the time to the first sound of the greeting,
 // -1 when none came.
@@ -108,8 +97,8 @@ bool measureRoad(const char *name, int runs, int keys, const std::function<bool(
         }
     }
     std::printf("%s\n", name);
-    report("start to greeting", startMs, 1000);
-    report("key to readout (sources)", keyMs, 20);
+    reportLatency("start to greeting", startMs, 1000);
+    reportLatency("key to readout (sources)", keyMs, 20);
     return true;
 }
 
@@ -146,7 +135,7 @@ int main(int argc, char *argv[])
                 return 1;
             heardMs.push_back(ms);
         }
-        report("start to greeting heard", heardMs, 1000);
+        reportLatency("start to greeting heard", heardMs, 1000);
     }
     return 0;
 }

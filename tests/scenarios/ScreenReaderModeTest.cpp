@@ -30,18 +30,12 @@ protected:
     // The X clipboard's text, read from outside as a screen reader would; "" when it holds none.
     QString clipboard()
     {
-        QProcess xclip;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), run.xDisplay());
-        xclip.setProcessEnvironment(env);
-        xclip.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        if (!xclip.waitForFinished(kStepTimeoutMs)) {
-            xclip.kill();
-            xclip.waitForFinished(5000);
+        QString text;
+        // xclip fails while nothing owns the clipboard.
+        if (!run.runOnDisplay(QStringLiteral("xclip"),
+                              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, &text))
             return QString();
-        }
-        return xclip.exitCode() == 0 ? QString::fromUtf8(xclip.readAllStandardOutput()) : QString();
+        return text;
     }
 
     // Waits until the clipboard holds a text `accept` takes; that text, or the last one seen.

@@ -104,11 +104,6 @@ QString ProgramRun::homePath() const
     return m_dir.filePath(QStringLiteral("home"));
 }
 
-QString ProgramRun::xDisplay() const
-{
-    return m_xvfb ? m_xvfb->display() : QString();
-}
-
 bool ProgramRun::writeHomeFile(const QString &name, const QByteArray &bytes) const
 {
     const QString path = QDir(homePath()).filePath(name);
@@ -225,18 +220,7 @@ bool ProgramRun::padTypesDigits()
     // As on a keyboard with Num Lock on. Otherwise xdotool fakes Num Lock around a keypad digit, and
     // the key's release comes as the pad's arrow key, which is not the key pressed. Set while the
     // program is connected: the server forgets it when its last client leaves.
-    QProcess setxkbmap;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
-    setxkbmap.setProcessEnvironment(env);
-    setxkbmap.start(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("numpad:mac")});
-    if (setxkbmap.waitForFinished(20000) && setxkbmap.exitStatus() == QProcess::NormalExit && setxkbmap.exitCode() == 0)
-        return true;
-    m_failure = QStringLiteral("setxkbmap could not set the number pad: ") +
-                QString::fromLocal8Bit(setxkbmap.readAllStandardError()) + setxkbmap.errorString();
-    setxkbmap.kill();
-    setxkbmap.waitForFinished(5000);
-    return false;
+    return runOnDisplay(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("numpad:mac")});
 }
 
 bool ProgramRun::focusXWindow()
@@ -258,24 +242,33 @@ bool ProgramRun::focusXWindow()
 
 bool ProgramRun::runXdotool(const QStringList &arguments, QString *output)
 {
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(20000)) {
-        xdotool.kill();
-        xdotool.waitForFinished(5000);
-        m_failure = QStringLiteral("xdotool %1 did not finish").arg(arguments.join(QLatin1Char(' ')));
+    return runOnDisplay(QStringLiteral("xdotool"), arguments, output);
+}
+
+bool ProgramRun::runOnDisplay(const QString &program, const QStringList &arguments, QString *output)
+{
+    const QString command = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    if (!m_xvfb) {
+        m_failure = command + QStringLiteral(": no X server");
         return false;
     }
-    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
-        m_failure = QStringLiteral("xdotool %1 failed: %2")
-                        .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(xdotool.readAllStandardError()));
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        m_failure = command + QStringLiteral(" did not finish ") + tool.errorString();
+        return false;
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        m_failure = command + QStringLiteral(" failed: ") + QString::fromUtf8(tool.readAllStandardError());
         return false;
     }
     if (output)
-        *output = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+        *output = QString::fromUtf8(tool.readAllStandardOutput());
     return true;
 }
 

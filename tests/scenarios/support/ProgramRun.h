@@ -56,9 +56,6 @@ public:
 
     // The command-line arguments of the next start(), none unless set.
     void setArguments(const QStringList &arguments) { m_arguments = arguments; }
-    // The private X server's display name under Xvfb once started, "" offscreen: for looking at the
-    // window or the clipboard from outside.
-    QString xDisplay() const;
     // An environment variable for the program, set before start() (e.g. the maker's site under test).
     void setEnvironment(const QString &name, const QString &value) { m_extraEnv.insert(name, value); }
 
@@ -79,6 +76,10 @@ public:
 
     // The X display the program shows its windows on under Xvfb (":<n>"), empty offscreen.
     QString display() const;
+    // Runs an X tool (xdotool, xclip, ...) against the private X server and waits for it; false, with
+    // the reason in failure(), when it could not run, took too long or failed. Its output goes to
+    // `output`.
+    bool runOnDisplay(const QString &program, const QStringList &arguments, QString *output = nullptr);
 
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     // Several keys separated by blanks ("Return Return") are pressed one right after the other.

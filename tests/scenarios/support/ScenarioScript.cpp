@@ -130,18 +130,22 @@ bool ScenarioScript::waitFor(const Step &step)
     if (step.kind == Step::Press)
         return step.expected.isEmpty() ||
                fail(step, QStringLiteral("a key pressed while speaking expects a \"...\" line"));
-    if (step.kind != Step::Wait)
-        return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
-               fail(step, QStringLiteral("fewer texts were heard than expected"));
+    if (step.kind == Step::Wait && !skipTo(step))
+        return false;
+    // The texts expected (after a "..." line, right after its text) may still be on their way.
+    return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
+           fail(step, QStringLiteral("fewer texts were heard than expected"));
+}
+
+bool ScenarioScript::skipTo(const Step &step)
+{
     const QDeadlineTimer deadline(kWaitTimeoutMs);
     while (true) {
         const QStringList texts = m_run.spokenTexts();
         const qsizetype found = texts.indexOf(step.argument, m_at);
         if (found >= 0) {
             m_at = found + 1;
-            // The texts expected right after it may still be on their way.
-            return m_run.waitForSpoken(int(m_at + step.expected.size()), kStepTimeoutMs) ||
-                   fail(step, QStringLiteral("fewer texts were heard than expected"));
+            return true;
         }
         if (deadline.hasExpired() || !m_run.waitForSpoken(int(texts.size() + 1), int(deadline.remainingTime())))
             return fail(step, QStringLiteral("never heard: ") + step.argument);

@@ -52,6 +52,8 @@ private:
     QString expand(const QString &text) const;
     bool act(const Step &step);
     bool waitFor(const Step &step);
+    // Skips the texts heard up to and including the "..." line's own.
+    bool skipTo(const Step &step);
     bool compare(const Step &step);
     bool fail(const Step &step, const QString &what);
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine and builds into build/ (the program folder is build/tolvane/): everything, or
-# only the targets named, e.g. "program" (the program, its plug-ins and the files it ships).
+# Builds into build/ (the program folder is build/tolvane/) on every CPU: everything, or only the
+# targets named, e.g. "program" (the program, its plug-ins and the files it ships). The packages come
+# from scripts/setup.sh, which scripts/run.sh and scripts/test.sh call first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A new build folder is a Release build: without debug information the first build takes about a
+# quarter less time. A folder configured before keeps its build type.
+type=()
+[ -f build/CMakeCache.txt ] || type=(-DCMAKE_BUILD_TYPE=Release)
+cmake -S . -B build "${type[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
     cmake --build build -j "$(nproc)" --target "$@"
 else

@@ -1,32 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, and Open JTalk's voice.
-# Does nothing when they are all present; works as root on a fresh Debian 12.
+# Installs the Debian packages the project needs, and Open JTalk's voice, on Debian 12 (as root, or
+# through sudo). What it installs is named by purpose:
+#
+#   bash scripts/setup.sh            building and running the program (scripts/run.sh)
+#   bash scripts/setup.sh --tests    that, and what the tests, benchmarks and scenarios use
+#
+# Packages already there are skipped, so a second run installs nothing. It says what it does in a
+# few lines starting with "Tolvane:"; apt's own output goes to a log that is shown when something
+# fails, under a last line that says what to do.
 set -euo pipefail
 
-packages=(
+# espeak-ng's command line, installed before anything else, says aloud that the set-up is under way;
+# the program needs its voices anyway, and a test runs it.
+speak_packages=(espeak-ng)
+
+# Building the program and its plug-ins.
+build_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
-    libicu-dev
+    qt6-base-dev qt6-multimedia-dev
+    libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
+)
+
+# What the program reads at run time beyond the libraries the build brings in.
+run_packages=(
     fonts-ipafont-gothic
     ca-certificates
-    libmigemo-dev cmigemo-common
-    libespeak-ng-dev espeak-ng-data
-    libspeechd-dev
+    # Migemo's dictionaries, for finding Japanese by romaji.
+    cmigemo-common
+    # espeak-ng's voices, and the dictionary MeCab reads espeak-ng's Japanese with.
+    espeak-ng-data mecab-ipadic-utf8
+    # The default Japanese voice (its voice file comes from Debian's contrib section, below).
+    open-jtalk open-jtalk-mecab-naist-jdic
+)
+
+# Only the tests, benchmarks and scenarios.
+test_packages=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
     # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     # parec records the null sink's monitor, so the tests listen to what was played.
     pulseaudio-utils
-    libmecab-dev mecab-ipadic-utf8
-    # espeak-ng's command line shows what the Japanese reading sounds like (espeak-ng -v ja -x);
-    # unicode-data's Unihan readings are the source of data/reading-kanji.txt.
-    espeak-ng unicode-data
-    # scripts/make_tankan.py makes data/tankan95.txt from unicode-data; a test runs it again.
-    python3
+    # unicode-data's Unihan readings are the source of data/reading-kanji.txt;
+    # scripts/make_tankan.py makes data/tankan95.txt from it, and a test runs it again.
+    unicode-data python3
     # Pictures of the private X server's screen (import), looked at by eye and checked for the colours.
     imagemagick
-    # The default Japanese voice (its voice file comes from Debian's contrib section, below).
-    open-jtalk open-jtalk-mecab-naist-jdic
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The reference the article-build benchmark is timed against.
     w3m
     # The whole-program scenario on a real X server, with real key events.
@@ -37,30 +55,103 @@ packages=(
     x11-xkb-utils
     # nm and readelf: the tests check what the native libraries export.
     binutils
-
     # A real Japanese input method for the talking edit box's test, on a private session bus.
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
+tests=0
+case "${1:-}" in
+"") ;;
+--tests) tests=1 ;;
+*) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
+
+say() { echo "Tolvane: $1"; }
+
+# Spoken as well as shown once espeak-ng is there; espeak-ng reads kana, not kanji. Without an audio
+# device it says nothing, and the set-up goes on.
+speak() {
+    if command -v espeak-ng >/dev/null; then
+        (espeak-ng -v ja "$1" >/dev/null 2>&1 &)
     fi
-done
+}
+
+log=
+fail() {
+    echo "Tolvane: the set-up failed: $1" >&2
+    speak "セットアップに しっぱいしました。がめんの さいごの ぎょうを よんでください。"
+    exit 1
+}
+
+missing_of() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    done
+}
+
+command -v apt-get >/dev/null && command -v dpkg-query >/dev/null ||
+    fail "apt-get is not here; this set-up is written for Debian 12."
+
+wanted=("${speak_packages[@]}" "${build_packages[@]}" "${run_packages[@]}")
+[ "$tests" -eq 1 ] && wanted+=("${test_packages[@]}")
+mapfile -t missing < <(missing_of "${wanted[@]}")
+voice_package=hts-voice-nitech-jp-atr503-m001
+voice_missing=0
+dpkg-query -W -f='${Status}' "$voice_package" 2>/dev/null | grep -q 'install ok installed' || voice_missing=1
+[ ${#missing[@]} -eq 0 ] && [ "$voice_missing" -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+        fail "installing packages needs root, and sudo is not installed: run the same command as root (su -)."
+    sudo=(sudo)
+    "${sudo[@]}" -v ||
+        fail "installing packages needs root, and sudo refused: run the same command as root (su -), or have an administrator add you to the sudo group."
+fi
+
+log=$(mktemp /tmp/tolvane-setup.XXXXXX.log)
 export DEBIAN_FRONTEND=noninteractive
+# Another package manager at work (an automatic update on a fresh machine) is waited for.
+apt=("${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600)
+
+# The reason apt gave, and what to do about it.
+apt_failed() {
+    local what=$1
+    echo "--- the end of apt's output ($log) ---" >&2
+    tail -n 12 "$log" >&2
+    if grep -qE 'Temporary failure resolving|Could not resolve|Failed to fetch|Unable to connect|Network is unreachable|Connection timed out|Could not connect' "$log"; then
+        fail "$what: Debian's package archive could not be reached. Check the network connection (and the proxy), then run the command again."
+    fi
+    local gone
+    gone=$(sed -nE "s/^E: Unable to locate package (.+)$/\1/p; s/^E: Package '([^']+)' has no installation candidate$/\1/p" \
+        "$log" | sort -u | xargs)
+    if [ -n "$gone" ]; then
+        fail "$what: apt does not know $gone. Is this Debian 12 (bookworm) with its main section in /etc/apt/sources.list? Fix that, run apt-get update, then run the command again."
+    fi
+    fail "$what: $(grep -E '^E: ' "$log" | tail -n 1 || echo 'apt-get failed'). Fix that, then run the command again; the log is $log."
+}
+
+install() {
+    "${apt[@]}" install -y --no-install-recommends "$@" >>"$log" 2>&1 || apt_failed "installing the packages"
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    say "installing ${#missing[@]} Debian packages and what they need (usually 1 to 2 minutes on a fresh machine)."
+    "${apt[@]}" update >>"$log" 2>&1 || apt_failed "apt-get update"
+    # apt-get update reports an unreachable archive as a warning only.
+    grep -qE '^(W|E): (Failed to fetch|Some index files failed)' "$log" && apt_failed "apt-get update"
+    mapfile -t early < <(missing_of "${speak_packages[@]}")
+    if [ ${#early[@]} -gt 0 ]; then
+        install "${early[@]}"
+        mapfile -t missing < <(missing_of "${missing[@]}")
+    fi
+    speak "セットアップちゅうです。すうふん おまちください。"
+    [ ${#missing[@]} -gt 0 ] && install "${missing[@]}"
 fi
 
 # Open JTalk's voice is in Debian's contrib section. It is fetched through a sources list of its own,
 # so the machine's apt sources stay as they are. Without it, Japanese is spoken by espeak-ng.
-voice_package=hts-voice-nitech-jp-atr503-m001
 fetch_voice() {
     local codename log
     # shellcheck disable=SC1091
@@ -84,10 +175,11 @@ fetch_voice() {
     "${sudo[@]}" rm -rf "$dir"
     [ "$ok" -eq 1 ]
 }
-if ! dpkg-query -W -f='${Status}' "$voice_package" 2>/dev/null | grep -q 'install ok installed'; then
-    echo "Installing $voice_package from Debian's contrib section"
+if [ "$voice_missing" -eq 1 ]; then
+    say "installing $voice_package, Open JTalk's voice, from Debian's contrib section (usually a few seconds)."
     if ! reason=$(fetch_voice); then
         echo "setup: Open JTalk's voice could not be installed (${reason:-no reason given});" \
             "Japanese will be spoken by espeak-ng"
     fi
 fi
+rm -f "$log"

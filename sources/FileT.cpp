@@ -1,23 +1,15 @@
 #include "sources/FileT.h"
 
 #include "platform/EventYield.h"
+#include "platform/FileStamps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-
 namespace {
 
-constexpr int kJapanOffsetSeconds = 9 * 3600;
-
-QString targetPath(const QString &from_path, const QString &to_path)
-{
-    if (to_path.endsWith(QLatin1Char('/')))
-        return to_path + QFileInfo(from_path).fileName();
-    return to_path;
-}
+using FileStamps::targetPath;
 
 // A later date replaces the result only when it is more than a second newer.
 void takeIfNewer(QDateTime &result, const QDateTime &date)
@@ -47,30 +39,16 @@ void FileT::ExitInstance()
 
 QDateTime FileT::Get_Time(const QString &filepath, qint16 kind) const
 {
-    QFile file(filepath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.close();
-    const QFileInfo info(filepath);
-    QDateTime stamp;
     switch (kind) {
     case CreationTime:
-        stamp = info.birthTime();
-        break;
+        return FileStamps::japanTime(filepath, FileStamps::Stamp::Creation);
     case LastAccessTime:
-        stamp = info.lastRead();
-        break;
+        return FileStamps::japanTime(filepath, FileStamps::Stamp::LastAccess);
     case LastWriteTime:
-        stamp = info.lastModified();
-        break;
+        return FileStamps::japanTime(filepath, FileStamps::Stamp::LastWrite);
     default:
         return {};
     }
-    if (!stamp.isValid())
-        return {};
-    QDateTime utc = stamp.toUTC();
-    utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
-    return utc.toOffsetFromUtc(kJapanOffsetSeconds);
 }
 
 QString FileT::Get_TimeStr(const QString &filepath) const
@@ -104,12 +82,7 @@ void FileT::MoveFile(const QString &from_path, const QString &to_path) const
 
 bool FileT::moveReplacing(const QString &from_path, const QString &to_path) const
 {
-    if (!QFileInfo(from_path).isFile())
-        return false;
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from_path).toStdString(),
-                            QFile::encodeName(targetPath(from_path, to_path)).toStdString(), error);
-    return !error;
+    return FileStamps::moveReplacing(from_path, to_path);
 }
 
 QDateTime FileT::Get_Newest(const QString &directory, qint16 dirfile) const

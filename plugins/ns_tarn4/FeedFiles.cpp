@@ -1,6 +1,6 @@
 #include "plugins/ns_tarn4/FeedFiles.h"
 
-#include "sources/FileT.h"
+#include "platform/FileStamps.h"
 
 #include <QDir>
 
@@ -39,7 +39,6 @@ QStringList FeedFiles::list(const QString &folder, const TimeOf &timeOf)
 
 QDateTime FeedFiles::fileTime(const QString &path)
 {
-    const FileT &files = FileT::global();
-    const QDateTime created = files.Get_Time(path, FileT::CreationTime);
-    return created.isValid() ? created : files.Get_Time(path, FileT::LastWriteTime);
+    const QDateTime created = FileStamps::japanTime(path, FileStamps::Stamp::Creation);
+    return created.isValid() ? created : FileStamps::japanTime(path, FileStamps::Stamp::LastWrite);
 }

@@ -1,10 +1,10 @@
 #include "plugins/ns_tarn4/ns_tarn4.h"
 
+#include "platform/FileStamps.h"
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/SortType.h"
-#include "sources/FileT.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
 #include "webtext/WebTextHooks.h"
@@ -27,7 +27,6 @@ bool ns_tarn4::InitInstance(const QString &useragent, const QString &proxy, qint
     ExitInstance();
     // A feed file's message (a replace rule that does not compile) goes to the host, never a window.
     WebTextHooks::setMessageShower([](const QString &text) { PluginMessages::show(text); });
-    FileT::global().InitInstance();
 
     m_http = std::make_unique<CHttp>();
     m_regex = std::make_unique<RegExp>();
@@ -213,7 +212,7 @@ bool ns_tarn4::Go_Trash(qint16 idx)
     QDir().mkpath(trash);
     // One step: an older copy in the trash is replaced only when the move succeeds, so a failed
     // move loses neither file, and the answer says whether the feed left the list of feeds.
-    return FileT::global().moveReplacing(c->path, trash + QLatin1Char('/'));
+    return FileStamps::moveReplacing(c->path, trash + QLatin1Char('/'));
 }
 
 FeedCategory *ns_tarn4::category(qint16 number)

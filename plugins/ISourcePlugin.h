@@ -15,11 +15,11 @@
 //
 // create() gives a new source object each time (the scrapers serve one object per rule file). A
 // source object is a QObject whose members below are public Q_INVOKABLE methods, spelled and typed
-// exactly as the member table says. The host calls them by name, so a member with another
-// signature is a missing member. Lists are QStringList in element order (element 1 at index 0 for
-// the 1-based lists; Get_Option is 0-based). A member never throws and never shows a window: bad
-// input answers false, "", 0 or an empty list, and rule-file messages go through
-// PluginMessages::show (plugins/kit).
+// exactly as the member table says; plugins/kit/SourceObject.h declares them once for every source.
+// The host calls them by name, so a member with another signature is a missing member. Lists are
+// QStringList in element order (element 1 at index 0 for the 1-based lists; Get_Option is
+// 0-based). A member never throws and never shows a window: bad input answers false, "", 0 or an
+// empty list, and rule-file messages go through PluginMessages::show (plugins/kit).
 namespace ISourcePlugin {
 
 // The metadata key naming the class.

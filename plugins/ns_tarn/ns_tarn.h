@@ -3,11 +3,11 @@
 #include "platform/RegExp.h"
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/ReuseWindow.h"
+#include "plugins/kit/RuleFileSource.h"
 #include "plugins/ns_tarn/CModuleParam.h"
 #include "webtext/CCharRef.h"
 
 #include <QList>
-#include <QObject>
 #include <QStringList>
 
 #include <memory>
@@ -19,7 +19,7 @@ class CHttp;
 // from its list pages with the category's item pattern and templates, and an article's text is cut
 // out of its page by the category's start and end keys and cleaned by its replace rules. A list is
 // reused for five minutes unless a reload is asked for.
-class ns_tarn : public QObject
+class ns_tarn : public RuleFileSource
 {
     Q_OBJECT
 public:
@@ -40,21 +40,21 @@ public:
     ns_tarn();
     ~ns_tarn() override;
 
-    Q_INVOKABLE bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
-                                  qint32 send_tout, const QString &fparam);
-    Q_INVOKABLE void ExitInstance();
-    Q_INVOKABLE QString Get_SourceName();
-    Q_INVOKABLE qint16 Get_CategoryNum();
-    Q_INVOKABLE QString Get_CategoryName(qint16 category);
-    Q_INVOKABLE QStringList Get_CategoryNames();
-    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false);
-    Q_INVOKABLE qint32 Get_NewsNum(qint16 category);
-    Q_INVOKABLE QStringList Get_NewsList(qint16 category);
-    Q_INVOKABLE QString Get_Contents(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Date(qint16 category, qint32 idx);
-    Q_INVOKABLE QStringList Get_Option();
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout, const QString &fparam) override;
+    void ExitInstance() override;
+    QString Get_SourceName() override;
+    qint16 Get_CategoryNum() override;
+    QString Get_CategoryName(qint16 category) override;
+    QStringList Get_CategoryNames() override;
+    bool Make_NewsList(qint16 category, bool reload = false) override;
+    qint32 Get_NewsNum(qint16 category) override;
+    QStringList Get_NewsList(qint16 category) override;
+    QString Get_Contents(qint16 category, qint32 idx) override;
+    QString Get_URL(qint16 category, qint32 idx) override;
+    QString Get_Title(qint16 category, qint32 idx) override;
+    QString Get_Date(qint16 category, qint32 idx) override;
+    QStringList Get_Option() override;
 
     const CModuleParam &rules() const { return m_param; }
 

@@ -2,10 +2,10 @@
 
 #include "platform/RegExp.h"
 #include "plugins/kit/BodyCut.h"
+#include "plugins/kit/PlainSource.h"
 #include "plugins/ns_tarn4/FeedCategory.h"
 #include "plugins/ns_tarn4/FeedFiles.h"
 
-#include <QObject>
 #include <QStringList>
 
 #include <memory>
@@ -18,28 +18,28 @@ class CUrl;
 // current directory). A category's headline list is the feed as last downloaded, made again on
 // request or after five minutes; an article's text comes from the feed or from the linked page,
 // cut by the file's body markers and cleaned by its replace rules.
-class ns_tarn4 : public QObject
+class ns_tarn4 : public PlainSource
 {
     Q_OBJECT
 public:
     ns_tarn4();
     ~ns_tarn4() override;
 
-    Q_INVOKABLE bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
-                                  qint32 send_tout);
-    Q_INVOKABLE void ExitInstance();
-    Q_INVOKABLE QString Get_SourceName();
-    Q_INVOKABLE qint16 Get_CategoryNum();
-    Q_INVOKABLE QString Get_CategoryName(qint16 category);
-    Q_INVOKABLE QStringList Get_CategoryNames();
-    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false);
-    Q_INVOKABLE qint32 Get_NewsNum(qint16 category);
-    Q_INVOKABLE QStringList Get_NewsList(qint16 category);
-    Q_INVOKABLE QString Get_Contents(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Date(qint16 category, qint32 idx);
-    Q_INVOKABLE QStringList Get_Option();
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout) override;
+    void ExitInstance() override;
+    QString Get_SourceName() override;
+    qint16 Get_CategoryNum() override;
+    QString Get_CategoryName(qint16 category) override;
+    QStringList Get_CategoryNames() override;
+    bool Make_NewsList(qint16 category, bool reload = false) override;
+    qint32 Get_NewsNum(qint16 category) override;
+    QStringList Get_NewsList(qint16 category) override;
+    QString Get_Contents(qint16 category, qint32 idx) override;
+    QString Get_URL(qint16 category, qint32 idx) override;
+    QString Get_Title(qint16 category, qint32 idx) override;
+    QString Get_Date(qint16 category, qint32 idx) override;
+    QStringList Get_Option() override;
     Q_INVOKABLE QString Get_CategoryPath(qint16 category);
     Q_INVOKABLE bool Go_Trash(qint16 idx);
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "plugins/kit/PlainSource.h"
 #include "plugins/kit/ReuseWindow.h"
 
 #include <QList>
-#include <QObject>
 #include <QStringList>
 
 #include <array>
@@ -15,7 +15,7 @@ class CHttp;
 // category, each holding items that start with "●". A category's list is downloaded at most once an
 // hour unless a reload is asked for. Without a configured site nothing is fetched and every list
 // stays empty.
-class ns_wick : public QObject
+class ns_wick : public PlainSource
 {
     Q_OBJECT
 public:
@@ -34,21 +34,21 @@ public:
     ns_wick();
     ~ns_wick() override;
 
-    Q_INVOKABLE bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
-                                  qint32 send_tout);
-    Q_INVOKABLE void ExitInstance();
-    Q_INVOKABLE QString Get_SourceName();
-    Q_INVOKABLE qint16 Get_CategoryNum();
-    Q_INVOKABLE QString Get_CategoryName(qint16 category);
-    Q_INVOKABLE QStringList Get_CategoryNames();
-    Q_INVOKABLE bool Make_NewsList(qint16 category, bool reload = false);
-    Q_INVOKABLE qint32 Get_NewsNum(qint16 category);
-    Q_INVOKABLE QStringList Get_NewsList(qint16 category);
-    Q_INVOKABLE QString Get_Contents(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_URL(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Title(qint16 category, qint32 idx);
-    Q_INVOKABLE QString Get_Date(qint16 category, qint32 idx);
-    Q_INVOKABLE QStringList Get_Option();
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout) override;
+    void ExitInstance() override;
+    QString Get_SourceName() override;
+    qint16 Get_CategoryNum() override;
+    QString Get_CategoryName(qint16 category) override;
+    QStringList Get_CategoryNames() override;
+    bool Make_NewsList(qint16 category, bool reload = false) override;
+    qint32 Get_NewsNum(qint16 category) override;
+    QStringList Get_NewsList(qint16 category) override;
+    QString Get_Contents(qint16 category, qint32 idx) override;
+    QString Get_URL(qint16 category, qint32 idx) override;
+    QString Get_Title(qint16 category, qint32 idx) override;
+    QString Get_Date(qint16 category, qint32 idx) override;
+    QStringList Get_Option() override;
 
     // The items of a notice file's text, each with `url`. Text that is too long or holds binary data
     // is no notice file and gives none.

@@ -2,6 +2,7 @@
 
 #include "platform/RegExp.h"
 #include "plugins/kit/ReuseWindow.h"
+#include "plugins/kit/RuleFileSource.h"
 #include "plugins/kit/SortType.h"
 #include "plugins/rulefile/CategoryDiscovery.h"
 #include "plugins/rulefile/SiteLinks.h"
@@ -20,8 +21,8 @@
 // again while none is known), the category getters, downloading a category page into a headline
 // list reused for five minutes unless a reload is asked for, and the replace rules. `Item` has at
 // least `url` and `title`; `Rules` is a CategoryRuleFile. The plug-in reads its own pages in
-// readPage() and keeps its host interface itself.
-template <typename Item, typename Rules> class CategorySite
+// readPage() and answers the host members that depend on what an item holds.
+template <typename Item, typename Rules> class CategorySite : public RuleFileSource
 {
 public:
     struct SiteCategory {
@@ -36,7 +37,20 @@ public:
     // Whether a category page whose text gives no item is read once more as the system code page.
     enum class EmptyPage { Keep, ReadAgain };
 
-    virtual ~CategorySite() = default;
+    bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
+                      qint32 send_tout, const QString &fparam) override
+    {
+        return initSite(useragent, proxy, con_tout, recv_tout, send_tout, fparam);
+    }
+    void ExitInstance() override { exitSite(); }
+    QString Get_SourceName() override { return m_param.Get_SourceName(); }
+    qint16 Get_CategoryNum() override { return categoryCount(); }
+    QString Get_CategoryName(qint16 category) override { return categoryName(category); }
+    QStringList Get_CategoryNames() override { return categoryNames(); }
+    bool Make_NewsList(qint16 category, bool reload = false) override { return makeNewsList(category, reload); }
+    qint32 Get_NewsNum(qint16 category) override { return newsCount(category); }
+    QString Get_URL(qint16 category, qint32 idx) override { return urlOf(category, idx); }
+    QString Get_Title(qint16 category, qint32 idx) override { return titleOf(category, idx); }
 
     const Rules &rules() const { return m_param; }
 

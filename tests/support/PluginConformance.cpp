@@ -20,12 +20,13 @@ std::vector<ISourcePlugin::Member> expectedMembers(ISourcePlugin::Kind kind)
     return members;
 }
 
-// The signatures of the methods named like `signature`, to show what was found instead.
+// The signatures of the methods named like `signature`, the inherited ones too, to show what was
+// found instead.
 QStringList namesakes(const QMetaObject &meta, const QByteArray &signature)
 {
     const QByteArray name = signature.left(signature.indexOf('('));
     QStringList found;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+    for (int i = 0; i < meta.methodCount(); ++i) {
         const QMetaMethod m = meta.method(i);
         if (m.name() == name)
             found.append(QString::fromLatin1(m.typeName()) + QLatin1Char(' ') +

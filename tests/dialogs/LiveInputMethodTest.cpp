@@ -79,7 +79,7 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
 {
     for (const char *tool : {"Xvfb", "dbus-daemon", "fcitx5", "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh)";
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests)";
     }
     Private run;
     const QString home = run.dir.path();

@@ -163,7 +163,7 @@ bool ProgramRun::start()
         env.insert(QLatin1String(kKeyFeedVariable), m_keyServer.fullServerName());
     } else {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
+            m_failure = QStringLiteral("xdotool is not installed (scripts/setup.sh --tests installs it)");
             return false;
         }
         if (!m_xvfb)

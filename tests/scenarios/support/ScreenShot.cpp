@@ -12,7 +12,7 @@ bool ScreenShot::take(const QString &display)
         return false;
     }
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
-        m_failure = QStringLiteral("ImageMagick's import is not installed (scripts/setup.sh installs it)");
+        m_failure = QStringLiteral("ImageMagick's import is not installed (scripts/setup.sh --tests installs it)");
         return false;
     }
     QProcess import;

@@ -18,7 +18,7 @@ bool XvfbDisplay::start()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) {
-        m_failure = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
+        m_failure = QStringLiteral("Xvfb is not installed (scripts/setup.sh --tests installs it)");
         return false;
     }
     // The server picks a free display itself and writes its number to the descriptor named, its

@@ -7,6 +7,8 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
     libicu-dev
+    # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
+    libpcre2-dev
     fonts-ipafont-gothic
     ca-certificates
     libmigemo-dev cmigemo-common

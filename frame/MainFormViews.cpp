@@ -88,7 +88,7 @@ void MainForm::Init_Tree()
     TreeView_Board->clear();
     m_nodes.clear();
     if (CNewsSource *news = VMenu ? VMenu->newsSource() : nullptr) {
-        for (qint16 i = 1; i > 0 && i <= news->Get_Num(); ++i)
+        for (int i = 1; i <= news->Get_Num(); ++i)
             addNode(sourceKey(i), nullptr, news->Get_SourceName(i), 1);
     }
     TreeView_Board->setVisible(treeShown());

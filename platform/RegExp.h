@@ -74,3 +74,17 @@ private:
     std::unique_ptr<MatchBudget> m_budget;
     bool m_logged = false;
 };
+
+// One pattern over one downloaded page: a budget of RegExp::kPageBudgetMs from here to the end of
+// the scope.
+class PageBudget
+{
+public:
+    explicit PageBudget(RegExp &re) : m_re(re) { m_re.startBudget(RegExp::kPageBudgetMs); }
+    ~PageBudget() { m_re.endBudget(); }
+    PageBudget(const PageBudget &) = delete;
+    PageBudget &operator=(const PageBudget &) = delete;
+
+private:
+    RegExp &m_re;
+};

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -254,5 +255,7 @@ private:
     qint32 m_tree_source = 0;
     qint32 m_tree_category = 0;
     QHash<QString, QTreeWidgetItem *> m_nodes;
+    // The pictures of a source node and a category node.
+    QIcon m_nodeIcons[2];
     QString m_messageText;
 };

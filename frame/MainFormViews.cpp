@@ -88,7 +88,7 @@ void MainForm::Init_Tree()
     TreeView_Board->clear();
     m_nodes.clear();
     if (CNewsSource *news = VMenu ? VMenu->newsSource() : nullptr) {
-        for (qint16 i = 1; i > 0 && i <= news->Get_Num(); ++i)
+        for (int i = 1; i <= news->Get_Num(); ++i)
             addNode(sourceKey(i), nullptr, news->Get_SourceName(i), 1);
     }
     TreeView_Board->setVisible(treeShown());
@@ -101,7 +101,13 @@ QTreeWidgetItem *MainForm::addNode(const QString &key, QTreeWidgetItem *parent, 
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView_Board);
     node->setText(0, text);
     node->setData(0, kKeyRole, key);
-    node->setIcon(0, style()->standardIcon(image == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    // Looked up once: the style reads the picture again at every call, which for a source with
+    // thousands of categories took most of a minute.
+    if (m_nodeIcons[0].isNull()) {
+        m_nodeIcons[0] = style()->standardIcon(QStyle::SP_DirIcon);
+        m_nodeIcons[1] = style()->standardIcon(QStyle::SP_FileIcon);
+    }
+    node->setIcon(0, m_nodeIcons[image == 1 ? 0 : 1]);
     m_nodes.insert(key, node);
     return node;
 }

@@ -61,14 +61,14 @@ void checkInlineArticleRules(const QString &path, const QByteArray &bytes)
     check(param.Get_NewsPartNum() >= 0, "part count");
     check(param.Get_NewsPartStart(0).isEmpty() && param.Get_NewsPartEnd(qint16(param.Get_NewsPartNum() + 1)).isEmpty(),
           "part range");
-    for (qint16 k = 1; k <= param.Get_NewsPartNum(); ++k)
+    for (int k = 1; k <= param.Get_NewsPartNum(); ++k)
         check(!param.Get_NewsPartStart(k).contains(u','), "the start key ends at the first comma");
     for (qint32 i = 1; i <= param.Get_ListNum(); ++i)
         check(RuleFileReader::isFetchableListUrl(param.Get_CategoryListURL(i)), "list page fetchable");
 
     // The rule file's own bytes as a category page: a cut that ends, with whole articles.
     InlineArticles::Rules rules;
-    for (qint16 k = 1; k <= param.Get_NewsPartNum(); ++k)
+    for (int k = 1; k <= param.Get_NewsPartNum(); ++k)
         rules.parts.append({param.Get_NewsPartStart(k), param.Get_NewsPartEnd(k)});
     rules.delimiter = param.Get_NewsPageDelimiter();
     rules.titleTemplate = param.Get_NewsTitle();
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString unsafe = QStringLiteral("\\/:*?\"<>|,");
     RegExp regex;
     regex.IgnoreCase = true;
-    for (qint16 c = 1; c <= count; ++c) {
+    for (int c = 1; c <= count; ++c) {
         const QString name = param.Get_CategoryName(c);
         for (const QChar ch : name)
             check(!unsafe.contains(ch), "name fit for a file name");
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         regex.Pattern = param.Get_RegExp(c);
         check(regex.IsValid(), "stored pattern compiles");
-        for (qint16 i = 1; i <= param.Get_ReplaceNum(c); ++i)
+        for (int i = 1; i <= param.Get_ReplaceNum(c); ++i)
             check(!param.Get_ReplaceFromKey(c, i).isEmpty(), "every rule has a pattern");
         for (const QString &part : {param.Get_URLPart(c), param.Get_TitlePart(c), param.Get_DatePart(c)}) {
             // With no group every reference stays as typed.

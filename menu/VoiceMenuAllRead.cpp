@@ -237,7 +237,7 @@ qint16 VoiceMenu::Get_NextUnreadCategory(qint16 s_idx, qint16 &c_idx, qint32 &k_
     const qint16 count = m_news_s->Get_CategoryNum(s_idx, QString());
     if (c_idx < 0 || c_idx > count)
         return 0;
-    for (qint16 c = qMax(c_idx, qint16(1)); c <= count; ++c) {
+    for (int c = qMax<int>(c_idx, 1); c <= count; ++c) {
         if (fetchOnWalk(s_idx, c, m_news_s->Get_CategoryName(s_idx, c) + kMoveNotice))
             return 0;
         qint32 k = 0;
@@ -259,12 +259,12 @@ bool VoiceMenu::findBookmarked(qint32 row, qint16 &source, qint16 &category)
     // A row edited by hand may name nothing.
     if (sourceName.isEmpty() || categoryName.isEmpty())
         return false;
-    for (qint16 i = 1; i <= m_news_s->Get_Num(); ++i) {
+    for (int i = 1; i <= m_news_s->Get_Num(); ++i) {
         if (!sameName(m_news_s->Get_SourceName(i), sourceName))
             continue;
         // Only the first source of that name is looked at, as its first category of the name.
         const qint16 count = m_news_s->Get_CategoryNum(i, QString());
-        for (qint16 j = 1; j <= count; ++j) {
+        for (int j = 1; j <= count; ++j) {
             if (sameName(m_news_s->Get_CategoryName(i, j), categoryName)) {
                 source = i;
                 category = j;

@@ -185,11 +185,11 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
         return EntryEnd::Common;
     }
     // Every match is tried; a later one builds the headline list again in place.
-    for (qint16 i = 1; i <= m.m_news_s->Get_Num(); ++i) {
+    for (int i = 1; i <= m.m_news_s->Get_Num(); ++i) {
         if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
             continue;
         const qint16 count = m.m_news_s->Get_CategoryNum(i, QString());
-        for (qint16 j = 1; j <= count; ++j) {
+        for (int j = 1; j <= count; ++j) {
             if (!sameName(m.m_news_s->Get_CategoryName(i, j), categoryName))
                 continue;
             m.m_source = i;
@@ -211,7 +211,7 @@ EntryEnd VoiceMenu::enterSourceBookmark(VoiceMenu &m, qint32 k, bool, bool)
     if (!m.m_news_s || !m.m_bmlist2)
         return EntryEnd::Common;
     const QString sourceName = m.m_bmlist2->Get_Param(k, 1);
-    for (qint16 i = 1; i <= m.m_news_s->Get_Num(); ++i) {
+    for (int i = 1; i <= m.m_news_s->Get_Num(); ++i) {
         if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
             continue;
         m.m_source = i;

@@ -261,7 +261,7 @@ void VoiceMenu::showReloadedSources()
 {
     // Sources are numbered afresh: the category list stays the feed source's.
     if (m_menu == kCategories && m_news_s && !isFeedSource(m_source)) {
-        for (qint16 i = 1; i <= m_news_s->Get_Num(); ++i) {
+        for (int i = 1; i <= m_news_s->Get_Num(); ++i) {
             if (isFeedSource(i)) {
                 m_source = i;
                 break;

@@ -1,36 +1,19 @@
 #include "platform/RegExp.h"
 
-#include <QHash>
+#include "platform/MatchBudget.h"
+#include "platform/PcreScan.h"
+
+#include <QtDebug>
 
 namespace {
-
-// Callers switch one object between a few patterns many times over (a tag scanner asks for four
-// patterns per element it scans), and compiling a pattern costs far more than matching it against a
-// short text. Compiled patterns are shared copies, so keeping them lets every object reuse them.
-QRegularExpression cachedRegex(const QString &pattern, bool ignoreCase)
-{
-    thread_local QHash<QString, QRegularExpression> cache[2];
-    constexpr qsizetype kMaxPatterns = 512;
-    QHash<QString, QRegularExpression> &forCase = cache[ignoreCase ? 1 : 0];
-    const auto found = forCase.constFind(pattern);
-    if (found != forCase.constEnd())
-        return *found;
-    // Patterns made from page text would grow the cache without end; start over instead.
-    if (forCase.size() >= kMaxPatterns)
-        forCase.clear();
-    QRegularExpression re(RegExp::translatePattern(pattern),
-                          ignoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
-    forCase.insert(pattern, re);
-    return re;
-}
 
 bool isHex(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// A subject with a lone surrogate never matches in QRegularExpression; a same-length stand-in keeps
-// every position where it was.
+// PCRE2 takes no subject with a lone surrogate in it; a same-length stand-in keeps every position
+// where it was.
 QString withoutLoneSurrogates(const QString &text)
 {
     // Most subjects hold no surrogate at all, and some are whole pages matched many times over.
@@ -61,16 +44,22 @@ int digitAt(const QString &s, qsizetype i)
 }
 
 // Captures are taken from the caller's text, not the cleaned copy that was matched.
-QString captured(const QString &text, const QRegularExpressionMatch &m, int group)
+QString captured(const QString &text, const PcreScan &m, int group)
 {
-    const qsizetype start = m.capturedStart(group);
-    return start < 0 ? QString() : text.mid(start, m.capturedLength(group));
+    const qsizetype start = m.start(group);
+    return start < 0 ? QString() : text.mid(start, m.length(group));
 }
 
-QString expandReplacement(const QString &replacement, const QString &subject, const QRegularExpressionMatch &m)
+void appendCaptured(QString &out, const QString &text, const PcreScan &m, int group)
 {
-    const int groups = m.regularExpression().captureCount();
-    QString out;
+    const qsizetype start = m.start(group);
+    if (start >= 0)
+        out += QStringView(text).mid(start, m.length(group));
+}
+
+// The replacement for the current match, written straight onto the end of `out`.
+void appendReplacement(QString &out, const QString &replacement, const QString &subject, const PcreScan &m, int groups)
+{
     const qsizetype n = replacement.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = replacement.at(i);
@@ -83,30 +72,29 @@ QString expandReplacement(const QString &replacement, const QString &subject, co
             out += u'$';
             ++i;
         } else if (next == u'&') {
-            out += captured(subject, m, 0);
+            appendCaptured(out, subject, m, 0);
             ++i;
         } else if (next == u'`') {
-            out += subject.left(m.capturedStart(0));
+            out += QStringView(subject).left(m.start(0));
             ++i;
         } else if (next == u'\'') {
-            out += subject.mid(m.capturedEnd(0));
+            out += QStringView(subject).mid(m.end());
             ++i;
         } else {
             const int d1 = digitAt(replacement, i + 1);
             const int d2 = digitAt(replacement, i + 2);
             // Two digits name a group when that group exists; else the first digit alone does.
             if (d1 >= 0 && d2 >= 0 && d1 * 10 + d2 >= 1 && d1 * 10 + d2 <= groups) {
-                out += captured(subject, m, d1 * 10 + d2);
+                appendCaptured(out, subject, m, d1 * 10 + d2);
                 i += 2;
             } else if (d1 >= 1 && d1 <= groups) {
-                out += captured(subject, m, d1);
+                appendCaptured(out, subject, m, d1);
                 i += 1;
             } else {
                 out += c;
             }
         }
     }
-    return out;
 }
 
 } // namespace
@@ -161,15 +149,71 @@ QString RegExp::translatePattern(const QString &pattern)
     return out;
 }
 
-const QRegularExpression &RegExp::compiled()
+RegExp::RegExp() = default;
+
+RegExp::~RegExp() = default;
+
+RegExp::RegExp(const RegExp &other)
+    : Pattern(other.Pattern), Global(other.Global), IgnoreCase(other.IgnoreCase), m_compiled(other.m_compiled),
+      m_compiledPattern(other.m_compiledPattern), m_compiledIgnoreCase(other.m_compiledIgnoreCase)
+{}
+
+RegExp &RegExp::operator=(const RegExp &other)
 {
-    if (!m_compiledOnce || m_compiledPattern != Pattern || m_compiledIgnoreCase != IgnoreCase) {
-        m_regex = cachedRegex(Pattern, IgnoreCase);
+    if (this != &other) {
+        Pattern = other.Pattern;
+        Global = other.Global;
+        IgnoreCase = other.IgnoreCase;
+        m_compiled = other.m_compiled;
+        m_compiledPattern = other.m_compiledPattern;
+        m_compiledIgnoreCase = other.m_compiledIgnoreCase;
+    }
+    return *this;
+}
+
+const PcrePattern &RegExp::compiled()
+{
+    if (!m_compiled || m_compiledPattern != Pattern || m_compiledIgnoreCase != IgnoreCase) {
+        m_compiled = PcrePattern::compile(translatePattern(Pattern), IgnoreCase);
         m_compiledPattern = Pattern;
         m_compiledIgnoreCase = IgnoreCase;
-        m_compiledOnce = true;
     }
-    return m_regex;
+    return *m_compiled;
+}
+
+void RegExp::startBudget(qint64 budgetMs)
+{
+    m_budget = std::make_unique<MatchBudget>(budgetMs);
+    m_logged = false;
+}
+
+void RegExp::endBudget()
+{
+    m_budget.reset();
+}
+
+bool RegExp::cutShort() const
+{
+    return m_budget && m_budget->ended() != MatchBudget::End::None;
+}
+
+std::unique_ptr<PcreScan> RegExp::scan(const QString &subject)
+{
+    const PcrePattern &pattern = compiled();
+    if (!pattern.isValid() || (m_budget && !m_budget->keepGoing()))
+        return nullptr;
+    // The call holds the compiled pattern: events run while it works may switch this object to
+    // another one.
+    return std::make_unique<PcreScan>(pattern, subject, m_budget.get());
+}
+
+void RegExp::noteEnd(qsizetype textSize)
+{
+    if (!m_budget || m_logged || m_budget->ended() != MatchBudget::End::OutOfTime)
+        return;
+    m_logged = true;
+    qWarning().noquote() << "A pattern ran out of time over a text of" << textSize
+                         << "characters; what it found so far is kept:" << Pattern;
 }
 
 bool RegExp::IsValid()
@@ -177,44 +221,44 @@ bool RegExp::IsValid()
     return compiled().isValid();
 }
 
-QList<QRegularExpressionMatch> RegExp::matches(const QString &text, qsizetype limit)
-{
-    const QRegularExpression &re = compiled();
-    if (!re.isValid())
-        return {};
-    const QString subject = withoutLoneSurrogates(text);
-    QList<QRegularExpressionMatch> found;
-    if (!Global) {
-        QRegularExpressionMatch m = re.match(subject);
-        if (m.hasMatch())
-            found.append(m);
-        return found;
-    }
-    QRegularExpressionMatchIterator it = re.globalMatch(subject);
-    while (it.hasNext() && (limit < 0 || found.size() < limit))
-        found.append(it.next());
-    return found;
-}
-
 bool RegExp::Test(const QString &text)
 {
-    const QRegularExpression &re = compiled();
-    return re.isValid() && re.match(withoutLoneSurrogates(text)).hasMatch();
+    compiled();
+    const std::shared_ptr<const PcrePattern> hold = m_compiled;
+    const QString subject = withoutLoneSurrogates(text);
+    const std::unique_ptr<PcreScan> found = scan(subject);
+    const bool matched = found && found->next();
+    noteEnd(text.size());
+    return matched;
 }
 
 QString RegExp::Replace(const QString &text, const QString &replacement)
 {
-    const QList<QRegularExpressionMatch> found = matches(text);
-    if (found.isEmpty())
+    compiled();
+    const std::shared_ptr<const PcrePattern> hold = m_compiled;
+    const QString subject = withoutLoneSurrogates(text);
+    const std::unique_ptr<PcreScan> found = scan(subject);
+    if (!found || !found->next()) {
+        noteEnd(text.size());
         return text;
+    }
+    // One pass: each match is replaced as it is found, so no list of matches is ever held.
+    const int groups = hold->captureCount();
+    const qsizetype cap = text.size() + kMaxReplaceGrowth;
     QString out;
     qsizetype copied = 0;
-    for (const QRegularExpressionMatch &m : found) {
-        out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
-        out += expandReplacement(replacement, text, m);
-        copied = m.capturedEnd(0);
-    }
+    do {
+        out += QStringView(text).mid(copied, found->start(0) - copied);
+        appendReplacement(out, replacement, text, *found, groups);
+        copied = found->end();
+        if (out.size() > cap) {
+            qWarning().noquote() << "A replace rule grew a text of" << text.size()
+                                 << "characters too far; the rest is kept as it was:" << Pattern;
+            break;
+        }
+    } while (Global && found->next());
     out += QStringView(text).mid(copied);
+    noteEnd(text.size());
     return out;
 }
 
@@ -225,18 +269,26 @@ QList<RegExpMatch> RegExp::Execute(const QString &text)
 
 QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
 {
-    const QList<QRegularExpressionMatch> found = matches(text, limit);
     QList<RegExpMatch> result;
-    // Pages can give tens of thousands of matches; growing the list step by step copies them all.
-    result.reserve(found.size());
-    for (const QRegularExpressionMatch &m : found) {
+    compiled();
+    const std::shared_ptr<const PcrePattern> hold = m_compiled;
+    const QString subject = withoutLoneSurrogates(text);
+    const std::unique_ptr<PcreScan> found = scan(subject);
+    if (!found)
+        return result;
+    const int groups = hold->captureCount();
+    while ((limit < 0 || result.size() < limit) && found->next()) {
         RegExpMatch r;
-        r.FirstIndex = int(m.capturedStart(0));
-        r.Length = int(m.capturedLength(0));
-        r.Value = captured(text, m, 0);
-        for (int g = 1; g <= m.regularExpression().captureCount(); ++g)
-            r.SubMatches.append(captured(text, m, g));
-        result.append(r);
+        r.FirstIndex = int(found->start(0));
+        r.Length = int(found->length(0));
+        r.Value = captured(text, *found, 0);
+        r.SubMatches.reserve(groups);
+        for (int g = 1; g <= groups; ++g)
+            r.SubMatches.append(captured(text, *found, g));
+        result.append(std::move(r));
+        if (!Global)
+            break;
     }
+    noteEnd(text.size());
     return result;
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class MatchBudget;
+class PcrePattern;
+class PcreScan;
 
 // One match as the script regular-expression object reports it. FirstIndex counts UTF-16 units
 // from 0; a group that took no part in the match gives "".
@@ -25,6 +31,11 @@ public:
     bool Global = false;
     bool IgnoreCase = false;
 
+    RegExp();
+    ~RegExp();
+    RegExp(const RegExp &other);
+    RegExp &operator=(const RegExp &other);
+
     bool IsValid();
     bool Test(const QString &text);
     QString Replace(const QString &text, const QString &replacement);
@@ -33,15 +44,47 @@ public:
     // would otherwise hold every match at once.
     QList<RegExpMatch> Execute(const QString &text, qsizetype limit);
 
-    // The pattern in the syntax QRegularExpression understands.
+    // For patterns and pages that both come from outside: from here on the calls share a budget of
+    // `budgetMs` (of the program's clock), let events run as they work, and end early, keeping what
+    // they found, when the budget is spent or the user stops the downloads. Running out of time is
+    // logged once. Each pattern run over a page starts a budget of its own.
+    void startBudget(qint64 budgetMs);
+    // Back to matching without a budget.
+    void endBudget();
+    // Whether a call since startBudget ended early.
+    bool cutShort() const;
+    // What one pattern may take over one page.
+    static constexpr qint64 kPageBudgetMs = 5000;
+    // How far past the text's own length Replace lets its result grow ($` and $' copy the text).
+    static constexpr qsizetype kMaxReplaceGrowth = 32 * 1024 * 1024;
+
+    // The pattern in the syntax PCRE2 understands.
     static QString translatePattern(const QString &pattern);
 
 private:
-    const QRegularExpression &compiled();
-    QList<QRegularExpressionMatch> matches(const QString &text, qsizetype limit = -1);
+    const PcrePattern &compiled();
+    // The search over `subject` (the caller's text, or a clean copy of it); null when the budget
+    // is already spent.
+    std::unique_ptr<PcreScan> scan(const QString &subject);
+    void noteEnd(qsizetype textSize);
 
-    QRegularExpression m_regex;
+    std::shared_ptr<const PcrePattern> m_compiled;
     QString m_compiledPattern;
     bool m_compiledIgnoreCase = false;
-    bool m_compiledOnce = false;
+    std::unique_ptr<MatchBudget> m_budget;
+    bool m_logged = false;
+};
+
+// One pattern over one downloaded page: a budget of RegExp::kPageBudgetMs from here to the end of
+// the scope.
+class PageBudget
+{
+public:
+    explicit PageBudget(RegExp &re) : m_re(re) { m_re.startBudget(RegExp::kPageBudgetMs); }
+    ~PageBudget() { m_re.endBudget(); }
+    PageBudget(const PageBudget &) = delete;
+    PageBudget &operator=(const PageBudget &) = delete;
+
+private:
+    RegExp &m_re;
 };

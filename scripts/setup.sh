@@ -19,6 +19,8 @@ build_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
+    # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
+    libpcre2-dev
 )
 
 # What the program reads at run time beyond the libraries the build brings in.

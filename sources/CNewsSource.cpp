@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <limits>
+
 namespace {
 
 const QString kLibraryExtension = QStringLiteral(".so");
@@ -173,6 +175,9 @@ void CNewsSource::loadLibrary(const QString &fileName, const QStringList &ruleFi
 void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, const QString &extension,
                           const HttpParams &params)
 {
+    // Source numbers cross every interface as 16-bit numbers.
+    if (m_sources.size() >= size_t(std::numeric_limits<qint16>::max()))
+        return;
     const QString path = QDir(m_programFolder).absoluteFilePath(fileName);
     const QString progId =
         QLatin1String(ISourcePlugin::ProgIdPrefix) + fileName.left(fileName.lastIndexOf(kLibraryExtension));
@@ -274,7 +279,7 @@ bool CNewsSource::LoadSource(qint16 source)
     if (count == 0)
         return false;
     QStringList names;
-    for (qint16 i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i)
         names.append(Get_CategoryName(source, i));
     e->readLists.open(e->moduleName, names);
     // Without a full answer nothing can tell a file of a lost category from a current one.
@@ -289,8 +294,8 @@ std::optional<QStringList> CNewsSource::categoryNames(qint16 source)
     if (!count)
         return std::nullopt;
     QStringList names;
-    for (qint16 i = 1; i <= *count; ++i) {
-        const std::optional<QString> name = call<QString>(source, "Get_CategoryName", {QVariant::fromValue(i)});
+    for (int i = 1; i <= *count; ++i) {
+        const std::optional<QString> name = call<QString>(source, "Get_CategoryName", {QVariant::fromValue(qint16(i))});
         if (!name)
             return std::nullopt;
         names.append(*name);
@@ -323,7 +328,7 @@ QStringList CNewsSource::Get_SourceList()
 {
     Operation op(*this);
     QStringList names;
-    for (qint16 i = 1; i <= Get_Num(); ++i)
+    for (int i = 1; i <= Get_Num(); ++i)
         names.append(Get_SourceName(i));
     return names;
 }

@@ -367,5 +367,9 @@ void CHttp::writeHtmlText(const QString &text) const
 {
     // Only a diagnostic copy: when the folder cannot take it the text is still returned.
     QFile::remove(QStringLiteral("html.txt"));
-    TextFile::write(QStringLiteral("html.txt"), text + QLatin1String("\r\n"));
+    // Encoded straight from the page: a copy of the whole text with the line end added would cost
+    // as much again as the page itself.
+    QByteArray bytes = text.toUtf8();
+    bytes += "\r\n";
+    TextFile::writeBytes(QStringLiteral("html.txt"), bytes);
 }

@@ -77,7 +77,7 @@ QString ns_tarn::Get_CategoryName(qint16 category)
 QStringList ns_tarn::Get_CategoryNames()
 {
     QStringList names;
-    for (qint16 i = 1; i <= m_param.Get_CategoryNum(); ++i)
+    for (int i = 1; i <= m_param.Get_CategoryNum(); ++i)
         names.append(m_param.Get_CategoryName(i));
     return names;
 }
@@ -97,7 +97,7 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     // was read before.
     const quint64 generation = DownloadCancel::generation();
     const qint16 pages = m_param.Get_CategoryURLNum(category);
-    for (qint16 page = 1; page <= pages; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
             break;
         Read_NewsPage(category, page);
@@ -132,7 +132,11 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     m_regex->Pattern = pattern;
     // Room for a full list even when every other match repeats a headline; a pattern that matches
     // nearly everywhere on a huge page stops there instead of holding millions of matches.
-    const QList<RegExpMatch> matches = m_regex->Execute(text, kMatchLimit);
+    QList<RegExpMatch> matches;
+    {
+        const PageBudget budget(*m_regex);
+        matches = m_regex->Execute(text, kMatchLimit);
+    }
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);
     const QString datePart = m_param.Get_DatePart(category);
@@ -214,7 +218,7 @@ QList<BodyCut::Pair> ns_tarn::keyPairs(qint16 category) const
 {
     QList<BodyCut::Pair> pairs;
     const qint16 count = m_param.Get_ContentsKeyNum(category);
-    for (qint16 i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i)
         pairs.append({m_param.Get_ContentsStartKey(category, i), m_param.Get_ContentsEndKey(category, i)});
     return pairs;
 }
@@ -224,8 +228,9 @@ QString ns_tarn::applyReplaceRules(QString body, qint16 category)
     if (!m_regex)
         return body;
     const qint16 rules = m_param.Get_ReplaceNum(category);
-    for (qint16 i = 1; i <= rules; ++i) {
+    for (int i = 1; i <= rules; ++i) {
         m_regex->Pattern = m_param.Get_ReplaceFromKey(category, i);
+        const PageBudget budget(*m_regex);
         body = m_regex->Replace(body, m_param.Get_ReplaceToKey(category, i));
     }
     return body;

@@ -25,7 +25,11 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     if (!m_regex || !m_url)
         return items;
     m_regex->Pattern = pattern;
-    const QList<RegExpMatch> matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
+    QList<RegExpMatch> matches;
+    {
+        const PageBudget budget(*m_regex);
+        matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
+    }
     const QString urlTemplate = m_param.Get_NewsURL();
     const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
     const QString titleTemplate = m_param.Get_NewsTitle();

@@ -50,6 +50,9 @@ QList<InlineArticles::Article> InlineArticles::cut(const QString &page, const Ru
             if (articles.size() >= kMaxArticles)
                 return articles;
             const QList<RegExpMatch> matches = news.Execute(chunk.toString(), kMaxArticles);
+            // A page whose pattern ran out of time, or that the user stopped, ends here.
+            if (news.cutShort())
+                return articles;
             if (matches.isEmpty())
                 continue;
             // A chunk is one article however often it matches: its last match decides.

@@ -21,13 +21,18 @@ QList<ns_tarn3::NewsItem> ns_tarn3::readPage(const QString &text, const QString 
         return items;
     InlineArticles::Rules rules;
     const qint16 parts = m_param.Get_NewsPartNum();
-    for (qint16 k = 1; k <= parts; ++k)
+    for (int k = 1; k <= parts; ++k)
         rules.parts.append({m_param.Get_NewsPartStart(k), m_param.Get_NewsPartEnd(k)});
     rules.delimiter = m_param.Get_NewsPageDelimiter();
     rules.titleTemplate = m_param.Get_NewsTitle();
     rules.bodyTemplate = m_param.Get_NewsBody();
     m_regex->Pattern = m_param.Get_NewsRegExp();
-    const QList<InlineArticles::Article> articles = InlineArticles::cut(text, rules, *m_regex, m_charRef);
+    QList<InlineArticles::Article> articles;
+    {
+        // One budget for the whole page, however many articles it is cut into.
+        const PageBudget budget(*m_regex);
+        articles = InlineArticles::cut(text, rules, *m_regex, m_charRef);
+    }
     items.reserve(articles.size());
     for (const InlineArticles::Article &a : articles)
         items.append({pageUrl, a.title, a.body});

@@ -150,7 +150,7 @@ QList<BodyCut::Pair> ns_tarn4::markerPairs(const CModuleParam4 &param)
 {
     QList<BodyCut::Pair> pairs;
     const qint16 count = param.Get_BodyNum();
-    for (qint16 i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i)
         pairs.append({param.Get_BodyStart(i), param.Get_BodyEnd(i)});
     return pairs;
 }
@@ -160,6 +160,7 @@ QString ns_tarn4::applyReplaceRules(QString text, const CModuleParam4 &param)
     const qint32 rules = param.Get_ReplaceNum();
     for (qint32 i = 1; i <= rules; ++i) {
         m_regex->Pattern = param.Get_ReplaceFrom(i);
+        const PageBudget budget(*m_regex);
         text = m_regex->Replace(text, param.Get_ReplaceTo(i));
     }
     return text;

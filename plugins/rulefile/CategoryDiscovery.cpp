@@ -1,5 +1,6 @@
 #include "plugins/rulefile/CategoryDiscovery.h"
 
+#include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/TemplateFill.h"
@@ -22,6 +23,9 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
     const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
     const QString nameTemplate = rules.categoryName();
 
+    // A stop the user asks for while the pages are read or matched leaves no category known, so the
+    // next question tries again.
+    const quint64 generation = DownloadCancel::generation();
     QList<Found> found;
     QSet<QString> known;
     const QStringList &lists = rules.listUrls();
@@ -33,8 +37,12 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
         const QString text = http.Get2(listUrl, from, location, nkfOption);
         if (text.isEmpty())
             return std::nullopt;
-        const QList<RegExpMatch> matches = category.Execute(text, kMatchLimit);
-        if (matches.isEmpty())
+        QList<RegExpMatch> matches;
+        {
+            const PageBudget budget(category);
+            matches = category.Execute(text, kMatchLimit);
+        }
+        if (matches.isEmpty() || DownloadCancel::generation() != generation || DownloadCancel::refusing())
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;
         for (const RegExpMatch &m : matches) {

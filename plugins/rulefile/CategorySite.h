@@ -101,7 +101,7 @@ protected:
     {
         QStringList names;
         const qint16 count = categoryCount();
-        for (qint16 i = 1; i <= count; ++i)
+        for (int i = 1; i <= count; ++i)
             names.append(categoryName(i));
         return names;
     }
@@ -163,6 +163,7 @@ protected:
         const qint32 rules = m_param.Get_ReplaceNum();
         for (qint32 r = 1; r <= rules; ++r) {
             m_regex->Pattern = m_param.Get_ReplaceFrom(r);
+            const PageBudget budget(*m_regex);
             text = m_regex->Replace(text, m_param.Get_ReplaceTo(r));
         }
         return text;

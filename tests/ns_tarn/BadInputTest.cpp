@@ -1,6 +1,10 @@
 #include "SiteSourceFixture.h"
 
+#include "platform/DownloadCancel.h"
 #include "webtext/CHttp.h"
+
+#include <QFile>
+#include <QTimer>
 
 #include <random>
 
@@ -33,6 +37,33 @@ TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
         EXPECT_TRUE(source.Make_NewsList(1, true));
         EXPECT_LE(source.Get_NewsNum(1), 1);
     }
+}
+
+// A pattern that backtracks at every place of every run of a page does not hold the program: the
+// user's Esc, heard while the page is matched, stops it, and the list keeps what came before.
+TEST_F(SiteBadInput, APatternThatBacktracksOnEveryRunIsStoppedByTheUser)
+{
+    QByteArray runs;
+    for (int i = 0; i < 5000; ++i)
+        runs += QByteArray(20, 'a') + 'c';
+    server.on("/list.html", HttpScript().body(link("s/1", "before") + runs + link("s/2", "after")));
+    Rules r;
+    r.pattern = QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b");
+    ASSERT_TRUE(init(r));
+    // Esc once the page is in: every download leaves its text in html.txt.
+    QFile::remove(QStringLiteral("html.txt"));
+    QTimer esc;
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&esc] {
+        if (QFile::exists(QStringLiteral("html.txt"))) {
+            DownloadCancel::request();
+            esc.stop();
+        }
+    });
+    esc.start();
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_FALSE(esc.isActive());
+    EXPECT_EQ(titles(), QStringList{"before"});
 }
 
 // A pattern that matches at nearly every character of a big page: the list stops at what a category

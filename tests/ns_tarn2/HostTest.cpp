@@ -61,6 +61,32 @@ TEST_F(CategoryListHost, TheSampleRuleFileCopiedIntoParamIsASource)
     HostHooks::reset();
 }
 
+// A list page naming more categories than a 16-bit count holds: the source keeps as many as it can
+// carry, and the host reads every one of them and comes back.
+TEST_F(CategoryListHost, CategoryCountsAtAndPastTheLimit)
+{
+    for (const int named : {100000, 32768, 32767}) {
+        SCOPED_TRACE(named);
+        QByteArray list;
+        list.reserve(named * 40);
+        for (int i = 1; i <= named; ++i)
+            list += category("c" + QByteArray::number(i) + ".html", "n" + QByteArray::number(i));
+        serve("/top/lists.html", list);
+        data.writeFile(QStringLiteral("param/ns_site.param2"), ruleText(Rules()).toUtf8());
+        TestProgramFolder program;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVANE_NS_TARN2), program.filePath(QStringLiteral("ns_tarn2.so"))));
+        CNewsSource host;
+        host.setProgramFolder(program.path());
+        ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+        ASSERT_EQ(host.Get_Num(), 1);
+        const QStringList names = host.Get_CategoryNames(1);
+        ASSERT_EQ(names.size(), 32767);
+        EXPECT_EQ(names.last(), QStringLiteral("n32767"));
+        EXPECT_EQ(host.Get_CategoryNum(1, QString()), 32767);
+        EXPECT_EQ(host.Get_CategoryName(1, 32767), QStringLiteral("n32767"));
+    }
+}
+
 // A source whose list page cannot be had yet has no categories, and no read mark is touched.
 TEST_F(CategoryListHost, ASourceWhoseListPageFailsAnswersNoCategoryAndKeepsItsReadMarks)
 {

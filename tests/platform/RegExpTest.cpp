@@ -1,5 +1,12 @@
 #include "platform/RegExp.h"
 
+#include "platform/Clock.h"
+#include "platform/DownloadCancel.h"
+
+#include <QTimer>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                     u"c",
                     u"a\xD800"
                     "c"},
+        // Alternatives, leading engine settings and a comment to the end all keep their meaning.
+        ReplaceCase{u"a|b", true, false, u"abc", u"-", u"--c"},
+        ReplaceCase{u"(*LIMIT_MATCH=1000)a|b", true, false, u"abc", u"-", u"--c"},
+        ReplaceCase{u"(?x) a | b # two letters", true, false, u"abc", u"-", u"--c"},
         // A pattern that does not compile leaves the text alone.
         ReplaceCase{u"(unclosed", true, false, u"(unclosed", u"x", u"(unclosed"}));
 
@@ -120,3 +131,93 @@ TEST(RegExpExecuteLimit, StopsAfterTheFirstMatches)
     re.Global = false;
     EXPECT_EQ(re.Execute(text, 5).size(), 1);
 }
+
+namespace {
+
+// "x1", then runs of "a" that a nested quantifier tries in every way from every place, then "x2".
+QString backtrackingPage()
+{
+    QString runs;
+    for (int i = 0; i < 5000; ++i)
+        runs += QString(20, QLatin1Char('a')) + QLatin1Char('c');
+    return QStringLiteral("x1 ") + runs + QStringLiteral(" x2");
+}
+
+class RegExpBudget : public ::testing::Test
+{
+protected:
+    void SetUp() override { Clock::set(QDateTime(QDate(2024, 6, 1), QTime(9, 0))); }
+    void TearDown() override { Clock::reset(); }
+};
+
+// The whole search over a page is bounded, not only one try: it ends when the time is spent or the
+// user stops, with what was found before, and the events that do either run while it works.
+TEST_F(RegExpBudget, EndsABacktrackingSearchWithWhatItFound)
+{
+    const QString page = backtrackingPage();
+    const std::function<void()> ends[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
+                                          [] { DownloadCancel::request(); }};
+    for (const auto &end : ends) {
+        RegExp re;
+        re.Pattern = QStringLiteral("x\\d|(a+)+b");
+        re.Global = true;
+        re.startBudget(RegExp::kPageBudgetMs);
+        QTimer::singleShot(0, end);
+        const QList<RegExpMatch> found = re.Execute(page);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].Value, QStringLiteral("x1"));
+        EXPECT_TRUE(re.cutShort());
+        // The rest of the page under the same budget gives nothing more, and at once.
+        EXPECT_FALSE(re.Test(QStringLiteral("x2")));
+        EXPECT_EQ(re.Replace(QStringLiteral("x2"), QStringLiteral("y")), QStringLiteral("x2"));
+        re.endBudget();
+        EXPECT_TRUE(re.Test(QStringLiteral("x2")));
+        EXPECT_FALSE(re.cutShort());
+    }
+}
+
+TEST_F(RegExpBudget, AReplaceCutShortKeepsTheRestAsItWas)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("x\\d|(a+)+b");
+    re.Global = true;
+    re.startBudget(RegExp::kPageBudgetMs);
+    QTimer::singleShot(0, [] { DownloadCancel::request(); });
+    const QString page = backtrackingPage();
+    const QString replaced = re.Replace(page, QStringLiteral("y"));
+    EXPECT_TRUE(replaced.startsWith(QStringLiteral("y aaaa")));
+    EXPECT_TRUE(replaced.endsWith(QStringLiteral(" x2")));
+    EXPECT_EQ(replaced.size(), page.size() - 1);
+}
+
+// An ordinary search under a budget finds everything and is not cut short.
+TEST_F(RegExpBudget, AnOrdinarySearchIsUntouched)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("<br>");
+    re.Global = true;
+    re.startBudget(RegExp::kPageBudgetMs);
+    QString page;
+    for (int i = 0; i < 100000; ++i)
+        page += QStringLiteral("<br>x");
+    const QString replaced = re.Replace(page, QStringLiteral("\\n"));
+    EXPECT_EQ(replaced.size(), 300000);
+    EXPECT_EQ(replaced.count(QStringLiteral("\\nx")), 100000);
+    EXPECT_FALSE(re.cutShort());
+}
+
+// $' copies the rest of the text for every match: the result stops growing well short of the
+// square of the text.
+TEST(RegExpReplaceGrowth, StopsAtTheBound)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("a");
+    re.Global = true;
+    const QString text(100000, QLatin1Char('a'));
+    const QString replaced = re.Replace(text, QStringLiteral("$'"));
+    EXPECT_GT(replaced.size(), RegExp::kMaxReplaceGrowth);
+    EXPECT_LE(replaced.size(), RegExp::kMaxReplaceGrowth + 3 * text.size());
+    EXPECT_TRUE(replaced.endsWith(QStringLiteral("aaaa")));
+}
+
+} // namespace

@@ -45,7 +45,7 @@ protected:
     QStringList pairs() const
     {
         QStringList out;
-        for (qint16 i = 1; i <= param.Get_BodyNum(); ++i)
+        for (int i = 1; i <= param.Get_BodyNum(); ++i)
             out << param.Get_BodyStart(i) + QStringLiteral(" | ") + param.Get_BodyEnd(i);
         return out;
     }

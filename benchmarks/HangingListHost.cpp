@@ -1,16 +1,18 @@
 // What a category-list or inline-article source whose list host accepts connections and never
-// answers costs the user: how long start-up takes, and how long Enter on the source in the source
-// list keeps the user waiting before the category menu speaks (every call that needs the
-// categories runs discovery again, each list page waiting out the receive time-out). The program's
-// own connection values are used. A measurement, not a test.
+// answers costs the user: how long start-up takes, how long Enter on the source in the source list
+// keeps the user waiting before the failure is said (the list page waiting out the receive
+// time-out), and, with Esc pressed as soon as the notice that the categories are coming is heard,
+// how long the answer to Esc takes. The program's own connection values are used. A measurement,
+// not a test.
 // Usage: bench_hanging_list_host   (prints seconds and the connections the host received)
 
 #include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
-#include "support/menu/CancelledDialogs.h"
 #include "menu/VoiceMenu.h"
+#include "platform/DownloadCancel.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
+#include "support/menu/CancelledDialogs.h"
 #include "support/speech/SpeechRig.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -93,11 +96,43 @@ int main(int argc, char **argv)
         std::printf("Enter on source %d: %.2f s until \"%s\", list host connections: %lld\n", source, waited,
                     qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)),
                     qlonglong(held.size() - before));
+        // Entered all the same (an empty category menu): a move there, and back.
+        if (menu.Get_MenuNo() != 1) {
+            timer.restart();
+            menu.Select_(1, false, false, false);
+            std::printf("  then Down: %.2f s until \"%s\"\n", seconds(timer),
+                        qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)));
+            menu.GoBack();
+        }
+    }
+
+    // Esc (as the key table sends it: every running download is asked to stop) once the notice is heard.
+    const QString notice = QStringLiteral("カテゴリリストをダウンロード中です");
+    for (qint32 source = 1; source <= 2; ++source) {
+        const qsizetype before = held.size();
+        rig.engine.clearRecord();
+        double noticeAt = -1;
+        QElapsedTimer sinceEsc;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (sinceEsc.isValid() || !rig.engine.texts().contains(notice))
+                return;
+            noticeAt = seconds(timer);
+            sinceEsc.start();
+            DownloadCancel::request();
+        });
+        poll.start(1);
         timer.restart();
-        menu.Select_(1, false, false, false);
-        std::printf("  then Down: %.2f s until \"%s\"\n", seconds(timer),
-                    qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)));
-        menu.GoBack();
+        menu.Select_(source, true, true, false);
+        menu.Entry(false, false);
+        poll.stop();
+        std::printf("Enter on source %d, Esc after the notice (heard at %.2f s): %.3f s from Esc until \"%s\", "
+                    "list host connections: %lld\n",
+                    source, noticeAt, sinceEsc.isValid() ? seconds(sinceEsc) : -1.0,
+                    qPrintable(rig.engine.texts().value(rig.engine.texts().size() - 1)),
+                    qlonglong(held.size() - before));
+        if (menu.Get_MenuNo() != 1)
+            menu.GoBack();
     }
     return 0;
 }

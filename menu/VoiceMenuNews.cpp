@@ -6,6 +6,7 @@
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
+#include "menu/SlowNotice.h"
 #include "platform/RegExp.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
@@ -25,6 +26,7 @@ using MenuTexts::kTooLong;
 
 const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
+const QString kCategoriesLoading = QStringLiteral("カテゴリリストをダウンロード中です");
 const QString kNoRead = QStringLiteral("__no_read__");
 const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
 
@@ -35,6 +37,17 @@ constexpr int kConnector = 2;
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the source's categories are at hand, finding them first when the source looks for them on
+// the web. Busy meanwhile, so a key stops the download (Esc) and nothing else; after a moment the
+// user hears that the list is coming. A rule-file source without categories could not get them: it
+// is asked again only when the user asks again.
+bool categoriesAtHand(CNewsSource &news, qint16 source, bool &fixed)
+{
+    const FixedGuard busy(fixed);
+    const SlowNotice notice(kCategoriesLoading, [](const QString &text) { GlobalDef::Speak(text, false, 0); });
+    return news.Get_CategoryNum(source, QString()) > 0 || !news.IsParam(source);
 }
 
 } // namespace
@@ -67,6 +80,10 @@ void VoiceMenu::buildHeadlines(VoiceMenu &m)
 EntryEnd VoiceMenu::enterSource(VoiceMenu &m, qint32 k, bool, bool)
 {
     m.m_source = qint16(k);
+    if (m.m_news_s && !categoriesAtHand(*m.m_news_s, m.m_source, m.m_fixed)) {
+        m.m_text = kCategoriesFailed;
+        return EntryEnd::Common;
+    }
     m.Set_Menu(64);
     return EntryEnd::Common;
 }
@@ -119,6 +136,15 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         m.Set_Menu(HeadlineList);
         m.m_host.Update_List();
         m.m_text.clear();
+        return EntryEnd::Common;
+    }
+
+    // A source answers nothing when the article's page could not be had: an error page or a stopped
+    // download is no article, and the list stays.
+    if (text.isEmpty()) {
+        m.m_text = kParseFailed;
+        // A count left from building the list (continuous reading) is no part of the failure.
+        m.m_extra.clear();
         return EntryEnd::Common;
     }
 
@@ -215,7 +241,8 @@ EntryEnd VoiceMenu::enterSourceBookmark(VoiceMenu &m, qint32 k, bool, bool)
         if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
             continue;
         m.m_source = i;
-        m.Set_Menu(64);
+        if (categoriesAtHand(*m.m_news_s, i, m.m_fixed))
+            m.Set_Menu(64);
     }
     if (m.m_menu != 64)
         m.m_text = kCategoriesFailed;

@@ -4,6 +4,7 @@
 #include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
@@ -72,6 +73,12 @@ void VoiceMenu::Open_EditModeViewer()
         const QString text = m_news_s->Get_Contents(m_source, m_category, m_article);
         if (hasNothingToRead(text))
             return;
+        // The article's page could not be had: there is nothing to show but the title.
+        if (text.isEmpty()) {
+            m_text = MenuTexts::kParseFailed;
+            speak(m_text);
+            return;
+        }
         if (buildLines(title, text, m_news_s->Get_URL(m_source, m_category, m_article)) < 0)
             return;
         // Fetching it marked it read.
@@ -160,6 +167,12 @@ void VoiceMenu::Add_ScrapBook()
     }
     if (row.last().compare(kNoRead, Qt::CaseInsensitive) == 0)
         return;
+    // An article whose page could not be had is not kept as an empty scrap.
+    if (row.last().isEmpty()) {
+        m_text = MenuTexts::kParseFailed;
+        speak(m_text);
+        return;
+    }
     m_text = m_scrapbook->Add(row) ? kScrapped : kScrappedAlready;
     speak(m_text);
 }

@@ -435,14 +435,18 @@ qint16 CNewsSource::Get_CategoryNum(qint16 source, const QString &source_name)
 QString CNewsSource::Get_CategoryName(qint16 source, qint16 category)
 {
     Operation op(*this);
-    loadIfNeeded(source);
+    // A source whose categories could not be had is not asked again behind the user's back: a list
+    // host that never answers would keep the user waiting through its time-outs once more.
+    if (!loadIfNeeded(source))
+        return QString();
     return call<QString>(source, "Get_CategoryName", {QVariant::fromValue(category)}).value_or(QString());
 }
 
 QStringList CNewsSource::Get_CategoryNames(qint16 source)
 {
     Operation op(*this);
-    loadIfNeeded(source);
+    if (!loadIfNeeded(source))
+        return QStringList();
     return call<QStringList>(source, "Get_CategoryNames").value_or(QStringList());
 }
 

@@ -33,6 +33,11 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
 bool hasUtf16Mark(const QByteArray &bytes)
 {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -92,6 +97,8 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
     const UrlParts parts = splitUrl(url);
+    if (!m_downloading)
+        m_lastStatus = 0;
     if (parts.matched && parts.scheme == QLatin1String("file")) {
         if (m_options.setsFileLocation)
             location_url = url;
@@ -177,6 +184,8 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
                             bool reportProgress)
 {
     Fetched result;
+    if (!m_downloading)
+        m_lastStatus = 0;
     // One download at a time: a second one from a handler running inside the first would share its
     // state. Nothing more is fetched once the program is ending.
     if (m_downloading || DownloadCancel::refusing())
@@ -208,7 +217,11 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
             }
             continue;
         }
-        if (answered) {
+        if (answered)
+            result.status = m_lastStatus = exchange.status();
+        // An error page, or a redirect that leads nowhere, is not what was asked for: its body is
+        // never taken for the page.
+        if (answered && isSuccess(exchange.status())) {
             const std::optional<QByteArray> whole = readBody(exchange, reportProgress);
             result.ok = whole.has_value();
             result.location = target.url();

@@ -15,9 +15,10 @@ struct HttpTarget;
 // Fetches one resource at a time, over HTTP or HTTPS or from a file: URL, in one blocking call that
 // reads at most 10,240 bytes at a time, reports progress after each read when the length is known,
 // and lets keys and timers run between reads. Failures give an empty result. A download fails unless
-// its whole body came: a body shorter than its length, cut by a time-out or past the size cap is no
-// page. It also fails when it is stopped (Cancel, or DownloadCancel from a key or the end of the
-// program) and when it has run past a minute while arriving at less than a trickle (TransferPace).
+// the server's last answer (after redirects) was a success, 200 to 299, and its whole body came: an
+// error page is no page, nor is a body shorter than its length, cut by a time-out or past the size cap. It also fails
+// when it is stopped (Cancel, or DownloadCancel from a key or the end of the program) and when it has run past a minute
+// while arriving at less than a trickle (TransferPace).
 class CHttp
 {
 public:
@@ -59,12 +60,16 @@ public:
     QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
+    // The status of the last answer of the last download from the web (after redirects); 0 when no
+    // answer came or the last download read a file.
+    int lastStatus() const { return m_lastStatus; }
 
 private:
     struct Fetched {
         bool ok = false;
         QByteArray body;
         QString location; // the final URL, without fragment
+        int status = 0;   // of the last answer; 0 when none came
     };
     struct UrlParts {
         QString scheme, host, port, object, fragment;
@@ -94,6 +99,7 @@ private:
     qint64 m_received = 0;
     bool m_downloading = false;
     bool m_cancelled = false;
+    int m_lastStatus = 0;
     quint64 m_cancelGeneration = 0;
     qint64 m_arrivedBefore = 0; // over the exchanges of the running download before the present one
     TransferPace m_pace;

@@ -153,6 +153,7 @@ bool CRssDocument::Has_Content(qint32 idx) const
 
 QString CRssDocument::Get_Contents(qint32 idx)
 {
+    m_page_failed = false;
     const FeedArticle *a = article(idx);
     if (!a)
         return QString();
@@ -166,7 +167,9 @@ QString CRssDocument::Get_Contents(qint32 idx)
         BusyFlag busy(m_busy);
         QString location;
         QString nkfOption;
-        return ControlChars::withoutControls(m_http->Get2(art.link, art.link, location, nkfOption));
+        const QString page = ControlChars::withoutControls(m_http->Get2(art.link, art.link, location, nkfOption));
+        m_page_failed = page.isEmpty();
+        return page;
     }
     if (!art.content.isEmpty())
         return art.content;

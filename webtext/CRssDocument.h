@@ -46,6 +46,8 @@ public:
     // The article's text for reading, as HTML: the linked page when asked for or when the feed holds no
     // text, else the content, else the description with a link to the whole article.
     QString Get_Contents(qint32 idx);
+    // Whether the last Get_Contents went for the linked page and got none: the article could not be had.
+    bool pageFailed() const { return m_page_failed; }
     bool Has_Content(qint32 idx) const;
     // From now on Get_Contents downloads the linked page whenever the article has a link.
     void Set_WebPage() { m_web_page = true; }
@@ -104,4 +106,5 @@ private:
     // Local files may be followed only from a feed that is itself a local file.
     bool m_local_feed = false;
     bool m_busy = false;
+    bool m_page_failed = false;
 };

@@ -93,18 +93,25 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     // Stamped before anything is downloaded: a list whose pages all fail counts as made too.
     list->made.stamp();
     m_listStarted = false;
-    // A stop the user asked for during one page holds for the pages after it: the list keeps what
-    // was read before.
+    // A stop the user asked for during one page holds for the pages after it, and the list fails
+    // as a whole: a part of it would pass for the whole list. So does a list no page of which
+    // could be had; one page missing of several leaves the others.
     const quint64 generation = DownloadCancel::generation();
     const qint16 pages = m_param.Get_CategoryURLNum(category);
+    bool anyRead = pages == 0;
     for (int page = 1; page <= pages; ++page) {
         if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
             break;
-        Read_NewsPage(category, page);
+        anyRead = Read_NewsPage(category, page) >= 0 || anyRead;
     }
     list = news(category);
-    if (list)
-        SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
+    if (!list)
+        return false;
+    if (!anyRead || DownloadCancel::generation() != generation || DownloadCancel::refusing()) {
+        list->items.clear();
+        return false;
+    }
+    SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
     return true;
 }
 
@@ -126,7 +133,9 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     // a category without an item pattern has no headlines (an empty pattern would match at every
     // position of the page and list one empty headline).
     const QString pattern = m_param.Get_RegExp(category);
-    if (!list || !m_regex || text.isEmpty() || pattern.isEmpty())
+    if (text.isEmpty())
+        return -1;
+    if (!list || !m_regex || pattern.isEmpty())
         return list ? qint32(list->items.size()) : 0;
 
     m_regex->Pattern = pattern;

@@ -59,7 +59,8 @@ public:
     const CModuleParam &rules() const { return m_param; }
 
 private:
-    // Reads list page `page` of a category into its list; the category's item count.
+    // Reads list page `page` of a category into its list; the category's item count, or -1 when the
+    // page could not be had.
     qint32 Read_NewsPage(qint16 category, qint16 page);
     CategoryNews *news(qint16 category);
     NewsItem *item(qint16 category, qint32 idx);

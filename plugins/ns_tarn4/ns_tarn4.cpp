@@ -139,7 +139,10 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
     // Asked before the download, which lets events run.
     const QString url = Get_URL(number, idx);
     const QString text = c->feed->Get_Contents(i->feedIndex.toInt());
-    // A page that could not be fetched has nothing to cut either: the user hears where it is.
+    // A linked page that could not be had (an error page, a stopped download) is no article: the
+    // host hears nothing and says so, instead of reading a notice that the site has changed.
+    if (c->feed->pageFailed())
+        return QString();
     QString result = text.isEmpty() ? QString() : BodyCut::cut(text, markerPairs(*c->param));
     if (result.isEmpty())
         result = PluginText::fallback(PluginText::Fallback::Short, url);

@@ -90,10 +90,9 @@ bool ns_wick::Make_NewsList(qint16 category, bool reload)
     if (!reload && list->made.isFresh())
         return true;
     // Stamped before the download: a failed one counts as made, so the hour keeps it from hammering
-    // the site; a reload tries again.
+    // the site; a reload tries again. A failed download (an error page, a stop) is said as one.
     list->made.stamp();
-    Read_NoticeFile(category, MakerSite::address(noticePath(category)), true);
-    return true;
+    return Read_NoticeFile(category, MakerSite::address(noticePath(category)), true) >= 0;
 }
 
 qint32 ns_wick::Read_NoticeFile(qint16 category, const QString &url, bool clear)
@@ -112,6 +111,8 @@ qint32 ns_wick::Read_NoticeFile(qint16 category, const QString &url, bool clear)
     list = news(category);
     if (!list)
         return 0;
+    if (text.isEmpty())
+        return -1;
     list->items.append(parseNotices(text, location.isEmpty() ? url : location));
     return qint32(list->items.size());
 }

@@ -59,6 +59,7 @@ public:
 private:
     CategoryNews *news(qint16 category);
     const NewsItem *item(qint16 category, qint32 idx);
+    // The category's new item count, or -1 when the notice file could not be had.
     qint32 Read_NoticeFile(qint16 category, const QString &url, bool clear);
 
     std::unique_ptr<CHttp> m_http;

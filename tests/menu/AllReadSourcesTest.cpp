@@ -180,4 +180,42 @@ TEST_F(AllReadSourcesTest, TheFeedSourceIsReadToItsEnd)
     }
 }
 
+// A feed read from its linked pages, two of which answer an error page: the walk says that each of
+// those could not be read and goes on, and reads nothing of the error pages.
+TEST_F(AllReadSourcesTest, TheWalkSaysABrokenPageAndGoesOn)
+{
+    LoopbackHttpServer server;
+    QByteArray items;
+    for (const char *name : {"gone", "good", "broken"}) {
+        items += "<item><title>" + QByteArray(name) + "</title><link>" +
+                 server.url(QStringLiteral("/%1.html").arg(QLatin1String(name))).toUtf8() + "</link></item>";
+    }
+    server.on("/walk.xml", HttpScript().body("<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\">"
+                                             "<channel><title>便</title><link>http://news.example/</link>" +
+                                             items + "</channel></rss>"));
+    const QByteArray errorPage = "<html><title>Error response</title><p>Error response 404 Not Found</p></html>";
+    server.on("/gone.html", HttpScript(404).body(errorPage));
+    server.on("/broken.html", HttpScript(500).body(errorPage));
+    server.on("/good.html", HttpScript().body("<html><p>良い記事の本文です。</p></html>"));
+    data.writeFile(QStringLiteral("param/ns_walk.param4"),
+                   QStringLiteral("[NewsSource]\r\nSourceName=walk\r\nRSS=%1\r\nWebPage=1\r\n")
+                       .arg(server.url(QStringLiteral("/walk.xml")))
+                       .toUtf8());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVANE_NS_TARN4), program.filePath(QStringLiteral("ns_tarn4.so"))));
+    begin();
+    choose(1);
+    choose(1);
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 65);
+    vm().Select_(1, true, true, false);
+
+    const QStringList heard = readAll();
+    const QString failed = QStringLiteral("記事本文の解析に失敗しました");
+    EXPECT_EQ(heard.count(failed), 2) << heard.join(u'|').toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("良い記事の本文です。"))) << heard.join(u'|').toStdString();
+    EXPECT_FALSE(heard.join(u'|').contains(QStringLiteral("Error response")));
+    EXPECT_EQ(heard.value(heard.size() - 1), QStringLiteral("連続読み上げ完了"));
+    EXPECT_EQ(route(heard), (QStringList{"連続読み上げ開始", "good", "連続読み上げ完了"}));
+}
+
 } // namespace

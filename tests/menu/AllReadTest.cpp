@@ -273,8 +273,10 @@ TEST_F(AllReadTest, BadListsAndArticlesArePassedOverAndTheWalkEnds)
     toCategories();
     vm().Select_(1, true, true, false);
     const QStringList heard = readAll();
+    // The article that brings no text is said as one that cannot be read, and passed over.
     EXPECT_EQ(route(heard), (QStringList{"連続読み上げ開始", "壊れ欄カテゴリに移動", "空欄カテゴリに移動",
-                                         "記事欄カテゴリに移動", "本文なし", "普通の記事", "連続読み上げ完了"}));
+                                         "記事欄カテゴリに移動", "普通の記事", "連続読み上げ完了"}));
+    EXPECT_EQ(heard.count(QStringLiteral("記事本文の解析に失敗しました")), 1) << heard.join(u'|').toStdString();
     EXPECT_FALSE(timerOn());
     EXPECT_EQ(vm().Get_MenuNo(), 64);
     // Each list was asked for once: a failed or empty one is not fetched again on every step.

@@ -169,15 +169,14 @@ TEST_F(ArticleRoadTest, ANoReadArticleAFailedListAndAnEmptyArticle)
     EXPECT_EQ(vm().Get_Item(2), "予算成立");
     EXPECT_TRUE(host.calls.contains("Update_List"));
 
-    // An article whose download brings nothing opens with its title alone, and reading ends at once.
+    // An article whose download brings nothing cannot be read: that is said, and the list stays.
     vm().GoMain();
     choose(1);
     choose(2);
     choose(1);
-    choose(2);
-    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_EQ(choose(2).last(), QStringLiteral("記事本文の解析に失敗しました"));
+    EXPECT_EQ(vm().Get_MenuNo(), 65);
     EXPECT_FALSE(vm().IsMenuFixed());
-    EXPECT_EQ(readAll(), (QList<Line>{{"読み上げ完了", 0}}));
     EXPECT_FALSE(vm().IsReadable());
 }
 

@@ -281,6 +281,7 @@ TEST_F(Browsing, TheUsersBrowserGetsWebAddressesAfterTheStartSound)
     EXPECT_FALSE(vm().IsBrowser());
 
     // By default only what is no text goes outside; a bare host gets its "/".
+    serve("/", QStringLiteral("トップ"), QStringLiteral("<p>トップです。</p>"));
     setting(50, "1");
     outside.clear();
     enterOn(lineWith("報告書"));
@@ -374,8 +375,9 @@ TEST_F(Browsing, APageReadFromThisComputerMayLeadToItsNeighbours)
     data.writeFile(QStringLiteral("pages/a.html"),
                    QByteArrayLiteral("<html><head><title>A</title></head><body><p>ひとつめのページです。</p>"
                                      "<p><a href=\"b.html\">となり</a></p></body></html>"));
-    data.writeFile(QStringLiteral("pages/b.html"),
-                   QByteArrayLiteral("<html><head><title>B</title></head><body><p>となりのページです。</p></body></html>"));
+    data.writeFile(
+        QStringLiteral("pages/b.html"),
+        QByteArrayLiteral("<html><head><title>B</title></head><body><p>となりのページです。</p></body></html>"));
     const QString a = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/a.html")).toString();
     const QString b = QUrl::fromLocalFile(data.path() + QStringLiteral("/pages/b.html")).toString();
     vm().Go_URL(a, QString(), true);

@@ -48,10 +48,9 @@ TEST_F(RuleFileSourcesRoadTest, ASourceWithoutCategoriesYetSaysSoAndAnInlineArti
     EXPECT_EQ(choose(1).last(), QStringLiteral("ニュースソースメニューです"));
     // Nothing was downloaded at start.
     EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(choose(1).last(), QStringLiteral("カテゴリメニューです"));
-    // The list is empty: a move says so.
-    EXPECT_EQ(said([&] { vm().Select_(1, false, false, false); }), QStringList{QStringLiteral("データがありません。")});
-    said([&] { vm().GoBack(); });
+    // No categories: said as a failure, and the source list stays for the user to try again.
+    EXPECT_EQ(choose(1).last(), QStringLiteral("カテゴリリストのダウンロードに失敗しました"));
+    EXPECT_EQ(vm().Get_MenuNo(), 1);
 
     EXPECT_EQ(choose(2).last(), QStringLiteral("カテゴリメニューです"));
     const QString connector = CStringTable::instance().Get_(2);

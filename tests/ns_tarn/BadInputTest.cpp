@@ -140,10 +140,11 @@ TEST_F(SiteBadInput, RuleFilesOfRandomBytes)
         EXPECT_EQ(usable, count > 0 && messages.isEmpty());
         EXPECT_EQ(source.Get_CategoryNames().size(), count);
         EXPECT_LE(messages.size(), 1);
-        // Whatever was read, its first category answers (its pages are no addresses to fetch).
+        // Whatever was read, its first category answers (its pages are no addresses to fetch, so a
+        // list with any page fails, and one without pages is made empty).
         if (count > 0) {
-            EXPECT_TRUE(source.Make_NewsList(1, true));
-            EXPECT_GE(source.Get_NewsNum(1), 0);
+            EXPECT_EQ(source.Make_NewsList(1, true), source.rules().Get_CategoryURLNum(1) == 0);
+            EXPECT_EQ(source.Get_NewsNum(1), 0);
         }
         messages.clear();
     }

@@ -110,10 +110,10 @@ TEST_F(SiteNewsList, ReusedWithinFiveMinuteBoundariesUnlessReloaded)
     EXPECT_EQ(requestsFor("/list.html"), 2);
     EXPECT_EQ(titles(), (QStringList{"second", "third"}));
 
-    // A list whose page fails is made all the same, empty, and reused.
+    // A list whose page fails is a failed list, which counts as made all the same, empty, and is reused.
     server.on("/list.html", HttpScript::notFound());
     PluginClock::set(QDateTime(QDate(2024, 5, 1), QTime(10, 9, 0)));
-    EXPECT_TRUE(source.Make_NewsList(1));
+    EXPECT_FALSE(source.Make_NewsList(1));
     EXPECT_EQ(requestsFor("/list.html"), 3);
     EXPECT_EQ(source.Get_NewsNum(1), 0);
     EXPECT_TRUE(source.Make_NewsList(1));
@@ -155,9 +155,10 @@ TEST_F(SiteNewsList, APageThatCannotBeHadAddsNothing)
     ASSERT_TRUE(init(r));
     ASSERT_TRUE(source.Make_NewsList(1));
     EXPECT_EQ(titles(), QStringList{"found"});
+    // With no page at all the list fails.
     r.pages = QStringList{gone};
     ASSERT_TRUE(init(r));
-    ASSERT_TRUE(source.Make_NewsList(1));
+    EXPECT_FALSE(source.Make_NewsList(1));
     EXPECT_EQ(source.Get_NewsNum(1), 0);
 }
 
@@ -190,9 +191,10 @@ TEST_F(SiteNewsList, AStopDuringOnePageHoldsForThePagesAfterIt)
         DownloadCancel::request();
     });
     poll.start(5);
-    EXPECT_TRUE(source.Make_NewsList(1));
+    // A stopped list is a failed one: a part of it would pass for the whole.
+    EXPECT_FALSE(source.Make_NewsList(1));
     EXPECT_FALSE(poll.isActive());
-    EXPECT_EQ(titles(), QStringList{"first"});
+    EXPECT_EQ(titles(), QStringList());
     EXPECT_EQ(requestsFor("/more.html"), 0);
     // The next list is read whole again.
     server.on("/slow.html", HttpScript().body(link("s/3", "third")));

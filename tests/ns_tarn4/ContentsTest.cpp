@@ -43,19 +43,23 @@ TEST_F(FeedContents, CutsTheBodyByItsMarkerPairs)
 
 TEST_F(FeedContents, ReplaceRulesRewriteTheTextAndTheFallback)
 {
+    const QByteArray bare = server.url(QStringLiteral("/bare.html")).toUtf8();
+    server.on("/bare.html", HttpScript().body("<p>Breaking:"));
     const QByteArray gone = "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()) + "/7";
-    serveFeed(rss20(item("t", "", "Breaking: NEWS of the day") + item("empty", gone, "")),
+    serveFeed(rss20(item("t", "", "Breaking: NEWS of the day") + item("bare", bare, "") + item("gone", gone, "")),
               QStringLiteral("[Body]\r\nStartEnd=Breaking:,\r\n[Replace]\r\n/news/story/\r\n/(story) of/$1 from/\r\n"
                              "/記事本文のURL/元の記事/\r\n"));
     ASSERT_TRUE(source.Make_NewsList(1));
     EXPECT_EQ(source.Get_Contents(1, 1), QStringLiteral("\r\n story from the day"));
-    // The second item's page cannot be had (nobody serves it), so the fallback answers, rewritten.
+    // The second item's page holds nothing after the marker, so the fallback answers, rewritten.
     EXPECT_EQ(
         source.Get_Contents(1, 2),
         QStringLiteral("\r\n記事本文のデータが取得できませんでした。サイトのページ構成が変化した可能性があります。"
                        "\r\n\r\n元の記事はこちらです：") +
-            QString::fromUtf8(gone));
+            QString::fromUtf8(bare));
+    // The third item's page cannot be had (nobody serves it): no article, and no notice that the site changed.
     EXPECT_EQ(source.Get_Contents(1, 3), QString());
+    EXPECT_EQ(source.Get_Contents(1, 4), QString());
     EXPECT_EQ(source.Get_Contents(2, 1), QString());
 }
 

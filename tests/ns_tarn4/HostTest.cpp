@@ -1,9 +1,9 @@
 #include "FeedSourceFixture.h"
 
+#include "platform/DownloadCancel.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
-#include "platform/DownloadCancel.h"
 #include "support/TestProgramFolder.h"
 
 #include <gmock/gmock.h>
@@ -89,7 +89,7 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
 }
 
 // The plug-in carries its own copy of the client: a stop asked for in the program reaches its download
-// all the same, which then fails with the plug-in's own message.
+// all the same, which then fails: the article comes back empty.
 TEST_F(FeedHost, AStopReachesADownloadInsideThePlugin)
 {
     TestProgramFolder program;
@@ -116,8 +116,8 @@ TEST_F(FeedHost, AStopReachesADownloadInsideThePlugin)
     poll.start(5);
     QElapsedTimer clock;
     clock.start();
-    const QString failed = QStringLiteral("\r\n記事本文のデータが取得できませんでした");
-    EXPECT_TRUE(host.Get_Contents(1, 1, 1).startsWith(failed));
+    // Stopped, the page is no article: nothing comes back, which the voice menu says as a failure.
+    EXPECT_EQ(host.Get_Contents(1, 1, 1), QString());
     EXPECT_LT(clock.elapsed(), receiveMs / 2);
     EXPECT_FALSE(poll.isActive());
     HostHooks::reset();

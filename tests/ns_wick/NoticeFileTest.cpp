@@ -99,11 +99,12 @@ TEST_F(WickTest, OneDownloadAnHourUnlessReloaded)
     }
 }
 
-// A failed download still counts as made: an empty list, reused within the hour, tried again on reload.
+// A failed download answers false, and still counts as made: an empty list, reused within the hour, tried
+// again on reload.
 TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
 {
     server.on("/tolvane/message.txt", HttpScript::notFound());
-    EXPECT_TRUE(source.Make_NewsList(5, false));
+    EXPECT_FALSE(source.Make_NewsList(5, false));
     EXPECT_EQ(source.Get_NewsNum(5), 0);
     EXPECT_TRUE(source.Get_NewsList(5).isEmpty());
     EXPECT_TRUE(source.Make_NewsList(5, false));
@@ -115,7 +116,7 @@ TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
 
     // A site that does not answer at all.
     MakerSite::setBaseAddress(QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort()));
-    EXPECT_TRUE(source.Make_NewsList(5, true));
+    EXPECT_FALSE(source.Make_NewsList(5, true));
     EXPECT_EQ(source.Get_NewsNum(5), 0);
 }
 
@@ -140,7 +141,8 @@ TEST_F(WickTest, BadNoticeFilesGiveEmptyLists)
     };
     for (const auto &[name, bytes] : files) {
         server.on("/tolvane/other.txt", HttpScript().body(bytes));
-        EXPECT_TRUE(source.Make_NewsList(4, true)) << name.constData();
+        // An empty answer is no notice file at all: a failed download.
+        EXPECT_EQ(source.Make_NewsList(4, true), !bytes.isEmpty()) << name.constData();
         EXPECT_EQ(source.Get_NewsNum(4), 0) << name.constData();
     }
 }

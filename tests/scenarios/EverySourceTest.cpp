@@ -38,11 +38,11 @@ TEST_P(EverySource, AnArticleFromEachKindOfSource)
 
     // Each page was asked for once, when the user went to it: nothing at start but the notice, no
     // article page for the inline articles, and only the notice files of the categories opened (a
-    // list found empty is made once more, forced, before it is shown empty).
+    // notice file that is not there fails its list, which is not asked for again).
     EXPECT_EQ(sites.requestedPaths(),
               (QStringList{"/tolvane/update.txt", "/tarn/national/index.html", "/tarn/national/river.html",
                            "/tarn2/categories.html", "/tarn2/autumn.html", "/tarn2/leaves.html", "/tarn3/index.html",
-                           "/tarn3/harbour.html", "/tolvane/bug.txt", "/tolvane/bug.txt"}));
+                           "/tarn3/harbour.html", "/tolvane/bug.txt"}));
     EXPECT_EQ(site.requestedPaths(), (QStringList{"/rss/top.xml", "/news/0401-sakura.html"}));
 }
 

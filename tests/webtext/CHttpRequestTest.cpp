@@ -57,8 +57,6 @@ TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)
     server.on("/c", HttpScript::redirect(303, "final"));
     server.on("/d", HttpScript::redirect(307, other.url(QStringLiteral("/elsewhere")).toLatin1()));
     server.on("/e", HttpScript::redirect(302, longPath));
-    server.on("/404", HttpScript(404).body("missing, but here is a page"));
-    server.on("/500", HttpScript(500).body("broken"));
 
     struct Case {
         const char *asked;
@@ -70,9 +68,6 @@ TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)
         {"/d#x", other.url(QStringLiteral("/elsewhere#x")), "moved away"},
         // A final URL over 1,024 bytes is kept whole.
         {"/e#frag", server.url(QString::fromLatin1(longPath) + QStringLiteral("#frag")), "long"},
-        // The page of an error status is the answer.
-        {"/404", server.url(QStringLiteral("/404")), "missing, but here is a page"},
-        {"/500", server.url(QStringLiteral("/500")), "broken"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
@@ -80,6 +75,46 @@ TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)
         EXPECT_EQ(http.Get_Binary2(server.url(QString::fromLatin1(c.asked)), QString(), location), c.body);
         EXPECT_EQ(location, c.location);
     }
+}
+
+TEST_F(ClientRequest, AnAnswerOtherThanSuccessIsAFailedDownloadThatKeepsItsStatus)
+{
+    const QByteArray page = "<html><title>Error response</title><p>Error response 404 Not Found</p></html>";
+    server.on("/moved", HttpScript::redirect(302, "/gone"));
+    server.on("/gone", HttpScript(404).body(page));
+    server.on("/nowhere", HttpScript(302).body("a redirect without a place"));
+    server.on("/empty", HttpScript().body(QByteArray()));
+    const struct {
+        int status;
+        const char *asked;
+        int heard; // the status the client keeps
+    } cases[] = {
+        {404, "/x", 404}, {410, "/x", 410}, {500, "/x", 500},   {503, "/x", 503},
+        {304, "/x", 304}, {204, "/x", 204}, {0, "/moved", 404}, {0, "/nowhere", 302},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status ? QByteArray::number(c.status).constData() : c.asked);
+        if (c.status != 0)
+            server.on(c.asked,
+                      c.status == 204 || c.status == 304 ? HttpScript(c.status) : HttpScript(c.status).body(page));
+        QString location = QStringLiteral("unchanged");
+        EXPECT_TRUE(http.Get_Binary2(server.url(QString::fromLatin1(c.asked)), QString(), location).isEmpty());
+        // A success without a body leaves no text, though it was where the server sent it.
+        if (c.heard != 204) {
+            EXPECT_EQ(location, QStringLiteral("unchanged"));
+        }
+        EXPECT_EQ(http.lastStatus(), c.heard);
+        QString option;
+        EXPECT_EQ(http.Get2(server.url(QString::fromLatin1(c.asked)), QString(), location, option), QString());
+    }
+    // A success without a body is no text either.
+    QString location;
+    QString option;
+    EXPECT_EQ(http.Get2(server.url(QStringLiteral("/empty")), QString(), location, option), QString());
+    EXPECT_EQ(http.lastStatus(), 200);
+    // A file read has no status.
+    http.Get_Binary2(QStringLiteral("file:///nonexistent/page.html"), QString(), location);
+    EXPECT_EQ(http.lastStatus(), 0);
 }
 
 TEST_F(ClientRequest, RefusesRedirectsToFilesAndRoundInCircles)

@@ -8,21 +8,24 @@ namespace {
 
 using SiteBadInput = SiteSourceTest;
 
-// The expression engine gives up on a pattern that backtracks without end, and the list is made
-// with what was found before it; nothing hangs.
+// A pattern that backtracks badly at every start position of a megabyte page (runs of twenty "a"
+// ended by "c", never by the "b" it looks for): the work over the page is bounded, the list is made
+// with what was found before the engine gave up, and nothing hangs.
 TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
 {
-    const QByteArray page = link("s/1", "before") + QByteArray(1 << 20, 'a') + "c<b>";
+    const QByteArray run = QByteArray(20, 'a') + 'c';
+    const QByteArray page = link("s/1", "before") + run.repeated((1 << 20) / run.size()) + "<b>";
     server.on("/list.html", HttpScript().body(page));
     struct Case {
         const char *pattern;
         const char *title;
+        QStringList found;
     };
     const Case cases[] = {
-        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b", "$2"},
-        {"(a|aa)+b", "$1"},
-        {"(.*a){12}<b>", "x"},
-        {"<a href=\"(.*)\">(.*)</a>(.*)*<b>", "$2"},
+        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b", "$2", {"before"}},
+        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a|aa)+b", "$2", {"before"}},
+        {"(a+)+b", "x", {}},
+        {"(.*a){12}<b>", "x", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -31,7 +34,7 @@ TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
         r.title = QString::fromLatin1(c.title);
         ASSERT_TRUE(init(r));
         EXPECT_TRUE(source.Make_NewsList(1, true));
-        EXPECT_LE(source.Get_NewsNum(1), 1);
+        EXPECT_EQ(titles(), c.found);
     }
 }
 
@@ -109,10 +112,11 @@ TEST_F(SiteBadInput, RuleFilesOfRandomBytes)
         EXPECT_EQ(usable, count > 0 && messages.isEmpty());
         EXPECT_EQ(source.Get_CategoryNames().size(), count);
         EXPECT_LE(messages.size(), 1);
-        // Whatever was read, its first category answers (its pages are no addresses to fetch).
+        // Whatever was read, its first category answers, with nothing listed: its pages are no
+        // addresses the loopback server serves.
         if (count > 0) {
             EXPECT_TRUE(source.Make_NewsList(1, true));
-            EXPECT_GE(source.Get_NewsNum(1), 0);
+            EXPECT_EQ(source.Get_NewsNum(1), 0);
         }
         messages.clear();
     }

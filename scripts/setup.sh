@@ -59,6 +59,9 @@ test_packages=(
     binutils
     # A real Japanese input method for the talking edit box's test, on a private session bus.
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus
+    # Test-only: a small window manager on the private X server, so fcitx5 sees a focused window
+    # (the live input-method and desktop-opener tests); xprop tells when it has come up.
+    openbox x11-utils
 )
 
 tests=0

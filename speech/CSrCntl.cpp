@@ -12,8 +12,10 @@ CSrCntl &CSrCntl::instance()
 void CSrCntl::InitInstance()
 {
     ExitInstance();
-    if (RunningProcess::isRunning(m_orcaName))
+    if (RunningProcess::isRunning(m_orcaName)) {
         m_readers.append(Orca);
+        m_silencer.start();
+    }
     m_ready = true;
 }
 
@@ -21,6 +23,7 @@ void CSrCntl::ExitInstance()
 {
     m_readers.clear();
     m_ready = false;
+    m_silencer.stop();
 }
 
 void CSrCntl::Block_SRVoice()
@@ -28,8 +31,7 @@ void CSrCntl::Block_SRVoice()
     if (GlobalState::instance().ScreenReaderMode)
         return;
     for (const qint16 kind : std::as_const(m_readers)) {
-        // Orca has no silencing call on this system: it goes on speaking what it reads itself.
         if (kind == Orca)
-            ++m_resets;
+            m_silencer.silence();
     }
 }

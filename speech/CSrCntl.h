@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/SpeechdSilencer.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +11,8 @@
 //
 // Reader kinds, in the order they are looked for: 2 PC-Talker, 3 95Reader, 4 the MMTK engine (all
 // three exist only on Windows and are never found here) and 5 Orca, a process named "orca" of the
-// same user. Orca on Debian 12 offers no call that silences it, so resetting it does nothing.
+// same user. Orca speaks through speech-dispatcher: resetting it stops the speech of the daemon's
+// other clients, the program's own connections spared (SpeechdSilencer).
 class CSrCntl
 {
 public:
@@ -27,8 +30,8 @@ public:
 
     const QList<qint16> &readers() const { return m_readers; }
     bool isReady() const { return m_ready; }
-    // How many times Block_SRVoice has reset the readers, for tests.
-    int resetCount() const { return m_resets; }
+    // What resets Orca; tests follow its rounds.
+    SpeechdSilencer &silencer() { return m_silencer; }
 
     // The process name Orca is looked for by; tests give a name of their own.
     void setOrcaProcessName(const QString &name) { m_orcaName = name; }
@@ -37,6 +40,6 @@ public:
 private:
     QList<qint16> m_readers;
     bool m_ready = false;
-    int m_resets = 0;
+    SpeechdSilencer m_silencer;
     QString m_orcaName = QStringLiteral("orca");
 };

@@ -1,9 +1,10 @@
 #include "speech/Fcitx5Control.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <memory>
 
 namespace Fcitx5Control {
 
@@ -12,41 +13,102 @@ namespace {
 const QString kService = QStringLiteral("org.fcitx.Fcitx5");
 const QString kPath = QStringLiteral("/controller");
 const QString kInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
-// Asked at every key of a talking box: a bus that hangs must not hold the keys up.
-constexpr int kTimeoutMs = 250;
+// A question left unanswered this long is given up, and the next key asks again.
+constexpr int kAnswerMs = 2000;
+// Switching is the user's own command, not a key of the box: it waits, but only a moment.
+constexpr int kSwitchMs = 250;
 
-std::optional<QDBusMessage> call(const QString &method)
+struct Control {
+    std::unique_ptr<QDBusConnection> bus;
+    std::optional<bool> last;
+    std::function<void(bool)> listener;
+    int generation = 0;
+    bool asking = false;
+
+    QDBusConnection connection() { return bus ? *bus : QDBusConnection::sessionBus(); }
+};
+
+Control &control()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage request = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    static Control c;
+    return c;
+}
+
+QDBusMessage request(const QString &method)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     // Asking must not start an input method the user does not run.
-    request.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(request, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    return reply;
+    message.setAutoStartService(false);
+    return message;
+}
+
+void heard(std::optional<bool> open)
+{
+    Control &c = control();
+    const std::optional<bool> before = c.last;
+    c.last = open;
+    if (open && before != open && c.listener)
+        c.listener(*open);
+}
+
+void ask()
+{
+    Control &c = control();
+    QDBusConnection bus = c.connection();
+    if (c.asking || !bus.isConnected())
+        return;
+    c.asking = true;
+    const int generation = c.generation;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request(QStringLiteral("State")), kAnswerMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [generation](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        Control &c = control();
+        if (generation != c.generation)
+            return;
+        c.asking = false;
+        const QDBusPendingReply<int> reply = *w;
+        // 0: no input context, 1: the input method is off, 2: on.
+        if (reply.isError() || reply.value() == 0)
+            heard(std::nullopt);
+        else
+            heard(reply.value() == 2);
+    });
 }
 
 } // namespace
 
 std::optional<bool> state()
 {
-    // 0: no input context, 1: the input method is off, 2: on.
-    const std::optional<QDBusMessage> reply = call(QStringLiteral("State"));
-    if (!reply || reply->arguments().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const int s = reply->arguments().constFirst().toInt(&ok);
-    if (!ok || s == 0)
-        return std::nullopt;
-    return s == 2;
+    ask();
+    return control().last;
+}
+
+void setListener(std::function<void(bool)> listener)
+{
+    control().listener = std::move(listener);
 }
 
 bool setOpen(bool open)
 {
-    return call(open ? QStringLiteral("Activate") : QStringLiteral("Deactivate")).has_value();
+    QDBusConnection bus = control().connection();
+    if (!bus.isConnected())
+        return false;
+    const QDBusMessage reply =
+        bus.call(request(open ? QStringLiteral("Activate") : QStringLiteral("Deactivate")), QDBus::Block, kSwitchMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return false;
+    // The program switched it: the box says so at its next key, as when the user does.
+    control().last = open;
+    return true;
+}
+
+void setBus(const QDBusConnection &bus)
+{
+    Control &c = control();
+    c.bus = std::make_unique<QDBusConnection>(bus);
+    c.last.reset();
+    c.asking = false;
+    ++c.generation;
 }
 
 } // namespace Fcitx5Control

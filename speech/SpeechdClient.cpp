@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // libspeechd's notices carry no user data, only the daemon's client id: they find their client here.
 struct Route {
@@ -24,6 +23,13 @@ QMutex &routeMutex()
 {
     static QMutex mutex;
     return mutex;
+}
+
+// The daemon's numbers of the open connections, a number each.
+QHash<const SpeechdClient *, int> &openIds()
+{
+    static QHash<const SpeechdClient *, int> table;
+    return table;
 }
 
 QHash<const SpeechdClient *, Route> &routes()
@@ -112,6 +118,8 @@ bool SpeechdClient::open(QString *error)
     spd_set_notification_on(spd, SPD_CANCEL);
     const int clientId = spd_get_client_id(spd);
     QMutexLocker lock(&routeMutex());
+    if (clientId > 0)
+        openIds().insert(this, clientId);
     const auto it = routes().find(this);
     if (it != routes().end() && clientId >= 0) {
         it->clientId = size_t(clientId);
@@ -203,10 +211,20 @@ void SpeechdClient::cancel()
         spd_cancel(m_conn->spd);
 }
 
+QList<int> SpeechdClient::ownClientIds()
+{
+    QMutexLocker lock(&routeMutex());
+    return openIds().values();
+}
+
 void SpeechdClient::close()
 {
     if (!m_conn)
         return;
+    {
+        QMutexLocker lock(&routeMutex());
+        openIds().remove(this);
+    }
     spd_close(m_conn->spd);
     delete m_conn;
     m_conn = nullptr;

@@ -42,6 +42,9 @@ public:
     void detach();
     bool isDetached() const { return m_detached; }
 
+    // Thread-safe: the daemon's numbers of the program's open connections, which the silencer spares.
+    static QList<int> ownClientIds();
+
 signals:
     // A call on the client's thread has returned; the owner's watchdog counts these.
     void callDone();

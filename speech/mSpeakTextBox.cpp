@@ -121,11 +121,14 @@ public:
     void onKey(QKeyEvent *key, bool down);
     void onComposition(QInputMethodEvent *event);
     void say(const TextBoxAnswer &answer, const TextBoxView &view);
+    void onOpenState(bool open);
 
     TextBoxTalk talk;
     BoxAdapter adapter;
     CTextBoxInfo info;
     CImeManager ime;
+    // Whether the box was given the input method's state when it was attached.
+    bool stateKnown = false;
 };
 
 struct Module {
@@ -239,6 +242,20 @@ void SpeakTextBoxProc::onComposition(QInputMethodEvent *event)
     ime.End_();
 }
 
+void SpeakTextBoxProc::onOpenState(bool open)
+{
+    if (!adapter.box)
+        return;
+    TextBoxAnswer state;
+    talk.imeState(open, state);
+    // The state the box came up with is not news: only a change after it is said.
+    if (!stateKnown) {
+        stateKnown = true;
+        return;
+    }
+    say(state, adapter.view());
+}
+
 void SpeakTextBoxProc::say(const TextBoxAnswer &answer, const TextBoxView &view)
 {
     if (answer.setSelection)
@@ -270,6 +287,11 @@ bool Init_SpeakTextBox(const QString &folder)
 {
     const bool loaded = module().yomi.InitInstance(folder);
     CImeManager::setOpenControl(Fcitx5Control::state, Fcitx5Control::setOpen);
+    // fcitx5 is never waited for: its answers come later and are said as they come.
+    Fcitx5Control::setListener([](bool open) {
+        if (module().proc)
+            module().proc->onOpenState(open);
+    });
     Close_Ime();
     return loaded;
 }
@@ -284,7 +306,9 @@ void Attach_SpeakTextBox(QWidget *box, QWidget *form)
     p.adapter.form = form;
     // Qt ends a composition when the focus moves, so none carries over into this box.
     p.ime.clearComposition();
-    p.talk.attached(p.ime.openState());
+    const std::optional<bool> open = p.ime.openState();
+    p.talk.attached(open);
+    p.stateKnown = open.has_value();
     p.info.Initialize(box->font());
     if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
         // A wide caret, a third of the line height, is easier to find.

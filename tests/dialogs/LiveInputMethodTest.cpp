@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "speech/mSpeakTextBox.h"
+#include "support/PrivateDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 const char *const kClientFlag = "TOLVANE_IME_CLIENT";
@@ -27,6 +30,8 @@ TEST_F(DialogFixture, LiveInputMethodClient)
     if (!qEnvironmentVariableIsSet(kClientFlag))
         GTEST_SKIP() << "runs only as the live input-method test's client";
     mSpeakTextBox::Init_SpeakTextBox(QStringLiteral(TOLVANE_DATA));
+    // The keys come from the test, after fcitx5 has loaded mozc, which takes long on a busy machine.
+    script.setGiveUpMs(300000);
     script.then([&](QDialog &dialog) {
         dialog.activateWindow();
         std::printf("READY\n");
@@ -44,7 +49,7 @@ class Private
 public:
     ~Private()
     {
-        for (QProcess *p : {&client, &fcitx, &bus, &xvfb}) {
+        for (QProcess *p : {&client, &fcitx, &bus}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(10000);
@@ -52,7 +57,7 @@ public:
         }
     }
     QTemporaryDir dir;
-    QProcess xvfb;
+    PrivateDesktop desktop;
     QProcess bus;
     QProcess fcitx;
     QProcess client;
@@ -77,7 +82,7 @@ bool xdotool(const QProcessEnvironment &env, const QStringList &args)
 
 TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
 {
-    for (const char *tool : {"Xvfb", "dbus-daemon", "fcitx5", "xdotool"}) {
+    for (const char *tool : {"Xvfb", "openbox", "dbus-daemon", "fcitx5", "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests)";
     }
@@ -92,14 +97,9 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
                   "Name=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=mozc\nLayout=\n\n[GroupOrder]\n0=Default\n");
     profile.close();
 
-    run.xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    const QString display = firstLine(run.xvfb, 30000);
-    if (display.isEmpty())
-        GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.desktop.start()) << run.desktop.failure().toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + display);
+    env.insert("DISPLAY", run.desktop.display());
     env.insert("XDG_CONFIG_HOME", home + "/cfg");
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_RUNTIME_DIR", home + "/rt");
@@ -109,8 +109,7 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
     run.bus.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     const QString address = firstLine(run.bus, 30000);
-    if (address.isEmpty())
-        GTEST_SKIP() << "no private session bus";
+    ASSERT_FALSE(address.isEmpty()) << "no private session bus";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
 
     run.fcitx.setProcessEnvironment(env);
@@ -133,8 +132,7 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
             run.fcitx.waitForFinished(1000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("live-ime-test"));
-    if (!answered)
-        GTEST_SKIP() << "fcitx5 did not start on the private bus in time";
+    ASSERT_TRUE(answered) << "fcitx5 did not start on the private bus in time";
 
     QProcessEnvironment clientEnv = env;
     clientEnv.insert("QT_QPA_PLATFORM", "xcb");
@@ -148,8 +146,7 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
     QDeadlineTimer ready(60000);
     while (line != QLatin1String("READY") && !ready.hasExpired() && run.client.state() == QProcess::Running)
         line = firstLine(run.client, 5000);
-    if (line != QLatin1String("READY"))
-        GTEST_SKIP() << "the line input did not come up on the X server";
+    ASSERT_EQ(line, QLatin1String("READY")) << "the line input did not come up on the X server";
 
     // Switch the input method on for the focused box: through the controller, else by its trigger key.
     QDBusConnection control = QDBusConnection::connectToBus(address, QStringLiteral("live-ime-control"));
@@ -159,8 +156,6 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
             QDBus::Block, 5000);
         return reply.arguments().isEmpty() ? -1 : reply.arguments().constFirst().toInt();
     };
-    // No window manager runs, so the dialog is given the keyboard focus by hand.
-    xdotool(env, {"search", "--name", "URL", "windowfocus"});
     // Mozc is loaded after the controller answers, which may take long: keep asking.
     int state = -1;
     QDeadlineTimer switched(180000);
@@ -171,13 +166,14 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
             run.client.waitForFinished(1000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("live-ime-control"));
-    if (state != 2) {
+    if (state != 2)
         xdotool(env, {"key", "Escape"});
-        GTEST_SKIP() << "the input method could not be switched on for the box (state " << state << ", "
-                     << run.client.readAllStandardError().right(300).toStdString() << ")";
-    }
+    ASSERT_EQ(state, 2) << "the input method could not be switched on for the box: "
+                        << run.client.readAllStandardError().right(300).toStdString();
     ASSERT_TRUE(xdotool(env, {"type", "--delay", "150", "kanji"}));
-    ASSERT_TRUE(xdotool(env, {"key", "--delay", "300", "space", "Return", "Return"}));
+    ASSERT_TRUE(xdotool(env, {"key", "--delay", "300", "space", "Return"}));
+    // The user's own toggle switches the input method off; the next key types a plain letter.
+    ASSERT_TRUE(xdotool(env, {"key", "--delay", "300", "ctrl+space", "x", "Return"}));
     ASSERT_TRUE(run.client.waitForFinished(60000));
     const QStringList out = QString::fromUtf8(run.client.readAllStandardOutput()).split('\n');
     QStringList said;
@@ -189,12 +185,19 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
             result = l.mid(7);
     }
     SCOPED_TRACE(said.join(" / ").toStdString());
-    if (result == QLatin1String("kanji"))
-        GTEST_SKIP() << "the input method stayed off for the box";
+    // Switched on while the box had the focus: the next key says so (letters come full width).
+    EXPECT_TRUE(said.join(" / ").normalized(QString::NormalizationForm_KC).contains(QStringLiteral("IMEオン")));
+    // mozc's server ends at once when run as root (as in a container), so no conversion happens.
+    if (result.startsWith(QLatin1String("kanji")) && geteuid() == 0)
+        GTEST_SKIP() << "mozc_server does not run as root: run this test as an ordinary user";
+    ASSERT_FALSE(result.startsWith(QLatin1String("kanji"))) << "the input method stayed off for the box";
     // The commit is read by its reading, and the converted text is what the dialog returns.
     EXPECT_TRUE(said.contains(QStringLiteral("かんじ")));
     EXPECT_FALSE(result.isEmpty());
     EXPECT_NE(result, QStringLiteral("かんじ"));
+    // The toggle switched it off: the plain letter after it says so and lands as typed.
+    EXPECT_TRUE(said.join(" / ").normalized(QString::NormalizationForm_KC).contains(QStringLiteral("IMEオフ")));
+    EXPECT_TRUE(result.endsWith(QLatin1Char('x')));
 }
 
 } // namespace

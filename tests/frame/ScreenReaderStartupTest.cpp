@@ -4,9 +4,13 @@
 #include "dialogs/DialogSeams.h"
 #include "speech/CSrCntl.h"
 #include "support/StandInProcess.h"
+#include "support/speech/PrivateSpeechd.h"
+#include "support/speech/SsipStandIn.h"
 
 #include <QLocalServer>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -52,23 +56,37 @@ TEST_F(ScreenReaderStartup, Setting24SaysWhetherOrcaRunsWithoutWritingOptionIni)
     }
 }
 
-// The timer while the program speaks and every dialog coming to the front reach the readers found
-// at start, in normal mode only.
+// The timer while the program speaks and every dialog coming to the front cancel the speech of
+// the Orca found at start, in normal mode only.
 TEST_F(ScreenReaderStartup, BothSilencingSeamsResetTheReadersFound)
 {
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
+    const QString longText = QStringLiteral("オルカの読み上げです。").repeated(100);
+    const std::function<void(MainForm &)> seams[] = {
+        [](MainForm &f) { f.Timer_SRV_Block_Timer(); },
+        [](MainForm &) { DialogSeams::Block_SRVoice(); },
+    };
     for (const bool screenReaderMode : {false, true}) {
         SCOPED_TRACE(screenReaderMode);
         form.reset();
         GlobalState::reset();
         StandInProcess orca(orcaName);
         ASSERT_EQ(load(screenReaderMode ? QStringList{"-srm"} : QStringList{}), Load::Running);
-        CSrCntl &cntl = CSrCntl::instance();
-        EXPECT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
-        const int before = cntl.resetCount();
-        GlobalState::instance().m_SpeechDone = false;
-        form->Timer_SRV_Block_Timer();
-        DialogSeams::Block_SRVoice();
-        EXPECT_EQ(cntl.resetCount(), before + (screenReaderMode ? 0 : 2));
+        EXPECT_EQ(CSrCntl::instance().readers(), QList<qint16>{CSrCntl::Orca});
+        SsipStandIn orcaVoice("user:orca:default");
+        ASSERT_TRUE(orcaVoice.why().isEmpty()) << qPrintable(orcaVoice.why());
+        for (const auto &seam : seams) {
+            ASSERT_TRUE(orcaVoice.speak(longText));
+            // In screen-reader mode the program's own texts go to the same daemon, and Orca's may wait
+            // behind them: it is cancelled neither while it waits nor once it speaks.
+            if (!screenReaderMode)
+                ASSERT_TRUE(orcaVoice.waitFor("701", 30000)) << orcaVoice.events().toStdString();
+            GlobalState::instance().m_SpeechDone = false;
+            seam(*form);
+            EXPECT_EQ(orcaVoice.waitFor("703", screenReaderMode ? 300 : 30000), !screenReaderMode);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "menu/MenuServices.h"
+#include "support/PrivateDesktop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,46 +25,13 @@ TEST(DesktopOpenerChild, OpensTheTarget)
     MenuServices::desktopOpen(QUrl::fromLocalFile(target));
 }
 
-// A private X server, ended with the object.
-class Xvfb
-{
-public:
-    ~Xvfb()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString start()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
-            return QString();
-        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                  QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp")});
-        QByteArray out;
-        const QDeadlineTimer deadline(20000);
-        while (!out.contains('\n') && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(500);
-            out += m_process.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        return ok ? QStringLiteral(":%1").arg(number) : QString();
-    }
-
-private:
-    QProcess m_process;
-};
-
 // A rule file whose name a shell would split and run: the desktop's opener (a stand-in first on
 // the PATH, recording its arguments one a line) gets its address as one argument, and nothing runs.
 TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
 {
-    Xvfb server;
-    const QString display = server.start();
-    if (display.isEmpty())
-        GTEST_SKIP() << "no Xvfb";
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << desktop.failure().toStdString();
+    const QString display = desktop.display();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString log = dir.filePath(QStringLiteral("arguments.txt"));

@@ -12,21 +12,24 @@ namespace {
 
 using SiteBadInput = SiteSourceTest;
 
-// The expression engine gives up on a pattern that backtracks without end, and the list is made
-// with what was found before it; nothing hangs.
+// A pattern that backtracks badly at every start position of a megabyte page (runs of twenty "a"
+// ended by "c", never by the "b" it looks for): the work over the page is bounded, the list is made
+// with what was found before the engine gave up, and nothing hangs.
 TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
 {
-    const QByteArray page = link("s/1", "before") + QByteArray(1 << 20, 'a') + "c<b>";
+    const QByteArray run = QByteArray(20, 'a') + 'c';
+    const QByteArray page = link("s/1", "before") + run.repeated((1 << 20) / run.size()) + "<b>";
     server.on("/list.html", HttpScript().body(page));
     struct Case {
         const char *pattern;
         const char *title;
+        QStringList found;
     };
     const Case cases[] = {
-        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b", "$2"},
-        {"(a|aa)+b", "$1"},
-        {"(.*a){12}<b>", "x"},
-        {"<a href=\"(.*)\">(.*)</a>(.*)*<b>", "$2"},
+        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b", "$2", {"before"}},
+        {"<a href=\"([^\"]*)\">([^<]*)</a>|(a|aa)+b", "$2", {"before"}},
+        {"(a+)+b", "x", {}},
+        {"(.*a){12}<b>", "x", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -35,7 +38,7 @@ TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
         r.title = QString::fromLatin1(c.title);
         ASSERT_TRUE(init(r));
         EXPECT_TRUE(source.Make_NewsList(1, true));
-        EXPECT_LE(source.Get_NewsNum(1), 1);
+        EXPECT_EQ(titles(), c.found);
     }
 }
 

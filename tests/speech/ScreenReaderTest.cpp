@@ -3,9 +3,12 @@
 #include "speech/CVoiceSource_Orca.h"
 #include "speech/RunningProcess.h"
 #include "speech/SpeakRoutine.h"
+#include "speech/SpeechdClient.h"
+#include "speech/SpeechdSilencer.h"
 #include "support/StandInProcess.h"
 #include "support/speech/PrivateSpeechd.h"
 #include "support/speech/SpeechRig.h"
+#include "support/speech/SsipStandIn.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -16,9 +19,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kWaitMs = 30000;
+// Long enough to go on speaking for the whole test.
+const QString kLongText = QStringLiteral("これは長い読み上げです。").repeated(100);
 
 // A process name of this test run alone (the kernel keeps 15 characters), so tests running side by
 // side do not see each other's stand-ins.
@@ -84,8 +91,13 @@ TEST(ScreenReaders, OrcaIsFoundByItsProcessNameForThisUserOnly)
     EXPECT_TRUE(RunningProcess::isRunning(QStringLiteral("orca")));
 }
 
+// Orca speaks through speech-dispatcher: resetting it cancels its speech on the daemon, while the
+// program's own speech-dispatcher voice, waiting behind Orca's, goes on.
 TEST(ScreenReaders, BlockResetsTheReadersFoundOnlyOutsideScreenReaderMode)
 {
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
     GlobalState::reset();
     CSrCntl &cntl = CSrCntl::instance();
     const QString name = ownName("orcab");
@@ -100,14 +112,71 @@ TEST(ScreenReaders, BlockResetsTheReadersFoundOnlyOutsideScreenReaderMode)
     }
     // Found once at start: a reader that has ended since is still in the list.
     EXPECT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
-    const int before = cntl.resetCount();
-    cntl.Block_SRVoice();
-    EXPECT_EQ(cntl.resetCount(), before + 1);
+
+    SsipStandIn orcaVoice("user:orca:default");
+    ASSERT_TRUE(orcaVoice.why().isEmpty()) << qPrintable(orcaVoice.why());
+    ASSERT_TRUE(orcaVoice.speak(kLongText));
+    ASSERT_TRUE(orcaVoice.waitFor("701", kWaitMs));
+    std::atomic<int> ownBegun{0}, ownEnded{0};
+    SpeechdClient own([&](quint64, bool finished) { ++(finished ? ownEnded : ownBegun); });
+    QString error;
+    ASSERT_TRUE(own.open(&error)) << qPrintable(error);
+    ASSERT_TRUE(own.say(1, kLongText));
+
+    // In screen-reader mode Orca reads the program's texts: nothing reaches the daemon.
+    QSignalSpy rounds(&cntl.silencer(), &SpeechdSilencer::roundDone);
     GlobalState::instance().ScreenReaderMode = true;
     cntl.Block_SRVoice();
-    EXPECT_EQ(cntl.resetCount(), before + 1);
+    EXPECT_FALSE(orcaVoice.waitFor("703", 300));
+    EXPECT_TRUE(rounds.isEmpty());
+
+    GlobalState::instance().ScreenReaderMode = false;
+    cntl.Block_SRVoice();
+    EXPECT_TRUE(orcaVoice.waitFor("703", kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rounds.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(rounds.last().at(1).toBool());
+    // Had the program's text been cancelled with Orca's, it would never begin.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ownBegun > 0; }, kWaitMs));
+    EXPECT_EQ(ownEnded, 0);
+    own.close();
     GlobalState::reset();
     cntl.ExitInstance();
+    cntl.setOrcaProcessName(QStringLiteral("orca"));
+}
+
+// The rounds run beside the UI thread: with no daemon, or one that never answers, resetting Orca
+// returns at once and the round fails on its own.
+TEST(ScreenReaders, ResettingOrcaNeverWaitsOnAMissingOrSilentDaemon)
+{
+    // Left open to the end of the process, as libspeechd's connections to it may be.
+    static QTemporaryDir dir;
+    static QLocalServer *silent = new QLocalServer;
+    if (!silent->isListening()) {
+        ASSERT_TRUE(silent->listen(dir.filePath(QStringLiteral("silent-b.sock"))));
+    }
+    const QByteArray addresses[] = {"unix_socket:" + silent->fullServerName().toUtf8(),
+                                    "unix_socket:" + dir.filePath(QStringLiteral("none.sock")).toUtf8()};
+    GlobalState::reset();
+    CSrCntl &cntl = CSrCntl::instance();
+    const QString name = ownName("orcah");
+    cntl.setOrcaProcessName(name);
+    for (const QByteArray &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        qputenv("SPEECHD_ADDRESS", address);
+        StandInProcess orca(name);
+        cntl.InitInstance();
+        ASSERT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
+        cntl.silencer().setLimitMs(300);
+        QSignalSpy rounds(&cntl.silencer(), &SpeechdSilencer::roundDone);
+        // Every 10 ms while the program speaks: the calls pile up into no more than one further round.
+        for (int i = 0; i < 20; ++i)
+            cntl.Block_SRVoice();
+        EXPECT_TRUE(rounds.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rounds.isEmpty(); }, kWaitMs));
+        EXPECT_FALSE(rounds.first().at(1).toBool());
+        cntl.ExitInstance();
+    }
+    qunsetenv("SPEECHD_ADDRESS");
     cntl.setOrcaProcessName(QStringLiteral("orca"));
 }
 

@@ -22,6 +22,8 @@ public:
     ~ModalScript() override;
 
     void then(Step step);
+    // How long a dialog may stay open after the last step (a dialog driven from outside needs longer).
+    void setGiveUpMs(int ms) { m_watchdog.setInterval(ms); }
     int stepsLeft() const { return int(m_steps.size()); }
 
 protected:

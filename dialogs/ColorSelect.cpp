@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <climits>
@@ -161,11 +162,25 @@ void ColorSelect::Arrange_Controls()
         Combo_Target->setFont(f);
     }
     const QRect combo = rect(kCombo);
-    const int comboHeight = qMax(combo.height(), Combo_Target->sizeHint().height());
-    Combo_Target->setGeometry(combo.x(), combo.y(), combo.width(), comboHeight);
     const QRect button = rect(kButton);
+    const int buttonGap = button.x() - combo.right() - 1;
+    const int rightMargin = px(kClientWidth, tx) - button.right() - 1;
+    // The list is as wide as its longest entry at a large font, as far as the screen allows.
+    Combo_Target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A character to spare, so no entry's last letter touches the arrow.
+    int comboWidth =
+        qMax(combo.width(), Combo_Target->sizeHint().width() + Combo_Target->fontMetrics().averageCharWidth());
+    if (const QScreen *s = screen()) {
+        const int frameExtra = qMax(0, frameGeometry().width() - width());
+        const int room =
+            s->availableGeometry().width() - frameExtra - combo.x() - buttonGap - button.width() - rightMargin;
+        comboWidth = qMax(qMin(comboWidth, room), combo.width());
+    }
+    const int comboHeight = qMax(combo.height(), Combo_Target->sizeHint().height());
+    Combo_Target->setGeometry(combo.x(), combo.y(), comboWidth, comboHeight);
+    const int buttonLeft = combo.x() + comboWidth + buttonGap;
     const int buttonHeight = qMax(button.height(), Command_Set->sizeHint().height());
-    Command_Set->setGeometry(button.x(), combo.y() + (comboHeight - buttonHeight) / 2, button.width(), buttonHeight);
+    Command_Set->setGeometry(buttonLeft, combo.y() + (comboHeight - buttonHeight) / 2, button.width(), buttonHeight);
 
     const QRect frame = rect(kFrame);
     Frame_RGB->setGeometry(frame.x(), 2 * combo.y() + comboHeight, frame.width(), frame.height());
@@ -176,7 +191,8 @@ void ColorSelect::Arrange_Controls()
         Label_RGB[i]->setGeometry(px(kValueLeft, tx), slider.y(), px(kValueWidth, tx), slider.height());
     }
     Label_Sample->setGeometry(rect(kSample));
-    setFixedSize(px(kClientWidth, tx), comboHeight + frame.height() + 3 * combo.y());
+    setFixedSize(qMax(px(kClientWidth, tx), buttonLeft + button.width() + rightMargin),
+                 comboHeight + frame.height() + 3 * combo.y());
 }
 
 void ColorSelect::Form_Activate()

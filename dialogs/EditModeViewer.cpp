@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <climits>
@@ -32,6 +34,10 @@ constexpr int kManualInterval = 5000;
 constexpr int kDesignWidth = 9630;
 constexpr int kDesignHeight = 5085;
 constexpr int kBoxLeft = 60;
+// The font size the designed window is made for (the program's default).
+constexpr int kDesignPoints = 11;
+// From this size on so few characters fit across the window that lines wrap at its width.
+constexpr int kWrapPoints = 28;
 
 const QString kViewerHelp = QStringLiteral("編集モードビューア");
 const QString kDelayedHelp = QStringLiteral("遅延ヘルプ");
@@ -67,8 +73,11 @@ EditModeViewer::EditModeViewer(const DialogServices &services, QWidget *parent) 
     if (area.isValid())
         move(area.center() - rect().center());
     applyUserFont(Text_View);
+    if (Text_View->font().pointSize() >= kWrapPoints)
+        Text_View->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_fstate = std::make_unique<CFormState>();
     m_fstate->Initialize(QStringLiteral("tolvane"), QStringLiteral("FormLocation\\EditModeViewer"), this);
+    growWithFont();
     Text_View->setFocus();
 }
 
@@ -235,9 +244,62 @@ void EditModeViewer::resizeEvent(QResizeEvent *event)
     Text_View->setGeometry(left, 0, std::max(width() - 2 * left, 0), std::max(height() - left, 0));
 }
 
+bool EditModeViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text_View && event->type() == QEvent::KeyPress &&
+        Text_View->lineWrapMode() != QPlainTextEdit::NoWrap) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            moveByTextLine(key->key() == Qt::Key_Down, key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return TalkingDialog::eventFilter(watched, event);
+}
+
+void EditModeViewer::moveByTextLine(bool down, bool select)
+{
+    QTextCursor cursor = Text_View->textCursor();
+    const QTextBlock target = down ? cursor.block().next() : cursor.block().previous();
+    if (!target.isValid())
+        return;
+    const int column = qMin(cursor.positionInBlock(), target.length() - 1);
+    cursor.setPosition(target.position() + column, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    Text_View->setTextCursor(cursor);
+}
+
 qint32 EditModeViewer::caretPosition() const
 {
     return Text_View->textCursor().position();
+}
+
+void EditModeViewer::growWithFont()
+{
+    const int points = Text_View->font().pointSize();
+    const QScreen *s = screen();
+    if (points <= kDesignPoints || !s || isMaximized())
+        return;
+    const QRect area = s->availableGeometry();
+    QSize frame = frameGeometry().size() - size();
+    // Not shown yet, the window has no frame to measure: room for a title bar and borders is kept.
+    if (frame.isEmpty()) {
+        const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        frame = QSize(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    }
+    const double scale = double(points) / kDesignPoints;
+    const int w = qMin(qRound(twipsToPixels(kDesignWidth) * scale), area.width() - frame.width());
+    const int h = qMin(qRound(kDesignHeight / twipsPerPixelY() * scale), area.height() - frame.height());
+    if (w <= width() && h <= height())
+        return;
+    resize(qMax(w, width()), qMax(h, height()));
+    // Grown from where it stood, it is moved back onto the screen where it would leave it.
+    QRect placed(pos(), size() + frame);
+    placed.moveRight(qMin(placed.right(), area.right()));
+    placed.moveBottom(qMin(placed.bottom(), area.bottom()));
+    placed.moveLeft(qMax(placed.left(), area.left()));
+    placed.moveTop(qMax(placed.top(), area.top()));
+    move(placed.topLeft());
 }
 
 int EditModeViewer::twipsToPixels(int twips) const

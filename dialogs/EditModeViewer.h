@@ -44,6 +44,7 @@ protected:
     void beforeUnload() override;
     bool playsEndSound() const override { return true; }
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Timer_Help_Timer();
@@ -53,6 +54,11 @@ private:
     void ownDownReleased();
     qint32 caretPosition() const;
     int twipsToPixels(int twips) const;
+    // Makes the window larger in step with a font larger than the designed one, up to the screen.
+    void growWithFont();
+    // Up or Down in a box that wraps its lines: the caret goes to the next line of the text, not of
+    // the screen, so each line is read once and whole.
+    void moveByTextLine(bool down, bool select);
 
     std::unique_ptr<CFormState> m_fstate;
     // Where each CR LF of the caller's text stands: the box holds one character for the pair.

@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/VirtualKey.h"
 #include "dialogs/DialogSeams.h"
+#include "dialogs/LevelBar.h"
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 
@@ -15,8 +16,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -83,9 +88,8 @@ InitialWizard::InitialWizard(const DialogServices &services, QWidget *parent) : 
     // Keys stay with the buttons: the explanation is read aloud with the page.
     Text_Comment->setFocusPolicy(Qt::NoFocus);
     Label_Level = new QLabel(Frame1);
-    ProgressBar_Level = new QProgressBar(Frame1);
+    ProgressBar_Level = new LevelBar(Frame1);
     ProgressBar_Level->setRange(0, kHighest);
-    ProgressBar_Level->setTextVisible(false);
     Label_Msg = new QLabel(Frame1);
     Label_Msg->setAlignment(Qt::AlignCenter);
     Label_Msg->setWordWrap(true);
@@ -120,18 +124,48 @@ void InitialWizard::layoutControls()
 {
     const double x = twipsPerPixelX();
     const double y = twipsPerPixelY();
-    const auto place = [&](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(twipsOf(left, x), twipsOf(top, y), twipsOf(width, x), twipsOf(height, y));
+    const auto place = [&](QWidget *w, int left, int top, int width, int height, int down) {
+        w->setGeometry(twipsOf(left, x), twipsOf(top, y) + down, twipsOf(width, x), twipsOf(height, y));
     };
-    setFixedSize(twipsOf(9195, x), twipsOf(2985, y));
-    place(Command1[Back], 4365, 2475, 1155, 390);
-    place(Command1[Next], 5610, 2475, 1155, 390);
-    place(Command1[Cancel], 6855, 2475, 2160, 390);
-    place(Frame1, 195, 180, 8805, 2145);
-    place(Text_Comment, 240, 255, 8355, 1230);
-    place(Label_Level, 240, 1635, 2370, 345);
-    place(ProgressBar_Level, 2040, 1590, 5820, 375);
-    place(Label_Msg, 2040, 1500, 4710, 555);
+    // The explanation box grows to hold the longest page's text at its font, and everything below it
+    // moves down with it; the window stays on the screen, and the box scrolls what it cannot show.
+    const int designedBox = twipsOf(1230, y);
+    const int designedWindow = twipsOf(2985, y);
+    int grow = qMax(0, explanationHeight(twipsOf(8355, x)) - designedBox);
+    if (const QScreen *s = screen()) {
+        const int frame = qMax(0, frameGeometry().height() - height());
+        grow = qMin(grow, qMax(0, s->availableGeometry().height() - frame - designedWindow));
+    }
+    setFixedSize(twipsOf(9195, x), designedWindow + grow);
+    place(Command1[Back], 4365, 2475, 1155, 390, grow);
+    place(Command1[Next], 5610, 2475, 1155, 390, grow);
+    place(Command1[Cancel], 6855, 2475, 2160, 390, grow);
+    place(Frame1, 195, 180, 8805, 2145, 0);
+    Frame1->resize(Frame1->width(), Frame1->height() + grow);
+    place(Text_Comment, 240, 255, 8355, 1230, 0);
+    Text_Comment->resize(Text_Comment->width(), designedBox + grow);
+    place(Label_Level, 240, 1635, 2370, 345, grow);
+    place(ProgressBar_Level, 2040, 1590, 5820, 375, grow);
+    place(Label_Msg, 2040, 1500, 4710, 555, grow);
+}
+
+int InitialWizard::explanationHeight(int width) const
+{
+    // Laid out as the box lays it out: its font, its width less the document's margins.
+    const QStringList titles = caption(kPageTitles).split(QLatin1Char(','));
+    int tallest = 0;
+    for (const QString &title : titles) {
+        if (title.isEmpty())
+            continue;
+        QTextDocument doc;
+        doc.setDefaultFont(Text_Comment->font());
+        doc.setDocumentMargin(Text_Comment->document()->documentMargin());
+        doc.setPlainText(HelpMenu::global().Get_DlgHelp(title));
+        doc.setTextWidth(width);
+        tallest = qMax(tallest, int(std::ceil(doc.size().height())));
+    }
+    // Half a line to spare, so the last line is never cut by rounding between the two layouts.
+    return tallest + QFontMetrics(Text_Comment->font()).lineSpacing() / 2;
 }
 
 void InitialWizard::Form_Activate()
@@ -267,6 +301,12 @@ void InitialWizard::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, boo
     } else if (KeyCode == VirtualKey::F1) {
         Cancel = true;
         TalkingDialog::onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
+    } else if (KeyCode == VirtualKey::Prior || KeyCode == VirtualKey::Next) {
+        // The explanation takes no focus (the buttons keep the keys): Page Up and Page Down scroll
+        // it from wherever the focus is.
+        Cancel = true;
+        Text_Comment->verticalScrollBar()->triggerAction(
+            KeyCode == VirtualKey::Prior ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
     }
 }
 

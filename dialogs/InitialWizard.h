@@ -56,6 +56,8 @@ private:
     void Show_DisplayLevel(bool silent);
     void Write_Preset();
     void layoutControls();
+    // The height the explanation box needs, at `width`, to show the longest page's text whole.
+    int explanationHeight(int width) const;
 
     qint16 m_page = 0;
     qint16 m_level = 1;

@@ -107,6 +107,7 @@ public:
     void Switch_Font() override;
     void Switch_TreeView() override;
     void Set_WindowState() override;
+    void showLevels() override;
     // The colour calls of the voice menu's colour menus, on the app colours.
     void setViewColors(qint16 col_type, qint32 fore, qint32 back) override;
     void setHighLightColor(qint16 col_type, qint32 fore, qint32 back) override;
@@ -190,7 +191,6 @@ private:
     void connectNeighbours();
     void Apply_Language();
     void showOnline();
-    void showLevels();
     void openMigemo();
     void Form_Resize();
     void Form_Unload();

@@ -35,6 +35,9 @@ public:
     virtual void Switch_TreeView() = 0;
     // The window normal, or maximised when setting 22 is "1".
     virtual void Set_WindowState() = 0;
+    // The voice levels the window shows follow the stored settings at once. A host that shows none
+    // has nothing to do.
+    virtual void showLevels() {}
     // The colours the colour menus try out and check: the text and background of the text box and
     // the list together, the selection colours, colour `col_no` in force (1 text, 2 background,
     // 3 selection text, 4 selection background) and entry 1 to 16 of the standard palette. Colours

@@ -236,6 +236,8 @@ void VoiceMenu::InitialSetting()
         m_host.Switch_Color();
         m_host.Switch_TreeView();
         m_host.Set_WindowState();
+        // The volume and speed just set by ear, not those the window showed before the wizard.
+        m_host.showLevels();
         const QString message = HelpMenu::global().Get_DlgHelp(kFirstMessageHelp);
         GlobalState::instance().MuteSpeech = false;
         speak(message);

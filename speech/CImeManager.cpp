@@ -200,11 +200,14 @@ QString CImeManager::Get_TargetClauseInfo(qint32 &clause_no) const
 {
     qint32 n = 0;
     QStringList clauses;
-    if (!Get_ClauseInfo(1, n, clauses, clause_no)) {
+    if (!Get_ClauseInfo(1, n, clauses, clause_no) || clause_no == 0) {
         clause_no = 0;
         return {};
     }
-    return QString::number(n);
+    clauses.removeFirst(); // numbered from 1
+    clauses[clause_no - 1].clear();
+    // A separator no composition holds keeps "ab|c" apart from "a|bc".
+    return clauses.join(QChar(0x1F));
 }
 
 bool CImeManager::Get_Candidate(const QString &, const QString &, qint32 &num, QStringList &candidates)

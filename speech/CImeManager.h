@@ -66,8 +66,11 @@ public:
     bool IsConverted() const;
     bool Get_ClauseInfo(int str_type, qint32 &clause_num, QStringList &clauses, qint32 &target_no) const;
     QString Get_TargetClause(int str_type) const;
-    // The input method gives no clause readings: the target clause is known by its number, and the
-    // answer stands for its shape (the number of clauses), which changes when the clauses are cut anew.
+    // The number of the target clause and what stands for its reading. The input method gives no
+    // clause readings, but the kana of the whole composition stay the same while it is converted, so
+    // the target covers the same kana as long as the clauses around it are unchanged: the answer is
+    // those clauses, the target's place left blank. Another candidate for the target leaves it as
+    // it was; making the target longer or shorter changes the clause after it, and so the answer.
     QString Get_TargetClauseInfo(qint32 &clause_no) const;
 
     // Services that no input method offers a program here.

@@ -79,6 +79,18 @@ bool isLeadByte(uchar b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The yen sign and the overline of the Japanese single-byte set: CP932 writes them as the bytes of
+// the backslash and the tilde, characters of another meaning, so they are read as their full-width
+// forms instead.
+QString ownReadingOf(const QString &ch)
+{
+    if (ch == QStringView(u"\u00A5"))
+        return QStringLiteral("\uFFE5");
+    if (ch == QStringView(u"\u203E"))
+        return QStringLiteral("\uFFE3");
+    return {};
+}
+
 } // namespace
 
 void CShosaiYomi::clear()
@@ -242,6 +254,11 @@ quint16 CShosaiYomi::Get_DbcsIndex(const QString &ch)
 
 int CShosaiYomi::entryOf(const QString &ch, int *width) const
 {
+    if (const QString fullWidth = ownReadingOf(ch); !fullWidth.isEmpty()) {
+        const int entry = entryOf(fullWidth, width);
+        *width = 1;
+        return entry;
+    }
     const QByteArray code = ownCode(ch);
     *width = code.size() == 1 ? 1 : 2;
     if (code.size() == 1)
@@ -367,6 +384,15 @@ QString CShosaiYomi::Get_NamerakaYomi(const QString &str, const QString &kuten_r
     }
     flush();
     return out;
+}
+
+QString CShosaiYomi::Get_TypedYomi(const QString &ch, bool phonetic, bool vc) const
+{
+    // The tables are keyed by CP932 codes, not by the character's Unicode number.
+    const QByteArray code = ownReadingOf(ch).isEmpty() ? ownCode(ch) : QByteArray();
+    if (code.size() == 1)
+        return Get_AsciiYomi(uchar(code.at(0)), phonetic, vc);
+    return Get_ShosaiYomi(ch, phonetic, true, vc);
 }
 
 QString CShosaiYomi::Get_AsciiYomi(qint32 code, bool phonetic, bool vc) const

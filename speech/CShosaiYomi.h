@@ -40,6 +40,10 @@ public:
                              const QString &kigou_read) const;
     // The reading of one typed single-byte character code; empty for a code with no entry.
     QString Get_AsciiYomi(qint32 code, bool phonetic, bool vc) const;
+    // The reading of one character typed into a box (a surrogate pair held whole): a character of
+    // one CP932 byte as Get_AsciiYomi reads its code, any other as the detailed reading reads a
+    // character typed into a composition (plain reading, marks by `vc`).
+    QString Get_TypedYomi(const QString &ch, bool phonetic, bool vc) const;
 
     int entryCount() const { return m_entry_count; }
     // What the last load skipped, one line each.

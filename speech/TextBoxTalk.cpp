@@ -135,6 +135,11 @@ void TextBoxTalk::imeState(std::optional<bool> open, TextBoxAnswer &a)
 
 void TextBoxTalk::deletion(const TextBoxView &box, bool backspace, TextBoxAnswer &a)
 {
+    // A read-only box removes nothing: saying a character was removed would mislead.
+    if (box.locked) {
+        a.message = QStringLiteral("読み取り専用です");
+        return;
+    }
     if (box.text.isEmpty()) {
         a.message = QStringLiteral("テキストはカラです");
         return;

@@ -52,7 +52,8 @@ public:
 
     TextBoxAnswer keyDown(const TextBoxView &box, qint32 vk, Keys keys, const CTextBoxInfo &info);
     TextBoxAnswer keyUp(const TextBoxView &box, qint32 vk, Keys keys, bool composing, const CTextBoxInfo &info);
-    TextBoxAnswer character(const TextBoxView &box, qint32 code);
+    // A character typed into the box (a surrogate pair held whole).
+    TextBoxAnswer character(const TextBoxView &box, const QString &ch);
     TextBoxAnswer composition(const TextBoxView &box, const CImeManager &ime, bool result, bool comp);
 
     // The message as the engine gets it: with ProTALKER, runs of blanks become "|"; otherwise "|"

@@ -132,14 +132,14 @@ TextBoxAnswer TextBoxTalk::keyUp(const TextBoxView &box, qint32 vk, Keys keys, b
     return a;
 }
 
-TextBoxAnswer TextBoxTalk::character(const TextBoxView &box, qint32 code)
+TextBoxAnswer TextBoxTalk::character(const TextBoxView &box, const QString &ch)
 {
     TextBoxAnswer a;
-    if ((code == 13 || !m_imeOpen) && !m_noEcho && !box.locked) {
+    if ((ch == QLatin1String("\r") || !m_imeOpen) && !m_noEcho && !box.locked) {
         if (quiet())
             a.stop = true;
         else if (m_s.yomi)
-            a.message = m_s.yomi->Get_AsciiYomi(code, false, true);
+            a.message = m_s.yomi->Get_TypedYomi(ch, false, true);
     }
     return a;
 }

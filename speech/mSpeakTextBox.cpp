@@ -10,6 +10,7 @@
 #include "speech/SpeakRoutine.h"
 #include "speech/TextBoxTalk.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTextCharFormat>
 
@@ -47,6 +50,21 @@ TextBoxTalk::Services services()
     return s;
 }
 
+// A one-line box takes its caret's width from its style: this one gives the talking box's.
+class WideCaretStyle : public QProxyStyle
+{
+public:
+    explicit WideCaretStyle(QStyle *base) : QProxyStyle(base) {}
+    int caretWidth = 1;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TextCursorWidth)
+            return caretWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // Shows the box to the logic with CR LF line breaks and maps positions both ways.
 class BoxAdapter : public QObject
 {
@@ -54,6 +72,9 @@ public:
     QPointer<QWidget> box;
     QPointer<QWidget> form;
     int oldCursorWidth = -1;
+    // The style a one-line box had of its own before it got the wide caret (none: the program's).
+    QPointer<QStyle> oldStyle;
+    bool styled = false;
 
     TextBoxView view()
     {
@@ -129,6 +150,7 @@ public:
     CImeManager ime;
     // Whether the box was given the input method's state when it was attached.
     bool stateKnown = false;
+    std::unique_ptr<WideCaretStyle> caretStyle;
 };
 
 struct Module {
@@ -201,13 +223,15 @@ void SpeakTextBoxProc::onKey(QKeyEvent *key, bool down)
         // The character the key types, as the box is about to take it. With Ctrl or Alt held a key
         // types nothing the user hears as a character (Ctrl+7 is a reading, not a "7").
         const QString text = key->text();
-        if (text.size() == 1 && !keys.ctrl && !keys.alt) {
+        const bool oneCharacter =
+            text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate());
+        if (oneCharacter && !keys.ctrl && !keys.alt) {
             const char16_t code = text.at(0).unicode();
             // Return types no line break into a one-line box (it is the dialog's OK), so it is not
             // echoed there.
             const bool lineBreak = code == 13 && qobject_cast<QPlainTextEdit *>(adapter.box.data());
-            if (lineBreak || (code >= 0x20 && code != 0x7F))
-                say(talk.character(view, code), view);
+            if (lineBreak || (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0)))
+                say(talk.character(view, text), view);
         }
     } else {
         say(merged(state, talk.keyUp(view, vk, keys, ime.hasComposition(), info)), view);
@@ -310,10 +334,18 @@ void Attach_SpeakTextBox(QWidget *box, QWidget *form)
     p.talk.attached(open);
     p.stateKnown = open.has_value();
     p.info.Initialize(box->font());
+    // A wide caret, a third of the line height (a half to the even neighbour), is easier to find.
+    const int caretWidth = qMax(1, int(std::nearbyint(p.info.Get_TextHeight() / 3.0)));
     if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
-        // A wide caret, a third of the line height, is easier to find.
         p.adapter.oldCursorWidth = edit->cursorWidth();
-        edit->setCursorWidth(int(std::nearbyint(p.info.Get_TextHeight() / 3.0)));
+        edit->setCursorWidth(caretWidth);
+    } else if (qobject_cast<QLineEdit *>(box) && QApplication::style()) {
+        if (!p.caretStyle)
+            p.caretStyle = std::make_unique<WideCaretStyle>(QStyleFactory::create(QApplication::style()->name()));
+        p.caretStyle->caretWidth = caretWidth;
+        p.adapter.oldStyle = box->testAttribute(Qt::WA_SetStyle) ? box->style() : nullptr;
+        p.adapter.styled = true;
+        box->setStyle(p.caretStyle.get());
     }
     box->installEventFilter(&p);
 }
@@ -327,8 +359,12 @@ void Detach_SpeakTextBox()
         p.adapter.box->removeEventFilter(&p);
         if (auto *edit = qobject_cast<QPlainTextEdit *>(p.adapter.box.data()); edit && p.adapter.oldCursorWidth >= 0)
             edit->setCursorWidth(p.adapter.oldCursorWidth);
+        if (p.adapter.styled)
+            p.adapter.box->setStyle(p.adapter.oldStyle.data());
     }
     p.adapter.oldCursorWidth = -1;
+    p.adapter.oldStyle = nullptr;
+    p.adapter.styled = false;
     p.adapter.box = nullptr;
     p.adapter.form = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyleOptionComboBox>
 #include <QWindow>
 
 namespace {
@@ -314,11 +315,21 @@ TEST_F(ColourDialog, BadStoredColoursLeaveOnlyThemselvesUnchanged)
 
 TEST_F(ColourDialog, LaidOutForTheUsersFontSize)
 {
-    for (const QString &points : {QStringLiteral("11"), QStringLiteral("28")}) {
+    for (const QString &points : {QStringLiteral("11"), QStringLiteral("28"), QStringLiteral("48")}) {
         SCOPED_TRACE(points.toStdString());
         setting(21, points);
         open([&](ColorSelect &d) {
             EXPECT_EQ(d.Combo_Target->font().pointSize(), points.toInt());
+            // Every entry fits the list's field, the longest too.
+            QStyleOptionComboBox option;
+            option.initFrom(d.Combo_Target);
+            option.frame = true;
+            const QRect field = d.Combo_Target->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                        QStyle::SC_ComboBoxEditField, d.Combo_Target);
+            for (int i = 0; i < d.Combo_Target->count(); ++i) {
+                EXPECT_LE(d.Combo_Target->fontMetrics().horizontalAdvance(d.Combo_Target->itemText(i)), field.width())
+                    << d.Combo_Target->itemText(i).toStdString();
+            }
             const QRect list = d.Combo_Target->geometry();
             EXPECT_EQ(d.Frame_RGB->y(), 2 * list.y() + list.height());
             EXPECT_EQ(d.height(), list.height() + d.Frame_RGB->height() + 3 * list.y());

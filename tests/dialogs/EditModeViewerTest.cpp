@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -257,6 +259,58 @@ TEST_F(Viewer, BadInputStillOpensSpeaksAndCloses)
         press(&dialog, Qt::Key_Escape);
     });
     withSound.EditModeViewer(text, kTitle, 0, true);
+}
+
+TEST_F(Viewer, GrowsWithALargeFontUpToTheScreen)
+{
+    QSize at11;
+    for (const QString &points : {QStringLiteral("11"), QStringLiteral("20"), QStringLiteral("48")}) {
+        SCOPED_TRACE(points.toStdString());
+        setting(21, points);
+        QSize seen;
+        QRect shown;
+        script.then([&](QDialog &dialog) {
+            seen = dialog.size();
+            shown = dialog.frameGeometry();
+            press(&dialog, Qt::Key_Escape);
+        });
+        dialogs->EditModeViewer(kLines, kTitle, 0, false);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height() << " on " << screen.width() << "x" << screen.height();
+        if (points == "11") {
+            at11 = seen;
+            continue;
+        }
+        const double scale = points.toDouble() / 11;
+        // In step with the font, or as large as the screen leaves room for beside a window's frame.
+        constexpr int kFrameRoom = 40;
+        EXPECT_GE(seen.width(), qMin(int(at11.width() * scale) - 1, screen.width() - kFrameRoom));
+        EXPECT_GE(seen.height(), qMin(int(at11.height() * scale) - 1, screen.height() - kFrameRoom));
+    }
+}
+
+TEST_F(Viewer, AtLargeFontsLinesWrapAndAreStillReadOnceEach)
+{
+    const QString longLine = QStringLiteral("長い行の文です。").repeated(40);
+    const QString text = QStringLiteral("\r\n") + longLine + QStringLiteral("\r\n第二行");
+    for (const QString &points : {QStringLiteral("11"), QStringLiteral("28")}) {
+        SCOPED_TRACE(points.toStdString());
+        setting(21, points);
+        forget();
+        script.then([&](QDialog &dialog) {
+            QPlainTextEdit *box = viewer(dialog).Text_View;
+            EXPECT_EQ(box->lineWrapMode() == QPlainTextEdit::WidgetWidth, points == "28");
+            if (points == "28") {
+                // The long line takes several rows of the screen, and nothing goes past the right edge.
+                EXPECT_GT(box->document()->firstBlock().next().layout()->lineCount(), 1);
+                EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+            }
+            readAlong(dialog, 20);
+        });
+        dialogs->EditModeViewer(text, kTitle, 0, true);
+        EXPECT_EQ(spoken(), (QStringList{kTitle, longLine, QStringLiteral("第二行"), caption(7)}));
+    }
 }
 
 } // namespace

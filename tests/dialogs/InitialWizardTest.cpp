@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/mKeyboardHook.h"
+#include "dialogs/CAppColor.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/InitialWizard.h"
 #include "sources/HelpMenu.h"
@@ -13,9 +14,24 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
+#include <cmath>
+
 namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines reckon it, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 using Param = SpeechEngine::Param;
 
@@ -401,6 +417,57 @@ TEST_F(Wizard, MissingTitlesAndHelpItemsStillLeaveAWorkingWizard)
     });
     dialogs->InitialWizard();
     EXPECT_EQ(setting(21), "28");
+}
+
+TEST_F(Wizard, EveryPageShowsItsWholeExplanationAndALevelBarThatStandsOut)
+{
+    setting(1, "5");
+    // The program's default scheme: black on white, the selection black on light blue.
+    CAppColor colours;
+    colours.Initialize();
+    colours.Set_HighLightColor(2, -1, -1);
+    script.then([&](QDialog &dialog) {
+        InitialWizard &w = wizard(dialog);
+        for (int page = 0; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            forwardTo(dialog, page);
+            QCoreApplication::processEvents();
+            // Nothing of the text is scrolled out of sight, and nothing below it is covered.
+            EXPECT_EQ(w.Text_Comment->verticalScrollBar()->maximum(), 0);
+            EXPECT_TRUE(w.Frame1->rect().contains(w.Text_Comment->geometry()));
+            EXPECT_TRUE(dialog.rect().contains(w.Frame1->geometry()));
+            for (QWidget *below : {static_cast<QWidget *>(w.Label_Level), static_cast<QWidget *>(w.ProgressBar_Level),
+                                   static_cast<QWidget *>(w.Label_Msg)}) {
+                EXPECT_GE(below->y(), w.Text_Comment->geometry().bottom());
+                EXPECT_TRUE(w.Frame1->rect().contains(below->geometry()));
+            }
+            for (QPushButton *b : w.Command1)
+                EXPECT_GE(b->y(), w.Frame1->geometry().bottom());
+        }
+        // The volume bar at 5 of 10: the level against the rest of the bar, and the bar's edge
+        // against the white around it.
+        accessKey(dialog, InitialWizard::Back);
+        accessKey(dialog, InitialWizard::Back);
+        ASSERT_EQ(w.page(), 1);
+        const QImage bar = w.ProgressBar_Level->grab().toImage();
+        const int y = bar.height() / 2;
+        const QColor level = bar.pixelColor(bar.width() / 4, y);
+        const QColor rest = bar.pixelColor(bar.width() * 3 / 4, y);
+        EXPECT_GE(contrast(level, rest), 4.5) << level.name().toStdString() << " " << rest.name().toStdString();
+        EXPECT_GE(contrast(bar.pixelColor(0, y), Qt::white), 4.5);
+        // Page Down and Page Up scroll an explanation that does not fit, wherever the focus is.
+        w.Text_Comment->resize(w.Text_Comment->width(), 3 * w.Text_Comment->fontMetrics().lineSpacing());
+        QCoreApplication::processEvents();
+        ASSERT_GT(w.Text_Comment->verticalScrollBar()->maximum(), 0);
+        key(dialog, Qt::Key_PageDown);
+        EXPECT_GT(w.Text_Comment->verticalScrollBar()->value(), 0);
+        key(dialog, Qt::Key_PageUp);
+        EXPECT_EQ(w.Text_Comment->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(w.page(), 1);
+        accessKey(dialog, InitialWizard::Cancel);
+    });
+    dialogs->InitialWizard();
+    colours.End_();
 }
 
 } // namespace

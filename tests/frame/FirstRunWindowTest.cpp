@@ -8,6 +8,7 @@
 #include "support/ModalScript.h"
 
 #include <QFile>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -42,8 +43,12 @@ TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDi
     script.then([&](QDialog &dialog) {
         ASSERT_TRUE(qobject_cast<InitialWizard *>(&dialog));
         ASSERT_FALSE(form->isMaximized());
-        for (int i = 0; i < 3; ++i)
-            key(&dialog, Qt::Key_Return);
+        // Volume one down, speed one up, then the large-text display.
+        key(&dialog, Qt::Key_Return);
+        key(&dialog, Qt::Key_Down);
+        key(&dialog, Qt::Key_Return);
+        key(&dialog, Qt::Key_Up);
+        key(&dialog, Qt::Key_Return);
         key(&dialog, Qt::Key_Right);
         key(&dialog, Qt::Key_Return);
     });
@@ -53,8 +58,10 @@ TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDi
         EXPECT_EQ(box->windowTitle(), caption(34));
         EXPECT_EQ(box->Label2->text(), caption(35));
         EXPECT_EQ(box->Label_Message->text(), QString(welcome()).replace("\r\n", "\n"));
-        // The display is there already, behind the welcome box.
+        // The display is there already, behind the welcome box, with the levels just chosen.
         EXPECT_TRUE(form->isMaximized());
+        EXPECT_EQ(form->DigitalD_Vol->intValue(), 9);
+        EXPECT_EQ(form->DigitalD_Speed->intValue(), 6);
         key(&dialog, Qt::Key_Return);
     });
     ASSERT_NO_FATAL_FAILURE(start());

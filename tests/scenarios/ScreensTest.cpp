@@ -157,6 +157,27 @@ TEST_F(Pictures, EachDialog)
     ASSERT_TRUE(answered(QStringLiteral("Escape"), QStringLiteral("キャンセルしました")));
 }
 
+TEST_F(Pictures, TheViewerAndTheColourDialogAtTheLargestFont)
+{
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("option.ini"),
+                                  optionIni({{4, QStringLiteral("1")}, {21, QStringLiteral("48")}})));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
+    ASSERT_TRUE(answered(QStringLiteral("F1"), QStringLiteral("メインメニューのヘルプ"))) << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("viewer-48pt")));
+    ASSERT_TRUE(answered(QStringLiteral("Escape"), QString()));
+    ASSERT_TRUE(answered(QStringLiteral("o"), QStringLiteral("設定メニューです")));
+    ASSERT_TRUE(answered(QStringLiteral("8"), QStringLiteral("8 表示の設定")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("表示メニューです")));
+    ASSERT_TRUE(answered(QStringLiteral("5"), QStringLiteral("5 色設定ダイアログ")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("色設定ダイアログです")));
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(answered(QStringLiteral("Down"), QString()));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("colour-48pt")));
+    ASSERT_TRUE(answered(QStringLiteral("Escape"), QStringLiteral("キャンセルしました")));
+}
+
 TEST_F(Pictures, TheFirstRunWizardAndTheWelcomeBox)
 {
     run.asNewUser();
@@ -164,8 +185,10 @@ TEST_F(Pictures, TheFirstRunWizardAndTheWelcomeBox)
     ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
     ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("wizard")));
     ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("音声の音量。")));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("wizard-volume")));
     ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("音声の速度。")));
     ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("画面の表示。")));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("wizard-display")));
     ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral(" Tolvaneをお使いいただき")));
     // The box comes a moment after its message: pictures until the wizard's has gone.
     const QImage wizard = shot.image();

@@ -92,6 +92,26 @@ TEST_F(ImeReadout, ModesDecideHowMuchOfAConversionIsRead)
     }
 }
 
+TEST_F(ImeReadout, ModeOneReadsTheTargetAloneOnceItCoversOtherKana)
+{
+    settings[16] = "1";
+    feed(typing(QStringLiteral("わたしはがっこうへ")));
+    const auto clauses = [](const QString &preedit, const QList<Segment> &segments) {
+        CImeManager::Event e;
+        e.preedit = preedit;
+        e.segments = segments;
+        return e;
+    };
+    // The first conversion, then another candidate for the first clause: everything, both times.
+    EXPECT_EQ(feed(converted(1)), "私は学校へ");
+    EXPECT_EQ(feed(clauses(QStringLiteral("渡しは学校へ"), {{0, 3, true}, {3, 2, false}, {5, 1, false}})),
+              "渡しは学校へ");
+    // The first clause made shorter, still three clauses: the clause itself.
+    EXPECT_EQ(feed(clauses(QStringLiteral("私葉学校へ"), {{0, 1, true}, {1, 1, false}, {2, 3, false}})), "私");
+    // Made longer, swallowing the second: the clause itself again.
+    EXPECT_EQ(feed(clauses(QStringLiteral("私は学校へ"), {{0, 4, true}, {4, 1, false}})), "私は学校");
+}
+
 TEST_F(ImeReadout, KeysWaitWhileConvertingAndASpaceAfterTheCommitIsRead)
 {
     settings[16] = "2";
@@ -106,7 +126,7 @@ TEST_F(ImeReadout, KeysWaitWhileConvertingAndASpaceAfterTheCommitIsRead)
     EXPECT_EQ(feed(commit), "かんじ");
     // The characters an input method may deliver after its commit are not echoed again.
     EXPECT_TRUE(talk.noEcho());
-    EXPECT_EQ(talk.character(view, 'a').message, "");
+    EXPECT_EQ(talk.character(view, "a").message, "");
     EXPECT_EQ(keyUp(VirtualKey::Space), "　");
     EXPECT_EQ(keyUp(VirtualKey::Space, true), " ");
 }

@@ -219,16 +219,23 @@ TEST_F(TextBoxLogic, QuietModeStopsSpeechButKeepsCtrlReadingsAndSelectAll)
     EXPECT_TRUE(all.setSelection);
     EXPECT_EQ(all.selLength, 2);
     EXPECT_EQ(all.message, "");
-    EXPECT_TRUE(talk.character(v, 'a').stop);
+    EXPECT_TRUE(talk.character(v, "a").stop);
 }
 
-TEST_F(TextBoxLogic, AReadOnlyBoxSaysNothingOfTypingOrEditing)
+TEST_F(TextBoxLogic, AReadOnlyBoxSaysNothingOfTypingAndThatNothingIsRemoved)
 {
     TextBoxView v = box("abc", 1, 1);
     v.locked = true;
-    EXPECT_EQ(talk.character(v, 'x').message, "");
+    EXPECT_EQ(talk.character(v, "x").message, "");
     EXPECT_EQ(down(v, 'X', kCtrl), "");
     EXPECT_EQ(down(v, 'Z', kCtrl), "");
+    // Backspace and Delete remove nothing there, and say so, with or without a selection.
+    for (const TextBoxView &at : {v, box("abc", 1), box("", 0)}) {
+        TextBoxView locked = at;
+        locked.locked = true;
+        EXPECT_EQ(down(locked, VirtualKey::Back), "読み取り専用です");
+        EXPECT_EQ(down(locked, VirtualKey::Delete), "読み取り専用です");
+    }
     clipboard = "zz";
     EXPECT_EQ(up(v, 'V', kCtrl), "");
     v.locked = false;

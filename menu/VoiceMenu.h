@@ -185,8 +185,10 @@ private:
 
     // Parts of Select_.
     bool moveCursor(qint64 move);
-    QString readout(const MenuRow &menuRow, bool leftList) const;
+    QString readout(const MenuRow &menuRow, qint32 cursor, bool leftList) const;
     void speakReadout();
+    // Tells the engine the readouts of the items above and below the cursor, the likely next texts.
+    void prepareNeighbours(const MenuRow &menuRow);
     void moveFailed();
     // Parts of Entry.
     EntryEnd runEnter(bool jump, bool no_speak);

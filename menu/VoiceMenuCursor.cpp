@@ -55,8 +55,10 @@ void VoiceMenu::Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_j
         moveFailed();
         return;
     }
-    if (!silent)
+    if (!silent) {
         speakReadout();
+        prepareNeighbours(r);
+    }
 }
 
 bool VoiceMenu::moveCursor(qint64 move)
@@ -81,7 +83,7 @@ bool VoiceMenu::moveCursor(qint64 move)
         leftList = true;
     }
     m_cursor = qint32(cursor);
-    m_text = readout(r, leftList);
+    m_text = readout(r, m_cursor, leftList);
 
     followCursor(r);
     if (r.prefixed && !m_prefix.isEmpty()) {
@@ -91,10 +93,10 @@ bool VoiceMenu::moveCursor(qint64 move)
     return !r.preview || r.preview(*this, m_cursor);
 }
 
-QString VoiceMenu::readout(const MenuRow &menuRow, bool leftList) const
+QString VoiceMenu::readout(const MenuRow &menuRow, qint32 cursor, bool leftList) const
 {
-    const QString item = Get_Item(m_cursor);
-    const QString numbered = QString::number(m_cursor) + QLatin1Char(' ') + item;
+    const QString item = Get_Item(cursor);
+    const QString numbered = QString::number(cursor) + QLatin1Char(' ') + item;
     switch (menuRow.readout) {
     case MenuRow::Readout::ItemAlone:
         return item;
@@ -114,7 +116,7 @@ QString VoiceMenu::readout(const MenuRow &menuRow, bool leftList) const
     if (style == QLatin1String("1"))
         return item;
     if (style == QLatin1String("2"))
-        return (m_cursor == 1 || m_cursor == m_items.size() || leftList) ? numbered : item;
+        return (cursor == 1 || cursor == m_items.size() || leftList) ? numbered : item;
     if (style == QLatin1String("3"))
         return leftList ? numbered : item;
     return numbered;
@@ -131,6 +133,25 @@ void VoiceMenu::speakReadout()
         said = m_regexp->Replace(said, QStringLiteral("|"));
     }
     speak(said, false, kind);
+}
+
+void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
+{
+    // Only in lists read as they are: the reading view hints its next line itself, and a previewing
+    // menu changes the voice with the cursor.
+    const qint64 count = m_items.size();
+    if (menuRow.move || menuRow.preview || count < 2 || m_cursor < 1 || m_cursor > count)
+        return;
+    const qint16 kind = GlobalState::instance().CurLineType;
+    // The one a step away wraps round, and is then read as one that left the list. The item below
+    // goes last: the latest hint is made first, and Down is the usual move.
+    for (const qint64 step : {qint64(-1), qint64(1)}) {
+        qint64 cursor = m_cursor + step;
+        const bool leftList = cursor < 1 || cursor > count;
+        if (leftList)
+            cursor = cursor < 1 ? count : 1;
+        GlobalDef::Prepare_Speak(readout(menuRow, qint32(cursor), leftList), kind);
+    }
 }
 
 void VoiceMenu::moveFailed()

@@ -92,7 +92,7 @@ bool EspeakSynth::synthesize(const QString &text, const Settings &settings, cons
     QMutexLocker lock(&engineMutex());
     if (!initializeLocked() || !selectVoiceLocked(settings.voice))
         return false;
-    espeak_SetParameter(espeakRATE, qBound(espeakRATE_MINIMUM, settings.rate, espeakRATE_MAXIMUM), 0);
+    espeak_SetParameter(espeakRATE, qBound(kMinRate, settings.rate, kMaxRate), 0);
     espeak_SetParameter(espeakPITCH, qBound(0, settings.pitch, 100), 0);
     espeak_SetParameter(espeakVOLUME, qBound(0, settings.volume, 200), 0);
     const QByteArray utf8 = text.toUtf8();

@@ -12,10 +12,14 @@ class EspeakSynth
 public:
     struct Settings {
         QByteArray voice; // espeak-ng voice name, "ja" or "en"
-        int rate = 175;   // words a minute
+        int rate = 175;   // words a minute, kMinRate to kMaxRate
         int pitch = 50;   // 0 to 100
         int volume = 100; // 0 to 200
     };
+    // espeak-ng's own rates; above 450 words a minute it speeds its speech up further with libsonic.
+    static constexpr int kNormalRate = 175;
+    static constexpr int kMinRate = 80;
+    static constexpr int kMaxRate = 600;
     // Receives 16-bit mono samples as they are made; returns false to cut synthesis short.
     using Sink = std::function<bool(const qint16 *samples, int count)>;
 

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -53,12 +54,20 @@ VoiceBackend::Limits EspeakVoice::limits(SpeechEngine::Param param) const
     case SpeechEngine::Param::Pitch:
         return {0, 100, 50};
     case SpeechEngine::Param::Speed:
-        return {80, 450, 175};
+        return kSpeedLimits;
     case SpeechEngine::Param::Volume:
     case SpeechEngine::Param::Volume2:
         return {0, 200, 100};
     }
     return {};
+}
+
+int EspeakVoice::rateOf(int speed)
+{
+    // 490 words a minute at the top speed, made by libsonic, is about 2.7 times as fast as normal.
+    constexpr double kFastest = 2.8;
+    const int rate = int(std::lround(EspeakSynth::kNormalRate * speedFactor(speed, kFastest)));
+    return qBound(EspeakSynth::kMinRate, rate, EspeakSynth::kMaxRate);
 }
 
 void EspeakVoice::speak(const Job &job)
@@ -73,7 +82,7 @@ void EspeakVoice::speak(const Job &job)
     work.id = job.id;
     work.text = job.text;
     work.settings.voice = job.voice;
-    work.settings.rate = job.speed;
+    work.settings.rate = rateOf(job.speed);
     work.settings.pitch = job.pitch;
     work.settings.volume = job.volume;
     work.japanese = job.japanese;

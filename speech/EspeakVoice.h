@@ -26,6 +26,8 @@ public:
     void setWavDirectory(const QString &dir) { m_wavDir = dir; }
 
     Limits limits(SpeechEngine::Param param) const override;
+    // espeak-ng's words a minute for `speed` within limits().
+    static int rateOf(int speed);
     void speak(const Job &job) override;
     void stop() override;
 

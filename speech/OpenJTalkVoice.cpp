@@ -33,6 +33,11 @@ constexpr int kEndMs = 80;
 // chunks are kept, so a long line costs no more than its first chunks.
 constexpr int kHintChunks = 2;
 constexpr int kHintsKept = 2;
+// Settings that keep an open_jtalk waiting with its dictionary and voice loaded.
+constexpr int kSpares = 2;
+// open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
+// about 2.7 times as short as at the normal rate.
+constexpr double kFastest = 3.2;
 
 int pauseAfter(const QString &chunk, bool last)
 {
@@ -52,7 +57,7 @@ int nextChunkNumber()
 } // namespace
 
 OpenJTalkVoice::OpenJTalkVoice(const OpenJTalkSynth::Files &files, QObject *parent)
-    : VoiceBackend(parent), m_files(files)
+    : VoiceBackend(parent), m_files(files), m_made(files)
 {
     m_player = new AudioPlayer(OpenJTalkSynth::kSampleRate, this);
     connect(m_player, &AudioPlayer::started, this, &OpenJTalkVoice::onPlayerStarted);
@@ -75,7 +80,7 @@ VoiceBackend::Limits OpenJTalkVoice::limits(SpeechEngine::Param param) const
     case SpeechEngine::Param::Pitch:
         return {-60, 60, 0};
     case SpeechEngine::Param::Speed:
-        return {30, 170, 100};
+        return kSpeedLimits;
     case SpeechEngine::Param::Volume:
     case SpeechEngine::Param::Volume2:
         return {0, 100, 100};
@@ -87,7 +92,7 @@ OpenJTalkSynth::Settings OpenJTalkVoice::settingsOf(const Job &job)
 {
     OpenJTalkSynth::Settings s;
     s.halfTones = job.pitch / 10.0;
-    s.rate = qMax(job.speed, 1) / 100.0;
+    s.rate = speedFactor(job.speed, kFastest);
     // Percent of full amplitude as open_jtalk's gain in decibels; nothing at all is far below hearing.
     s.gainDb = job.volume > 0 ? 20.0 * std::log10(qMin(job.volume, 100) / 100.0) : -100.0;
     return s;
@@ -97,12 +102,14 @@ void OpenJTalkVoice::speak(const Job &job)
 {
     Text text;
     text.job = job;
+    // The pauses between chunks keep pace with the speech, or fast speech would be mostly pauses.
+    const double rate = settingsOf(job).rate;
     const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::clean(job.text));
     for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
         chunk.number = nextChunkNumber();
-        chunk.pauseMs = pauseAfter(part, text.chunks.size() + 1 == parts.size());
+        chunk.pauseMs = int(std::lround(pauseAfter(part, text.chunks.size() + 1 == parts.size()) / rate));
         // Symbols alone: nothing to say, and no process to start for it.
         if (!OpenJTalkText::hasSpeech(part))
             chunk.state = State::Made;
@@ -112,7 +119,10 @@ void OpenJTalkVoice::speak(const Job &job)
         text.failedAt = 0;
     else
         takeAhead(text);
-    m_lastSettings = settingsOf(job);
+    m_recentSettings.removeAll(settingsOf(job));
+    m_recentSettings.prepend(settingsOf(job));
+    if (m_recentSettings.size() > kSpares)
+        m_recentSettings.removeLast();
     m_spoken = true;
     m_texts.append(text);
     scheduleAdvance();
@@ -241,8 +251,10 @@ bool OpenJTalkVoice::startSynthesis()
 
 OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settings)
 {
-    if (m_spare && m_spare->isPreparedFor(settings))
-        return std::exchange(m_spare, nullptr);
+    for (qsizetype i = 0; i < m_spares.size(); ++i) {
+        if (m_spares[i]->isPreparedFor(settings))
+            return m_spares.takeAt(i);
+    }
     return new OpenJTalkSynth(m_files, this);
 }
 
@@ -273,6 +285,8 @@ void OpenJTalkVoice::prepare(const Job &job)
         if (!OpenJTalkText::hasSpeech(part))
             continue;
         ++taken;
+        if (m_made.contains(part, settings))
+            continue;
         Ahead ahead;
         ahead.text = part;
         ahead.settings = settings;
@@ -316,7 +330,7 @@ void OpenJTalkVoice::startAhead()
         // The latest hint first, its chunks in order.
         Ahead *next = nullptr;
         for (Ahead &ahead : m_ahead) {
-            if (!ahead.made && ahead.run == 0 && (!next || ahead.hint > next->hint))
+            if (ahead.run == 0 && (!next || ahead.hint > next->hint))
                 next = &ahead;
         }
         if (!next)
@@ -336,20 +350,22 @@ void OpenJTalkVoice::takeAhead(Text &text)
         Chunk &chunk = text.chunks[i];
         if (chunk.state != State::Waiting)
             continue;
+        if (const std::optional<QByteArray> pcm = m_made.find(chunk.text, settings)) {
+            chunk.state = State::Made;
+            if (!pcm->isEmpty()) {
+                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+                if (!m_wavDir.isEmpty())
+                    writeWav(text, chunk);
+            }
+            continue;
+        }
         qsizetype at = 0;
         while (at < m_ahead.size() && !(m_ahead[at].text == chunk.text && m_ahead[at].settings == settings))
             ++at;
         if (at == m_ahead.size())
             continue;
         const Ahead ahead = m_ahead.takeAt(at);
-        if (ahead.made) {
-            chunk.state = State::Made;
-            if (!ahead.pcm.isEmpty()) {
-                chunk.pcm = PcmSilence::trimmed(ahead.pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
-                if (!m_wavDir.isEmpty())
-                    writeWav(text, chunk);
-            }
-        } else if (ahead.run != 0) {
+        if (ahead.run != 0) {
             m_synths.insert(ahead.run, m_aheadSynths.take(ahead.run));
             m_runs.insert(ahead.run, {text.job.id, i});
             chunk.state = State::Making;
@@ -384,14 +400,10 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
         Ahead &ahead = m_ahead[i];
         if (ahead.run != run)
             continue;
-        ahead.run = 0;
         // A failure is not kept: the text, when spoken, tries again and reports it.
-        if (outcome != OpenJTalkSynth::Outcome::Audio && outcome != OpenJTalkSynth::Outcome::Nothing) {
-            m_ahead.removeAt(i);
-            return;
-        }
-        ahead.made = true;
-        ahead.pcm = pcm;
+        if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
+            m_made.insert(ahead.text, ahead.settings, pcm);
+        m_ahead.removeAt(i);
         return;
     }
 }
@@ -399,15 +411,26 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
 void OpenJTalkVoice::keepSpare()
 {
     if (m_unusable || !m_spoken) {
-        delete std::exchange(m_spare, nullptr);
+        qDeleteAll(std::exchange(m_spares, {}));
         return;
     }
-    const OpenJTalkSynth::Settings wanted = m_texts.isEmpty() ? m_lastSettings : settingsOf(m_texts.last().job);
-    if (m_spare && m_spare->isPreparedFor(wanted))
-        return;
-    if (!m_spare)
-        m_spare = new OpenJTalkSynth(m_files, this);
-    m_spare->prepare(wanted);
+    const auto wanted = [this](const OpenJTalkSynth *spare) {
+        return std::any_of(m_recentSettings.cbegin(), m_recentSettings.cend(),
+                           [spare](const OpenJTalkSynth::Settings &s) { return spare->isPreparedFor(s); });
+    };
+    // Spares for settings no longer in use, and spares that died, go.
+    for (qsizetype i = m_spares.size() - 1; i >= 0; --i) {
+        if (!wanted(m_spares[i]))
+            delete m_spares.takeAt(i);
+    }
+    for (const OpenJTalkSynth::Settings &settings : std::as_const(m_recentSettings)) {
+        if (std::none_of(m_spares.cbegin(), m_spares.cend(),
+                         [&](const OpenJTalkSynth *spare) { return spare->isPreparedFor(settings); })) {
+            auto *spare = new OpenJTalkSynth(m_files, this);
+            spare->prepare(settings);
+            m_spares.append(spare);
+        }
+    }
 }
 
 void OpenJTalkVoice::queueAudio()
@@ -464,6 +487,8 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
         chunk.state = State::Failed;
         return;
     }
+    if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
+        m_made.insert(chunk.text, settingsOf(text->job), pcm);
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
         chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);

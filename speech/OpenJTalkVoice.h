@@ -1,5 +1,6 @@
 #pragma once
 
+#include "speech/OpenJTalkCache.h"
 #include "speech/OpenJTalkSynth.h"
 #include "speech/VoiceBackend.h"
 
@@ -11,12 +12,14 @@ class AudioPlayer;
 // Open JTalk as a backend: each text is cleaned and cut into chunks (OpenJTalkText), each chunk made
 // by an open_jtalk process of its own (OpenJTalkSynth), a few at once and a few ahead of what is
 // being heard, so the next chunk and the next text are ready when the one before ends. Chunks play
-// in order through an AudioPlayer at 48 kHz. Once it has spoken, one more open_jtalk waits with its
-// dictionary and voice loaded for the next chunk.
+// in order through an AudioPlayer at 48 kHz. Once it has spoken, an open_jtalk waits with its
+// dictionary and voice loaded for the next chunk, for each of the last two settings spoken with (the
+// voice's pitch changes with the kind of line).
 //
-// A text hinted at with prepare() has its first chunks made ahead, with the settings of the hint,
-// while nothing handed over waits for a process; spoken with the same settings, it takes them from
-// there and sounds at once. A stop keeps them: the program stops before every text it speaks.
+// Every chunk made is kept in an OpenJTalkCache by its text and settings: a chunk spoken again with
+// the same settings sounds at once. A text hinted at with prepare() has its first chunks made ahead,
+// with the settings of the hint, while nothing handed over waits for a process; spoken with the same
+// settings, it takes them from there. A stop keeps them: the program stops before every text it speaks.
 //
 // When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
 // back to the caller through handedBack() to be spoken another way (no finished() for them). Two
@@ -34,7 +37,7 @@ public:
     // (the chunk and the options it was made with), numbered in the order of the text.
     void setWavDirectory(const QString &dir) { m_wavDir = dir; }
 
-    // Pitch in tenths of a half-tone, speed in percent of the normal rate, volume in percent of full.
+    // Pitch in tenths of a half-tone, speed on the scale every voice shares, volume in percent of full.
     Limits limits(SpeechEngine::Param param) const override;
     void speak(const Job &job) override;
     void stop() override;
@@ -67,8 +70,6 @@ private:
         OpenJTalkSynth::Settings settings;
         quint64 hint = 0; // the later the hint, the sooner it is made
         quint64 run = 0;  // while being made
-        bool made = false;
-        QByteArray pcm; // as open_jtalk made it; empty when there was nothing to say
     };
     struct Place {
         quint64 textId = 0;
@@ -83,6 +84,7 @@ private:
     OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
     void connectDone(OpenJTalkSynth *synth, quint64 run);
     void startAhead();
+    // Gives the text's chunks what is made or being made for them already.
     void takeAhead(Text &text);
     void dropAhead(qsizetype at);
     void onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm);
@@ -103,12 +105,13 @@ private:
     QHash<quint64, Place> m_runs;
     QHash<quint64, Place> m_playing;
     AudioPlayer *m_player = nullptr;
-    // An open_jtalk started ahead with the settings of the last text, for the next chunk to come.
-    OpenJTalkSynth *m_spare = nullptr;
-    QList<Ahead> m_ahead;                           // oldest hint first
+    // open_jtalk started ahead with the settings of the last texts, for the next chunk to come.
+    QList<OpenJTalkSynth *> m_spares;
+    QList<OpenJTalkSynth::Settings> m_recentSettings; // the latest first
+    OpenJTalkCache m_made;
+    QList<Ahead> m_ahead;                           // hinted chunks not made yet, oldest hint first
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
     quint64 m_nextHint = 0;
-    OpenJTalkSynth::Settings m_lastSettings;
     bool m_spoken = false;
     QString m_wavDir;
     quint64 m_nextRun = 0;

@@ -10,4 +10,10 @@ int VoiceBackend::rescale(int value, const Limits &from, const Limits &to)
     return int(std::lround(double(to.min) + place * double(to.max - to.min)));
 }
 
+double VoiceBackend::speedFactor(int speed, double fastest)
+{
+    const int value = qBound(kSpeedLimits.min, speed, kSpeedLimits.max);
+    return std::pow(fastest, double(value) / double(kSpeedLimits.max));
+}
+
 void VoiceBackend::prepare(const Job &) {}

@@ -40,6 +40,14 @@ public:
     // `value` within `from` moved to the same place within `to`.
     static int rescale(int value, const Limits &from, const Limits &to);
 
+    // The speed every voice takes: 0 is the voice's normal rate and each step of the scale the same
+    // factor faster, so the ten menu levels spread evenly from slow to what experienced listeners use
+    // (level 5 normal, level 10 `fastest` times as fast, level 1 less than half as fast).
+    static constexpr Limits kSpeedLimits{-100, 100, 0};
+    // How many times the normal rate `speed` (within kSpeedLimits) is, for a voice whose top speed
+    // is `fastest` times its normal rate.
+    static double speedFactor(int speed, double fastest);
+
 signals:
     void started(quint64 id);
     void finished(quint64 id);

@@ -90,6 +90,35 @@ TEST_F(CursorTest, SilentMovesSpeakNothingButKeepTheReadout)
     EXPECT_EQ(vm().Get_Text(), "4 item4");
 }
 
+TEST_F(CursorTest, AMoveHintsTheItemsAboveAndBelowAsTheyWouldBeReadAndSpeaksOnlyItsOwn)
+{
+    struct Case {
+        const char *readout; // setting 33
+        qint32 from;
+        qint32 delta;
+        QStringList hinted; // above, then below
+    };
+    const Case cases[] = {
+        {"1", 2, 1, {"item2", "item4"}},
+        // Past an end the neighbour wraps round, and is read as one that left the list.
+        {"3", 4, 1, {"item4", "1 item1"}},
+        {"3", 2, -1, {"5 item5", "item2"}},
+        {"0", 3, 0, {"5 item5", "2 item2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "setting 33 " << c.readout << ", from " << c.from);
+        setting(33, c.readout);
+        list(5, c.from);
+        const qsizetype before = rig.engine.prepared().size();
+        const QStringList spokenNow = said([&] { vm().Select_(c.delta, c.delta == 0, false, false); });
+        ASSERT_EQ(spokenNow.size(), 1);
+        QStringList hinted;
+        for (const RecordingEngine::Prepared &p : rig.engine.prepared().mid(before))
+            hinted << p.text;
+        EXPECT_EQ(hinted, c.hinted);
+    }
+}
+
 TEST_F(CursorTest, HugeMovesAndTargetsStayInTheList)
 {
     list(5, 3);

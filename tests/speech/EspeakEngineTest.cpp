@@ -168,8 +168,8 @@ TEST_F(EspeakEngineTest, ValuesReachEspeakWithinItsLimits)
         int expected;
     };
     const Step steps[] = {
-        {Param::Speed, 1000, "rate", 450}, {Param::Pitch, -3, "pitch", 0},    {Param::Volume, 999, "volume", 200},
-        {Param::Speed, 10, "rate", 80},    {Param::Pitch, 100, "pitch", 100}, {Param::Volume2, 0, "volume", 0},
+        {Param::Speed, 1000, "rate", 490}, {Param::Pitch, -3, "pitch", 0},    {Param::Volume, 999, "volume", 200},
+        {Param::Speed, -1000, "rate", 80}, {Param::Pitch, 100, "pitch", 100}, {Param::Volume2, 0, "volume", 0},
     };
     for (const Step &s : steps) {
         engine.setValue(s.param, s.value);

@@ -25,6 +25,7 @@ struct Made {
     QString text;
     QString options;
     double seconds = 0;
+    QByteArray pcm;
 };
 
 // The speaking engine with Open JTalk from `files`, everything made kept in a folder of its own.
@@ -72,6 +73,7 @@ public:
                               &rate) &&
                 rate > 0)
                 m.seconds = double(pcm.size() / 2) / rate;
+            m.pcm = pcm;
             out.append(m);
         }
         return out;
@@ -211,7 +213,7 @@ TEST_F(OpenJTalkEngineTest, ATextIsSpokenInChunksInOrderToItsEnd)
     ASSERT_EQ(chunks.size(), 3);
     EXPECT_EQ(chunks[0].text, QStringLiteral("今日の東京は"));
     EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
-    EXPECT_EQ(chunks[0].options, "-s 48000 -r 1.70 -fm 6.00 -g -6.02");
+    EXPECT_EQ(chunks[0].options, "-s 48000 -r 3.20 -fm 6.00 -g -6.02");
     EXPECT_EQ(chunks[2].text, QStringLiteral("明日は雨。風も強まるでしょう。"));
     EXPECT_GT(chunks[1].seconds, chunks[0].seconds);
     EXPECT_EQ(r->espeakCount(), 0);
@@ -397,11 +399,11 @@ TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettings
         // Heard whole, in order, with the settings of the text.
         EXPECT_EQ(r->openJTalkText(), OpenJTalkText::clean(text));
         for (const Made &m : r->made(QStringLiteral("openjtalk")))
-            EXPECT_EQ(m.options, "-s 48000 -r 1.70 -fm 0.00 -g 0.00");
+            EXPECT_EQ(m.options, "-s 48000 -r 3.20 -fm 0.00 -g 0.00");
     }
 }
 
-TEST_F(OpenJTalkEngineTest, AHintKeepsOnlyTheFirstChunksOfTheLastTwoTexts)
+TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
 {
     OpenJTalkSynth::Files counting = files;
     counting.program = countingProgram();
@@ -414,13 +416,62 @@ TEST_F(OpenJTalkEngineTest, AHintKeepsOnlyTheFirstChunksOfTheLastTwoTexts)
         r->engine.prepare(text);
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() > before; }, kWaitMs));
     }
-    // The two latest come from what was made; the oldest was let go and is made again.
+    // Each comes from what was made, the oldest too, once its hint was let go.
     r->engine.stop();
     for (const QString &text : {texts[2], texts[1], texts[0]})
         r->engine.speak(text);
     ASSERT_TRUE(r->waitForStops(3));
-    EXPECT_EQ(madeByProcesses(), (QStringList{texts[0], texts[1], texts[2], texts[0]}));
+    EXPECT_EQ(madeByProcesses(), (QStringList{texts[0], texts[1], texts[2]}));
     EXPECT_EQ(r->openJTalkText(), texts[2] + texts[1] + texts[0]);
+}
+
+TEST_F(OpenJTalkEngineTest, AChunkSpokenAgainSoundsFromWhatWasMadeOnlyForTheSameTextAndSettings)
+{
+    OpenJTalkSynth::Files counting = files;
+    counting.program = countingProgram();
+    auto r = rig(counting);
+    ASSERT_TRUE(r);
+    const QString menu = QStringLiteral("設定メニュー");
+    struct Step {
+        const char *name;
+        QString text;
+        int pitch;
+        int speed;
+        int volume;
+        bool madeAgain;
+    };
+    const Step steps[] = {
+        {"first time", menu, 0, 100, 100, true},
+        {"again", menu, 0, 100, 100, false},
+        {"another pitch", menu, 20, 100, 100, true},
+        {"another speed", menu, 0, 60, 100, true},
+        {"another volume", menu, 0, 100, 50, true},
+        {"another text", menu + QStringLiteral("です"), 0, 100, 100, true},
+        {"the first again", menu, 0, 100, 100, false},
+    };
+    QList<QByteArray> heard;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        r->engine.setValue(Param::Pitch, step.pitch);
+        r->engine.setValue(Param::Speed, step.speed);
+        r->engine.setValue(Param::Volume, step.volume);
+        const qsizetype processes = madeByProcesses().size();
+        const qsizetype ended = r->stops.size();
+        r->engine.stop();
+        ASSERT_TRUE(r->engine.speak(step.text));
+        ASSERT_TRUE(r->waitForStops(ended + 1));
+        EXPECT_EQ(madeByProcesses().size(), processes + (step.madeAgain ? 1 : 0));
+        const QList<Made> made = r->made(QStringLiteral("openjtalk"));
+        ASSERT_EQ(made.size(), heard.size() + 1);
+        EXPECT_EQ(made.last().text, step.text);
+        heard.append(made.last().pcm);
+    }
+    EXPECT_EQ(r->starts.size(), qsizetype(std::size(steps)));
+    // What is heard again is what was heard the first time; any other setting sounds different.
+    EXPECT_EQ(heard[1], heard[0]);
+    EXPECT_EQ(heard[6], heard[0]);
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_NE(heard[i], heard[0]) << steps[i].name;
 }
 
 TEST(OpenJTalkVoice, LevelsCarryOverToEspeakAtTheSamePlace)

@@ -1,0 +1,146 @@
+// Key to first sound, as a user hears it: the whole program with its own default voice (Open JTalk
+// when installed) on a private PulseAudio null sink whose monitor is recorded. Each key is pressed
+// once the answer to the one before has been heard to its end, as a user listening to a list does,
+// and timed from the key to the first sound after it:
+//  - main menu: Down and Up through the main menu's items;
+//  - headlines: Down through a feed's headline list (three headlines, so it wraps round);
+//  - enter and back: Enter on the first source and Escape back (the double-press timer is in it).
+// Usage: bench_keys_heard [rounds]   (each round is a fresh start of the program)
+
+#include "LatencyReport.h"
+#include "support/NewsSite.h"
+#include "support/ProgramRun.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+// Quiet after a text that counts as its end.
+constexpr int kQuietMs = 700;
+
+class Listener
+{
+public:
+    explicit Listener(ProgramRun &run) : m_run(run), m_recording(20) {}
+
+    QString why() const { return m_recording.why(); }
+
+    // Milliseconds from `fromMs` to the first sound after it, once that sound has ended; -1 when
+    // none came or the program ended.
+    double soundAfter(qint64 fromMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kTimeoutMs && m_run.isRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            m_recording.collect();
+            qint64 first = -1;
+            qint64 lastEnd = -1;
+            for (const SinkRecording::Span &s : m_recording.sound(0, 20)) {
+                if (s.startMs < fromMs)
+                    continue;
+                if (first < 0)
+                    first = s.startMs;
+                lastEnd = s.endMs;
+            }
+            if (first >= 0 && m_recording.recordedMs() - lastEnd >= kQuietMs)
+                return double(first - fromMs);
+        }
+        return -1;
+    }
+    double press(const QString &key)
+    {
+        m_recording.collect();
+        const qint64 from = m_recording.nowMs();
+        return m_run.pressKey(key) ? soundAfter(from) : -1;
+    }
+    void start() { m_recording.collect(); }
+
+private:
+    ProgramRun &m_run;
+    SinkRecording m_recording;
+};
+
+// One start of the program; false when something was never heard.
+bool round(const NewsSite &site, std::vector<double> &menu, std::vector<double> &headlines,
+           std::vector<double> &enterBack)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.useDefaultVoice();
+    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+    Listener listener(run);
+    if (!listener.why().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(listener.why()));
+        return false;
+    }
+    listener.start();
+    if (!run.start() || listener.soundAfter(0) < 0) {
+        std::fprintf(stderr, "the greeting was not heard\n%s\n", qPrintable(run.report()));
+        return false;
+    }
+    const auto timed = [&](const char *key, std::vector<double> &into) {
+        const double ms = listener.press(QLatin1String(key));
+        if (ms < 0) {
+            std::fprintf(stderr, "%s was not answered\n%s\n", key, qPrintable(run.report()));
+            return false;
+        }
+        into.push_back(ms);
+        return true;
+    };
+    for (int i = 0; i < 10; ++i) {
+        if (!timed("Down", menu))
+            return false;
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (!timed("Up", menu))
+            return false;
+    }
+    // Home on the first item, the news sources; in and out of them.
+    std::vector<double> unused;
+    if (!timed("Home", unused))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!timed("Return", enterBack) || !timed("Escape", enterBack))
+            return false;
+    }
+    // Into the feed's headlines: the source, its category, the feed (fetched from the loopback site).
+    for (const char *key : {"Return", "Down", "Return", "Down", "Return"}) {
+        if (!timed(key, unused))
+            return false;
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (!timed("Down", headlines))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
+        return 1;
+    }
+    NewsSite site;
+    std::vector<double> menu, headlines, enterBack;
+    for (int r = 0; r < rounds; ++r) {
+        if (!round(site, menu, headlines, enterBack))
+            return 1;
+    }
+    reportLatency("main menu Down/Up heard", menu, 120);
+    reportLatency("headlines Down heard", headlines, 120);
+    reportLatency("Enter/Escape heard", enterBack, 300);
+    return 0;
+}

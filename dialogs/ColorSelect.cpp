@@ -7,6 +7,7 @@
 #include "dialogs/DialogSeams.h"
 #include "platform/ColorRef.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -68,6 +69,15 @@ ColorSelect::ColorSelect(const DialogServices &services, QWidget *parent) : Talk
         m_ownColors = std::make_unique<CAppColor>();
         m_ownColors->Initialize();
     }
+    // Taken before anything is previewed: a cancel puts exactly this back, whatever the stored
+    // settings say (they may be unreadable, and then they would put back nothing).
+    for (QWidget *box : {services.textBox.data(), services.itemList.data()}) {
+        if (box)
+            m_shownBoxes.append({box, box->palette()});
+    }
+    const QPalette application = QApplication::palette();
+    m_shownMarkText = qint32(ColorRef::fromColor(application.color(QPalette::Active, QPalette::HighlightedText)));
+    m_shownMark = qint32(ColorRef::fromColor(application.color(QPalette::Active, QPalette::Highlight)));
     Combo_Target = new QComboBox(this);
     Combo_Target->setEditable(false);
     Command_Set = new QPushButton(this);
@@ -320,13 +330,32 @@ void ColorSelect::cancelByEsc()
 
 void ColorSelect::beforeUnload()
 {
-    // Unless confirmed, the stored colours come back; confirmed, the stored ones are the mixed ones.
-    const bool confirmed = GlobalState::instance().DlgResult2.isEmpty();
-    const qint16 scheme = confirmed ? kOwnScheme : IAppColor::settingScheme(kColourScheme);
+    // Unless confirmed, what was on screen comes back; confirmed, the stored colours are the mixed ones.
+    if (!GlobalState::instance().DlgResult2.isEmpty()) {
+        restoreShown();
+        return;
+    }
+    const qint16 scheme = kOwnScheme;
     IAppColor &c = colors();
     for (QWidget *box : {services().textBox.data(), services().itemList.data()}) {
         if (box)
             c.Set_ForeBackColor(box, scheme, IAppColor::settingColour(kOwnText), IAppColor::settingColour(kOwnBack));
     }
     c.Set_HighLightColor(scheme, IAppColor::settingColour(kOwnCursorText), IAppColor::settingColour(kOwnCursorBack));
+}
+
+void ColorSelect::restoreShown()
+{
+    IAppColor &c = colors();
+    for (const auto &[box, palette] : std::as_const(m_shownBoxes)) {
+        if (!box)
+            continue;
+        // Through the colour object, so the colours it reports in force are these again; the whole
+        // palette after it, since the preview painted every state of the box alike.
+        c.Set_ForeBackColor(box, kOwnScheme,
+                            qint32(ColorRef::fromColor(palette.color(QPalette::Active, QPalette::Text))),
+                            qint32(ColorRef::fromColor(palette.color(QPalette::Active, QPalette::Base))));
+        box->setPalette(palette);
+    }
+    c.Set_HighLightColor(kOwnScheme, m_shownMarkText, m_shownMark);
 }

@@ -2,6 +2,11 @@
 
 #include "dialogs/TalkingDialog.h"
 
+#include <QList>
+#include <QPair>
+#include <QPalette>
+#include <QPointer>
+
 #include <array>
 #include <memory>
 
@@ -54,10 +59,17 @@ private:
     void preview(qint32 sample);
     qint32 sampleColour() const;
     IAppColor &colors() const;
+    // Puts back the colours on screen when the dialog opened.
+    void restoreShown();
 
     bool m_announced = false;
     QString m_focus_text;
     bool m_loading = false;
     // Colours of the dialog's own when it is opened without the main window.
     std::unique_ptr<CAppColor> m_ownColors;
+    // What the window showed when the dialog opened: its text box's and list's palettes, and the
+    // selection text and background as COLORREF numbers.
+    QList<QPair<QPointer<QWidget>, QPalette>> m_shownBoxes;
+    qint32 m_shownMarkText = 0;
+    qint32 m_shownMark = 0;
 };

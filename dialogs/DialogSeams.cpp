@@ -1,6 +1,8 @@
 #include "dialogs/DialogSeams.h"
 
 #include "core/GlobalState.h"
+#include "core/VirtualKey.h"
+#include "core/mKeyboardHook.h"
 #include "speech/mSpeakTextBox.h"
 
 namespace DialogSeams {
@@ -13,7 +15,30 @@ std::function<void()> &silencer()
     return s;
 }
 
+std::function<void()> &ender()
+{
+    static std::function<void()> e;
+    return e;
+}
+
 } // namespace
+
+void endProgramAtOnce()
+{
+    if (ender())
+        ender()();
+}
+
+void setProgramEnder(std::function<void()> e)
+{
+    ender() = std::move(e);
+}
+
+bool isEndAtOnceKey(qint32 KeyCode, bool Alt)
+{
+    return KeyCode == 'Q' && !Alt && mKeyboardHook::isKeyHeld(VirtualKey::Control) &&
+           mKeyboardHook::isKeyHeld(VirtualKey::Shift);
+}
 
 void Block_SRVoice()
 {

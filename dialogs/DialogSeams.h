@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// The points where the dialogs meet speech services that are still to come: the silencing of the
-// user's screen readers, and the talking edit box. Each is one function, so the service plugs in
-// here alone.
+// The points where the dialogs meet services of the program around them: the silencing of the
+// user's screen readers, the end of the program, and the talking edit box. Each is one function, so
+// the service plugs in here alone.
 namespace DialogSeams {
 
 // Keeps the detected screen readers quiet; nothing in screen-reader mode. Every dialog calls it when
@@ -16,6 +16,13 @@ namespace DialogSeams {
 void Block_SRVoice();
 // What Block_SRVoice runs; none (the default) silences nothing.
 void setScreenReaderSilencer(std::function<void()> silencer);
+
+// Ctrl+Shift+Q in a dialog or a message box: the program ends at once, as from the main window.
+void endProgramAtOnce();
+// What endProgramAtOnce runs; none (the default) ends nothing.
+void setProgramEnder(std::function<void()> ender);
+// Whether a key-down is Ctrl+Shift+Q, the end without a farewell.
+bool isEndAtOnceKey(qint32 KeyCode, bool Alt);
 
 // Makes `box`, an edit box of `form`, talk while it has the focus; one box at a time, so a box still
 // attached is detached first.

@@ -74,8 +74,15 @@ void TalkingDialog::SetEnable_Hook(bool enable)
 
 void TalkingDialog::hookKey(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)
 {
-    if (!m_unloaded)
-        onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
+    if (m_unloaded)
+        return;
+    // The end without a farewell works from every dialog, the viewers included.
+    if (KeyDown && DialogSeams::isEndAtOnceKey(KeyCode, Alt)) {
+        Cancel = true;
+        DialogSeams::endProgramAtOnce();
+        return;
+    }
+    onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
 }
 
 void TalkingDialog::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel)

@@ -3,14 +3,14 @@
 #include "frame/MainForm.h"
 
 #include "core/CSettings.h"
-#include "frame/GlobalDef.h"
 #include "dialogs/IAppColor.h"
+#include "dialogs/SpokenNotice.h"
+#include "frame/GlobalDef.h"
 #include "frame/ProgramEnd.h"
 #include "platform/EventYield.h"
 
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include <cstdlib>
@@ -57,9 +57,8 @@ void MainForm::yieldToEvents()
 
 void MainForm::fatalMessage(const QString &text, MessageIcon icon)
 {
-    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("Tolvane"), text, QMessageBox::Ok, this);
-    box.exec();
+    SpokenNotice::show(this, QStringLiteral("Tolvane"), text,
+                       icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
     ProgramEnd::atOnce(EXIT_FAILURE);
 }
 

@@ -180,7 +180,9 @@ void MainForm::focusTracking()
     }
 
     if (m_first_setting) {
-        if (now == FocusState::Other)
+        // The first-run windows and the help viewer over them are the program's own and speak for
+        // themselves; only another program in front keeps them quiet.
+        if (!front)
             g.MuteSpeech = true;
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/mKeyboardHook.h"
 #include "dialogs/CAppColor.h"
 #include "dialogs/DialogSeams.h"
+#include "dialogs/SpokenNotice.h"
 #include "dialogs/TalkingDialogs.h"
 #include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
@@ -41,7 +42,6 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextStream>
@@ -221,24 +221,24 @@ void MainForm::connectNeighbours()
 {
     HostHooks::setFatalMessage([this](const QString &text) {
         Timer_SRV_Block.stop();
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"), text, QMessageBox::Ok, this);
-        box.exec();
+        SpokenNotice::show(this, QStringLiteral("Tolvane"), text, QMessageBox::Critical);
         ProgramEnd::atOnce(EXIT_FAILURE);
     });
     HostHooks::setStopSpeak([] { GlobalDef::Stop_Speak(); });
-    PluginMessages::setHandler([this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
-        box.exec();
+    // Ctrl+Shift+Q in a dialog: the dialog may have been opened by a key whose handling is still
+    // under way, so the main loop would never get to the end; it comes from here instead.
+    DialogSeams::setProgramEnder([this] {
+        if (!m_ending)
+            exitSequence();
     });
+    PluginMessages::setHandler(
+        [this](const QString &title, const QString &text) { SpokenNotice::show(this, title, text); });
     // The article code reads the user's settings, beeps, asks for Ctrl and speaks through these.
     WebTextHooks::setSpeaker([](const QString &text, bool force, qint16 kind) { GlobalDef::Speak(text, force, kind); });
     WebTextHooks::setSettingReader([](int index) { return CSettings::instance().Get_(index); });
     WebTextHooks::setBeeper([] { QApplication::beep(); });
     WebTextHooks::setCtrlState([] { return mKeyboardHook::isKeyHeld(VirtualKey::Control); });
-    WebTextHooks::setMessageShower([this](const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, this);
-        box.exec();
-    });
+    WebTextHooks::setMessageShower([this](const QString &text) { SpokenNotice::show(this, programTitle(), text); });
 }
 
 void MainForm::showOnline()

@@ -3,9 +3,9 @@
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "dialogs/SpokenNotice.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -32,5 +32,5 @@ void StartupTables::reportCaptionFailure(QWidget *parent)
     const QString message = captionFailureMessage();
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     std::fflush(stderr);
-    QMessageBox::critical(parent, QStringLiteral("Tolvane"), message);
+    SpokenNotice::show(parent, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
 }

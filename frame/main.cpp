@@ -1,23 +1,45 @@
+#include "core/GlobalState.h"
+#include "dialogs/SpokenNotice.h"
 #include "frame/GlobalDef.h"
 #include "frame/KeyFeed.h"
 #include "frame/MainForm.h"
+#include "frame/SpeechEngineFactory.h"
 #include "frame/StartupTables.h"
 #include "platform/DataFolder.h"
 #include "platform/ProgressHook.h"
+#include "speech/SpeechEngine.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+// A start that fails before the window could speak still says why: with a voice of its own when the
+// window never made one.
+class FailureVoice
+{
+public:
+    FailureVoice()
+    {
+        if (!GlobalState::instance().speechEngine) {
+            m_own = createSpeechEngine();
+            GlobalState::instance().speechEngine = m_own.get();
+        }
+    }
+
+private:
+    std::unique_ptr<SpeechEngine> m_own;
+};
 
 void reportVoiceMenuFailure()
 {
     const QString message = QStringLiteral("音声メニューを用意できなかったので、Tolvane を終了します。\n\n"
                                            "The voice menu could not be set up. Tolvane will now end.");
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-    QMessageBox::critical(nullptr, QStringLiteral("Tolvane"), message);
+    FailureVoice voice;
+    SpokenNotice::show(nullptr, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
 }
 
 } // namespace
@@ -29,8 +51,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tidewell"));
 
     if (!DataFolder::setUp(QApplication::applicationDirPath())) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tolvane"),
-                              QStringLiteral("データフォルダ %1 を用意できませんでした。").arg(DataFolder::location()));
+        FailureVoice voice;
+        SpokenNotice::show(nullptr, QStringLiteral("Tolvane"),
+                           QStringLiteral("データフォルダ %1 を用意できませんでした。").arg(DataFolder::location()),
+                           QMessageBox::Critical);
         return 1;
     }
 
@@ -40,14 +64,17 @@ int main(int argc, char *argv[])
     MainForm::Options options;
     options.arguments = QApplication::arguments().mid(1);
     MainForm form(options);
+    // Keys reach the messages shown while the window starts (a rule file that cannot be read).
+    KeyFeed::startIfAsked(&form);
     switch (form.Form_Load()) {
     case MainForm::LoadResult::Running:
         form.show();
-        KeyFeed::startIfAsked(&form);
         return app.exec();
-    case MainForm::LoadResult::CaptionsMissing:
+    case MainForm::LoadResult::CaptionsMissing: {
+        FailureVoice voice;
         StartupTables::reportCaptionFailure();
         break;
+    }
     case MainForm::LoadResult::VoiceMenuFailed:
         reportVoiceMenuFailure();
         break;

@@ -225,6 +225,39 @@ TEST_F(ColourDialog, EachStepPreviewsAndSpeaksAndEscPutsTheStoredColoursBack)
     }
 }
 
+// Esc puts back exactly what was on screen, also when the stored settings cannot say what that was:
+// a scheme that is no number, or the own scheme with colours that are no colours.
+TEST_F(ColourDialog, EscPutsBackWhatWasShownWhenTheStoredSchemeCannotBeRead)
+{
+    const struct {
+        const char *name;
+        QStringList settings; // 23, 45, 46, 47, 48
+    } cases[] = {
+        {"scheme abc", {"abc", "", "", "", ""}},
+        {"own scheme, unusable colours", {"3", "x", "16777216", "-1", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setting(23, QStringLiteral("1"));
+        paintWindow();
+        const QList<QColor> before = windowColours();
+        const QList<int> indexes{23, 45, 46, 47, 48};
+        for (int i = 0; i < indexes.size(); ++i)
+            setting(indexes[i], c.settings[i]);
+        open([&](ColorSelect &d) {
+            for (int target = 0; target < 4; ++target) {
+                d.Combo_Target->setCurrentIndex(target);
+                d.Slider_RGB[0]->setFocus();
+                press(&d, Qt::Key_Home);
+            }
+            ASSERT_NE(windowColours(), before);
+            press(&d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(GlobalState::instance().DlgResult2, kMark);
+        EXPECT_EQ(windowColours(), before);
+    }
+}
+
 TEST_F(ColourDialog, TheCloseBoxCancels)
 {
     const QList<QColor> before = windowColours();

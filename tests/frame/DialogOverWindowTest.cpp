@@ -4,11 +4,13 @@
 #include "core/mKeyboardHook.h"
 #include "dialogs/TalkingDialog.h"
 #include "dialogs/TalkingDialogs.h"
+#include "plugins/kit/PluginMessages.h"
 #include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -77,5 +79,65 @@ TEST_F(DialogOverWindow, TheWindowIsInFrontAgainWhenTheViewerClosesByItself)
     QTest::keyClick(form->windowHandle(), Qt::Key_N);
     EXPECT_EQ(menu->operations().join("; "), "JumpNewsSource");
 }
+
+} // namespace
+
+namespace {
+
+// Ctrl+Shift+Q ends the program at once from whatever window of it is in front: a dialog, the viewer,
+// the help viewer over a dialog, a message box. Each kind starts from a window of its own, since the
+// end is for good.
+enum class Front { LineDialog, Viewer, HelpOverDialog, MessageBox };
+
+class EndFromEveryWindow : public MainFormFixture, public ::testing::WithParamInterface<Front>
+{
+};
+
+TEST_P(EndFromEveryWindow, CtrlShiftQEndsTheProgram)
+{
+    start();
+    DialogServices services;
+    services.owner = form.get();
+    services.playSound = [](const QString &) {};
+    TalkingDialogs dialogs(services);
+    ModalScript script;
+    const auto endKey = [&](QWidget &window) {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(exitCodes, QList<int>{0});
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    };
+    if (GetParam() == Front::HelpOverDialog) {
+        script.then([](QDialog &dialog) { QTest::keyClick(dialog.windowHandle(), Qt::Key_F1); });
+        script.then([&](QDialog &viewer) { endKey(viewer); });
+        script.then([](QDialog &dialog) { QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape); });
+    } else if (GetParam() != Front::MessageBox) {
+        script.then([&](QDialog &dialog) { endKey(dialog); });
+    }
+    // The dialog opened from a key still being handled, as the voice menu opens its dialogs.
+    form->keys().m_busy = true;
+    form->Open_Dlg();
+    switch (GetParam()) {
+    case Front::LineDialog:
+    case Front::HelpOverDialog:
+        dialogs.LineEditDlg(QStringLiteral("URL入力ダイアログ"), QString(), QString());
+        break;
+    case Front::Viewer:
+        dialogs.EditModeViewer(QStringLiteral("一行目\r\n二行目"), QStringLiteral("ヘルプ"), 0, false);
+        break;
+    case Front::MessageBox:
+        QTimer::singleShot(50, [&] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                endKey(*box);
+        });
+        PluginMessages::show(QStringLiteral("規則ファイルが読めません"));
+        break;
+    }
+    form->Close_Dlg();
+    form->keys().m_busy = false;
+    EXPECT_EQ(exitCodes, QList<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, EndFromEveryWindow,
+                         ::testing::Values(Front::LineDialog, Front::Viewer, Front::HelpOverDialog, Front::MessageBox));
 
 } // namespace

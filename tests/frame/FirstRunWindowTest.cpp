@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "dialogs/EditModeViewer.h"
 #include "dialogs/FirstMessage.h"
 #include "dialogs/InitialWizard.h"
 #include "sources/HelpMenu.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -90,6 +92,63 @@ TEST_F(FirstRunWindow, TheWizardTheWelcomeBoxAndTheGreetingInTurnWithTheChosenDi
         advance(50);
     finishSpeech();
     EXPECT_FALSE(spokenTexts().join('|').contains(caption(1))) << spokenTexts().join('|').toStdString();
+}
+
+// F1 on each page of the wizard opens its help in the viewer, and the help is heard while the main
+// loop runs: the first-run windows and the viewer over them are the program's own, not another
+// program that mutes the speech. Closing the help starts the wizard again from its first page.
+TEST_F(FirstRunWindow, TheWizardsHelpIsHeardOnEveryPage)
+{
+    constexpr int kPages = 4;
+    QStringList helpLines;
+    QList<qsizetype> viewerFrom;
+    QList<qsizetype> viewerTo;
+    // The window's timers run all along, and every text is played to its end, as on a real screen.
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        advance(50);
+        finishSpeech();
+    });
+    drive.start(1);
+    for (int page = 0; page <= kPages; ++page) {
+        // The wizard, on its first showing or back from the viewer: the viewer's texts end here; on
+        // to this page, then F1 (past the last page: on to the end).
+        script.then([&, page](QDialog &dialog) {
+            ASSERT_TRUE(qobject_cast<InitialWizard *>(&dialog));
+            if (page > 0)
+                viewerTo.append(spokenTexts().size());
+            helpLines = HelpMenu::global().Get_DlgHelp(dialog.windowTitle()).split("\r\n", Qt::SkipEmptyParts);
+            for (int next = 0; next < std::min(page, kPages); ++next)
+                key(&dialog, Qt::Key_Return);
+            if (page == kPages)
+                return;
+            viewerFrom.append(spokenTexts().size());
+            key(&dialog, Qt::Key_F1);
+        });
+        if (page < kPages) {
+            // The viewer reads on by itself, line after line, and closes at the end of the text.
+            script.then([](QDialog &dialog) { ASSERT_TRUE(qobject_cast<EditModeViewer *>(&dialog)); });
+        }
+    }
+    script.then([&](QDialog &dialog) {
+        ASSERT_TRUE(qobject_cast<FirstMessage *>(&dialog));
+        key(&dialog, Qt::Key_Return);
+    });
+    ASSERT_NO_FATAL_FAILURE(start());
+    drive.stop();
+    ASSERT_EQ(viewerFrom.size(), kPages);
+    ASSERT_EQ(viewerTo.size(), kPages);
+    ASSERT_GT(helpLines.size(), 1);
+    const QStringList said = spokenTexts();
+    for (int page = 0; page < kPages; ++page) {
+        SCOPED_TRACE(page);
+        const QStringList viewer = said.mid(viewerFrom[page], viewerTo[page] - viewerFrom[page]);
+        int heard = 0;
+        for (const QString &line : std::as_const(helpLines))
+            heard += viewer.contains(widened(line.trimmed())) ? 1 : 0;
+        // Every line but the one the viewer opens on is read on to it.
+        EXPECT_GE(heard, helpLines.size() - 1) << viewer.join('|').toStdString();
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "frame/SingleCopy.h"
 #include "menu/VoiceMenu.h"
 #include "plugins/kit/PluginMessages.h"
+#include "sources/HostHooks.h"
 #include "speech/ReadConv.h"
+#include "speech/SpeakRoutine.h"
 #include "support/TestProgramFolder.h"
 #include "webtext/WebTextHooks.h"
 
@@ -212,6 +214,77 @@ TEST_F(MainFormStartup, MessagesOfPluginsAndArticlesCarryNoIcon)
         EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.text, QStringLiteral("規則ファイルの3行目が読めません"));
         EXPECT_EQ(seen.parent, form.get());
+    }
+}
+
+// Every message the program shows is spoken, forced, as it appears: over another program in front
+// and over a forced text still being said, so a row of messages is heard one by one. Enter and Esc
+// close it, what it was saying stops, and the window takes the front back. A fatal message ends the
+// program once it is closed.
+TEST_F(MainFormStartup, EveryMessageIsSpokenAndClosedByEnterOrEsc)
+{
+    ASSERT_EQ(load(), Load::Running);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString text = QStringLiteral("規則ファイルの3行目が読めません");
+    const struct {
+        const char *route;
+        std::function<void(const QString &)> show;
+        bool fatal;
+    } cases[] = {
+        {"plug-in", [](const QString &t) { PluginMessages::show(t); }, false},
+        {"article", [](const QString &t) { WebTextHooks::showMessage(t); }, false},
+        {"host failure", [](const QString &t) { HostHooks::fatalMessage(t); }, true},
+        {"voice menu failure", [&](const QString &t) { form->fatalMessage(t, IMenuHost::MessageIcon::Critical); },
+         true},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(c.route) + (closing == Qt::Key_Return ? " Enter" : " Esc"));
+            exitCodes.clear();
+            // Another program in front mutes the plain speech, and a forced text is still being said.
+            GlobalState::instance().MuteSpeech = true;
+            GlobalDef::Speak(QStringLiteral("先の強制の文"), true, 0);
+            const QString said = text + QString::number(++round);
+            const auto texts = [&] { return spokenTexts().count(said); };
+            int heardOpen = -1;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *box = qobject_cast<QMessageBox *>(widget);
+                    if (!box || !box->isVisible() || texts() == 0)
+                        continue;
+                    heardOpen = texts();
+                    QTest::keyClick(box->windowHandle(), closing);
+                }
+            });
+            poll.start(10);
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, [] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                        box->done(0);
+                }
+            });
+            giveUp.start(5000);
+            c.show(said);
+            poll.stop();
+            EXPECT_TRUE(giveUp.isActive()) << "the box did not close by its key";
+            EXPECT_EQ(heardOpen, 1);
+            EXPECT_EQ(exitCodes, c.fatal ? QList<int>{EXIT_FAILURE} : QList<int>{});
+            // Closed: its speech no longer holds back what follows, and the window is in front again.
+            EXPECT_FALSE(GlobalState::instance().m_block_speak);
+            GlobalState::instance().MuteSpeech = false;
+            GlobalDef::Speak(QStringLiteral("次の文"), false, 0);
+            EXPECT_EQ(spokenTexts().last(), QStringLiteral("次の文"));
+            if (!c.fatal) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            }
+            finishSpeech();
+        }
     }
 }
 

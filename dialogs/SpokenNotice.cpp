@@ -1,0 +1,63 @@
+#include "dialogs/SpokenNotice.h"
+
+#include "core/GlobalState.h"
+#include "dialogs/DialogSeams.h"
+#include "speech/SpeakRoutine.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// A notice is said over whatever was being said, even over a forced text still blocking the rest:
+// the user must hear why the program stopped.
+void speakOver(const QString &text)
+{
+    GlobalDef::Stop_Speak();
+    GlobalState::instance().m_block_speak = false;
+    GlobalDef::Speak(text, true, 0);
+}
+
+// Ctrl+Shift+Q ends the program from the box too, as from every other window of the program.
+class EndKeyFilter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Q &&
+                (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                    (Qt::ControlModifier | Qt::ShiftModifier)) {
+                DialogSeams::endProgramAtOnce();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void SpokenNotice::show(QWidget *owner, const QString &title, const QString &text, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    EndKeyFilter endKey;
+    box.installEventFilter(&endKey);
+    // Said once the box's own loop runs, that is once it is on the screen.
+    QTimer::singleShot(0, &box, [text] { speakOver(text); });
+    box.exec();
+
+    // Closed: what it was still saying is no longer wanted.
+    GlobalDef::Stop_Speak();
+    GlobalState::instance().m_block_speak = false;
+    QPointer<QWidget> under = owner ? owner->window() : nullptr;
+    if (under && under->isVisible()) {
+        under->raise();
+        under->activateWindow();
+    }
+}

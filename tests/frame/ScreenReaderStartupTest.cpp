@@ -81,8 +81,9 @@ TEST_F(ScreenReaderStartup, BothSilencingSeamsResetTheReadersFound)
             ASSERT_TRUE(orcaVoice.speak(longText));
             // In screen-reader mode the program's own texts go to the same daemon, and Orca's may wait
             // behind them: it is cancelled neither while it waits nor once it speaks.
-            if (!screenReaderMode)
+            if (!screenReaderMode) {
                 ASSERT_TRUE(orcaVoice.waitFor("701", 30000)) << orcaVoice.events().toStdString();
+            }
             GlobalState::instance().m_SpeechDone = false;
             seam(*form);
             EXPECT_EQ(orcaVoice.waitFor("703", screenReaderMode ? 300 : 30000), !screenReaderMode);

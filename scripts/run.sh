@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-echo "Tolvane: building the program on $(nproc) CPUs (usually about a minute the first time, seconds after that)."
+echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 3 to 12 minutes, seconds after that)."
 mkdir -p build
 if ! bash scripts/build.sh program >build/build.log 2>&1; then
     echo "--- the end of the build's output (build/build.log) ---" >&2

@@ -88,10 +88,15 @@ fail() {
     exit 1
 }
 
+# The packages named that are not installed, in one query.
 missing_of() {
+    local -A installed=()
     local p
+    while read -r p; do
+        installed[$p]=1
+    done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null | awk '$2 == "ii" {print $1}')
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+        [ -n "${installed[$p]:-}" ] || echo "$p"
     done
 }
 
@@ -142,7 +147,9 @@ install() {
 }
 
 if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${#missing[@]} Debian packages and what they need (usually 1 to 2 minutes on a fresh machine)."
+    # The high figure is what scripts/time-first-run.sh measured on 8 CPUs busy with other builds.
+    if [ "$tests" -eq 1 ]; then usual="3 to 12 minutes"; else usual="2 to 8 minutes"; fi
+    say "installing ${#missing[@]} Debian packages and what they need (usually $usual on a fresh machine)."
     "${apt[@]}" update >>"$log" 2>&1 || apt_failed "apt-get update"
     # apt-get update reports an unreachable archive as a warning only.
     grep -qE '^(W|E): (Failed to fetch|Some index files failed)' "$log" && apt_failed "apt-get update"

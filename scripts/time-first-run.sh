@@ -11,7 +11,7 @@
 set -euo pipefail
 
 keep=0
-timeout=1200
+timeout=3600
 while [ "$#" -gt 0 ]; do
     case "$1" in
     --keep) keep=1 ;;

@@ -68,6 +68,7 @@ int onCallout(pcre2_callout_block *, void *budget)
 
 PcrePattern::~PcrePattern()
 {
+    pcre2_code_free(codeOf(m_watched));
     pcre2_code_free(codeOf(m_code));
 }
 
@@ -87,20 +88,20 @@ std::shared_ptr<const PcrePattern> PcrePattern::compile(const QString &pattern, 
 
     std::shared_ptr<PcrePattern> compiled(new PcrePattern);
     if (pcre2_code *plain = compileCode(pattern, ignoreCase)) {
-        // The callout goes in front of the whole pattern, alternatives included. A pattern the
-        // wrapping would change (a comment running to its end, say) keeps its plain form, watched
-        // only between matches.
+        compiled->m_code = plain;
+        compiled->m_captures = captureCountOf(plain);
+        // The watched form has the callout in front of the whole pattern, alternatives included.
+        // A pattern the wrapping would change (a comment running to its end, say) is watched only
+        // between matches.
         const qsizetype verbs = leadingVerbsEnd(pattern);
-        const QString watched = pattern.left(verbs) + QLatin1String("(?C1)(?:") + pattern.mid(verbs) + QLatin1Char(')');
+        const QString watched =
+            pattern.left(verbs) + QLatin1String("(?C1)(?:") + pattern.mid(verbs) + QLatin1Char(')');
         pcre2_code *code = compileCode(watched, ignoreCase);
-        if (code && captureCountOf(code) == captureCountOf(plain)) {
-            pcre2_code_free(plain);
+        if (code && captureCountOf(code) == compiled->m_captures) {
+            compiled->m_watched = code;
         } else {
             pcre2_code_free(code);
-            code = plain;
         }
-        compiled->m_code = code;
-        compiled->m_captures = captureCountOf(code);
     }
     forCase.insert(pattern, compiled);
     return compiled;
@@ -113,7 +114,10 @@ PcreScan::PcreScan(const PcrePattern &pattern, QStringView subject, MatchBudget 
         m_done = true;
         return;
     }
-    m_data = pcre2_match_data_create_from_pattern(codeOf(pattern.m_code), nullptr);
+    // The callout costs the engine some of its shortcuts (a character every match needs is no longer
+    // looked for first on long texts), so only a watched search carries it.
+    m_code = budget && pattern.m_watched ? pattern.m_watched : pattern.m_code;
+    m_data = pcre2_match_data_create_from_pattern(codeOf(m_code), nullptr);
     auto *context = pcre2_match_context_create(nullptr);
     pcre2_jit_stack_assign(context, nullptr, jitStack());
     if (budget)
@@ -159,7 +163,7 @@ bool PcreScan::next()
 bool PcreScan::matchAt(qsizetype offset, quint32 options)
 {
     auto *data = static_cast<pcre2_match_data *>(m_data);
-    const int rc = pcre2_match(codeOf(m_pattern.m_code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()),
+    const int rc = pcre2_match(codeOf(m_code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()),
                                PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(offset), options | PCRE2_NO_UTF_CHECK, data,
                                static_cast<pcre2_match_context *>(m_context));
     if (rc < 0) {

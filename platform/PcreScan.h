@@ -8,8 +8,8 @@
 class MatchBudget;
 
 // A pattern compiled by PCRE2 (16-bit code units, UTF), shared by every object that asks for the
-// same pattern. It carries a callout at each place a match is tried from, so that a budget can
-// watch the work as it goes; without a budget the callout costs next to nothing.
+// same pattern. A second form carries a callout at each place a match is tried from, so that a
+// budget can watch the work as it goes.
 class PcrePattern
 {
 public:
@@ -28,6 +28,8 @@ private:
     PcrePattern() = default;
 
     void *m_code = nullptr;
+    // The same with a callout at every place a match is tried from; null when it cannot be had.
+    void *m_watched = nullptr;
     int m_captures = 0;
 };
 
@@ -56,6 +58,7 @@ private:
     const PcrePattern &m_pattern;
     QStringView m_subject;
     MatchBudget *m_budget;
+    void *m_code = nullptr;
     void *m_data = nullptr;
     void *m_context = nullptr;
     qsizetype m_offset = 0;

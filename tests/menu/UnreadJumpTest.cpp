@@ -134,9 +134,21 @@ TEST_F(UnreadJumpTest, OnAWebPageTheKeysMoveByHeadlines)
     ASSERT_TRUE(vm().IsBrowser());
     vm().Stop_Read();
     vm().Select_(1, true, true, false);
-    const QStringList heard = key(VirtualKey::OemPeriod);
-    ASSERT_EQ(heard.size(), 1);
-    EXPECT_TRUE(heard[0].contains(QStringLiteral("見出し"))) << heard[0].toStdString();
+    // Headline by headline, past the paragraph between, and back; each is said as it is reached.
+    const struct {
+        qint32 key;
+        const char *heard;
+    } steps[] = {
+        {VirtualKey::OemPeriod, "見出し一"},
+        {VirtualKey::OemPeriod, "見出し二"},
+        {VirtualKey::OemComma, "見出し一"},
+        {VirtualKey::OemComma, "これより前に見出しはありません"},
+    };
+    for (const auto &step : steps) {
+        const QStringList heard = key(step.key);
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_TRUE(heard[0].contains(QString::fromUtf8(step.heard))) << heard[0].toStdString();
+    }
     EXPECT_EQ(vm().Get_MenuNo(), 66);
 }
 

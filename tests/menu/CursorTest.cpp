@@ -109,11 +109,11 @@ TEST_F(CursorTest, AMoveHintsTheItemsAboveAndBelowAsTheyWouldBeReadAndSpeaksOnly
         SCOPED_TRACE(::testing::Message() << "setting 33 " << c.readout << ", from " << c.from);
         setting(33, c.readout);
         list(5, c.from);
-        const qsizetype before = rig.engine.prepared().size();
+        // Only what the move said: the hints come after it and are never spoken.
         const QStringList spokenNow = said([&] { vm().Select_(c.delta, c.delta == 0, false, false); });
         ASSERT_EQ(spokenNow.size(), 1);
         QStringList hinted;
-        for (const RecordingEngine::Prepared &p : rig.engine.prepared().mid(before))
+        for (const RecordingEngine::Prepared &p : rig.engine.prepared())
             hinted << p.text;
         EXPECT_EQ(hinted, c.hinted);
     }

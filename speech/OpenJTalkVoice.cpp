@@ -97,7 +97,7 @@ void OpenJTalkVoice::speak(const Job &job)
 {
     Text text;
     text.job = job;
-    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::clean(job.text));
+    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::spoken(job.text));
     for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
@@ -267,7 +267,7 @@ void OpenJTalkVoice::prepare(const Job &job)
     const OpenJTalkSynth::Settings settings = settingsOf(job);
     const quint64 hint = ++m_nextHint;
     int taken = 0;
-    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::clean(job.text))) {
+    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::spoken(job.text))) {
         if (taken == kHintChunks)
             break;
         if (!OpenJTalkText::hasSpeech(part))

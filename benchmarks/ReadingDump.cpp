@@ -1,6 +1,9 @@
-// Prints, for each line of standard input, the text the fallback Japanese voice hands to espeak-ng
-// (EspeakWorker::prepare), one line out for each line in. scripts/score_reading.py scores it.
+// Prints, for each line of standard input, the text a Japanese voice is given for it, one line out
+// for each line in: by default what the fallback voice hands to espeak-ng (EspeakWorker::prepare),
+// with --open-jtalk what the Open JTalk voice hands to open_jtalk (OpenJTalkText::spoken, its chunks
+// joined). scripts/score_reading.py scores both.
 #include "speech/EspeakWorker.h"
+#include "speech/OpenJTalkText.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool openJTalk = app.arguments().contains(QStringLiteral("--open-jtalk"));
     const std::atomic<quint64> nothingCancelled{0};
     EspeakWorker worker(&nothingCancelled);
     QTextStream in(stdin);
@@ -18,7 +22,10 @@ int main(int argc, char **argv)
     in.setEncoding(QStringConverter::Utf8);
     out.setEncoding(QStringConverter::Utf8);
     QString line;
-    while (in.readLineInto(&line))
-        out << worker.prepare(line, true).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+    while (in.readLineInto(&line)) {
+        const QString said =
+            openJTalk ? OpenJTalkText::chunks(OpenJTalkText::spoken(line)).join(QString()) : worker.prepare(line, true);
+        out << QString(said).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+    }
     return 0;
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Scores how well the Japanese voices read: the share of reference words said right.
 
-  scripts/score_reading.py                       both paths over tests/fixtures/reading-corpus.tsv
+  scripts/score_reading.py                       every path over tests/fixtures/reading-corpus.tsv
   scripts/score_reading.py --path espeak --show  one path, with every sentence that has a wrong word
 
 The espeak-ng path is the text our reading step hands to espeak-ng, printed line by line by
-build/benchmarks/reading_dump. The Open JTalk path is the pronunciation field of open_jtalk's text
-analysis, one run a sentence.
+build/benchmarks/reading_dump. The Open JTalk paths are the pronunciation field of open_jtalk's text
+analysis, one run a sentence: "Open JTalk alone" given the sentence as it is written, "Open JTalk as
+fed" given what the program's Open JTalk voice hands it (reading_dump --open-jtalk).
 
 How a sentence is scored:
 - Both sides become a sequence of symbols: one a kana, one a run of Latin letters (a word), one any
@@ -205,10 +206,10 @@ def read_corpus(path):
     return pairs
 
 
-def espeak_path(sentences, tool):
+def dump(sentences, tool, *options):
     if not os.path.exists(tool):
         sys.exit(f"{tool} is missing: build it with cmake --build build --target reading_dump")
-    done = subprocess.run([tool], input="\n".join(sentences) + "\n", capture_output=True, text=True,
+    done = subprocess.run([tool, *options], input="\n".join(sentences) + "\n", capture_output=True, text=True,
                           check=True)
     lines = done.stdout.split("\n")
     if len(lines) < len(sentences):
@@ -264,16 +265,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--corpus", default=os.path.join(ROOT, "tests/fixtures/reading-corpus.tsv"))
     parser.add_argument("--tool", default=os.path.join(ROOT, "build/benchmarks/reading_dump"),
-                        help="the program that prints what espeak-ng is given")
-    parser.add_argument("--path", choices=("espeak", "openjtalk", "both"), default="both")
+                        help="the program that prints what the voices are given")
+    parser.add_argument("--path", choices=("espeak", "openjtalk", "openjtalk-fed", "all"), default="all")
     parser.add_argument("--show", action="store_true", help="list the sentences with wrong words")
     args = parser.parse_args()
     pairs = read_corpus(args.corpus)
     sentences = [s for s, _ in pairs]
-    if args.path in ("espeak", "both"):
-        report("espeak-ng path", pairs, espeak_path(sentences, args.tool), args.show, True)
-    if args.path in ("openjtalk", "both"):
-        report("Open JTalk path", pairs, open_jtalk_path(sentences), args.show, False)
+    if args.path in ("espeak", "all"):
+        report("espeak-ng path", pairs, dump(sentences, args.tool), args.show, True)
+    if args.path in ("openjtalk", "all"):
+        report("Open JTalk alone", pairs, open_jtalk_path(sentences), args.show, False)
+    if args.path in ("openjtalk-fed", "all"):
+        fed = dump(sentences, args.tool, "--open-jtalk")
+        report("Open JTalk as fed", pairs, open_jtalk_path(fed), args.show, False)
 
 
 if __name__ == "__main__":

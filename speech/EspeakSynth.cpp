@@ -5,8 +5,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
-namespace
-{
+namespace {
 
 // Length of the pieces espeak-ng hands back; short pieces let playback start early.
 constexpr int kBufferMs = 20;
@@ -102,4 +101,24 @@ bool EspeakSynth::synthesize(const QString &text, const Settings &settings, cons
                                              espeakCHARS_UTF8, nullptr, nullptr);
     g_sink = nullptr;
     return result == EE_OK;
+}
+
+QString EspeakSynth::phonemes(const QString &text, const QByteArray &voice)
+{
+    QMutexLocker lock(&engineMutex());
+    if (!initializeLocked() || !selectVoiceLocked(voice))
+        return {};
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    // espeak-ng hands the phonemes back a clause at a time and moves the pointer on.
+    const void *next = utf8.constData();
+    while (next) {
+        const char *clause = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0);
+        if (!clause)
+            break;
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += QString::fromUtf8(clause).trimmed();
+    }
+    return out;
 }

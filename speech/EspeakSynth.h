@@ -30,4 +30,6 @@ public:
     static bool hasVoice(const QByteArray &voice);
     // Synthesizes `text` (UTF-8 plain text, no markup) with `settings`; false when espeak-ng refused it.
     static bool synthesize(const QString &text, const Settings &settings, const Sink &sink);
+    // How `voice` would say `text`, in espeak-ng's phoneme mnemonics (t'0lveIn); empty when it cannot.
+    static QString phonemes(const QString &text, const QByteArray &voice);
 };

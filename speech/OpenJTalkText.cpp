@@ -1,5 +1,9 @@
 #include "speech/OpenJTalkText.h"
 
+#include "speech/EnglishKana.h"
+#include "speech/ReadingRewriter.h"
+#include "speech/ReadingTables.h"
+
 namespace {
 
 bool endsSentence(const QString &text, qsizetype i)
@@ -192,6 +196,12 @@ QString OpenJTalkText::clean(const QString &text)
             ++i;
     }
     return out;
+}
+
+QString OpenJTalkText::spoken(const QString &text)
+{
+    const ReadingRewriter rewriter(ReadingTables::shared(), ReadingRewriter::Voice::OpenJTalk, &EnglishKana::reading);
+    return clean(rewriter.rewrite(clean(text)));
 }
 
 QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)

@@ -15,6 +15,10 @@ public:
     // NFKC; NUL, control and format characters and lone surrogates gone; every run of white space,
     // line breaks included, one space; trimmed.
     static QString clean(const QString &text);
+    // What open_jtalk is given for a text: cleaned, then with what Open JTalk reads worse than our
+    // reading tables rewritten (ReadingRewriter): symbols, ranges, the words table, acronyms, Latin
+    // words in katakana (EnglishKana), times and units.
+    static QString spoken(const QString &text);
     // The chunks of a cleaned text, in order, which joined give the text back. The first sentence
     // comes in chunks of its own, its first phrase or clause alone, so its sound is ready sooner; later
     // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut

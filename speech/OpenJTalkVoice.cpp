@@ -104,7 +104,7 @@ void OpenJTalkVoice::speak(const Job &job)
     text.job = job;
     // The pauses between chunks keep pace with the speech, or fast speech would be mostly pauses.
     const double rate = settingsOf(job).rate;
-    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::clean(job.text));
+    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::spoken(job.text));
     for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
@@ -279,7 +279,7 @@ void OpenJTalkVoice::prepare(const Job &job)
     const OpenJTalkSynth::Settings settings = settingsOf(job);
     const quint64 hint = ++m_nextHint;
     int taken = 0;
-    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::clean(job.text))) {
+    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::spoken(job.text))) {
         if (taken == kHintChunks)
             break;
         if (!OpenJTalkText::hasSpeech(part))

@@ -33,9 +33,26 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QChar(0x30FC) || c.isSurrogate();
 }
 
+bool isKanaOrKanji(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || c.isSurrogate();
+}
+
+// Digits without the zeros in front (05 is 5).
+QString withoutLeadingZeros(QStringView digits)
+{
+    QString out = digits.toString();
+    while (out.size() > 1 && out.startsWith(QLatin1Char('0')))
+        out.remove(0, 1);
+    return out;
+}
+
 } // namespace
 
-ReadingRewriter::ReadingRewriter(const ReadingTables &tables) : m_tables(tables) {}
+ReadingRewriter::ReadingRewriter(const ReadingTables &tables, Voice voice, WordReading word)
+    : m_tables(tables), m_voice(voice), m_word(std::move(word))
+{}
 
 QString ReadingRewriter::clean(QStringView text)
 {
@@ -146,6 +163,19 @@ qsizetype ReadingRewriter::time(QStringView text, qsizetype pos, QString *out) c
     const qsizetype end = withSeconds ? i + 6 : i + 3;
     if (isAsciiDigit(at(text, end)) || at(text, end) == QLatin1Char(':'))
         return -1;
+    if (m_voice == Voice::OpenJTalk) {
+        // Open JTalk reads 21時30分 well and 21:30 as two numbers.
+        *out += withoutLeadingZeros(text.mid(pos, hourDigits)) + QStringLiteral("時");
+        const auto part = [&](qsizetype from, const QString &counter) {
+            const QString n = withoutLeadingZeros(text.mid(from, 2));
+            if (n != QLatin1String("0"))
+                *out += n + counter;
+        };
+        part(i + 1, QStringLiteral("分"));
+        if (withSeconds)
+            part(i + 4, QStringLiteral("秒"));
+        return end;
+    }
     const auto part = [&](qsizetype from, qsizetype size, const QString &counter, bool sayZero) {
         Number n;
         n.whole = text.mid(from, size).toString();
@@ -244,14 +274,27 @@ qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) 
     }
     if (end == pos)
         return pos;
+    if (allCapitals && m_voice == Voice::OpenJTalk && end - pos > 1) {
+        // Open JTalk spells an acronym itself, and knows some as words (TV テレビ, JR東日本); a
+        // letter alone is given its name below (Z ゼット, where it says ズィー).
+        *out += text.mid(pos, end - pos);
+        return end;
+    }
     if (allCapitals) {
         // An acronym: the letters' names in katakana, which espeak-ng reads as Japanese.
         for (qsizetype i = pos; i < end; ++i)
             *out += m_tables.letterName(text.at(i));
         return end;
     }
+    const QString latinWord = text.mid(pos, end - pos).toString();
+    if (m_voice == Voice::OpenJTalk) {
+        // Open JTalk would spell it: a katakana reading lets it say the word.
+        const QString reading = m_word ? m_word(latinWord) : QString();
+        *out += reading.isEmpty() ? latinWord : reading;
+        return end;
+    }
     // Another word stays in Latin letters, apart from the kana around it.
-    spaced(text.mid(pos, end - pos).toString());
+    spaced(latinWord);
     return end;
 }
 
@@ -275,7 +318,8 @@ QString ReadingRewriter::rewrite(QStringView text) const
         }
         if (isAsciiDigit(c)) {
             bool wari = false;
-            i = number(text, i, afterWari && wariEnd == i, &out, &wari);
+            i = m_voice == Voice::OpenJTalk ? openJTalkNumber(text, i, afterWari && wariEnd == i, &out, &wari)
+                                            : number(text, i, afterWari && wariEnd == i, &out, &wari);
             afterWari = wari;
             wariEnd = i;
             continue;
@@ -292,17 +336,81 @@ QString ReadingRewriter::rewrite(QStringView text) const
             code = QChar::surrogateToUcs4(c, text.at(i + 1));
             width = 2;
         }
-        if ((code == U'〜' || code == U'~') && isWordChar(prev) && isWordChar(at(text, i + 1))) {
-            out += QStringLiteral("カラ");
-        } else if (m_tables.hasSymbol(code)) {
-            const QString said = m_tables.symbol(code);
-            out += said.isEmpty() ? QStringLiteral(" ") : said;
-        } else if (const char32_t common = m_tables.variant(code); common != code) {
-            out += QString::fromUcs4(&common, 1);
-        } else {
-            out += text.mid(i, width);
-        }
+        symbol(text, i, code, width, &out);
         i += width;
     }
     return out;
+}
+
+void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsizetype width, QString *out) const
+{
+    const bool openJTalk = m_voice == Voice::OpenJTalk;
+    if ((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) && isWordChar(at(text, i + width))) {
+        // Written in kana as the particle, so Open JTalk gives it a particle's accent.
+        *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");
+    } else if (m_tables.hasSymbol(code)) {
+        const QString said = m_tables.symbol(code);
+        // Open JTalk pauses at a mark by itself, and reads a sign between digits as arithmetic (3×4
+        // カケル): it is given only the marks said as words, outside sums.
+        const bool sum = isAsciiDigit(at(text, i - 1)) && isAsciiDigit(at(text, i + width));
+        if (!openJTalk)
+            *out += said.isEmpty() ? QStringLiteral(" ") : said;
+        else if (said.isEmpty() || said == QStringLiteral("、") || sum)
+            *out += text.mid(i, width);
+        else
+            *out += said;
+    } else if (const char32_t common = m_tables.variant(code); common != code) {
+        *out += QString::fromUcs4(&common, 1);
+    } else {
+        *out += text.mid(i, width);
+    }
+}
+
+qsizetype ReadingRewriter::openJTalkNumber(QStringView text, qsizetype pos, bool afterWari, QString *out,
+                                           bool *endsWithWari) const
+{
+    *endsWithWari = false;
+    const qsizetype timeEnd = time(text, pos, out);
+    if (timeEnd >= 0)
+        return timeEnd;
+    qsizetype end = pos;
+    while (true) {
+        while (isAsciiDigit(at(text, end)))
+            ++end;
+        const bool group = at(text, end) == QLatin1Char(',') && isAsciiDigit(at(text, end + 1)) &&
+                           isAsciiDigit(at(text, end + 2)) && isAsciiDigit(at(text, end + 3)) &&
+                           !isAsciiDigit(at(text, end + 4));
+        if (!group)
+            break;
+        ++end;
+    }
+    if (at(text, end) == QLatin1Char('.') && isAsciiDigit(at(text, end + 1))) {
+        ++end;
+        while (isAsciiDigit(at(text, end)))
+            ++end;
+    }
+    *out += text.mid(pos, end - pos);
+    const QChar next = at(text, end);
+    // Open JTalk reads the 分 of 3割2分 and of 3分の1 as フン.
+    if (afterWari && next == QChar(0x5206)) {
+        *out += QStringLiteral("ぶ");
+        return end + 1;
+    }
+    if (text.mid(end).startsWith(u"分の") && isAsciiDigit(at(text, end + 2))) {
+        *out += QStringLiteral("ぶんの");
+        return end + 2;
+    }
+    if (next == QChar(0x5272)) {
+        *out += next;
+        *endsWithWari = true;
+        return end + 1;
+    }
+    // A unit in Latin letters or signs (3m, 5°C, 2L) it would spell or skip; the rest it reads.
+    qsizetype length = 0;
+    const ReadingTables::Counter *counter = m_tables.counterAt(text, end, &length);
+    if (counter && !isKanaOrKanji(next)) {
+        *out += counter->reading;
+        return end + length;
+    }
+    return end;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 class ReadingTables;
 
 // The part of the Japanese reading that plain dictionary look-up cannot do, done on the text before
@@ -10,10 +12,21 @@ class ReadingTables;
 // ranges (10〜20度), signs, acronyms (NHK エヌエイチケー) and words in Latin letters, symbols, and
 // variant kanji (髙 as 高). What it writes is katakana, Latin words set apart by spaces so that they
 // never run into kana, and the text it does not know, unchanged.
+//
+// For Open JTalk, which reads kanji, numbers and most counters well itself, only what it reads worse
+// is rewritten: words of the words table (Tolvane, OpenAI), acronyms as letter names, other Latin
+// words as a katakana word (never spelled), range marks between words as から, times (21:30 as
+// 21時30分), a minus sign, units in Latin letters or signs after a number (3m, 5°C), fractions and
+// batting averages, symbols said as words (+ プラス, 〇 マル) and variant kanji. The rest is left as
+// it is, numbers in digits, for its own dictionary.
 class ReadingRewriter
 {
 public:
-    explicit ReadingRewriter(const ReadingTables &tables);
+    enum class Voice { Espeak, OpenJTalk };
+    // The katakana of a Latin word no table knows, or an empty string to leave it as it is.
+    using WordReading = std::function<QString(QStringView word)>;
+
+    explicit ReadingRewriter(const ReadingTables &tables, Voice voice = Voice::Espeak, WordReading word = {});
 
     QString rewrite(QStringView text) const;
 
@@ -38,6 +51,11 @@ private:
     qsizetype time(QStringView text, qsizetype pos, QString *out) const;
     qsizetype latin(QStringView text, qsizetype pos, QString *out) const;
     QString withNamedCounter(const QString &counter, const Number &n) const;
+    // The Open JTalk form of a number at pos: the digits, with only what follows them rewritten.
+    qsizetype openJTalkNumber(QStringView text, qsizetype pos, bool afterWari, QString *out, bool *endsWithWari) const;
+    void symbol(QStringView text, qsizetype i, char32_t code, qsizetype width, QString *out) const;
 
     const ReadingTables &m_tables;
+    Voice m_voice = Voice::Espeak;
+    WordReading m_word;
 };

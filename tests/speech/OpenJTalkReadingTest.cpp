@@ -1,0 +1,77 @@
+#include "speech/EnglishKana.h"
+#include "speech/EspeakSynth.h"
+#include "speech/OpenJTalkText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What open_jtalk is given for texts it read wrongly as they were written: it spelled the program's
+// name and Latin words, said タス for +, dropped the から of a range, read a time as two numbers, a
+// minus and 〇 as pauses, and the 分 of a fraction or a batting average as フン.
+TEST(OpenJTalkReading, RewritesWhatOpenJTalkReadsWrongAndLeavesTheRest)
+{
+    struct Case {
+        const char *text;
+        const char *given;
+    };
+    const Case cases[] = {
+        {"Tolvaneへようこそ。", "トルベインへようこそ。"},
+        {"「ヘルプ」：ヘルプの話題の一覧を開きます。", "「ヘルプ」:ヘルプの話題の一覧を開きます。"},
+        {"コントロール+B：今の記事をWEBブラウザで開きます。",
+         "コントロールプラスビー:今の記事をウェブブラウザで開きます。"},
+        {"OpenAIとJGLUE", "オープンエーアイとジェイグルー"},
+        {"容量は5000mAhです", "容量は5000ミリアンペアアワーです"},
+        {"12月26日~1月5日", "12月26日から1月5日"},
+        {"東京〜新大阪間", "東京から新大阪間"},
+        {"１０：００、21:30、9:05:07", "10時、21時30分、9時5分7秒"},
+        {"−5℃と3m", "マイナス5ドと3メートル"},
+        {"〇〇市の髙橋さん", "マルマル市の高橋さん"},
+        {"約3分の1、打率3割2分", "約3ぶんの1、打率3割2ぶ"},
+        // Acronyms of capitals stay for Open JTalk to spell (or to read as it knows them); a letter
+        // alone gets its name.
+        {"NHKとTV、JR東日本、Zキー", "NHKとTV、JR東日本、ゼットキー"},
+        // Numbers, counters, kanji and marks it pauses at are its own.
+        {"2024年7月7日に1,500円、3.5%、3×4", "2024年7月7日に1,500円、3.5パーセント、3×4"},
+        {"東京・大阪/名古屋", "東京・大阪/名古屋"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpenJTalkText::spoken(QString::fromUtf8(c.text)), QString::fromUtf8(c.given)) << c.text;
+}
+
+TEST(OpenJTalkReading, EnglishWordsAreSaidInKatakanaFromTheirPhonemes)
+{
+    struct Case {
+        const char *word;
+        const char *phonemes; // as espeak-ng's English voice gives them
+        const char *kana;
+    };
+    const Case cases[] = {
+        {"computer", "k@mpj'u:t3", "コンピューター"}, // the spelled o for the schwa, m before p as ン
+        {"station", "st'eIS@n", "ステーション"},
+        {"question", "kw'EstS@n", "クウェスチョン"},
+        {"atom", "'at@m", "アトム"},
+        {"little", "l'It@L", "リトル"},
+        {"check", "tS'Ek", "チェック"},
+        {"cat", "k'at", "キャット"},
+        {"think", "T'INk", "シンク"},
+        {"news", "nj'u:z", "ニューズ"},
+        {"play", "pl'eI", "プレイ"},
+        {"power", "p'aU3r-", "パワー"},
+        {"x", "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EnglishKana::fromPhonemes(QString::fromUtf8(c.word), QString::fromUtf8(c.phonemes)),
+                  QString::fromUtf8(c.kana))
+            << c.word;
+}
+
+TEST(OpenJTalkReading, ALatinWordNoTableKnowsIsSaidNotSpelled)
+{
+    if (!EspeakSynth::initialize())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    const QString given = OpenJTalkText::spoken(QStringLiteral("新しいcomputerとHello World"));
+    EXPECT_EQ(given, QStringLiteral("新しいコンピューターとヘロー ワールド"));
+}
+
+} // namespace

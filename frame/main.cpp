@@ -69,6 +69,9 @@ int main(int argc, char *argv[])
     switch (form.Form_Load()) {
     case MainForm::LoadResult::Running:
         form.show();
+        // A message shown during start-up had the front; the window takes it now, or nothing would
+        // greet the user where no window manager hands it on.
+        form.activateWindow();
         return app.exec();
     case MainForm::LoadResult::CaptionsMissing: {
         FailureVoice voice;

@@ -39,10 +39,9 @@ void MenuServices::playWave(const QString &file)
     WavePlayer::playToEnd(file);
 }
 
-void MenuServices::desktopOpen(const QUrl &url)
+bool MenuServices::desktopOpen(const QUrl &url)
 {
-    // The opener's answer is not reported: the user hears the start sound either way.
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool MenuServices::clipboardCopy(const QString &text)

@@ -41,8 +41,8 @@ public:
     // Plays a sound file of the data folder to its end before returning; silent without a device.
     std::function<void(const QString &file)> playSound = &MenuServices::playWave;
     // Hands a web or mailto: address to the desktop's opener: the user's browser or mail program.
-    // The address is passed on as data, never through a shell.
-    std::function<void(const QUrl &url)> openExternal = &MenuServices::desktopOpen;
+    // The address is passed on as data, never through a shell. False when the desktop could not open it.
+    std::function<bool(const QUrl &url)> openExternal = &MenuServices::desktopOpen;
     // Empties the clipboard and puts `text` on it; false when the clipboard did not take it.
     std::function<bool(const QString &text)> copyText = &MenuServices::clipboardCopy;
 
@@ -51,7 +51,7 @@ public:
     // The Internet shortcuts of the folder the user named as Favorites folder, in the order found.
     static QList<FavoriteLink> userFavorites();
     static void playWave(const QString &file);
-    static void desktopOpen(const QUrl &url);
+    static bool desktopOpen(const QUrl &url);
     static bool clipboardCopy(const QString &text);
     static qint32 readMarkNextUnread(CNewsSource &host, qint16 source, qint16 category, qint32 idx, bool back_search);
 };

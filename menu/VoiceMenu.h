@@ -6,6 +6,7 @@
 #include "menu/MenuServices.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -357,6 +358,10 @@ private:
     // The silent moves and Enters of a step up to the found article's headline.
     bool walkToFound();
     void finishAllRead();
+    // A move in the article on view during continuous reading that ends its reading (back, or any
+    // move with setting 56 at 2): the walk stops there, said, and an article the walk opened keeps its
+    // unread mark unless it was read to its end.
+    void stopWalkAtMove();
     // Caption and list after a walk or a jump opened an article.
     void showOpened();
     // The unread jump into another category: from the headline list back one menu and into the
@@ -406,6 +411,12 @@ private:
     // Said before the greeting when a stored voice was gone and another took its place.
     QString m_voice_notice;
     bool m_setting_done = false;
+    // The start-up announcements check runs once the greeting has been handed over and the window
+    // takes keys; what it found is said once the greeting has been heard.
+    void checkAnnouncements();
+    QString m_announcement;
+    // Calls queued for later die with the voice menu.
+    QObject m_later;
     // A headline list is downloading on Enter; keys are refused meanwhile.
     bool m_list_loading = false;
 

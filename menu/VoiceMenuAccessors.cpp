@@ -66,6 +66,8 @@ void VoiceMenu::Stop_AutoRead(bool back_search)
         return;
     const QString stop = CSettings::instance().Get_(kStopOnMove);
     if (stop == QLatin1String("2") || (stop == QLatin1String("1") && back_search)) {
+        // Continuous reading would take the reading's end for the article's and open the next one.
+        stopWalkAtMove();
         m_readable = false;
         m_reading = false;
     }

@@ -5,6 +5,7 @@
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
+#include "webtext/CMessageData.h"
 
 // Continuous reading: one unread article after the other, reached by the same cursor moves and
 // Enters a user would make, one step a tick of the window's timer once the previous article has been
@@ -56,6 +57,18 @@ void VoiceMenu::Stop_AllRead(bool silent)
         speak(m_text, true, 0);
     }
     resetAllReadPositions();
+}
+
+void VoiceMenu::stopWalkAtMove()
+{
+    if (!IsAllRead() || m_menu != ReadingView)
+        return;
+    const bool openedByWalk = m_allread_opened.source == m_source && m_allread_opened.category == m_category &&
+                              m_allread_opened.article == m_article && m_article > 0;
+    const bool readToEnd = !m_mdata || !m_mdata->Have_Message();
+    Stop_AllRead(false);
+    if (openedByWalk && !readToEnd && m_news_s && !keepsNoMarks(m_source))
+        m_news_s->Set_ReadState(m_source, m_category, m_article, false);
 }
 
 void VoiceMenu::resetAllReadPositions()

@@ -21,15 +21,19 @@
 
 namespace {
 
-using MenuTexts::kTooLong;
 using MenuTexts::kLoadFailed;
 using MenuTexts::kReadingStopped;
+using MenuTexts::kTooLong;
 
 const QString kMailOpen = QStringLiteral("メールオープン");
 const QString kBackToArticle = QStringLiteral("記事本文に戻る");
 // Only web pages are opened from a page or an article: a script, a file of this computer or any
 // other scheme a page may name is refused.
 const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
+const QString kCouldNotOpen = QStringLiteral("を開けませんでした");
+const QString kMailProgram = QStringLiteral("メールソフト");
+const QString kFile = QStringLiteral("ファイル");
+const QString kPage = QStringLiteral("ページ");
 const QString kBadMailAddress = QStringLiteral("このメールアドレスは開けません");
 const QString kStartSound = QStringLiteral("ir_begin.wav");
 
@@ -175,8 +179,11 @@ void VoiceMenu::openOutside(const QUrl &url)
     const FixedGuard busy(m_fixed);
     if (m_services.playSound)
         m_services.playSound(kStartSound);
-    if (m_services.openExternal)
-        m_services.openExternal(url);
+    if (!m_services.openExternal || m_services.openExternal(url))
+        return;
+    // The start sound has been heard: the user must not wait for a window that will not come.
+    const QString what = url.scheme() == QLatin1String("mailto") ? kMailProgram : url.isLocalFile() ? kFile : kPage;
+    speak(what + kCouldNotOpen, true, 0);
 }
 
 void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct)

@@ -173,6 +173,9 @@ void VoiceMenu::moveFailed()
 
 void VoiceMenu::Go_First()
 {
+    // Back to the top of the article: the user is where they asked to be, not in the next article.
+    if (m_menu == ReadingView)
+        stopWalkAtMove();
     Select_(1, true, false, false);
 }
 

@@ -19,6 +19,7 @@ const QString kCannotTrash = QStringLiteral("DLL形式のモジュールはゴ�
 const QString kTrashed = QStringLiteral("ゴミ箱へ移動しました");
 const QString kBookmarkDeleted = QStringLiteral("指定のブックマークを削除しました");
 const QString kScrapDeleted = QStringLiteral("指定の記事を破棄しました");
+const QString kNothingToDelete = QStringLiteral("ここでは削除できるものがありません");
 const QString kFileDeleted = QStringLiteral("モジュールファイルを削除しました");
 const QString kFileNotDeleted = QStringLiteral("モジュールファイルの削除に失敗しました");
 const QString kToBottom = QStringLiteral("一番下に移動");
@@ -109,7 +110,15 @@ void VoiceMenu::speakOutcome(const QString &text, std::initializer_list<const Bo
 
 void VoiceMenu::Delete()
 {
-    if (!m_ready || refuseWhileLoading() || m_cursor == 0)
+    if (!m_ready || refuseWhileLoading())
+        return;
+    // An article on view (a scrap's among them) has no line that D could delete; the user hears so
+    // rather than nothing.
+    if (m_menu == ReadingView) {
+        speak(kNothingToDelete);
+        return;
+    }
+    if (m_cursor == 0)
         return;
     if (m_menu != FindResults) {
         deleteHere();

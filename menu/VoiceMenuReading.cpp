@@ -127,8 +127,7 @@ void VoiceMenu::backFromReadingView(VoiceMenu &m)
     if (m.IsBrowser()) {
         m.backFromPage();
     } else if (m.m_readable) {
-        if (m.IsAllRead())
-            m.Stop_AllRead(false);
+        m.stopWalkAtMove();
         m.m_text = kReadingStopped;
     } else {
         // Back to the headline list: shown as it was, the opened article's mark gone.
@@ -144,6 +143,12 @@ void VoiceMenu::backFromReadingView(VoiceMenu &m)
 bool VoiceMenu::Read_Message()
 {
     GlobalState &g = GlobalState::instance();
+    // News found by the start-up check, said once what was being said has been heard.
+    if (m_ready && !m_announcement.isEmpty() && !m_fixed) {
+        speak(m_announcement);
+        m_announcement.clear();
+        return false;
+    }
     if (g.ScreenReaderMode) {
         if (IsAllRead())
             Stop_AllRead(true);

@@ -17,6 +17,8 @@
 #include "webtext/CSimpleBrowser.h"
 #include "webtext/HttpParams.h"
 
+#include <QMetaObject>
+
 namespace {
 
 const QString kHelpMissing = QStringLiteral("ヘルプファイル(help.txt)が見つかりません");
@@ -247,19 +249,39 @@ void VoiceMenu::InitialSetting()
         GlobalState::instance().MuteSpeech = false;
     }
 
-    bool updated = false;
-    if (CSettings::instance().Get_(kCheckAnnouncements) == QLatin1String("1") && !m_offline) {
-        const qint16 wick = m_news_s->Get_WickIdx();
-        if (wick >= 1) {
-            // Busy from before the download, so nothing reaches the voice menu while it runs.
-            const FixedGuard busy(m_fixed);
-            if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
-                updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
-        }
-    }
-    m_text = greeting(updated);
+    // The greeting comes first: a notice host that is slow or never answers must not keep the user
+    // in silence, nor hold back the keys that end the program.
+    m_text = greeting(false);
     speak(m_voice_notice + m_text);
     m_voice_notice.clear();
+    if (CSettings::instance().Get_(kCheckAnnouncements) == QLatin1String("1") && !m_offline && m_news_s &&
+        m_news_s->Get_WickIdx() >= 1)
+        // Queued as an event, not a timer, so the window's timers go on ticking while it downloads.
+        QMetaObject::invokeMethod(
+            &m_later, [this] { checkAnnouncements(); }, Qt::QueuedConnection);
+}
+
+void VoiceMenu::checkAnnouncements()
+{
+    if (!m_ready || !m_news_s || m_fixed)
+        return;
+    const qint16 wick = m_news_s->Get_WickIdx();
+    if (wick < 1)
+        return;
+    bool updated = false;
+    {
+        // Busy from before the download, so nothing reaches the voice menu while it runs; Esc stops
+        // it and Ctrl+Shift+Q ends the program, as during any download.
+        const FixedGuard busy(m_fixed);
+        if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
+            updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
+    }
+    if (!updated || !m_ready)
+        return;
+    m_announcement = kUpdated.mid(1);
+    // Still on the greeting: it is what the user hears again as the current text.
+    if (m_text == greeting(false))
+        m_text = greeting(true);
 }
 
 QString VoiceMenu::greeting(bool updated) const

@@ -169,6 +169,59 @@ TEST_F(AllReadTest, AOrBackStopsTheWalkAloud)
     }
 }
 
+// A move back in the article during the walk (setting 56 at its default) leaves the user there: the
+// walk stops, said, the next tick opens nothing, and the article, opened by the walk and not read to
+// its end, keeps its unread mark.
+TEST_F(AllReadTest, AMoveBackStopsTheWalkWhereTheUserIs)
+{
+    addRuleSource("ns_long.param",
+                  "SourceName=長文新聞\n"
+                  "Category=特集\n"
+                  "Item=長い記事|http://127.0.0.1/l1|一文目です。二文目です。三文目です。四文目です。五文目です。"
+                  "六文目です。七文目です。八文目です。\n"
+                  "Item=次の記事|http://127.0.0.1/l2|次の本文です。\n");
+    begin();
+    const struct {
+        const char *name;
+        std::function<void()> key;
+    } cases[] = {
+        {"Up", [&] { press(VirtualKey::Up); }},
+        {"Home", [&] { press(VirtualKey::Home); }},
+        {"Back", [&] { back(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qint32 k = 1; k <= 2; ++k)
+            vm().m_news_s->Set_ReadState(1, 1, k, false);
+        vm().GoMain();
+        toCategories();
+        choose(1);
+        vm().Select_(1, true, true, false);
+        vm().Stop_Read();
+        press('A');
+        // The walk opens the first article and reads some of its lines.
+        for (int tick = 0; tick < 5; ++tick) {
+            hush();
+            Clock::advance(50);
+            ClockTimer::fireDue();
+        }
+        ASSERT_EQ(vm().Get_MenuNo(), 66);
+        ASSERT_EQ(vm().Get_KijiTitle(), "長い記事");
+        ASSERT_TRUE(vm().IsReadable());
+        const QStringList heard = said(c.key);
+        EXPECT_TRUE(heard.contains("連続読み上げ停止")) << heard.join('|').toStdString();
+        EXPECT_FALSE(vm().IsAllRead());
+        EXPECT_FALSE(timerOn());
+        run();
+        EXPECT_EQ(vm().Get_MenuNo(), 66);
+        EXPECT_EQ(vm().Get_KijiTitle(), "長い記事");
+        EXPECT_EQ(vm().m_news_s->IsRead(1, 1, 1), 0);
+        EXPECT_EQ(vm().m_news_s->IsRead(1, 1, 2), 0);
+        vm().Stop_Read();
+        back();
+    }
+}
+
 TEST_F(AllReadTest, OutsideItsMenusAndOnAWebPageAIsSilent)
 {
     LoopbackHttpServer server;

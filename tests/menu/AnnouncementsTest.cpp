@@ -6,6 +6,7 @@
 #include "sources/CNewsSource.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -30,11 +31,16 @@ protected:
         PluginClock::reset();
         MakerSite::resetBaseAddress();
     }
+    // The greeting, then what the check found, said once the greeting has been heard.
     QStringList greet()
     {
         EXPECT_TRUE(start());
         forget();
         vm().InitialSetting();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(vm().IsMenuFixed());
+        vm().Read_Message();
         return spoken();
     }
 
@@ -45,7 +51,7 @@ TEST_F(Announcements, AnUnreadNoticeIsMentionedInTheGreeting)
 {
     site.on("/tolvane/update.txt",
             HttpScript().body(QStringLiteral("●版1.01を公開しました\r\n\r\n不具合を直しました。\r\n").toUtf8()));
-    EXPECT_EQ(greet(), QStringList{kGreeting + kUpdated});
+    EXPECT_EQ(greet(), (QStringList{kGreeting, kUpdated.mid(1)}));
 
     // Once read, the same notice is news no more.
     const qint16 wick = vm().m_news_s->Get_WickIdx();

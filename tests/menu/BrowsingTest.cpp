@@ -357,6 +357,44 @@ TEST_F(Browsing, AMailLineOpensTheMailProgramWithTheBareAddress)
     EXPECT_TRUE(outside.isEmpty());
 }
 
+// A desktop that cannot open an address is no silence after the start sound: the user hears what
+// did not open. Ctrl+B, a link sent outside, a mail line and the home page item alike.
+TEST_F(Browsing, WhatTheDesktopCannotOpenIsSaid)
+{
+    desktopOpens = false;
+    setting(50, "2");
+    openArticle();
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString heard;
+    } cases[] = {
+        {"link", [&] { enterOn(lineWith("関連ページ")); }, "ページを開けませんでした"},
+        {"mail line", [&] { vm().Do_ReadingAction("desk@news.example", 2, false); }, "メールソフトを開けませんでした"},
+        {"Ctrl+B", [&] { vm().Open_HonbunURL(); }, "ページを開けませんでした"},
+        {"home page",
+         [&] {
+             vm().GoMain();
+             vm().Select_(5, true, true, false);
+             vm().Entry(false, false);
+             vm().Select_(15, true, true, false);
+             vm().Entry(false, false);
+         },
+         "ページを開けませんでした"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        outside.clear();
+        const QStringList heard = said(c.act);
+        ASSERT_EQ(outside.size(), 2);
+        EXPECT_TRUE(outside.last().startsWith("open ")) << outside.last().toStdString();
+        ASSERT_FALSE(heard.isEmpty());
+        EXPECT_EQ(heard.last(), c.heard);
+        EXPECT_FALSE(vm().IsMenuFixed());
+        GlobalDef::Stop_Speak();
+    }
+}
+
 TEST_F(Browsing, AFeedLineFetchesTheFeedItNames)
 {
     openArticle();

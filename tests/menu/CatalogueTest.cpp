@@ -81,6 +81,12 @@ TEST_F(CatalogueTest, AScrapOpensAsAPageReadFromItsTitle)
               "このページは" + QString::number(vm().m_mdata->Get_MessageMaxNum()) + "文、リンク数1です。");
     EXPECT_EQ(vm().Get_Index(), 0);
     EXPECT_TRUE(vm().IsReading());
+    // D finds nothing to delete in the article, and says so; the scrap stays.
+    forget();
+    vm().Delete();
+    EXPECT_EQ(spoken(), QStringList{"ここでは削除できるものがありません"});
+    EXPECT_EQ(vm().Get_MenuNo(), 66);
+    EXPECT_TRUE(data.readFile("scrapbook.list").contains("古い記事"));
     // The first step reads the title.
     forget();
     EXPECT_TRUE(vm().Read_Message());

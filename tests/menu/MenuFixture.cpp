@@ -43,6 +43,7 @@ MenuFixture::MenuFixture(QList<RecordingEngine::Voice> voices) : rig(std::move(v
     services.playSound = [this](const QString &file) { outside << QStringLiteral("sound ") + file; };
     services.openExternal = [this](const QUrl &url) {
         outside << QStringLiteral("open ") + url.toString(QUrl::FullyEncoded);
+        return desktopOpens;
     };
 }
 

@@ -3,11 +3,11 @@
 #include "RecordingMenuHost.h"
 #include "ScriptedDialogs.h"
 #include "VoiceMenuProbe.h"
-#include "support/menu/CancelledDialogs.h"
 #include "menu/MenuServices.h"
 #include "menu/VoiceMenu.h"
 #include "support/TempDataFolder.h"
 #include "support/TestProgramFolder.h"
+#include "support/menu/CancelledDialogs.h"
 #include "support/speech/SpeechRig.h"
 
 #include <QTemporaryDir>
@@ -74,6 +74,8 @@ protected:
     bool online = true;
     // "sound <file>" and "open <address>", in order.
     QStringList outside;
+    // What the desktop's opener answers.
+    bool desktopOpens = true;
     QStringList fatalHostMessages;
     std::unique_ptr<VoiceMenu> menu;
 };

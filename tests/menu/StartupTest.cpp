@@ -305,6 +305,8 @@ TEST_F(StartupTest, OfflineGreetingAndNoAnnouncementsDownload)
     EXPECT_TRUE(pluginArguments(vm().m_news_s->Get_WickIdx()).endsWith("|made "));
 }
 
+// The greeting comes at once; the check follows from the event loop, busy while the plug-in
+// downloads, and news it finds is said once the greeting has been heard.
 TEST_F(StartupTest, AnnouncementsCheck)
 {
     struct Case {
@@ -329,17 +331,27 @@ TEST_F(StartupTest, AnnouncementsCheck)
             return c.unread;
         };
         ASSERT_TRUE(start());
-        // Busy from before the plug-in's download, which lets events run.
         forget();
-        bool fixedDuringDownload = false;
-        QTimer::singleShot(0, [&] { fixedDuringDownload = vm().IsMenuFixed(); });
         vm().InitialSetting();
+        EXPECT_EQ(spoken(), QStringList{kGreeting});
+        EXPECT_TRUE(asked.isEmpty());
 
-        EXPECT_EQ(spoken(), QStringList{c.greeting});
+        // Busy from before the plug-in's download, which lets events run.
+        bool fixedDuringDownload = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { fixedDuringDownload |= vm().IsMenuFixed(); });
+        probe.start(0);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        probe.stop();
         EXPECT_EQ(asked, c.asked ? QStringList{"1 1 0 0"} : QStringList());
         EXPECT_EQ(fixedDuringDownload, c.asked);
         EXPECT_FALSE(vm().IsMenuFixed());
-        QCoreApplication::processEvents();
+        EXPECT_EQ(vm().Get_Text(), c.greeting);
+
+        forget();
+        vm().Read_Message();
+        EXPECT_EQ(spoken(), c.greeting == kGreeting ? QStringList() : QStringList{kUpdated.mid(1)});
     }
 }
 

@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     services.programFolder = program.path();
     services.networkReachable = [] { return true; };
     services.playSound = [](const QString &) {};
-    services.openExternal = [](const QUrl &) {};
+    services.openExternal = [](const QUrl &) { return true; };
     VoiceMenu menu(host, dialogs, services);
     if (!menu.Initialize())
         return 1;

@@ -80,7 +80,7 @@ bool setUp(Rig &rig)
     services.programFolder = rig.program.path();
     services.networkReachable = [] { return true; };
     services.playSound = [](const QString &) {};
-    services.openExternal = [](const QUrl &) {};
+    services.openExternal = [](const QUrl &) { return true; };
     rig.menu = std::make_unique<VoiceMenu>(rig.host, rig.dialogs, services);
     if (!rig.menu->Initialize())
         return false;

@@ -73,7 +73,7 @@ struct Reader {
         services.programFolder = program.path();
         services.networkReachable = [] { return true; };
         services.playSound = [](const QString &) {};
-        services.openExternal = [](const QUrl &) {};
+        services.openExternal = [](const QUrl &) { return true; };
         menu = std::make_unique<VoiceMenu>(host, dialogs, services);
         if (!menu->Initialize())
             return false;

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     services.programFolder = program.path();
     services.networkReachable = [] { return true; };
     services.playSound = [](const QString &) {};
-    services.openExternal = [](const QUrl &) {};
+    services.openExternal = [](const QUrl &) { return true; };
 
     QElapsedTimer timer;
     timer.start();

@@ -43,7 +43,8 @@ TEST_F(SiteBadInput, APatternThatBacktracksBadlyOnAMegabytePage)
 }
 
 // A pattern that backtracks at every place of every run of a page does not hold the program: the
-// user's Esc, heard while the page is matched, stops it, and the list keeps what came before.
+// user's Esc, heard while the page is matched, stops it, and the stopped list is a failed one, as a
+// stopped download is (a part of it would pass for the whole list).
 TEST_F(SiteBadInput, APatternThatBacktracksOnEveryRunIsStoppedByTheUser)
 {
     QByteArray runs;
@@ -64,9 +65,9 @@ TEST_F(SiteBadInput, APatternThatBacktracksOnEveryRunIsStoppedByTheUser)
         }
     });
     esc.start();
-    EXPECT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_FALSE(source.Make_NewsList(1, true));
     EXPECT_FALSE(esc.isActive());
-    EXPECT_EQ(titles(), QStringList{"before"});
+    EXPECT_EQ(source.Get_NewsNum(1), 0);
 }
 
 // A pattern that matches at nearly every character of a big page: the list stops at what a category

@@ -62,7 +62,7 @@ protected:
     ProgramRun run;
 };
 
-TEST_F(HostilePages, EscStopsABacktrackingListPatternAndKeepsWhatItFound)
+TEST_F(HostilePages, EscStopsABacktrackingListPatternAndTheListFails)
 {
     ASSERT_NO_FATAL_FAILURE(installBacktracking());
     ASSERT_TRUE(run.start()) << run.report().toStdString();

@@ -2,7 +2,6 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
-#include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"

@@ -39,10 +39,18 @@ protected:
     }
 };
 
+bool g_shown = false;
+
 } // namespace
+
+bool SpokenNotice::anyShown()
+{
+    return g_shown;
+}
 
 void SpokenNotice::show(QWidget *owner, const QString &title, const QString &text, QMessageBox::Icon icon)
 {
+    g_shown = true;
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

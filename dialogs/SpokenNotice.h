@@ -14,4 +14,7 @@ namespace SpokenNotice {
 // Shows the box over `owner` (centred on the screen without one) and returns once it is closed.
 void show(QWidget *owner, const QString &title, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// Whether a box has been shown in this run.
+bool anyShown();
+
 } // namespace SpokenNotice

@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
         form.show();
         // A message shown during start-up had the front; the window takes it now, or nothing would
         // greet the user where no window manager hands it on.
-        form.activateWindow();
+        if (SpokenNotice::anyShown())
+            form.activateWindow();
         return app.exec();
     case MainForm::LoadResult::CaptionsMissing: {
         FailureVoice voice;

@@ -2,7 +2,6 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
-#include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"
@@ -268,14 +267,11 @@ void VoiceMenu::checkAnnouncements()
     const qint16 wick = m_news_s->Get_WickIdx();
     if (wick < 1)
         return;
+    // Not busy: the keys the user presses after the greeting are taken while it downloads. The host
+    // refuses any other plug-in call meanwhile, and Ctrl+Shift+Q stops the download.
     bool updated = false;
-    {
-        // Busy from before the download, so nothing reaches the voice menu while it runs; Esc stops
-        // it and Ctrl+Shift+Q ends the program, as during any download.
-        const FixedGuard busy(m_fixed);
-        if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
-            updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
-    }
+    if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
+        updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
     if (!updated || !m_ready)
         return;
     m_announcement = kUpdated.mid(1);

@@ -336,7 +336,7 @@ TEST_F(StartupTest, AnnouncementsCheck)
         EXPECT_EQ(spoken(), QStringList{kGreeting});
         EXPECT_TRUE(asked.isEmpty());
 
-        // Busy from before the plug-in's download, which lets events run.
+        // Not busy while the plug-in downloads: keys are taken meanwhile.
         bool fixedDuringDownload = false;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] { fixedDuringDownload |= vm().IsMenuFixed(); });
@@ -345,7 +345,7 @@ TEST_F(StartupTest, AnnouncementsCheck)
             QCoreApplication::processEvents();
         probe.stop();
         EXPECT_EQ(asked, c.asked ? QStringList{"1 1 0 0"} : QStringList());
-        EXPECT_EQ(fixedDuringDownload, c.asked);
+        EXPECT_FALSE(fixedDuringDownload);
         EXPECT_FALSE(vm().IsMenuFixed());
         EXPECT_EQ(vm().Get_Text(), c.greeting);
 

@@ -8,6 +8,7 @@
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
+#include "sources/HostHooks.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
 #include "speech/VoiceNumbering.h"
@@ -270,8 +271,12 @@ void VoiceMenu::checkAnnouncements()
     // Not busy: the keys the user presses after the greeting are taken while it downloads. The host
     // refuses any other plug-in call meanwhile, and Ctrl+Shift+Q stops the download.
     bool updated = false;
-    if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread)
+    if (m_news_s->Make_NewsList(wick, 1).value_or(false) && m_services.nextUnread) {
+        // The unread search stops speech, as it should when the user asks for it; here the greeting
+        // is still being heard.
+        const HostHooks::SpeechKept greeting;
         updated = m_services.nextUnread(*m_news_s, wick, 1, 0, false) >= 1;
+    }
     if (!updated || !m_ready)
         return;
     m_announcement = kUpdated.mid(1);

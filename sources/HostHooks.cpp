@@ -11,6 +11,7 @@ struct Hooks {
     std::function<void(const QString &)> fatal;
     std::function<void(int)> pause;
     std::function<void()> stopSpeak;
+    int speechKept = 0;
 };
 
 Hooks &hooks()
@@ -51,8 +52,18 @@ void HostHooks::setPause(std::function<void(int)> hook)
 
 void HostHooks::Stop_Speak()
 {
-    if (hooks().stopSpeak)
+    if (hooks().stopSpeak && hooks().speechKept == 0)
         hooks().stopSpeak();
+}
+
+HostHooks::SpeechKept::SpeechKept()
+{
+    ++hooks().speechKept;
+}
+
+HostHooks::SpeechKept::~SpeechKept()
+{
+    --hooks().speechKept;
 }
 
 void HostHooks::setStopSpeak(std::function<void()> hook)

@@ -22,6 +22,17 @@ public:
     static void Stop_Speak();
     static void setStopSpeak(std::function<void()> hook);
 
+    // While one lives, Stop_Speak stops nothing: a search made behind the user's back (the start-up
+    // announcements check) must not cut short what the user is hearing.
+    class SpeechKept
+    {
+    public:
+        SpeechKept();
+        ~SpeechKept();
+        SpeechKept(const SpeechKept &) = delete;
+        SpeechKept &operator=(const SpeechKept &) = delete;
+    };
+
     // Back to the defaults.
     static void reset();
 };

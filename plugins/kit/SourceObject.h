@@ -30,3 +30,20 @@ public:
 protected:
     SourceObject() = default;
 };
+
+// The overrides of the members above, for a source that implements them all itself; it declares its
+// own kind of InitInstance beside them.
+#define TOLVANE_SOURCE_OVERRIDES                                                                                       \
+    void ExitInstance() override;                                                                                      \
+    QString Get_SourceName() override;                                                                                 \
+    qint16 Get_CategoryNum() override;                                                                                 \
+    QString Get_CategoryName(qint16 category) override;                                                                \
+    QStringList Get_CategoryNames() override;                                                                          \
+    bool Make_NewsList(qint16 category, bool reload = false) override;                                                 \
+    qint32 Get_NewsNum(qint16 category) override;                                                                      \
+    QStringList Get_NewsList(qint16 category) override;                                                                \
+    QString Get_Contents(qint16 category, qint32 idx) override;                                                        \
+    QString Get_URL(qint16 category, qint32 idx) override;                                                             \
+    QString Get_Title(qint16 category, qint32 idx) override;                                                           \
+    QString Get_Date(qint16 category, qint32 idx) override;                                                            \
+    QStringList Get_Option() override;

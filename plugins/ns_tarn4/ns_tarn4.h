@@ -27,19 +27,7 @@ public:
 
     bool InitInstance(const QString &useragent, const QString &proxy, qint32 con_tout, qint32 recv_tout,
                       qint32 send_tout) override;
-    void ExitInstance() override;
-    QString Get_SourceName() override;
-    qint16 Get_CategoryNum() override;
-    QString Get_CategoryName(qint16 category) override;
-    QStringList Get_CategoryNames() override;
-    bool Make_NewsList(qint16 category, bool reload = false) override;
-    qint32 Get_NewsNum(qint16 category) override;
-    QStringList Get_NewsList(qint16 category) override;
-    QString Get_Contents(qint16 category, qint32 idx) override;
-    QString Get_URL(qint16 category, qint32 idx) override;
-    QString Get_Title(qint16 category, qint32 idx) override;
-    QString Get_Date(qint16 category, qint32 idx) override;
-    QStringList Get_Option() override;
+    TOLVANE_SOURCE_OVERRIDES
     Q_INVOKABLE QString Get_CategoryPath(qint16 category);
     Q_INVOKABLE bool Go_Trash(qint16 idx);
 

@@ -4,10 +4,11 @@
 # from scripts/setup.sh, which scripts/run.sh and scripts/test.sh call first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# A new build folder is a Release build: without debug information the first build takes about a
-# quarter less time. A folder configured before keeps its build type.
+# A new build folder is a Release build unless TOLVANE_BUILD_TYPE names another: without debug
+# information the first build takes about a quarter less time. A folder configured before keeps its
+# build type.
 type=()
-[ -f build/CMakeCache.txt ] || type=(-DCMAKE_BUILD_TYPE=Release)
+[ -f build/CMakeCache.txt ] || type=(-DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-Release}")
 cmake -S . -B build "${type[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
     cmake --build build -j "$(nproc)" --target "$@"

@@ -103,13 +103,13 @@ void OpenJTalkVoice::speak(const Job &job)
     Text text;
     text.job = job;
     // The pauses between chunks keep pace with the speech, or fast speech would be mostly pauses.
-    const double rate = settingsOf(job).rate;
+    const OpenJTalkSynth::Settings settings = settingsOf(job);
     const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::spoken(job.text));
     for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
         chunk.number = nextChunkNumber();
-        chunk.pauseMs = int(std::lround(pauseAfter(part, text.chunks.size() + 1 == parts.size()) / rate));
+        chunk.pauseMs = int(std::lround(pauseAfter(part, text.chunks.size() + 1 == parts.size()) / settings.rate));
         // Symbols alone: nothing to say, and no process to start for it.
         if (!OpenJTalkText::hasSpeech(part))
             chunk.state = State::Made;
@@ -119,8 +119,8 @@ void OpenJTalkVoice::speak(const Job &job)
         text.failedAt = 0;
     else
         takeAhead(text);
-    m_recentSettings.removeAll(settingsOf(job));
-    m_recentSettings.prepend(settingsOf(job));
+    m_recentSettings.removeAll(settings);
+    m_recentSettings.prepend(settings);
     if (m_recentSettings.size() > kSpares)
         m_recentSettings.removeLast();
     m_spoken = true;

@@ -299,7 +299,7 @@ bool ProgramRun::typeText(const QString &text)
     m_lastKeyAt = nowMicros();
     if (m_screen == Screen::Xvfb)
         return runXdotool(
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("--"), text});
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("--"), text});
     for (const QChar c : text) {
         if (!pressKey(c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c)))
             return false;

@@ -7,9 +7,13 @@ cd "$(dirname "$0")/.."
 # A new build folder is a Release build unless TOLVANE_BUILD_TYPE names another: without debug
 # information the first build takes about a quarter less time. A folder configured before keeps its
 # build type.
-type=()
-[ -f build/CMakeCache.txt ] || type=(-DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-Release}")
-cmake -S . -B build "${type[@]}" >/dev/null
+# Ninja starts a library's files without waiting for the libraries it links, which make does not.
+new=()
+if [ ! -f build/CMakeCache.txt ]; then
+    new=(-DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-Release}")
+    command -v ninja >/dev/null && new+=(-G Ninja)
+fi
+cmake -S . -B build "${new[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
     cmake --build build -j "$(nproc)" --target "$@"
 else

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the program, saying what it does in a few lines, each with how long it
 # usually takes. Only the program, its plug-ins and what they ship are built; scripts/test.sh builds
-# the tests and benchmarks.
+# the tests and benchmarks. The build starts as soon as the compiler and the libraries are in, while
+# what the program needs only at run time (the voices, dictionaries and fonts) is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 3 to 12 minutes, seconds after that)."
+bash scripts/setup.sh --build
+echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 1 to 3 minutes, seconds after that)."
 mkdir -p build
-if ! bash scripts/build.sh program >build/build.log 2>&1; then
+bash scripts/build.sh program >build/build.log 2>&1 &
+build_pid=$!
+# A failed set-up has said why in its last line; the build is of no use then.
+if ! bash scripts/setup.sh; then
+    kill -- "$build_pid" 2>/dev/null || true
+    wait "$build_pid" 2>/dev/null || true
+    exit 1
+fi
+if ! wait "$build_pid"; then
     echo "--- the end of the build's output (build/build.log) ---" >&2
     tail -n 20 build/build.log >&2
     command -v espeak-ng >/dev/null && (espeak-ng -v ja "ビルドに しっぱいしました。" >/dev/null 2>&1 &)

@@ -2,7 +2,9 @@
 # Installs the Debian packages the project needs, and Open JTalk's voice, on Debian 12 (as root, or
 # through sudo). What it installs is named by purpose:
 #
-#   bash scripts/setup.sh            building and running the program (scripts/run.sh)
+#   bash scripts/setup.sh --build    building the program only (scripts/run.sh builds while the rest
+#                                    goes in)
+#   bash scripts/setup.sh            building and running the program
 #   bash scripts/setup.sh --tests    that, and what the tests, benchmarks and scenarios use
 #
 # Packages already there are skipped, so a second run installs nothing. It says what it does in a
@@ -16,7 +18,7 @@ speak_packages=(espeak-ng)
 
 # Building the program and its plug-ins.
 build_packages=(
-    cmake g++ make pkg-config
+    cmake ninja-build g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
     # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
@@ -64,11 +66,12 @@ test_packages=(
     openbox x11-utils
 )
 
-tests=0
+purpose=run
 case "${1:-}" in
 "") ;;
---tests) tests=1 ;;
-*) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+--build) purpose=build ;;
+--tests) purpose=tests ;;
+*) echo "usage: $0 [--build|--tests]" >&2; exit 2 ;;
 esac
 
 say() { echo "Tolvane: $1"; }
@@ -103,12 +106,15 @@ missing_of() {
 command -v apt-get >/dev/null && command -v dpkg-query >/dev/null ||
     fail "apt-get is not here; this set-up is written for Debian 12."
 
-wanted=("${speak_packages[@]}" "${build_packages[@]}" "${run_packages[@]}")
-[ "$tests" -eq 1 ] && wanted+=("${test_packages[@]}")
+wanted=("${speak_packages[@]}" "${build_packages[@]}")
+[ "$purpose" != build ] && wanted+=("${run_packages[@]}")
+[ "$purpose" = tests ] && wanted+=("${test_packages[@]}")
 mapfile -t missing < <(missing_of "${wanted[@]}")
 voice_package=hts-voice-nitech-jp-atr503-m001
 voice_missing=0
-dpkg-query -W -f='${Status}' "$voice_package" 2>/dev/null | grep -q 'install ok installed' || voice_missing=1
+if [ "$purpose" != build ]; then
+    dpkg-query -W -f='${Status}' "$voice_package" 2>/dev/null | grep -q 'install ok installed' || voice_missing=1
+fi
 [ ${#missing[@]} -eq 0 ] && [ "$voice_missing" -eq 0 ] && exit 0
 
 sudo=()
@@ -148,17 +154,23 @@ install() {
 
 if [ ${#missing[@]} -gt 0 ]; then
     # The high figure is what scripts/time-first-run.sh measured on 8 CPUs busy with other builds.
-    if [ "$tests" -eq 1 ]; then usual="3 to 12 minutes"; else usual="2 to 8 minutes"; fi
+    case $purpose in
+    build) usual="1 to 3 minutes" ;;
+    run) usual="1 to 4 minutes" ;;
+    tests) usual="3 to 12 minutes" ;;
+    esac
     say "installing ${#missing[@]} Debian packages and what they need (usually $usual on a fresh machine)."
     "${apt[@]}" update >>"$log" 2>&1 || apt_failed "apt-get update"
     # apt-get update reports an unreachable archive as a warning only.
     grep -qE '^(W|E): (Failed to fetch|Some index files failed)' "$log" && apt_failed "apt-get update"
     mapfile -t early < <(missing_of "${speak_packages[@]}")
+    mapfile -t compiler < <(missing_of "${build_packages[@]}")
     if [ ${#early[@]} -gt 0 ]; then
         install "${early[@]}"
         mapfile -t missing < <(missing_of "${missing[@]}")
     fi
-    speak "セットアップちゅうです。すうふん おまちください。"
+    # The long wait is the compiler and Qt; what run.sh installs while it builds is not announced again.
+    [ ${#compiler[@]} -gt 0 ] && speak "セットアップちゅうです。すうふん おまちください。"
     [ ${#missing[@]} -gt 0 ] && install "${missing[@]}"
 fi
 

@@ -163,19 +163,24 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
         << "the line input did not come up: " << client.readAllStandardError().right(500).toStdString();
 
     // fcitx5 gives the box an input context once the box has the focus; then it is switched on.
-    const int focused = waitForState(
-        ime, client, [](int s) { return s > 0; }, 20000);
-    ASSERT_GT(focused, 0) << "fcitx5 gave the focused box no input context: " << ime.log().toStdString();
+    const auto hasContext = [](int state) { return state > 0; };
+    const auto isOn = [](int state) { return state == 2; };
+    const auto isOff = [](int state) { return state == 1; };
+    ASSERT_GT(waitForState(ime, client, hasContext, 20000), 0)
+        << "fcitx5 gave the focused box no input context: " << ime.log().toStdString();
     ime.call(QStringLiteral("Activate"));
-    ASSERT_EQ(waitForState(
-                  ime, client, [](int s) { return s == 2; }, 10000),
-              2)
+    ASSERT_EQ(waitForState(ime, client, isOn, 10000), 2)
         << "fcitx5 did not switch mozc on for the box: " << ime.log().toStdString();
 
-    // The first key starts mozc's server, which may take a while on a busy machine.
+    // The box asks fcitx5 whether it is on in the background, so on a busy machine "IMEオン" may come
+    // after the first kana.
+    const QString on = QStringLiteral("ＩＭＥオン");
+    const QString off = QStringLiteral("ＩＭＥオフ");
     ASSERT_TRUE(xdotool(desktop.display(), {"type", "--delay", "120", "kanji"}));
-    ASSERT_TRUE(t.waitFor([&] { return !t.said.isEmpty() && t.said.last().endsWith(QStringLiteral("ジ")); }, 20000))
-        << "the composition was not read to its last kana: " << t.text().toStdString() << "\n"
+    const auto endsWithJi = [](const QString &text) { return text.endsWith(QStringLiteral("ジ")); };
+    ASSERT_TRUE(
+        t.waitFor([&] { return t.said.contains(on) && std::any_of(t.said.begin(), t.said.end(), endsWithJi); }, 20000))
+        << "the switch and the composition to its last kana were not read: " << t.text().toStdString() << "\n"
         << ime.log().toStdString();
     const qsizetype typed = t.said.size();
     ASSERT_TRUE(xdotool(desktop.display(), {"key", "space"}));
@@ -186,37 +191,30 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
     const qsizetype committed = t.said.indexOf(QStringLiteral("かんじ"), typed);
     // The user's own toggle switches the input method off; the next key types a plain letter.
     ASSERT_TRUE(xdotool(desktop.display(), {"key", "--delay", "200", "ctrl+space", "x"}));
-    EXPECT_EQ(waitForState(
-                  ime, client, [](int s) { return s == 1; }, 10000),
-              1);
+    EXPECT_EQ(waitForState(ime, client, isOff, 10000), 1);
+    ASSERT_TRUE(t.waitFor([&] { return t.said.mid(committed).contains(off); }, 10000))
+        << "the switch off was not read: " << t.text().toStdString();
     ASSERT_TRUE(xdotool(desktop.display(), {"key", "Return"}));
     ASSERT_TRUE(t.waitFor([&] { return t.finished; }, 10000)) << "the dialog did not close on Enter";
     client.waitForFinished(10000);
 
     SCOPED_TRACE(t.text().toStdString());
     const QStringList said = t.said;
-    const QString on = QStringLiteral("ＩＭＥオン");
-    const QString off = QStringLiteral("ＩＭＥオフ");
-    // Switched on while the box had the focus: the first key says so, before any of the kana.
-    const qsizetype onAt = said.indexOf(on);
-    ASSERT_GE(onAt, 0);
-    EXPECT_GT(said.indexOf(QStringLiteral("カ")), onAt);
+    // Each switch was said once.
+    EXPECT_EQ(said.count(on), 1);
+    EXPECT_EQ(said.count(off), 1);
     // The committed text is mozc's conversion of かんじ, followed by the letter typed with it off.
     ASSERT_TRUE(t.result.endsWith(QLatin1Char('x'))) << t.result.toStdString();
     const QString converted = t.result.chopped(1);
     ASSERT_FALSE(converted.isEmpty());
     EXPECT_FALSE(std::all_of(converted.begin(), converted.end(), isKana)) << "nothing was converted";
-    // Space read the converted text in detail, as the box reads a character at a time, and nothing else.
+    // Space read the converted text in detail, as the box reads a character at a time, and nothing
+    // else; Enter read the reading of the commit.
     CShosaiYomi yomi;
     yomi.InitInstance(QStringLiteral(TOLVANE_DATA));
     const QString detail = yomi.Get_ShosaiYomi(converted, CSettings::defaultValue(12) == QLatin1String("1"), false,
                                                CSettings::defaultValue(14) == QLatin1String("1"));
     EXPECT_EQ(bare(said.mid(typed, committed - typed).join(QString())), bare(detail));
-    // Enter read the reading of the commit; the toggle's announcement came with the next key.
-    const qsizetype offAt = said.indexOf(off, committed);
-    EXPECT_GT(offAt, committed);
-    EXPECT_EQ(said.count(on), 1);
-    EXPECT_EQ(said.count(off), 1);
 }
 
 } // namespace

@@ -31,16 +31,15 @@ bool writeFile(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// fcitx5 runs in a process group of its own, with the mozc server it starts: the whole group ends
-// (also when fcitx5 ended first), and nothing of it is left to write into the home as that goes.
-void endGroup(QProcess &p, pid_t group)
+// fcitx5 and mozc's server run in process groups of their own, with whatever they start: each
+// group ends whole (also when its first process ended before), and nothing of it is left to write
+// into the home as that is removed.
+void endGroup(QProcess &leader, pid_t group)
 {
-    if (group <= 0)
-        return;
     ::kill(-group, SIGTERM);
-    p.waitForFinished(5000);
+    leader.waitForFinished(5000);
     ::kill(-group, SIGKILL);
-    p.waitForFinished(5000);
+    leader.waitForFinished(5000);
 }
 
 void end(QProcess &p)
@@ -64,7 +63,9 @@ PrivateInputMethod::~PrivateInputMethod()
 {
     m_connection = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(m_connectionName);
-    endGroup(m_fcitx, m_fcitxGroup);
+    // fcitx5 first, as it was started last and talks to mozc.
+    for (auto it = m_groups.crbegin(); it != m_groups.crend(); ++it)
+        endGroup(*it->first, it->second);
     end(m_bus);
 }
 
@@ -95,7 +96,7 @@ bool PrivateInputMethod::start(const QString &display)
         }
         m_account = Account{user->pw_uid, user->pw_gid, QString::fromLocal8Bit(user->pw_name)};
     }
-    return prepareHome() && startBus() && startFcitx();
+    return prepareHome() && startBus() && startMozc() && startFcitx();
 }
 
 bool PrivateInputMethod::prepareHome()
@@ -162,7 +163,8 @@ bool PrivateInputMethod::startBus()
     return true;
 }
 
-bool PrivateInputMethod::startFcitx()
+void PrivateInputMethod::startAsAccount(QProcess &process, const QString &program, const QStringList &args,
+                                        const QString &logName)
 {
     const QString home = m_home.path();
     QProcessEnvironment env;
@@ -178,20 +180,44 @@ bool PrivateInputMethod::startFcitx()
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-    m_fcitx.setProcessEnvironment(env);
-    m_fcitx.setWorkingDirectory(home);
-    m_fcitx.setProcessChannelMode(QProcess::MergedChannels);
-    m_fcitx.setStandardOutputFile(home + QStringLiteral("/fcitx5.log"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(m_home.filePath(logName));
+    // A process group of its own, so that it ends with everything it started.
     const std::optional<Account> account = m_account;
-    m_fcitx.setChildProcessModifier([account] {
+    process.setChildProcessModifier([account] {
         ::setsid();
         if (account && (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 || ::setuid(account->uid) != 0))
             ::_exit(126);
     });
-    m_fcitx.start(QStringLiteral("fcitx5"),
-                  {QStringLiteral("--disable=all"), QStringLiteral("--enable=mozc,keyboard,xcb,dbus,dbusfrontend")});
-    if (m_fcitx.waitForStarted(kStartMs))
-        m_fcitxGroup = pid_t(m_fcitx.processId());
+    process.start(program, args);
+    if (process.waitForStarted(kStartMs))
+        m_groups.append({&process, pid_t(process.processId())});
+}
+
+bool PrivateInputMethod::startMozc()
+{
+    // Started at the first key, mozc's server would hold that key, and every question to fcitx5,
+    // until it is up, which on a busy machine takes seconds: it is up before fcitx5 is asked anything.
+    startAsAccount(m_mozc, QStringLiteral("/usr/lib/mozc/mozc_server"), {}, QStringLiteral("mozc.log"));
+    const QString ready = m_home.filePath(QStringLiteral("config/mozc/.session.ipc"));
+    const QDeadlineTimer deadline(kStartMs);
+    while (!QFile::exists(ready)) {
+        if (m_mozc.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            m_failure = QStringLiteral("mozc's server did not come up: ") + tail(QStringLiteral("mozc.log"));
+            return false;
+        }
+        m_mozc.waitForFinished(50);
+    }
+    return true;
+}
+
+bool PrivateInputMethod::startFcitx()
+{
+    startAsAccount(m_fcitx, QStringLiteral("fcitx5"),
+                   {QStringLiteral("--disable=all"), QStringLiteral("--enable=mozc,keyboard,xcb,dbus,dbusfrontend")},
+                   QStringLiteral("fcitx5.log"));
     const QDeadlineTimer deadline(kStartMs);
     while (call(QStringLiteral("State")) < 0) {
         if (m_fcitx.state() == QProcess::NotRunning || deadline.hasExpired()) {
@@ -226,10 +252,14 @@ int PrivateInputMethod::call(const QString &method)
 
 QString PrivateInputMethod::log() const
 {
-    QFile file(m_home.filePath(QStringLiteral("fcitx5.log")));
+    return tail(QStringLiteral("fcitx5.log"));
+}
+
+QString PrivateInputMethod::tail(const QString &logName) const
+{
+    QFile file(m_home.filePath(logName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const qint64 size = file.size();
-    file.seek(qMax<qint64>(0, size - 1500));
+    file.seek(qMax<qint64>(0, file.size() - 1500));
     return QString::fromUtf8(file.readAll());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -42,7 +44,10 @@ public:
 private:
     bool prepareHome();
     bool startBus();
+    bool startMozc();
     bool startFcitx();
+    void startAsAccount(QProcess &process, const QString &program, const QStringList &args, const QString &logName);
+    QString tail(const QString &logName) const;
 
     struct Account {
         uid_t uid;
@@ -52,8 +57,10 @@ private:
     std::optional<Account> m_account; // fcitx5's, when the test runs as root
     QTemporaryDir m_home;
     QProcess m_bus;
+    QProcess m_mozc;
     QProcess m_fcitx;
-    pid_t m_fcitxGroup = 0;
+    QList<std::pair<QProcess *, pid_t>> m_groups; // in the order started
+
     QString m_connectionName;
     QDBusConnection m_connection;
     QString m_display;

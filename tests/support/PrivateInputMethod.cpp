@@ -110,6 +110,20 @@ bool PrivateInputMethod::prepareHome()
         return false;
     }
     QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (m_account) {
+        // The home is the account's: fcitx5 and mozc write their settings and history there. The bus's
+        // configuration, written after, stays the test's.
+        QStringList paths{home};
+        QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths) {
+            if (::chown(QFile::encodeName(path).constData(), m_account->uid, m_account->gid) != 0) {
+                m_failure = QStringLiteral("could not give %1 to the account \"nobody\"").arg(path);
+                return false;
+            }
+        }
+    }
     // The bus is the test's; fcitx5 running as another account is let in by name.
     const QString listen = QStringLiteral("unix:path=") + home + QStringLiteral("/bus");
     const QString guest =
@@ -124,19 +138,6 @@ bool PrivateInputMethod::prepareHome()
     if (!writeFile(home + QStringLiteral("/bus.conf"), config.toUtf8())) {
         m_failure = QStringLiteral("could not write the bus's configuration");
         return false;
-    }
-    if (!m_account)
-        return true;
-    // The home is the account's: fcitx5 and mozc write their settings and history there.
-    QStringList paths{home};
-    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    for (const QString &path : paths) {
-        if (::chown(QFile::encodeName(path).constData(), m_account->uid, m_account->gid) != 0) {
-            m_failure = QStringLiteral("could not give %1 to the account \"nobody\"").arg(path);
-            return false;
-        }
     }
     return true;
 }

@@ -35,7 +35,7 @@ TEST_F(DialogFixture, LiveInputMethodClient)
     const auto passOn = [&] {
         const QStringList said = spoken();
         for (; passed < said.size(); ++passed)
-            std::printf("SAID:%s\n", qPrintable(said.at(passed)));
+            std::printf("SAID:%s\n", qUtf8Printable(said.at(passed)));
         std::fflush(stdout);
     };
     // The test waits for each readout before its next key.
@@ -52,7 +52,7 @@ TEST_F(DialogFixture, LiveInputMethodClient)
     dialogs->LineEditDlg(QStringLiteral("URL"), QStringLiteral("URL"), QString());
     relay.stop();
     passOn();
-    std::printf("RESULT:%s\n", qPrintable(GlobalState::instance().DlgResult));
+    std::printf("RESULT:%s\n", qUtf8Printable(GlobalState::instance().DlgResult));
     std::fflush(stdout);
 }
 
@@ -200,9 +200,10 @@ TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
 
     SCOPED_TRACE(t.text().toStdString());
     const QStringList said = t.said;
-    // Each switch was said once.
+    // Each switch was said once; the kana were read as they formed, the first one alone.
     EXPECT_EQ(said.count(on), 1);
     EXPECT_EQ(said.count(off), 1);
+    EXPECT_TRUE(said.mid(0, typed).contains(QStringLiteral("カ")));
     // The committed text is mozc's conversion of かんじ, followed by the letter typed with it off.
     ASSERT_TRUE(t.result.endsWith(QLatin1Char('x'))) << t.result.toStdString();
     const QString converted = t.result.chopped(1);

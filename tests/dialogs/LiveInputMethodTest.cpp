@@ -1,206 +1,221 @@
 #include "DialogFixture.h"
 
+#include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "speech/CShosaiYomi.h"
 #include "speech/mSpeakTextBox.h"
 #include "support/PrivateDesktop.h"
+#include "support/PrivateInputMethod.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-
-#include <unistd.h>
+#include <functional>
 
 namespace {
 
 const char *const kClientFlag = "TOLVANE_IME_CLIENT";
 
 // The line input as a user meets it on a real X server with fcitx5: started by the test below as a
-// process of its own, it prints what the talking box said and what the dialog returned.
+// process of its own, it prints each text the talking box says as it is said, and at the end what
+// the dialog returned.
 TEST_F(DialogFixture, LiveInputMethodClient)
 {
     if (!qEnvironmentVariableIsSet(kClientFlag))
         GTEST_SKIP() << "runs only as the live input-method test's client";
     mSpeakTextBox::Init_SpeakTextBox(QStringLiteral(TOLVANE_DATA));
-    // The keys come from the test, after fcitx5 has loaded mozc, which takes long on a busy machine.
-    script.setGiveUpMs(300000);
+    qsizetype passed = 0;
+    const auto passOn = [&] {
+        const QStringList said = spoken();
+        for (; passed < said.size(); ++passed)
+            std::printf("SAID:%s\n", qUtf8Printable(said.at(passed)));
+        std::fflush(stdout);
+    };
+    // The test waits for each readout before its next key.
+    QTimer relay;
+    QObject::connect(&relay, &QTimer::timeout, passOn);
+    // A test that has given up leaves no dialog behind for long.
+    script.setGiveUpMs(60000);
     script.then([&](QDialog &dialog) {
         dialog.activateWindow();
+        relay.start(20);
         std::printf("READY\n");
         std::fflush(stdout);
     });
     dialogs->LineEditDlg(QStringLiteral("URL"), QStringLiteral("URL"), QString());
-    for (const QString &text : spoken())
-        std::printf("SAID:%s\n", qPrintable(text));
-    std::printf("RESULT:%s\n", qPrintable(GlobalState::instance().DlgResult));
+    relay.stop();
+    passOn();
+    std::printf("RESULT:%s\n", qUtf8Printable(GlobalState::instance().DlgResult));
     std::fflush(stdout);
 }
 
-class Private
+// What the client has said and returned, read as it comes.
+class Transcript
 {
 public:
-    ~Private()
+    explicit Transcript(QProcess &client) : m_client(client) {}
+
+    QStringList said;
+    bool ready = false;
+    bool finished = false;
+    QString result;
+
+    // Reads until `done` holds; false when it does not within `ms` or the client ends first.
+    bool waitFor(const std::function<bool()> &done, int ms)
     {
-        for (QProcess *p : {&client, &fcitx, &bus}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(10000);
+        const QDeadlineTimer deadline(ms);
+        read();
+        while (!done() && !deadline.hasExpired() && m_client.state() != QProcess::NotRunning) {
+            m_client.waitForReadyRead(100);
+            read();
+        }
+        read();
+        return done();
+    }
+    QString text() const { return said.join(QStringLiteral(" / ")); }
+
+private:
+    void read()
+    {
+        while (m_client.canReadLine()) {
+            const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
+            if (line == QLatin1String("READY"))
+                ready = true;
+            else if (line.startsWith(QLatin1String("SAID:")))
+                said << line.mid(5);
+            else if (line.startsWith(QLatin1String("RESULT:"))) {
+                result = line.mid(7);
+                finished = true;
             }
         }
     }
-    QTemporaryDir dir;
-    PrivateDesktop desktop;
-    QProcess bus;
-    QProcess fcitx;
-    QProcess client;
+    QProcess &m_client;
 };
 
-QString firstLine(QProcess &p, int ms)
-{
-    p.waitForStarted(30000);
-    QDeadlineTimer deadline(ms);
-    while (!p.canReadLine() && !deadline.hasExpired() && p.state() == QProcess::Running)
-        p.waitForReadyRead(500);
-    return QString::fromUtf8(p.readLine()).trimmed();
-}
-
-bool xdotool(const QProcessEnvironment &env, const QStringList &args)
+bool xdotool(const QString &display, const QStringList &args)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
+// Asks fcitx5's state until `wanted` says it is reached or `ms` have passed; the last answer.
+int waitForState(PrivateInputMethod &ime, QProcess &client, const std::function<bool(int)> &wanted, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    int state = ime.call(QStringLiteral("State"));
+    while (!wanted(state) && !deadline.hasExpired() && client.state() == QProcess::Running) {
+        client.waitForFinished(100);
+        state = ime.call(QStringLiteral("State"));
+    }
+    return state;
+}
+
+// A reading without its pauses, spaces and pitch marks and in one width, as the speech routine
+// hands it on in other forms.
+QString bare(QString reading)
+{
+    static const QRegularExpression marks(QStringLiteral("&&pitch;[0-9]|[|\\s\\x{3000}]"));
+    return reading.remove(marks).normalized(QString::NormalizationForm_KC);
+}
+
+bool isKana(QChar c)
+{
+    return c >= QChar(0x3040) && c <= QChar(0x30FF);
+}
+
+// Romaji typed through fcitx5 and mozc into the line input: the box says the input method came on,
+// reads each kana as it forms, reads the converted text in detail on Space and its reading on the
+// commit, and says the input method went off at the user's toggle; the dialog returns what was
+// committed and typed after.
 TEST(LiveInputMethod, RomajiConvertedAndCommittedInTheLineInput)
 {
-    for (const char *tool : {"Xvfb", "openbox", "dbus-daemon", "fcitx5", "xdotool"}) {
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests)";
     }
-    Private run;
-    const QString home = run.dir.path();
-    QDir().mkpath(home + "/cfg/fcitx5");
-    QDir().mkpath(home + "/rt");
-    QFile::setPermissions(home + "/rt", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile profile(home + "/cfg/fcitx5/profile");
-    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-    profile.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n\n[Groups/0/Items/0]\n"
-                  "Name=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=mozc\nLayout=\n\n[GroupOrder]\n0=Default\n");
-    profile.close();
+    const QString missing = PrivateInputMethod::missingPackage();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/setup.sh --tests)";
 
-    ASSERT_TRUE(run.desktop.start()) << run.desktop.failure().toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", run.desktop.display());
-    env.insert("XDG_CONFIG_HOME", home + "/cfg");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/rt");
-    env.insert("HOME", home);
-    // The bus would start a fcitx5 of its own on the first call to it: only the one below may run.
-    run.bus.setProcessEnvironment(env);
-    run.bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    const QString address = firstLine(run.bus, 30000);
-    ASSERT_FALSE(address.isEmpty()) << "no private session bus";
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << desktop.failure().toStdString();
+    PrivateInputMethod ime;
+    ASSERT_TRUE(ime.start(desktop.display())) << ime.failure().toStdString();
+    QProcess client;
+    QProcessEnvironment env = ime.clientEnvironment();
+    env.insert(QLatin1String(kClientFlag), QStringLiteral("1"));
+    client.setProcessEnvironment(env);
+    client.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DialogFixture.LiveInputMethodClient")});
+    Transcript t(client);
+    ASSERT_TRUE(t.waitFor([&] { return t.ready; }, 30000))
+        << "the line input did not come up: " << client.readAllStandardError().right(500).toStdString();
 
-    run.fcitx.setProcessEnvironment(env);
-    run.fcitx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.fcitx.start(QStringLiteral("fcitx5"),
-                    {QStringLiteral("--disable=all"), QStringLiteral("--enable=mozc,keyboard,xcb,dbus,dbusfrontend")});
-    run.fcitx.waitForStarted(30000);
+    // fcitx5 gives the box an input context once the box has the focus; then it is switched on.
+    const auto hasContext = [](int state) { return state > 0; };
+    const auto isOn = [](int state) { return state == 2; };
+    const auto isOff = [](int state) { return state == 1; };
+    ASSERT_GT(waitForState(ime, client, hasContext, 20000), 0)
+        << "fcitx5 gave the focused box no input context: " << ime.log().toStdString();
+    ime.call(QStringLiteral("Activate"));
+    ASSERT_EQ(waitForState(ime, client, isOn, 10000), 2)
+        << "fcitx5 did not switch mozc on for the box: " << ime.log().toStdString();
 
-    // fcitx5 answers on the bus once its input methods are loaded, which takes long on a busy machine.
-    QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("live-ime-test"));
-    bool answered = false;
-    QDeadlineTimer deadline(180000);
-    while (!deadline.hasExpired() && run.fcitx.state() == QProcess::Running && !answered) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1", "State");
-        call.setAutoStartService(false);
-        const QDBusMessage reply = connection.call(call, QDBus::Block, 5000);
-        answered = reply.type() == QDBusMessage::ReplyMessage;
-        if (!answered)
-            run.fcitx.waitForFinished(1000);
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("live-ime-test"));
-    ASSERT_TRUE(answered) << "fcitx5 did not start on the private bus in time";
-
-    QProcessEnvironment clientEnv = env;
-    clientEnv.insert("QT_QPA_PLATFORM", "xcb");
-    clientEnv.insert("QT_IM_MODULE", "fcitx");
-    clientEnv.insert(kClientFlag, "1");
-    run.client.setProcessEnvironment(clientEnv);
-    run.client.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=DialogFixture.LiveInputMethodClient")});
-    run.client.waitForStarted(30000);
-    QString line;
-    QDeadlineTimer ready(60000);
-    while (line != QLatin1String("READY") && !ready.hasExpired() && run.client.state() == QProcess::Running)
-        line = firstLine(run.client, 5000);
-    ASSERT_EQ(line, QLatin1String("READY")) << "the line input did not come up on the X server";
-
-    // Switch the input method on for the focused box: through the controller, else by its trigger key.
-    QDBusConnection control = QDBusConnection::connectToBus(address, QStringLiteral("live-ime-control"));
-    const auto controller = [&](const char *method) {
-        const QDBusMessage reply = control.call(
-            QDBusMessage::createMethodCall("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1", method),
-            QDBus::Block, 5000);
-        return reply.arguments().isEmpty() ? -1 : reply.arguments().constFirst().toInt();
-    };
-    // Mozc is loaded after the controller answers, which may take long: keep asking.
-    int state = -1;
-    QDeadlineTimer switched(180000);
-    while (state != 2 && !switched.hasExpired() && run.client.state() == QProcess::Running) {
-        controller("Activate");
-        state = controller("State");
-        if (state != 2)
-            run.client.waitForFinished(1000);
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("live-ime-control"));
-    // fcitx5 on a heavily loaded machine may take longer than the wait to give the box its input
-    // context; that says nothing of the box.
-    if (state != 2) {
-        xdotool(env, {"key", "Escape"});
-        GTEST_SKIP() << "the input method could not be switched on for the box (state " << state << ", "
-                     << run.client.readAllStandardError().right(300).toStdString() << ")";
-    }
-    ASSERT_TRUE(xdotool(env, {"type", "--delay", "150", "kanji"}));
-    ASSERT_TRUE(xdotool(env, {"key", "--delay", "300", "space", "Return"}));
+    // The box asks fcitx5 whether it is on in the background, so on a busy machine "IMEオン" may come
+    // after the first kana.
+    const QString on = QStringLiteral("ＩＭＥオン");
+    const QString off = QStringLiteral("ＩＭＥオフ");
+    ASSERT_TRUE(xdotool(desktop.display(), {"type", "--delay", "120", "kanji"}));
+    const auto endsWithJi = [](const QString &text) { return text.endsWith(QStringLiteral("ジ")); };
+    ASSERT_TRUE(
+        t.waitFor([&] { return t.said.contains(on) && std::any_of(t.said.begin(), t.said.end(), endsWithJi); }, 20000))
+        << "the switch and the composition to its last kana were not read: " << t.text().toStdString() << "\n"
+        << ime.log().toStdString();
+    const qsizetype typed = t.said.size();
+    ASSERT_TRUE(xdotool(desktop.display(), {"key", "space"}));
+    ASSERT_TRUE(t.waitFor([&] { return t.said.size() > typed; }, 10000)) << "nothing was said on the conversion";
+    ASSERT_TRUE(xdotool(desktop.display(), {"key", "Return"}));
+    ASSERT_TRUE(t.waitFor([&] { return t.said.mid(typed).contains(QStringLiteral("かんじ")); }, 10000))
+        << "the commit was not read: " << t.text().toStdString();
+    const qsizetype committed = t.said.indexOf(QStringLiteral("かんじ"), typed);
     // The user's own toggle switches the input method off; the next key types a plain letter.
-    ASSERT_TRUE(xdotool(env, {"key", "--delay", "300", "ctrl+space", "x", "Return"}));
-    ASSERT_TRUE(run.client.waitForFinished(60000));
-    const QStringList out = QString::fromUtf8(run.client.readAllStandardOutput()).split('\n');
-    QStringList said;
-    QString result;
-    for (const QString &l : out) {
-        if (l.startsWith("SAID:"))
-            said << l.mid(5);
-        else if (l.startsWith("RESULT:"))
-            result = l.mid(7);
-    }
-    SCOPED_TRACE(said.join(" / ").toStdString());
-    // Switched on while the box had the focus: the next key says so (letters come full width).
-    EXPECT_TRUE(said.join(" / ").normalized(QString::NormalizationForm_KC).contains(QStringLiteral("IMEオン")));
-    // mozc's server ends at once when run as root (as in a container), so no conversion happens.
-    if (result.startsWith(QLatin1String("kanji")) && geteuid() == 0)
-        GTEST_SKIP() << "mozc_server does not run as root: run this test as an ordinary user";
-    ASSERT_FALSE(result.startsWith(QLatin1String("kanji"))) << "the input method stayed off for the box";
-    // The commit is read by its reading, and the converted text is what the dialog returns.
-    EXPECT_TRUE(said.contains(QStringLiteral("かんじ")));
-    EXPECT_FALSE(result.isEmpty());
-    EXPECT_NE(result, QStringLiteral("かんじ"));
-    // The toggle switched it off: the plain letter after it says so and lands as typed.
-    EXPECT_TRUE(said.join(" / ").normalized(QString::NormalizationForm_KC).contains(QStringLiteral("IMEオフ")));
-    EXPECT_TRUE(result.endsWith(QLatin1Char('x')));
+    ASSERT_TRUE(xdotool(desktop.display(), {"key", "--delay", "200", "ctrl+space", "x"}));
+    EXPECT_EQ(waitForState(ime, client, isOff, 10000), 1);
+    ASSERT_TRUE(t.waitFor([&] { return t.said.mid(committed).contains(off); }, 10000))
+        << "the switch off was not read: " << t.text().toStdString();
+    ASSERT_TRUE(xdotool(desktop.display(), {"key", "Return"}));
+    ASSERT_TRUE(t.waitFor([&] { return t.finished; }, 10000)) << "the dialog did not close on Enter";
+    client.waitForFinished(10000);
+
+    SCOPED_TRACE(t.text().toStdString());
+    const QStringList said = t.said;
+    // Each switch was said once; the kana were read as they formed, the first one alone.
+    EXPECT_EQ(said.count(on), 1);
+    EXPECT_EQ(said.count(off), 1);
+    EXPECT_TRUE(said.mid(0, typed).contains(QStringLiteral("カ")));
+    // The committed text is mozc's conversion of かんじ, followed by the letter typed with it off.
+    ASSERT_TRUE(t.result.endsWith(QLatin1Char('x'))) << t.result.toStdString();
+    const QString converted = t.result.chopped(1);
+    ASSERT_FALSE(converted.isEmpty());
+    EXPECT_FALSE(std::all_of(converted.begin(), converted.end(), isKana)) << "nothing was converted";
+    // Space read the converted text in detail, as the box reads a character at a time, and nothing
+    // else; Enter read the reading of the commit.
+    CShosaiYomi yomi;
+    yomi.InitInstance(QStringLiteral(TOLVANE_DATA));
+    const QString detail = yomi.Get_ShosaiYomi(converted, CSettings::defaultValue(12) == QLatin1String("1"), false,
+                                               CSettings::defaultValue(14) == QLatin1String("1"));
+    EXPECT_EQ(bare(said.mid(typed, committed - typed).join(QString())), bare(detail));
 }
 
 } // namespace

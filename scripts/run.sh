@@ -16,6 +16,7 @@ if ! bash scripts/setup.sh; then
     wait "$build_pid" 2>/dev/null || true
     exit 1
 fi
+kill -0 "$build_pid" 2>/dev/null && echo "Tolvane: the packages are in; the build goes on."
 if ! wait "$build_pid"; then
     echo "--- the end of the build's output (build/build.log) ---" >&2
     tail -n 20 build/build.log >&2

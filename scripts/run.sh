@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --build
-echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 1 to 3 minutes, seconds after that)."
+echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 1 to 2 minutes, seconds after that)."
 mkdir -p build
 bash scripts/build.sh program >build/build.log 2>&1 &
 build_pid=$!

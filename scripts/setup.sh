@@ -153,18 +153,21 @@ install() {
 }
 
 if [ ${#missing[@]} -gt 0 ]; then
-    # The high figure is what scripts/time-first-run.sh measured on 8 CPUs busy with other builds.
-    case $purpose in
-    build) usual="1 to 3 minutes" ;;
-    run) usual="1 to 4 minutes" ;;
-    tests) usual="3 to 12 minutes" ;;
-    esac
+    # What scripts/time-first-run.sh measured on a fresh Debian 12 with 8 CPUs; the tools of the
+    # tests are measured the same way.
+    mapfile -t compiler < <(missing_of "${build_packages[@]}")
+    if [ "$purpose" = tests ]; then
+        usual="3 to 12 minutes"
+    elif [ ${#compiler[@]} -gt 0 ]; then
+        usual="1 to 2 minutes"
+    else
+        usual="about a minute"
+    fi
     say "installing ${#missing[@]} Debian packages and what they need (usually $usual on a fresh machine)."
     "${apt[@]}" update >>"$log" 2>&1 || apt_failed "apt-get update"
     # apt-get update reports an unreachable archive as a warning only.
     grep -qE '^(W|E): (Failed to fetch|Some index files failed)' "$log" && apt_failed "apt-get update"
     mapfile -t early < <(missing_of "${speak_packages[@]}")
-    mapfile -t compiler < <(missing_of "${build_packages[@]}")
     if [ ${#early[@]} -gt 0 ]; then
         install "${early[@]}"
         mapfile -t missing < <(missing_of "${missing[@]}")

@@ -132,11 +132,14 @@ sleep 0.5
 echo "--- summary ---"
 echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 # The set-up's stage lines start with "Tolvane:"; a stage ends where the next begins, the last one at
-# the first text.
+# the first text. The build runs beside the later packages, so it ends where the program starts.
 mapfile -t stages < <(grep -E '^ *[0-9.]+  Tolvane: ' "$log" || true)
+started=$(grep -E '^ *[0-9.]+  Tolvane: starting' "$log" | awk '{print $1}' | head -n 1)
 for ((i = 0; i < ${#stages[@]}; i++)); do
     read -r at text <<<"${stages[i]}"
-    if [ $((i + 1)) -lt ${#stages[@]} ]; then
+    if [[ $text == "Tolvane: building"* ]] && [ -n "$started" ]; then
+        end=$started
+    elif [ $((i + 1)) -lt ${#stages[@]} ]; then
         read -r end _ <<<"${stages[i + 1]}"
     elif [ -n "$first_us" ]; then
         end=$(printf '%.1f' "$(((first_us - start_us) / 100000))e-1")

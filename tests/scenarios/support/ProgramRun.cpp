@@ -255,6 +255,9 @@ bool ProgramRun::runOnDisplay(const QString &program, const QStringList &argumen
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    // xdotool reads the text it types in the locale's encoding; a fresh machine has no locale set, and
+    // in the C locale every kana is an invalid sequence.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     tool.setProcessEnvironment(env);
     tool.start(program, arguments);
     if (!tool.waitForFinished(20000)) {

@@ -157,7 +157,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     # tests are measured the same way.
     mapfile -t compiler < <(missing_of "${build_packages[@]}")
     if [ "$purpose" = tests ]; then
-        usual="3 to 12 minutes"
+        usual="3 to 5 minutes"
     elif [ ${#compiler[@]} -gt 0 ]; then
         usual="1 to 2 minutes"
     else

@@ -32,28 +32,28 @@ TEST_F(ClickHintTest, TheHintIsWhatTheSinglePressThenSaysOrNothing)
         bool hinted;
     };
     const Step steps[] = {
-        {0, Enter, 0, true},    // no item chosen
-        {1, Enter, 1, true},    // the news sources
-        {1, Enter, 64, true},   // a source's categories
-        {1, Enter, 65, false},  // a category's headlines are downloaded first
-        {1, Enter, 66, false},  // an article
-        {-1, Back, 65, false},  // the reading view's own Back
-        {-1, Back, 64, true},   // headlines to categories
-        {-1, Back, 1, true},    // categories to sources
-        {-1, Back, 0, true},    // sources to the main menu
-        {-1, Back, 0, true},    // the main menu again
-        {2, Enter, 0, false},   // the category bookmarks (none here): an item acting by itself
-        {-1, Back, 0, true},
-        {5, Enter, 5, true},    // the settings
-        {1, Enter, 9, false},   // the first voice, announced with its values
-        {-1, Back, 5, true},    // back to the settings
-        {3, Enter, 11, true},   // the reading settings
-        {1, Enter, 33, false},  // a setting, announced with its value
-        {-1, Back, 11, true},
+        {0, Enter, 0, true},   // no item chosen
+        {1, Enter, 1, true},   // the news sources
+        {1, Enter, 64, true},  // a source's categories
+        {1, Enter, 65, false}, // a category's headlines are downloaded first
+        {1, Enter, 66, false}, // an article
+        {-1, Back, 65, false}, // the reading view's own Back
+        {-1, Back, 64, true},  // headlines to categories
+        {-1, Back, 1, true},   // categories to sources
+        {-1, Back, 0, true},   // sources to the main menu
+        {-1, Back, 0, true},   // the main menu again
+        {2, Enter, 0, false},  // the category bookmarks: acts by itself (none here)
+        {-1, Back, 0, true},   // out again
+        {5, Enter, 5, true},   // the settings
+        {1, Enter, 9, false},  // the first voice, announced with its values
+        {-1, Back, 5, true},   // back to the settings
+        {3, Enter, 11, true},  // the reading settings
+        {1, Enter, 33, false}, // a setting, announced with its value
+        {-1, Back, 11, true},  // back to the reading settings
     };
     for (const Step &s : steps) {
-        SCOPED_TRACE(::testing::Message() << "menu " << vm().Get_MenuNo() << ", item " << s.item
-                                          << (s.key == Enter ? ", Enter" : ", Back"));
+        SCOPED_TRACE(::testing::Message()
+                     << "menu " << vm().Get_MenuNo() << ", item " << s.item << (s.key == Enter ? ", Enter" : ", Back"));
         if (s.item >= 0)
             VoiceMenuProbe::cursor(vm()) = s.item;
         forget();

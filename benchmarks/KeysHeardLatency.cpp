@@ -4,7 +4,9 @@
 // and timed from the key to the first sound after it:
 //  - main menu: Down and Up through the main menu's items;
 //  - headlines: Down through a feed's headline list (three headlines, so it wraps round);
-//  - enter and back: Enter on the first source and Escape back (the double-press timer is in it).
+//  - enter and back: Enter on the news sources and Escape back, then Enter on a source and Escape
+//    back (the double-press timer is in them); the first time each is heard is also reported alone;
+//  - headlines: the first lap through the list (first visits) is also reported alone.
 // Usage: bench_keys_heard [rounds]   (each round is a fresh start of the program)
 
 #include "LatencyReport.h"
@@ -69,9 +71,13 @@ private:
 };
 
 // One start of the program; false when something was never heard.
-bool round(const NewsSite &site, std::vector<double> &menu, std::vector<double> &headlines,
-           std::vector<double> &enterBack)
+struct Samples {
+    std::vector<double> menu, headlines, headlinesFirstLap, enterBack, enterBackFirst;
+};
+
+bool round(const NewsSite &site, Samples &samples)
 {
+    std::vector<double> &menu = samples.menu;
     ProgramRun run(ProgramRun::Screen::Offscreen);
     run.useDefaultVoice();
     run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
@@ -106,18 +112,33 @@ bool round(const NewsSite &site, std::vector<double> &menu, std::vector<double> 
     std::vector<double> unused;
     if (!timed("Home", unused))
         return false;
+    // Enter or Escape, into all its samples and, the first time in this run, the first-time ones.
+    const auto click = [&](const char *key, bool first) {
+        if (!timed(key, samples.enterBack))
+            return false;
+        if (first)
+            samples.enterBackFirst.push_back(samples.enterBack.back());
+        return true;
+    };
     for (int i = 0; i < 3; ++i) {
-        if (!timed("Return", enterBack) || !timed("Escape", enterBack))
+        if (!click("Return", i == 0) || !click("Escape", i == 0))
             return false;
     }
-    // Into the feed's headlines: the source, its category, the feed (fetched from the loopback site).
-    for (const char *key : {"Return", "Down", "Return", "Down", "Return"}) {
+    // The news sources, the first source and back, and in again.
+    if (!click("Return", false) || !timed("Down", unused) || !click("Return", true) || !click("Escape", true) ||
+        !click("Return", false))
+        return false;
+    // Into the feed's headlines: its category, the feed (fetched from the loopback site).
+    for (const char *key : {"Down", "Return"}) {
         if (!timed(key, unused))
             return false;
     }
+    // Three headlines: the first lap and the step round to the top are first visits.
     for (int i = 0; i < 20; ++i) {
-        if (!timed("Down", headlines))
+        if (!timed("Down", samples.headlines))
             return false;
+        if (i < 4)
+            samples.headlinesFirstLap.push_back(samples.headlines.back());
     }
     return true;
 }
@@ -134,13 +155,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     NewsSite site;
-    std::vector<double> menu, headlines, enterBack;
+    Samples samples;
     for (int r = 0; r < rounds; ++r) {
-        if (!round(site, menu, headlines, enterBack))
+        if (!round(site, samples))
             return 1;
     }
-    reportLatency("main menu Down/Up heard", menu, 120);
-    reportLatency("headlines Down heard", headlines, 120);
-    reportLatency("Enter/Escape heard", enterBack, 300);
+    reportLatency("main menu Down/Up heard", samples.menu, 120);
+    reportLatency("headlines Down heard", samples.headlines, 120);
+    reportLatency("headlines Down, first lap", samples.headlinesFirstLap, 120);
+    reportLatency("Enter/Escape heard", samples.enterBack, 300);
+    reportLatency("Enter/Escape, first time", samples.enterBackFirst, 300);
     return 0;
 }

@@ -152,6 +152,9 @@ void KeyDispatch::queuePress(PressCode code)
         m_key_queue[size_t(m_key_count++)] = code;
     if (!Timer_Click.isActive())
         Timer_Click.start();
+    // The first press: its answer can be made ready while the timer waits for a second one.
+    if (m_key_count == 1 && code != PressCode::Help)
+        m_menu->prepareClick(code == PressCode::Forward || code == PressCode::Enter);
 }
 
 void KeyDispatch::typeDigit(int digit)

@@ -28,6 +28,9 @@ public:
     virtual qint16 Entry(bool jump, bool no_speak) = 0;
     virtual void GoBack() = 0;
     virtual void GoMain() = 0;
+    // A single Enter (with `enter` false, Back) is waiting for the double-press timer: what it will
+    // say may be made ready meanwhile. Changes nothing and speaks nothing.
+    virtual void prepareClick(bool enter) = 0;
     // Double Enter: bookmarks the current source, category or page.
     virtual void Special() = 0;
     virtual void Help() = 0;

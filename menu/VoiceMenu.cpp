@@ -6,6 +6,7 @@
 #include "core/RunTrace.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kTitleSuffix = QStringLiteral("メニューです");
 const QString kLoadingNotice = QStringLiteral("記事リストをダウンロード中です");
 // An endless chain of pushes (the voice hot keys pressed again and again) must not grow the stack
 // without bound; the oldest menus above the main menu are forgotten first.
@@ -85,10 +85,9 @@ void VoiceMenu::buildMenu()
     const MenuRow &r = row();
     m_extra.clear();
     GlobalState::instance().CurLineType = 0;
-    const CMenuData &menus = CMenuData::instance();
-    m_text = menus.Get_MenuName(m_menu) + kTitleSuffix;
+    m_text = title(m_menu);
     if (r.items != MenuRow::Items::Kept)
-        m_items = menus.Get_MenuLists(m_menu);
+        m_items = CMenuData::instance().Get_MenuLists(m_menu);
 
     // The road to an article: a menu on it forgets every choice below its own level.
     switch (r.buildClears) {
@@ -107,6 +106,11 @@ void VoiceMenu::buildMenu()
 
     if (r.build)
         r.build(*this);
+}
+
+QString VoiceMenu::title(qint16 menu)
+{
+    return CMenuData::instance().Get_MenuName(menu) + MenuTexts::kTitleSuffix;
 }
 
 void VoiceMenu::speak(const QString &text, bool force, qint16 kind)

@@ -77,6 +77,8 @@ public:
     qint16 Entry(bool jump, bool no_speak);
     void GoBack();
     void GoMain();
+    // Tells the voice what a single Enter (else Back) would say, when that is known without doing it.
+    void prepareClick(bool enter) override;
     void Go_First() override;
     void Go_Bottom() override;
     bool IsMenuFixed() const override { return m_fixed; }
@@ -190,6 +192,13 @@ private:
     void speakReadout();
     // Tells the engine the readouts of the items above and below the cursor, the likely next texts.
     void prepareNeighbours(const MenuRow &menuRow);
+    // A menu's announcement as its build starts it.
+    static QString title(qint16 menu);
+    // What a single Enter or Back would say from here; "" when it cannot be known without doing it.
+    QString foreseenEntry() const;
+    QString foreseenBack() const;
+    // A menu with this build is announced by its title alone: the build fills its items and no more.
+    static bool keepsTitle(MenuRow::BuildHook build);
     void moveFailed();
     // Parts of Entry.
     EntryEnd runEnter(bool jump, bool no_speak);

@@ -138,11 +138,14 @@ void VoiceMenu::speakReadout()
 void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
 {
     // Only in lists read as they are: the reading view hints its next line itself, and a previewing
-    // menu changes the voice with the cursor.
+    // menu changes the voice with the cursor. A menu just entered has no item chosen (cursor 0):
+    // Down then goes to the first item and Up, past the top, to the last.
     const qint64 count = m_items.size();
-    if (menuRow.move || menuRow.preview || count < 2 || m_cursor < 1 || m_cursor > count)
+    if (menuRow.move || menuRow.preview || count == 0 || (count == 1 && m_cursor == 1) || m_cursor < 0 ||
+        m_cursor > count)
         return;
     const qint16 kind = GlobalState::instance().CurLineType;
+    const QString prefix = menuRow.prefixed ? m_prefix : QString();
     // The one a step away wraps round, and is then read as one that left the list. The item below
     // goes last: the latest hint is made first, and Down is the usual move.
     for (const qint64 step : {qint64(-1), qint64(1)}) {
@@ -150,7 +153,7 @@ void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
         const bool leftList = cursor < 1 || cursor > count;
         if (leftList)
             cursor = cursor < 1 ? count : 1;
-        GlobalDef::Prepare_Speak(readout(menuRow, qint32(cursor), leftList), kind);
+        GlobalDef::Prepare_Speak(prefix + readout(menuRow, qint32(cursor), leftList), kind);
     }
 }
 

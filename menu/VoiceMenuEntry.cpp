@@ -1,10 +1,10 @@
 #include "menu/VoiceMenu.h"
 
+#include "menu/MenuTexts.h"
 #include "webtext/CSimpleBrowser.h"
 
 namespace {
 
-const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 // A find hit hands Enter on to the menu it was found in, which never hands it on again; the bound
 // only keeps a faulty menu from handing it round for ever.
 constexpr int kMaxDispatches = 4;
@@ -21,7 +21,7 @@ qint16 VoiceMenu::Entry(bool jump, bool no_speak)
     EntryEnd end = EntryEnd::NewDispatch;
     for (int round = 0; end == EntryEnd::NewDispatch && round < kMaxDispatches; ++round) {
         if (m_menu != ReadingView && m_cursor == 0) {
-            speak(kChooseItem);
+            speak(MenuTexts::kChooseItem);
             return kGoOn;
         }
         end = runEnter(jump, no_speak);
@@ -39,8 +39,10 @@ qint16 VoiceMenu::Entry(bool jump, bool no_speak)
     case EntryEnd::NewDispatch:
         break;
     }
-    if (!no_speak)
+    if (!no_speak) {
         speak(m_text + m_extra);
+        prepareNeighbours(row());
+    }
     m_extra.clear();
     return kGoOn;
 }
@@ -77,6 +79,7 @@ void VoiceMenu::GoBack()
         clearBrowser();
     m_extra.clear();
     speak(m_text);
+    prepareNeighbours(row());
 }
 
 void VoiceMenu::GoMain()
@@ -96,6 +99,7 @@ void VoiceMenu::GoMain()
     m_reading = false;
     m_extra.clear();
     speak(m_text);
+    prepareNeighbours(row());
 }
 
 void VoiceMenu::Return_Setting(bool no_browser)

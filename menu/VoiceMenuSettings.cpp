@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "menu/SettingMenu.h"
 
 // The common part of every settings menu: the cursor on the stored value with its spoken text, and
@@ -12,7 +13,6 @@ namespace {
 const QString kCurrentBefore = QStringLiteral("、現在の設定は「");
 const QString kCurrentAfter = QStringLiteral("」です");
 const QString kConfirmed = QStringLiteral("に設定しました。");
-const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 
 constexpr int kColorScheme = 23, kFirstOwnColor = 45;
 constexpr qint16 kUseProxyMenu = 19, kFirstVoice2Level = 29, kLastVoice2Level = 31;
@@ -86,7 +86,7 @@ EntryEnd VoiceMenu::enterSetting(VoiceMenu &m, qint32 k, bool, bool)
         return EntryEnd::Common;
     // A cursor a hand-edited value left outside the items stores nothing.
     if (k < 1 || k > m.m_items.size()) {
-        m.m_text = kChooseItem;
+        m.m_text = MenuTexts::kChooseItem;
         return EntryEnd::Common;
     }
     if (!m.checkDisplayChoice(k))

@@ -20,6 +20,9 @@ QList<ClockTimer *> &liveTimers()
 ClockTimer::ClockTimer(int intervalMs, QObject *parent) : QObject(parent), m_interval(std::max(intervalMs, 1))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% late: a key's answer behind the double-press timer would wait
+    // for it.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ClockTimer::check);
     liveTimers().append(this);
 }

@@ -283,6 +283,28 @@ TEST_F(KeyDispatchTest, PressesWaitForOneClickTimerTick)
     after(1);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(queue(), (Queue{5, 5}));
+    // Only the first press hints at its answer: a second one makes it a double press.
+    EXPECT_EQ(menu.clickHints, QStringList{"enter"});
+}
+
+TEST_F(KeyDispatchTest, TheFirstPressOfAClickHintsAtItsAnswer)
+{
+    // Right enters and Left goes back by default; help has nothing to hint.
+    const QList<QPair<int, QStringList>> cases = {
+        {Qt::Key_Return, {"enter"}}, {Qt::Key_Right, {"enter"}}, {Qt::Key_L, {"enter"}}, {Qt::Key_Escape, {"back"}},
+        {Qt::Key_Left, {"back"}},    {Qt::Key_H, {"back"}},      {Qt::Key_F1, {}},
+    };
+    for (const auto &[key, hints] : cases) {
+        SCOPED_TRACE(key);
+        menu.clickHints.clear();
+        keys.m_key_count = 0;
+        keys.Timer_Click.stop();
+        click(key);
+        EXPECT_EQ(menu.clickHints, hints);
+        // The hint acts on nothing.
+        EXPECT_TRUE(menu.calls.filter(QStringLiteral("Entry")).isEmpty());
+        EXPECT_TRUE(menu.calls.filter(QStringLiteral("GoBack")).isEmpty());
+    }
 }
 
 TEST_F(KeyDispatchTest, CursorMovesMirrorInTheWindow)

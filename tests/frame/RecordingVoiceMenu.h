@@ -79,6 +79,9 @@ public:
     qint16 Entry(bool jump, bool no_speak) override;
     void GoBack() override { record("GoBack"); }
     void GoMain() override { record("GoMain"); }
+    // The clicks hinted at, "enter" or "back", kept apart from the operations that act.
+    QStringList clickHints;
+    void prepareClick(bool enter) override { clickHints << QString::fromLatin1(enter ? "enter" : "back"); }
     void Special() override { record("Special"); }
     void Help() override { record("Help"); }
     void Do_ReadingAction(const QString &t, qint16 line_type, bool double_click) override;

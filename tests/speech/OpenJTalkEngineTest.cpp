@@ -425,6 +425,38 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
     EXPECT_EQ(r->openJTalkText(), texts[2] + texts[1] + texts[0]);
 }
 
+// A hint is a guess (what Enter will say, say); when another text is spoken instead, the guess is
+// never heard for it, whether it was still being made or made already.
+TEST_F(OpenJTalkEngineTest, AWrongGuessIsNeverHeardForTheTextSpokenInstead)
+{
+    const QString guess = QStringLiteral("カテゴリメニューです");
+    const QString instead = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
+    for (const bool guessMade : {false, true}) {
+        SCOPED_TRACE(guessMade ? "guess made" : "guess being made");
+        QFile::remove(dir.filePath(QStringLiteral("made")));
+        OpenJTalkSynth::Files counting = files;
+        counting.program = countingProgram();
+        auto r = rig(counting);
+        ASSERT_TRUE(r);
+        r->engine.prepare(guess);
+        if (guessMade) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().contains(guess); }, kWaitMs));
+        }
+        r->engine.stop();
+        ASSERT_TRUE(r->engine.speak(instead));
+        ASSERT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->openJTalkText(), instead);
+        EXPECT_TRUE(madeByProcesses().contains(instead));
+        // The guess, spoken later, is itself.
+        ASSERT_TRUE(r->engine.speak(guess));
+        ASSERT_TRUE(r->waitForStops(2));
+        EXPECT_EQ(r->openJTalkText(), instead + guess);
+        const QList<Made> made = r->made(QStringLiteral("openjtalk"));
+        ASSERT_EQ(made.size(), 2);
+        EXPECT_NE(made[0].pcm, made[1].pcm);
+    }
+}
+
 TEST_F(OpenJTalkEngineTest, AChunkSpokenAgainSoundsFromWhatWasMadeOnlyForTheSameTextAndSettings)
 {
     OpenJTalkSynth::Files counting = files;

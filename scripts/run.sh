@@ -8,14 +8,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --build
 echo "Tolvane: building the program on $(nproc) CPUs (the first time usually 1 to 2 minutes, seconds after that)."
 mkdir -p build
-bash scripts/build.sh program >build/build.log 2>&1 &
+# The build runs as a process group of its own, so that a failed set-up or an interrupted command
+# ends all of it (the compilers included), not only the script that started them.
+setsid bash scripts/build.sh program >build/build.log 2>&1 &
 build_pid=$!
+trap 'kill -- -"$build_pid" 2>/dev/null || true' EXIT
 # A failed set-up has said why in its last line; the build is of no use then.
-if ! bash scripts/setup.sh; then
-    kill -- "$build_pid" 2>/dev/null || true
-    wait "$build_pid" 2>/dev/null || true
-    exit 1
-fi
+bash scripts/setup.sh || exit 1
 kill -0 "$build_pid" 2>/dev/null && echo "Tolvane: the packages are in; the build goes on."
 if ! wait "$build_pid"; then
     echo "--- the end of the build's output (build/build.log) ---" >&2

@@ -1,27 +1,14 @@
 #include "support/PrivateDesktop.h"
 
+#include "support/EndProcess.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
-namespace {
-
-void end(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
-} // namespace
-
 PrivateDesktop::~PrivateDesktop()
 {
-    end(m_windowManager);
-    end(m_server);
+    endProcess(m_windowManager);
+    endProcess(m_server);
 }
 
 bool PrivateDesktop::start(const QProcessEnvironment &env)

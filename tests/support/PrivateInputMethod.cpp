@@ -1,5 +1,7 @@
 #include "support/PrivateInputMethod.h"
 
+#include "support/EndProcess.h"
+
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,17 +44,6 @@ void endGroup(QProcess &leader, pid_t group)
     leader.waitForFinished(5000);
 }
 
-void end(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 PrivateInputMethod::PrivateInputMethod()
@@ -66,7 +57,7 @@ PrivateInputMethod::~PrivateInputMethod()
     // fcitx5 first, as it was started last and talks to mozc.
     for (auto it = m_groups.crbegin(); it != m_groups.crend(); ++it)
         endGroup(*it->first, it->second);
-    end(m_bus);
+    endProcess(m_bus);
 }
 
 QString PrivateInputMethod::missingPackage()

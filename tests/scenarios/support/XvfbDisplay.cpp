@@ -1,17 +1,13 @@
 #include "XvfbDisplay.h"
 
+#include "support/EndProcess.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
 XvfbDisplay::~XvfbDisplay()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    endProcess(m_process);
 }
 
 bool XvfbDisplay::start()

@@ -1,5 +1,7 @@
 #include "support/speech/PrivateDaemon.h"
 
+#include "support/EndProcess.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -7,12 +9,7 @@ PrivateDaemon::~PrivateDaemon()
 {
     if (!m_envName.isEmpty())
         qunsetenv(m_envName.constData());
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    endProcess(m_process);
 }
 
 void PrivateDaemon::kill()

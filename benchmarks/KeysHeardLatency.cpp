@@ -7,7 +7,7 @@
 //  - enter and back: Enter on the news sources and Escape back, then Enter on a source and Escape
 //    back (the double-press timer is in them); the first time each is heard is also reported alone;
 //  - headlines: the first lap through the list (first visits) is also reported alone;
-//  - article: an article opened and read to its end, then Home, Down, Up and Tab in it.
+//  - article: an article opened and read to its end, then Home, Down, Up, Tab, Space and End in it.
 // Usage: bench_keys_heard [rounds]   (each round is a fresh start of the program)
 
 #include "LatencyReport.h"
@@ -145,7 +145,8 @@ bool round(const NewsSite &site, Samples &samples)
     if (!timed("Return", unused))
         return false;
     // The feed's articles are one to three paragraphs long, so every move here lands on a line.
-    for (const char *key : {"Home", "Down", "Up", "Down", "Up", "Tab", "Home", "Down", "Up", "Tab", "Home"}) {
+    for (const char *key : {"Home", "Down", "Up", "Down", "Up", "Tab", "Space", "End", "Home", "Down", "Up", "Tab",
+                            "Space", "End", "Home"}) {
         if (!timed(key, samples.article))
             return false;
     }
@@ -172,7 +173,7 @@ int main(int argc, char *argv[])
     reportLatency("main menu Down/Up heard", samples.menu, 120);
     reportLatency("headlines Down heard", samples.headlines, 120);
     reportLatency("headlines Down, first lap", samples.headlinesFirstLap, 120);
-    reportLatency("article Home/Down/Up/Tab heard", samples.article, 120);
+    reportLatency("article Home/Down/Up/Tab/Space/End heard", samples.article, 120);
     reportLatency("Enter/Escape heard", samples.enterBack, 300);
     reportLatency("Enter/Escape, first time", samples.enterBackFirst, 300);
     return 0;

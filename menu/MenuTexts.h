@@ -17,6 +17,9 @@ inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込み�
 inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 
+// The setting that has a link line read as the text it shows rather than its address.
+inline constexpr int kDisplayText = 53;
+
 // A yes/no setting is on when it holds "1".
 inline bool isOn(int setting)
 {

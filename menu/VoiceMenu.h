@@ -318,6 +318,9 @@ private:
     QString pageOrigin() const;
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
+    // Tells the engine what Home, End, Space, Tab, Up and Down would say from the current line of the
+    // reading view, so the answer to each is ready when its key comes.
+    void prepareLineMoves();
 
     // The list commands (VoiceMenuListCommands.cpp).
     // The bookmark or scrapbook store menu `menu` shows; none for any other menu.
@@ -388,6 +391,8 @@ private:
     QString m_text;
     QString m_extra;
     QString m_prefix;
+    // The reading view's move in hand names its line outright (End, a jump) rather than a step.
+    bool m_moveAbsolute = false;
     QStringList m_saved_list;
     bool m_use_saved = false;
     qint16 m_source = 0;

@@ -47,6 +47,7 @@ void VoiceMenu::Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_j
     if (r.move) {
         // The reading view: the line model takes the move and reports where it landed.
         m_cursor = toCursor(qint64(m_cursor) + move);
+        m_moveAbsolute = absolute;
         moved = r.move(*this, hl_jump);
     } else {
         moved = moveCursor(move);
@@ -57,7 +58,10 @@ void VoiceMenu::Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_j
     }
     if (!silent) {
         speakReadout();
-        prepareNeighbours(r);
+        if (r.move)
+            prepareLineMoves();
+        else
+            prepareNeighbours(r);
     }
 }
 
@@ -137,8 +141,8 @@ void VoiceMenu::speakReadout()
 
 void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
 {
-    // Only in lists read as they are: the reading view hints its next line itself, and a previewing
-    // menu changes the voice with the cursor. A menu just entered has no item chosen (cursor 0):
+    // Only in lists read as they are: the reading view hints its own moves, and a previewing menu
+    // changes the voice with the cursor. A menu just entered has no item chosen (cursor 0):
     // Down then goes to the first item and Up, past the top, to the last.
     const qint64 count = m_items.size();
     if (menuRow.move || menuRow.preview || count == 0 || (count == 1 && m_cursor == 1) || m_cursor < 0 ||

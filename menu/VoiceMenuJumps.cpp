@@ -1,10 +1,13 @@
 #include "menu/VoiceMenu.h"
 
+#include "core/GlobalState.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
+#include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
 
 // The jumps inside an open article or page: by paragraph, by link and by headline, each forward or
-// back, heard as the line reached.
+// back, heard as the line reached; and the hints that have the answers to the moves ready.
 
 namespace {
 
@@ -24,21 +27,11 @@ QString skipped(qint32 lines, bool back_search, bool english)
     return (back_search ? QStringLiteral("マイナス") : QString()) + n + QStringLiteral("文スキップ、");
 }
 
-// A line the line model passes over when the cursor lands on it.
-bool isBlank(const QString &text)
-{
-    for (QChar c : text) {
-        if (c != u'\r' && c != u'\n' && c != u' ' && c != QChar(0x3000) && c != u'\t')
-            return false;
-    }
-    return true;
-}
-
 // The line a move to `line` lands on: the first from it that is not blank.
 qint32 landing(CMessageData &lines, qint32 line)
 {
     qint32 at = line;
-    for (qint32 idx = at; at < lines.Get_MessageMaxNum() && isBlank(lines.Get_OrgMessage(idx)); idx = ++at) {
+    for (qint32 idx = at; at < lines.Get_MessageMaxNum() && CMessageData::IsBlankText(lines.Get_OrgMessage(idx)); idx = ++at) {
     }
     return at;
 }
@@ -108,4 +101,45 @@ void VoiceMenu::Jump_NextHeadline(bool back_search)
         return;
     }
     jumpToLine(to, back_search, true);
+}
+
+void VoiceMenu::prepareLineMoves()
+{
+    GlobalState &g = GlobalState::instance();
+    // ProTALKER's lines are said with pauses put in; no hint would match them.
+    if (m_menu != ReadingView || !m_mdata || m_mdata->Get_MessageMaxNum() <= 0 || g.ProTalkerEngine)
+        return;
+    CMessageData &lines = *m_mdata;
+    const bool linktext = MenuTexts::isOn(MenuTexts::kDisplayText);
+    const qint32 current = lines.Get_Index();
+    // A move says the line it lands on in that line's kind (past the last line the kind stays); from
+    // a blank line at an end of the text, what the move says there instead.
+    const qint32 last = lines.Get_MessageMaxNum();
+    const auto hintLine = [&](const QString &prefix, qint32 line, bool backward, bool absolute) {
+        qint16 kind = g.CurLineType;
+        qint32 landed = 0;
+        QString text = lines.Peek_Message(line, backward, kind, linktext, &landed);
+        if (line <= last && CMessageData::IsBlankText(lines.Get_OrgMessage(landed))) {
+            if (backward)
+                text = lines.Peek_Message(landed + 1, false, kind, linktext);
+            else if (absolute)
+                text = lines.Peek_Message(landed - 1, true, kind, linktext);
+            else
+                text = lines.Peek_Message(last + 1, false, kind, linktext);
+        }
+        GlobalDef::Prepare_Speak(prefix + text, kind);
+    };
+    // The likeliest go last: the latest hint is made first. Home, End:
+    hintLine(QString(), 1, false, true);
+    hintLine(QString(), last, false, true);
+    if (const qint32 to = lines.Get_NextParagraph(false); to == 0)
+        GlobalDef::Prepare_Speak(notFound(false, QStringLiteral("段落")), 0);
+    else
+        hintLine(skipped(to - current, false, lines.IsEnglish(QString())), to, false, true);
+    if (const qint32 to = lines.Get_NextLink(false); to == 0)
+        GlobalDef::Prepare_Speak(notFound(false, QStringLiteral("リンク")), 0);
+    else
+        hintLine(QString(), to, false, true);
+    hintLine(QString(), current - 1, true, false);
+    hintLine(QString(), current + 1, false, false);
 }

@@ -21,6 +21,7 @@
 namespace {
 
 using MenuTexts::isOn;
+using MenuTexts::kDisplayText;
 using MenuTexts::kParseFailed;
 using MenuTexts::kReadingStopped;
 using MenuTexts::kTooLong;
@@ -32,7 +33,6 @@ const QString kNothingLeft = QStringLiteral("これ以上の読み上げ行は�
 constexpr int kLinkText = 34, kLinkTextAllRead = 35;
 constexpr int kAnnounce = 37, kAnnounceAllRead = 38;
 constexpr int kDoneMessage = 39, kDoneMessageAllRead = 40;
-constexpr int kDisplayText = 53;
 
 bool isLink(qint16 kind)
 {
@@ -89,10 +89,24 @@ bool VoiceMenu::moveLine(VoiceMenu &m, bool hl_jump)
     // a line named outright: an upward move is handed over as a step back, or Up would land on a
     // blank line, be carried down again to where it began, and never get past it.
     const qint64 step = qint64(m.m_cursor) - m.m_mdata->Get_MessageCurrentNum();
+    CMessageData &lines = *m.m_mdata;
+    const bool linktext = isOn(kDisplayText);
     if (step < 0)
-        g.CurLineText = m.m_mdata->Get_Message(qint32(step), g.CurLineType, false, isOn(kDisplayText), hl_jump);
+        g.CurLineText = lines.Get_Message(qint32(step), g.CurLineType, false, linktext, hl_jump);
     else
-        g.CurLineText = m.m_mdata->Get_Message(m.m_cursor, g.CurLineType, true, isOn(kDisplayText), hl_jump);
+        g.CurLineText = lines.Get_Message(m.m_cursor, g.CurLineType, true, linktext, hl_jump);
+    // The model stops on a blank line only at an end of the text, and a blank line says nothing. Back
+    // at a blank first line, the first line with text is said; on at blank last lines, the last line
+    // with text when a line was named (End, a jump), else, after a step, that the text has ended.
+    qint32 at = -1;
+    if (CMessageData::IsBlankText(lines.Get_OrgMessage(at))) {
+        if (step < 0)
+            g.CurLineText = lines.Get_Message(1, g.CurLineType, false, linktext, false);
+        else if (m.m_moveAbsolute)
+            g.CurLineText = lines.Get_Message(-1, g.CurLineType, false, linktext, false);
+        else
+            g.CurLineText = lines.Get_Message(lines.Get_MessageMaxNum() + 1, g.CurLineType, true, linktext, false);
+    }
     m.m_text = m.m_prefix + g.CurLineText;
     m.m_prefix.clear();
     m.m_cursor = m.m_mdata->Get_MessageCurrentNum();
@@ -178,7 +192,9 @@ bool VoiceMenu::Read_Message()
         const QString line = m_mdata->Get_Message(1, g.CurLineType, false, isOn(kDisplayText), false);
         g.CurLineText = spoken(line, g.CurLineType);
         speak(g.CurLineText, false, g.CurLineType);
-        // The line after it, so the engine can make it ready while this one is heard.
+        prepareLineMoves();
+        // The line after it, the likeliest of all, so the engine can make it ready while this one is
+        // heard.
         qint16 nextKind = 0;
         const QString next = m_mdata->Peek_NextMessage(nextKind, isOn(kDisplayText));
         if (!next.isEmpty())

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -29,10 +28,11 @@ constexpr int kLeadMs = 30;
 constexpr int kSentencePauseMs = 350;
 constexpr int kPhrasePauseMs = 120;
 constexpr int kEndMs = 80;
-// Chunks of a hinted text made ahead (its first sound and what follows it), and the hints whose
-// chunks are kept, so a long line costs no more than its first chunks.
+// Chunks of a hinted text made ahead (its first sound and what follows it), so a long line costs no
+// more than its first chunks, and the most chunks waiting to be made ahead: hints given with no text
+// spoken between them (a voice other than this one speaking, say) cannot pile up.
 constexpr int kHintChunks = 2;
-constexpr int kHintsKept = 2;
+constexpr int kMaxAheadChunks = 16;
 // Settings that keep an open_jtalk waiting with its dictionary and voice loaded.
 constexpr int kSpares = 2;
 // open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
@@ -124,6 +124,7 @@ void OpenJTalkVoice::speak(const Job &job)
     if (m_recentSettings.size() > kSpares)
         m_recentSettings.removeLast();
     m_spoken = true;
+    ++m_textsSpoken;
     m_texts.append(text);
     scheduleAdvance();
 }
@@ -297,18 +298,20 @@ void OpenJTalkVoice::prepare(const Job &job)
             }
         }
         ahead.hint = hint;
+        ahead.afterText = m_textsSpoken;
         m_ahead.append(ahead);
     }
-    // Hints are numbered in order: the chunks of all but the latest few are let go.
-    QList<quint64> hints;
-    for (const Ahead &ahead : std::as_const(m_ahead)) {
-        if (!hints.contains(ahead.hint))
-            hints.append(ahead.hint);
-    }
-    std::sort(hints.begin(), hints.end(), std::greater<>());
-    for (qsizetype i = m_ahead.size() - 1; hints.size() > kHintsKept && i >= 0; --i) {
-        if (m_ahead[i].hint < hints[kHintsKept - 1])
+    // The menu hints every answer the next key may ask for once it has spoken: those go together.
+    // Hints given before the latest text was spoken are for a place the user has left, and go.
+    for (qsizetype i = m_ahead.size() - 1; i >= 0; --i) {
+        if (m_ahead[i].afterText < m_textsSpoken)
             dropAhead(i);
+    }
+    // Oldest first, when there are too many all the same.
+    while (m_ahead.size() > kMaxAheadChunks) {
+        const auto oldest = std::min_element(m_ahead.cbegin(), m_ahead.cend(),
+                                             [](const Ahead &a, const Ahead &b) { return a.hint < b.hint; });
+        dropAhead(oldest - m_ahead.cbegin());
     }
     scheduleAdvance();
 }
@@ -372,12 +375,14 @@ void OpenJTalkVoice::takeAhead(Text &text)
         }
     }
     // Hinted chunks the text did not take are set aside, so its own have the machine; they are made
-    // again once it has what it needs.
+    // again once it has what it needs. One already made only waits for its audio to be taken in.
     for (Ahead &ahead : m_ahead) {
-        if (OpenJTalkSynth *synth = m_aheadSynths.take(ahead.run)) {
-            synth->cancel();
-            synth->deleteLater();
-        }
+        OpenJTalkSynth *synth = m_aheadSynths.value(ahead.run);
+        if (!synth || !synth->isRunning())
+            continue;
+        m_aheadSynths.remove(ahead.run);
+        synth->cancel();
+        synth->deleteLater();
         ahead.run = 0;
     }
 }

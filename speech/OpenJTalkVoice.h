@@ -20,6 +20,8 @@ class AudioPlayer;
 // the same settings sounds at once. A text hinted at with prepare() has its first chunks made ahead,
 // with the settings of the hint, while nothing handed over waits for a process; spoken with the same
 // settings, it takes them from there. A stop keeps them: the program stops before every text it speaks.
+// The hints given since the last text spoken are all made, the latest first; older ones are let go
+// when a new one comes.
 //
 // When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
 // back to the caller through handedBack() to be spoken another way (no finished() for them). Two
@@ -68,7 +70,8 @@ private:
     struct Ahead {
         QString text;
         OpenJTalkSynth::Settings settings;
-        quint64 hint = 0; // the later the hint, the sooner it is made
+        quint64 hint = 0;      // the later the hint, the sooner it is made
+        quint64 afterText = 0; // the texts spoken before it was hinted
         quint64 run = 0;  // while being made
     };
     struct Place {
@@ -112,6 +115,7 @@ private:
     QList<Ahead> m_ahead;                           // hinted chunks not made yet, oldest hint first
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
     quint64 m_nextHint = 0;
+    quint64 m_textsSpoken = 0;
     bool m_spoken = false;
     QString m_wavDir;
     quint64 m_nextRun = 0;

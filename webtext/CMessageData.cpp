@@ -170,15 +170,38 @@ QString CMessageData::Get_Message(qint32 Move, qint16 &line_type, bool absolute,
 
 QString CMessageData::Peek_NextMessage(qint16 &line_type, bool linktext) const
 {
-    qint64 idx = std::max<qint64>(qint64(m_idx) + 1, 1);
-    while (idx < m_line && blankText(dtext(idx)))
-        ++idx;
-    if (idx > m_line)
+    if (qint64(m_idx) + 1 > m_line)
         return QString();
+    return Peek_Message(std::max(m_idx + 1, 1), false, line_type, linktext);
+}
+
+QString CMessageData::Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext,
+                                   qint32 *landed) const
+{
+    qint64 idx = std::max<qint64>(line, 1);
+    if (idx > m_line) {
+        if (landed)
+            *landed = m_line;
+        return pastLastLine;
+    }
+    if (backward) {
+        while (idx > 1 && blankText(dtext(idx)))
+            --idx;
+    } else {
+        while (idx < m_line && blankText(dtext(idx)))
+            ++idx;
+    }
+    if (landed)
+        *landed = qint32(idx);
     line_type = attr(idx).type;
     if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
         return dtext(idx);
     return rtext(idx);
+}
+
+bool CMessageData::IsBlankText(const QString &text)
+{
+    return blankText(text);
 }
 
 QString CMessageData::Get_OrgMessage(qint32 &idx) const

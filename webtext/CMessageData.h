@@ -47,6 +47,14 @@ public:
     // The text and kind Get_Message(1, line_type, false, linktext, false) would give, without moving
     // the current line (nor looking at Ctrl); "" and no kind past the last line.
     QString Peek_NextMessage(qint16 &line_type, bool linktext) const;
+    // The text and kind a move to `line` would give, passing blank lines forward (back when
+    // `backward`) as Get_Message does, without moving the current line (nor looking at Ctrl): past
+    // the last line "サイカギョー", with `line_type` left as it was. `landed`, when given, receives
+    // the line the move would land on.
+    QString Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext,
+                         qint32 *landed = nullptr) const;
+    // A display text of nothing but line breaks, spaces and tabs: a blank line, which moves pass.
+    static bool IsBlankText(const QString &text);
     // -1 means the current line and is replaced by its number.
     QString Get_OrgMessage(qint32 &idx) const;
     QString Get_ReadMessage(qint32 &idx) const;

@@ -9,6 +9,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -220,7 +225,7 @@ TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)
     EXPECT_EQ(vm().Get_MenuNo(), 65);
 }
 
-TEST_F(ArticleRoadTest, EachLineReadHintsTheNextOnceAsItWillBeSpoken)
+TEST_F(ArticleRoadTest, EachLineReadHintsTheNextLastAsItWillBeSpoken)
 {
     // The article with a link line, read as its scheme name at a pitch of its own.
     setting(34, "1");
@@ -232,27 +237,103 @@ TEST_F(ArticleRoadTest, EachLineReadHintsTheNextOnceAsItWillBeSpoken)
     choose(1);
     ASSERT_EQ(vm().Get_MenuNo(), 66);
     forget();
-    const QList<Line> heard = readAll();
-    ASSERT_TRUE(heard.contains(Line{"http", LineType::Link}));
-    ASSERT_EQ(heard.last(), (Line{"読み上げ完了", 0}));
-
-    // Every line but the first was hinted while the one before it was read; the end message not.
-    const QList<RecordingEngine::Utterance> lines = rig.engine.spoken().mid(0, heard.size() - 1);
-    const QList<RecordingEngine::Prepared> &hints = rig.engine.prepared();
-    ASSERT_EQ(hints.size(), lines.size() - 1);
+    // Each tick's hints, and the line it spoke: a blank line says nothing.
+    struct Tick {
+        QList<RecordingEngine::Prepared> hints;
+        std::optional<RecordingEngine::Utterance> line;
+    };
+    QList<Tick> ticks;
+    for (int n = 0; n < 100; ++n) {
+        hush();
+        const qsizetype spokenBefore = rig.engine.spoken().size();
+        const qsizetype hintsBefore = rig.engine.prepared().size();
+        const bool handed = vm().Read_Message();
+        if (!handed) {
+            ASSERT_EQ(rig.engine.texts().mid(spokenBefore), QStringList{"読み上げ完了"});
+            break;
+        }
+        Tick tick{rig.engine.prepared().mid(hintsBefore), std::nullopt};
+        ASSERT_LE(rig.engine.spoken().size(), spokenBefore + 1);
+        if (rig.engine.spoken().size() > spokenBefore)
+            tick.line = rig.engine.spoken().last();
+        ticks.append(tick);
+    }
+    ASSERT_GE(ticks.size(), 3);
     bool linkHinted = false;
-    for (qsizetype i = 0; i < hints.size(); ++i) {
+    for (qsizetype i = 0; i + 1 < ticks.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(hints[i].text, lines[i + 1].text);
-        EXPECT_EQ(hints[i].engine, lines[i + 1].engine);
-        EXPECT_EQ(hints[i].pitch, lines[i + 1].pitch);
+        const std::optional<RecordingEngine::Utterance> &next = ticks[i + 1].line;
+        if (!ticks[i].line || !next)
+            continue;
+        ASSERT_FALSE(ticks[i].hints.isEmpty());
+        const RecordingEngine::Prepared &last = ticks[i].hints.last();
+        EXPECT_EQ(last.text, next->text);
+        EXPECT_EQ(last.engine, next->engine);
+        EXPECT_EQ(last.pitch, next->pitch);
         // Hinted while a line of another pitch was heard, and that pitch left alone.
-        if (hints[i].text == "http") {
+        if (last.text == "http") {
             linkHinted = true;
-            EXPECT_NE(hints[i].pitch, lines[i].pitch);
+            EXPECT_NE(last.pitch, ticks[i].line->pitch);
         }
     }
     EXPECT_TRUE(linkHinted);
+}
+
+// The answers to the keys that move in an article are hinted once a line is said, so each key finds
+// its answer ready: whatever the key, what it says was among the hints given just before.
+TEST_F(ArticleRoadTest, EveryMoveInAnArticleSaysWhatWasHintedBeforeIt)
+{
+    setting(34, "1");
+    setting(53, "2");
+    setting(3, "5");
+    choose(1);
+    choose(2);
+    choose(1);
+    choose(1);
+    ASSERT_EQ(vm().Get_MenuNo(), 66);
+    readAll();
+    ASSERT_FALSE(vm().IsReadable());
+    ASSERT_GT(vm().m_mdata->Get_NextLink(true), 0);
+
+    struct Key {
+        const char *name;
+        std::function<void()> press;
+    };
+    const Key home{"Home", [&] { vm().Go_First(); }};
+    const Key end{"End", [&] { vm().Go_Bottom(); }};
+    const Key up{"Up", [&] { vm().Select_(-1, false, false, false); }};
+    const Key down{"Down", [&] { vm().Select_(1, false, false, false); }};
+    const Key tab{"Tab", [&] { vm().Jump_NextLink(false); }};
+    const Key space{"Space", [&] { vm().Jump_NextParagraph(false); }};
+    // Over the link and the paragraphs, past the last of each, past the last line and back up.
+    const Key walk[] = {home, tab, tab, home, space, space, space, end, down, up, up, home, up, down, down};
+    QSet<QString> answers;
+    home.press();
+    // A key that says no line (nothing found) gives no hints: those before it still stand.
+    QList<RecordingEngine::Prepared> hints = rig.engine.prepared();
+    for (const Key &key : walk) {
+        SCOPED_TRACE(key.name);
+        forget();
+        key.press();
+        ASSERT_FALSE(rig.engine.spoken().isEmpty());
+        const RecordingEngine::Utterance &said = rig.engine.spoken().first();
+        answers.insert(said.text);
+        EXPECT_TRUE(std::any_of(hints.cbegin(), hints.cend(),
+                                [&](const RecordingEngine::Prepared &h) {
+                                    return h.text == said.text && h.engine == said.engine && h.pitch == said.pitch;
+                                }))
+            << qPrintable(said.text);
+        // The article ends with a blank line: End says the last line with text, and a step on from
+        // there that the text has ended.
+        if (key.name == std::string("End"))
+            EXPECT_EQ(said.text, "http://127.0.0.1/more");
+        if (!rig.engine.prepared().isEmpty())
+            hints = rig.engine.prepared();
+    }
+    // The walk met every kind of answer.
+    for (const char *answer : {"これよりあとにリンクはありません", "これよりあとに段落はありません", "サイカギョー"})
+        EXPECT_TRUE(answers.contains(QString::fromUtf8(answer))) << answer;
+    EXPECT_TRUE(std::any_of(answers.cbegin(), answers.cend(), [](const QString &a) { return a.contains("文スキップ、"); }));
 }
 
 TEST_F(ArticleRoadTest, ALongArticleInASourceWithoutReadMarks)

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -423,6 +425,38 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
     ASSERT_TRUE(r->waitForStops(3));
     EXPECT_EQ(madeByProcesses(), (QStringList{texts[0], texts[1], texts[2]}));
     EXPECT_EQ(r->openJTalkText(), texts[2] + texts[1] + texts[0]);
+}
+
+// Once a line is said, the menu hints the answer of every key that may come next; all of them are
+// made, not only the last few.
+TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
+{
+    OpenJTalkSynth::Files counting = files;
+    counting.program = countingProgram();
+    auto r = rig(counting);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->engine.speak(QStringLiteral("優勝が決まった。")));
+    ASSERT_TRUE(r->waitForStops(1));
+    const QStringList hints = {QStringLiteral("優勝決定"), QStringLiteral("これよりあとに段落はありません"),
+                               QStringLiteral("これよりあとにリンクはありません"), QStringLiteral("前の行です。"),
+                               QStringLiteral("次の行です。")};
+    for (const QString &hint : hints)
+        r->engine.prepare(hint);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList made = madeByProcesses();
+            return std::all_of(hints.cbegin(), hints.cend(), [&](const QString &h) { return made.contains(h); });
+        },
+        kWaitMs));
+    // Each is then heard from what was made.
+    const qsizetype made = madeByProcesses().size();
+    for (qsizetype i = 0; i < hints.size(); ++i) {
+        r->engine.stop();
+        ASSERT_TRUE(r->engine.speak(hints[i]));
+        ASSERT_TRUE(r->waitForStops(2 + i));
+    }
+    EXPECT_EQ(madeByProcesses().size(), made) << qPrintable(madeByProcesses().join("|"));
+    EXPECT_EQ(r->openJTalkText(), QStringLiteral("優勝が決まった。") + hints.join(QString()));
 }
 
 // A hint is a guess (what Enter will say, say); when another text is spoken instead, the guess is

@@ -113,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Table, CMessageDataMoves,
                                            MoveCase{7, 1, false, false, false, u"http://f/", 8},
                                            MoveCase{8, 1, false, true, false, u"〈L2〉", 9}));
 
+// A peek answers what the move would, from every line to every line, either way and with either
+// text, and moves nothing.
+TEST_F(CMessageDataNavigation, PeekAnswersWhatTheMoveWould)
+{
+    for (qint32 from = 0; from <= 11; ++from) {
+        for (qint32 to = 0; to <= 13; ++to) {
+            for (const bool linktext : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("from %1 to %2 linktext %3").arg(from).arg(to).arg(linktext).toStdString());
+                // A backward move is a step back; a forward one names its line.
+                const bool backward = to < from;
+                model.Set_Index(from);
+                qint16 peeked = -7;
+                qint32 landed = -1;
+                const QString peek = model.Peek_Message(to, backward, peeked, linktext, &landed);
+                EXPECT_EQ(model.Get_Index(), from);
+                qint16 moved = -7;
+                const QString text = backward ? model.Get_Message(to - from, moved, false, linktext, false)
+                                              : model.Get_Message(to, moved, true, linktext, false);
+                EXPECT_EQ(peek, text);
+                EXPECT_EQ(peeked, moved);
+                EXPECT_EQ(landed, model.Get_Index());
+            }
+        }
+    }
+}
+
 TEST_F(CMessageDataNavigation, AnchorLineSpeaksItsTextNeverItsName)
 {
     loadLines(model, {textLine("a"), ModelLine{"Top", "top-name", LineType::Anchor},

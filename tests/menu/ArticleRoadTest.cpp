@@ -325,8 +325,9 @@ TEST_F(ArticleRoadTest, EveryMoveInAnArticleSaysWhatWasHintedBeforeIt)
             << qPrintable(said.text);
         // The article ends with a blank line: End says the last line with text, and a step on from
         // there that the text has ended.
-        if (key.name == std::string("End"))
+        if (key.name == std::string("End")) {
             EXPECT_EQ(said.text, "http://127.0.0.1/more");
+        }
         if (!rig.engine.prepared().isEmpty())
             hints = rig.engine.prepared();
     }

@@ -51,8 +51,9 @@ struct MenuRow {
     // False when the value under the cursor cannot be tried (an engine that cannot be selected).
     using PreviewHook = bool (*)(VoiceMenu &menu, qint32 item);
     using UndoHook = void (*)(VoiceMenu &menu);
-    // The move of the reading view: the line model moves to the cursor; false when it cannot.
-    using MoveHook = bool (*)(VoiceMenu &menu, bool hl_jump);
+    // The move of the reading view: the line model moves to the cursor, a line named outright
+    // (`absolute`: End, a jump) or a step; false when it cannot.
+    using MoveHook = bool (*)(VoiceMenu &menu, bool absolute, bool hl_jump);
     using BackHook = void (*)(VoiceMenu &menu);
 
     static constexpr qint16 NoChild = -1;

@@ -219,7 +219,11 @@ private:
     void jumpToFirstUnread();
     // The reading view (VoiceMenuReading.cpp).
     static void buildReadingView(VoiceMenu &m);
-    static bool moveLine(VoiceMenu &m, bool hl_jump);
+    static bool moveLine(VoiceMenu &m, bool absolute, bool hl_jump);
+    // Where a move that landed on `landed`, a blank line, goes instead: a blank line is only landed
+    // on at an end of the text, and says nothing. Back at the start, to the first line with text; on
+    // at the end, to the last line with text when a line was named, else past the last line.
+    static qint32 pastBlankEnd(const CMessageData &lines, qint32 landed, bool back, bool absolute);
     static EntryEnd enterReadingView(VoiceMenu &m, qint32 k, bool jump, bool no_speak);
     static void backFromReadingView(VoiceMenu &m);
     // Back while browsing (VoiceMenuBrowsing.cpp).
@@ -391,8 +395,6 @@ private:
     QString m_text;
     QString m_extra;
     QString m_prefix;
-    // The reading view's move in hand names its line outright (End, a jump) rather than a step.
-    bool m_moveAbsolute = false;
     QStringList m_saved_list;
     bool m_use_saved = false;
     qint16 m_source = 0;

@@ -47,8 +47,7 @@ void VoiceMenu::Select_(qint32 menu_delta, bool absolute, bool silent, bool hl_j
     if (r.move) {
         // The reading view: the line model takes the move and reports where it landed.
         m_cursor = toCursor(qint64(m_cursor) + move);
-        m_moveAbsolute = absolute;
-        moved = r.move(*this, hl_jump);
+        moved = r.move(*this, absolute, hl_jump);
     } else {
         moved = moveCursor(move);
     }

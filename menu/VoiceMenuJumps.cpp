@@ -112,20 +112,16 @@ void VoiceMenu::prepareLineMoves()
     CMessageData &lines = *m_mdata;
     const bool linktext = MenuTexts::isOn(MenuTexts::kDisplayText);
     const qint32 current = lines.Get_Index();
-    // A move says the line it lands on in that line's kind (past the last line the kind stays); from
-    // a blank line at an end of the text, what the move says there instead.
+    // A move says the line it lands on in that line's kind (past the last line the kind stays), or
+    // where it goes from a blank line at an end of the text.
     const qint32 last = lines.Get_MessageMaxNum();
     const auto hintLine = [&](const QString &prefix, qint32 line, bool backward, bool absolute) {
         qint16 kind = g.CurLineType;
         qint32 landed = 0;
         QString text = lines.Peek_Message(line, backward, kind, linktext, &landed);
-        if (line <= last && CMessageData::IsBlankText(lines.Get_OrgMessage(landed))) {
-            if (backward)
-                text = lines.Peek_Message(landed + 1, false, kind, linktext);
-            else if (absolute)
-                text = lines.Peek_Message(landed - 1, true, kind, linktext);
-            else
-                text = lines.Peek_Message(last + 1, false, kind, linktext);
+        if (CMessageData::IsBlankText(lines.Get_OrgMessage(landed))) {
+            const qint32 to = pastBlankEnd(lines, landed, backward, absolute);
+            text = lines.Peek_Message(to, to < landed, kind, linktext);
         }
         GlobalDef::Prepare_Speak(prefix + text, kind);
     };

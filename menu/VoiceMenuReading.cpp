@@ -80,7 +80,14 @@ void VoiceMenu::buildReadingView(VoiceMenu &m)
     m.m_host.setMessageText(lines.Get_OrgMessagesText(false));
 }
 
-bool VoiceMenu::moveLine(VoiceMenu &m, bool hl_jump)
+qint32 VoiceMenu::pastBlankEnd(const CMessageData &lines, qint32 landed, bool back, bool absolute)
+{
+    if (back)
+        return landed + 1;
+    return absolute ? landed - 1 : lines.Get_MessageMaxNum() + 1;
+}
+
+bool VoiceMenu::moveLine(VoiceMenu &m, bool absolute, bool hl_jump)
 {
     if (!m.m_mdata || m.m_mdata->Get_MessageMaxNum() <= 0)
         return false;
@@ -95,17 +102,11 @@ bool VoiceMenu::moveLine(VoiceMenu &m, bool hl_jump)
         g.CurLineText = lines.Get_Message(qint32(step), g.CurLineType, false, linktext, hl_jump);
     else
         g.CurLineText = lines.Get_Message(m.m_cursor, g.CurLineType, true, linktext, hl_jump);
-    // The model stops on a blank line only at an end of the text, and a blank line says nothing. Back
-    // at a blank first line, the first line with text is said; on at blank last lines, the last line
-    // with text when a line was named (End, a jump), else, after a step, that the text has ended.
-    qint32 at = -1;
-    if (CMessageData::IsBlankText(lines.Get_OrgMessage(at))) {
-        if (step < 0)
-            g.CurLineText = lines.Get_Message(1, g.CurLineType, false, linktext, false);
-        else if (m.m_moveAbsolute)
-            g.CurLineText = lines.Get_Message(-1, g.CurLineType, false, linktext, false);
-        else
-            g.CurLineText = lines.Get_Message(lines.Get_MessageMaxNum() + 1, g.CurLineType, true, linktext, false);
+    // Off a blank line at an end, by a step towards the line it names.
+    qint32 landed = -1;
+    if (CMessageData::IsBlankText(lines.Get_OrgMessage(landed))) {
+        const qint32 to = pastBlankEnd(lines, landed, step < 0, absolute);
+        g.CurLineText = lines.Get_Message(to - landed, g.CurLineType, false, linktext, false);
     }
     m.m_text = m.m_prefix + g.CurLineText;
     m.m_prefix.clear();

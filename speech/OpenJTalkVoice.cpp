@@ -123,7 +123,6 @@ void OpenJTalkVoice::speak(const Job &job)
     m_recentSettings.prepend(settings);
     if (m_recentSettings.size() > kSpares)
         m_recentSettings.removeLast();
-    m_spoken = true;
     ++m_textsSpoken;
     m_texts.append(text);
     scheduleAdvance();
@@ -415,7 +414,7 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
 
 void OpenJTalkVoice::keepSpare()
 {
-    if (m_unusable || !m_spoken) {
+    if (m_unusable || m_textsSpoken == 0) {
         qDeleteAll(std::exchange(m_spares, {}));
         return;
     }

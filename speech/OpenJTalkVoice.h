@@ -116,7 +116,6 @@ private:
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
     quint64 m_nextHint = 0;
     quint64 m_textsSpoken = 0;
-    bool m_spoken = false;
     QString m_wavDir;
     quint64 m_nextRun = 0;
     quint64 m_nextPlaying = 0;

@@ -78,6 +78,17 @@ protected:
         }
         return lines;
     }
+    // The sports paper's article, with a link line read as its scheme name at a pitch of its own.
+    void openSportsArticle()
+    {
+        setting(34, "1");
+        setting(53, "2");
+        setting(3, "5");
+        choose(1);
+        choose(2);
+        choose(1);
+        choose(1);
+    }
     // The morning paper's list calls so far, in order.
     QStringList paperListCalls() const
     {
@@ -227,14 +238,7 @@ TEST_F(ArticleRoadTest, ReadingStoppedAndResumedWithTheLineKinds)
 
 TEST_F(ArticleRoadTest, EachLineReadHintsTheNextLastAsItWillBeSpoken)
 {
-    // The article with a link line, read as its scheme name at a pitch of its own.
-    setting(34, "1");
-    setting(53, "2");
-    setting(3, "5");
-    choose(1);
-    choose(2);
-    choose(1);
-    choose(1);
+    openSportsArticle();
     ASSERT_EQ(vm().Get_MenuNo(), 66);
     forget();
     // Each tick's hints, and the line it spoke: a blank line says nothing.
@@ -283,13 +287,7 @@ TEST_F(ArticleRoadTest, EachLineReadHintsTheNextLastAsItWillBeSpoken)
 // its answer ready: whatever the key, what it says was among the hints given just before.
 TEST_F(ArticleRoadTest, EveryMoveInAnArticleSaysWhatWasHintedBeforeIt)
 {
-    setting(34, "1");
-    setting(53, "2");
-    setting(3, "5");
-    choose(1);
-    choose(2);
-    choose(1);
-    choose(1);
+    openSportsArticle();
     ASSERT_EQ(vm().Get_MenuNo(), 66);
     readAll();
     ASSERT_FALSE(vm().IsReadable());

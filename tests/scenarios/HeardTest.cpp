@@ -85,6 +85,13 @@ TEST_F(Heard, TheGreetingAMenuItemAndArticleLines)
     // The announcement, then the article's lines one after another: "この記事は8文です。",
     // "駅前に新しい図書館が開館しました。", "蔵書はおよそ十万冊です。" and more.
     EXPECT_GE(press("Return", 1500, 90000), 4000) << run.report().toStdString();
+    // Moves in the read article, each answered aloud: the last line with text (the article ends
+    // with a blank line), "これよりあとにリンクはありません", the first line.
+    for (const char *key : {"End", "Tab", "Home"})
+        EXPECT_GE(press(key), 300) << key << "\n" << run.report().toStdString();
+    // End cut short by Home: the line Home reaches is heard after the stop.
+    ASSERT_TRUE(run.pressKey(QStringLiteral("End")));
+    EXPECT_GE(press("Home"), 300) << run.report().toStdString();
 }
 
 // The talking edit box speaks through the same voice: the find dialog's title, then each typed

@@ -72,8 +72,10 @@ ReadingSite::ReadingSite()
 
 bool ReadingSite::registerFeeds(const ProgramRun &run) const
 {
-    for (const Feed &feed : m_feeds) {
-        if (!run.writeHomeFile(QStringLiteral("param/") + feed.file, feedFile(feed)))
+    // Feeds are listed newest first, by creation time to the second, and by file name within a
+    // second. Written last to first, a second that turns between two writes keeps the named order.
+    for (auto feed = m_feeds.crbegin(); feed != m_feeds.crend(); ++feed) {
+        if (!run.writeHomeFile(QStringLiteral("param/") + feed->file, feedFile(*feed)))
             return false;
     }
     return true;

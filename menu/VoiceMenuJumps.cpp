@@ -28,11 +28,11 @@ QString skipped(qint32 lines, bool back_search, bool english)
 }
 
 // The line a move to `line` lands on: the first from it that is not blank.
-qint32 landing(CMessageData &lines, qint32 line)
+qint32 landing(const CMessageData &lines, qint32 line)
 {
+    qint16 kind = 0;
     qint32 at = line;
-    for (qint32 idx = at; at < lines.Get_MessageMaxNum() && CMessageData::IsBlankText(lines.Get_OrgMessage(idx)); idx = ++at) {
-    }
+    lines.Peek_Message(line, false, kind, false, &at);
     return at;
 }
 

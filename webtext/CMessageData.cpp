@@ -175,8 +175,7 @@ QString CMessageData::Peek_NextMessage(qint16 &line_type, bool linktext) const
     return Peek_Message(std::max(m_idx + 1, 1), false, line_type, linktext);
 }
 
-QString CMessageData::Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext,
-                                   qint32 *landed) const
+QString CMessageData::Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext, qint32 *landed) const
 {
     qint64 idx = std::max<qint64>(line, 1);
     if (idx > m_line) {

@@ -51,8 +51,7 @@ public:
     // `backward`) as Get_Message does, without moving the current line (nor looking at Ctrl): past
     // the last line "サイカギョー", with `line_type` left as it was. `landed`, when given, receives
     // the line the move would land on.
-    QString Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext,
-                         qint32 *landed = nullptr) const;
+    QString Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext, qint32 *landed = nullptr) const;
     // A display text of nothing but line breaks, spaces and tabs: a blank line, which moves pass.
     static bool IsBlankText(const QString &text);
     // -1 means the current line and is replaced by its number.

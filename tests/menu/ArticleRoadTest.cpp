@@ -316,11 +316,9 @@ TEST_F(ArticleRoadTest, EveryMoveInAnArticleSaysWhatWasHintedBeforeIt)
         ASSERT_FALSE(rig.engine.spoken().isEmpty());
         const RecordingEngine::Utterance &said = rig.engine.spoken().first();
         answers.insert(said.text);
-        EXPECT_TRUE(std::any_of(hints.cbegin(), hints.cend(),
-                                [&](const RecordingEngine::Prepared &h) {
-                                    return h.text == said.text && h.engine == said.engine && h.pitch == said.pitch;
-                                }))
-            << qPrintable(said.text);
+        EXPECT_TRUE(std::any_of(hints.cbegin(), hints.cend(), [&](const RecordingEngine::Prepared &h) {
+            return h.text == said.text && h.engine == said.engine && h.pitch == said.pitch;
+        })) << qPrintable(said.text);
         // The article ends with a blank line: End says the last line with text, and a step on from
         // there that the text has ended.
         if (key.name == std::string("End")) {
@@ -332,7 +330,8 @@ TEST_F(ArticleRoadTest, EveryMoveInAnArticleSaysWhatWasHintedBeforeIt)
     // The walk met every kind of answer.
     for (const char *answer : {"これよりあとにリンクはありません", "これよりあとに段落はありません", "サイカギョー"})
         EXPECT_TRUE(answers.contains(QString::fromUtf8(answer))) << answer;
-    EXPECT_TRUE(std::any_of(answers.cbegin(), answers.cend(), [](const QString &a) { return a.contains("文スキップ、"); }));
+    EXPECT_TRUE(
+        std::any_of(answers.cbegin(), answers.cend(), [](const QString &a) { return a.contains("文スキップ、"); }));
 }
 
 TEST_F(ArticleRoadTest, ALongArticleInASourceWithoutReadMarks)

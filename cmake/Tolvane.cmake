@@ -1,19 +1,14 @@
 # Helpers shared by the subsystem folders.
 
-# tolvane_library(<target> [DEPS ...] [EXCLUDE file ...] [ALONE file ...])
+# tolvane_library(<target> [DEPS ...] [EXCLUDE file ...])
 # A static library of every .cpp in the calling folder; headers are included as "folder/Name.h".
-# ALONE names the files compiled on their own in a unity build, because a file-local name of theirs
-# is also used by a file before them in the folder.
 function(tolvane_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ALONE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     foreach(file IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
     add_library(${target} STATIC ${sources})
-    foreach(file IN LISTS ARG_ALONE)
-        set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endforeach()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()

@@ -1,5 +1,6 @@
 #include "core/CSettings.h"
 
+#include "core/SettingsIndex.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -23,9 +24,6 @@ const char *const kDefaults[CSettings::Count] = {
     "1",
 };
 // clang-format on
-
-// The list of page extensions the browser reads as text is not the user's to keep.
-constexpr int kTextExtensions = 52;
 
 } // namespace
 
@@ -83,7 +81,8 @@ void CSettings::InitInstance()
             }
         }
     }
-    m_values[kTextExtensions] = defaultValue(kTextExtensions);
+    // The list of page extensions the browser reads as text is not the user's to keep.
+    m_values[SettingsIndex::TextExtensions] = defaultValue(SettingsIndex::TextExtensions);
 }
 
 void CSettings::fillFromDefaults(int firstIndex)

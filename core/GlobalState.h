@@ -27,9 +27,10 @@ struct GlobalState {
     qint16 CurLineType = 0;
     QString CurLineText;
     // What the dialogs hand back to the voice menu: the line-input and feed-settings dialogs in the
-    // first, the find and colour dialogs in the second; "__escape_cancel__" means cancelled.
+    // first, the find and colour dialogs in the second; DlgCancelled means cancelled.
     QString DlgResult;
     QString DlgResult2;
+    static inline const QString DlgCancelled = QStringLiteral("__escape_cancel__");
     // The colour dialog's confirmed colours could not be written to option.ini: they hold for this
     // run only, and the voice menu says so.
     bool DlgNotSaved = false;

@@ -3,8 +3,10 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "dialogs/CAppColor.h"
 #include "dialogs/DialogSeams.h"
+#include "dialogs/Twips.h"
 #include "platform/ColorRef.h"
 
 #include <QApplication>
@@ -21,25 +23,19 @@
 
 namespace {
 
-constexpr int kFontSize = 21;
-constexpr int kColourScheme = 23;
-constexpr int kOwnText = 45;
-constexpr int kOwnBack = 46;
-constexpr int kOwnCursorText = 47;
-constexpr int kOwnCursorBack = 48;
 constexpr qint16 kOwnScheme = 3;
 
-constexpr int kCaption = 40;
-constexpr int kButtonCaption = 41;
+constexpr int kColorTitle = 40;
+constexpr int kColorButton = 41;
 constexpr int kSliderNames = 42; // to 44
 constexpr int kTargetNames = 45; // to 48
 constexpr int kFirstFocus = 49;
 constexpr int kTargetFocus = 50;
-constexpr int kButtonFocus = 51;
+constexpr int kColorButtonFocus = 51;
 constexpr int kSliderFocus = 52; // to 54
 
 // The designed layout, in twips.
-constexpr int kClientWidth = 7740;
+constexpr int kColorClientWidth = 7740;
 constexpr QRect kCombo(75, 75, 5925, 300);
 constexpr QRect kButton(6195, 75, 1425, 345);
 constexpr QRect kFrame(75, 450, 7590, 1695);
@@ -53,11 +49,6 @@ constexpr int kValueLeft = 4920;
 constexpr int kValueWidth = 900;
 constexpr QRect kSample(5910, 315, 1455, 1185);
 constexpr int kLabelPoints = 18;
-
-QString caption(int n)
-{
-    return CStringTable::instance().Get_(n);
-}
 
 } // namespace
 
@@ -109,7 +100,7 @@ ColorSelect::ColorSelect(const DialogServices &services, QWidget *parent) : Talk
         Label1[i]->setFont(labelFont);
         Label_RGB[i]->setFont(labelFont);
     }
-    GlobalState::instance().DlgResult2 = CancelMark;
+    GlobalState::instance().DlgResult2 = GlobalState::DlgCancelled;
     GlobalState::instance().DlgNotSaved = false;
     m_focus_text.clear();
     m_announced = false;
@@ -122,8 +113,9 @@ ColorSelect::ColorSelect(const DialogServices &services, QWidget *parent) : Talk
     connect(Command_Set, &QPushButton::clicked, this, &ColorSelect::Command_Set_Click);
 
     applyUserFont(Combo_Target);
-    colors().Set_ForeBackColor(Combo_Target, IAppColor::settingScheme(kColourScheme),
-                               IAppColor::settingColour(kOwnText), IAppColor::settingColour(kOwnBack));
+    colors().Set_ForeBackColor(Combo_Target, IAppColor::settingScheme(SettingsIndex::ColorScheme),
+                               IAppColor::settingColour(SettingsIndex::OwnText),
+                               IAppColor::settingColour(SettingsIndex::OwnBack));
     Arrange_Controls();
 
     for (QWidget *control : {static_cast<QWidget *>(Combo_Target), static_cast<QWidget *>(Command_Set),
@@ -146,26 +138,26 @@ IAppColor &ColorSelect::colors() const
 void ColorSelect::Apply_Captions()
 {
     applyInterfaceFont();
-    setWindowTitle(caption(kCaption));
-    Command_Set->setText(caption(kButtonCaption));
+    setWindowTitle(captionText(kColorTitle));
+    Command_Set->setText(captionText(kColorButton));
     for (int i = 0; i < 3; ++i)
-        Label1[i]->setText(caption(kSliderNames + i));
+        Label1[i]->setText(captionText(kSliderNames + i));
     Combo_Target->clear();
     for (int i = 0; i < 4; ++i)
-        Combo_Target->addItem(caption(kTargetNames + i));
+        Combo_Target->addItem(captionText(kTargetNames + i));
 }
 
 void ColorSelect::Arrange_Controls()
 {
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
-    const auto px = [](int twips, double perPixel) { return int(twips / perPixel + 0.5); };
+    const auto px = Twips::toPixels;
     const auto rect = [&](const QRect &r) {
         return QRect(px(r.x(), tx), px(r.y(), ty), px(r.width(), tx), px(r.height(), ty));
     };
 
     bool ok = false;
-    const int points = CSettings::instance().Get_(kFontSize).trimmed().toInt(&ok);
+    const int points = CSettings::instance().Get_(SettingsIndex::FontSize).trimmed().toInt(&ok);
     if (ok && points > 0 && points <= SHRT_MAX) {
         QFont f = Combo_Target->font();
         f.setPointSize(points);
@@ -174,7 +166,7 @@ void ColorSelect::Arrange_Controls()
     const QRect combo = rect(kCombo);
     const QRect button = rect(kButton);
     const int buttonGap = button.x() - combo.right() - 1;
-    const int rightMargin = px(kClientWidth, tx) - button.right() - 1;
+    const int rightMargin = px(kColorClientWidth, tx) - button.right() - 1;
     // The list is as wide as its longest entry at a large font, as far as the screen allows.
     Combo_Target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // A character to spare, so no entry's last letter touches the arrow.
@@ -201,7 +193,7 @@ void ColorSelect::Arrange_Controls()
         Label_RGB[i]->setGeometry(px(kValueLeft, tx), slider.y(), px(kValueWidth, tx), slider.height());
     }
     Label_Sample->setGeometry(rect(kSample));
-    setFixedSize(qMax(px(kClientWidth, tx), buttonLeft + button.width() + rightMargin),
+    setFixedSize(qMax(px(kColorClientWidth, tx), buttonLeft + button.width() + rightMargin),
                  comboHeight + frame.height() + 3 * combo.y());
 }
 
@@ -226,17 +218,18 @@ void ColorSelect::announceFocus(QObject *control)
     if (control == Combo_Target) {
         if (!m_announced) {
             m_announced = true;
-            m_focus_text = windowTitle() + caption(kFirstFocus) + caption(kTargetFocus) + Combo_Target->currentText();
+            m_focus_text =
+                windowTitle() + captionText(kFirstFocus) + captionText(kTargetFocus) + Combo_Target->currentText();
         } else {
-            m_focus_text = caption(kTargetFocus) + Combo_Target->currentText();
+            m_focus_text = captionText(kTargetFocus) + Combo_Target->currentText();
         }
         speak(m_focus_text);
     } else if (control == Command_Set) {
-        speak(caption(kButtonFocus));
+        speak(captionText(kColorButtonFocus));
     } else {
         for (int i = 0; i < 3; ++i) {
             if (control == Slider_RGB[i]) {
-                m_focus_text = caption(kSliderFocus + i) + QString::number(Slider_RGB[i]->value());
+                m_focus_text = captionText(kSliderFocus + i) + QString::number(Slider_RGB[i]->value());
                 speak(m_focus_text);
             }
         }
@@ -275,7 +268,7 @@ void ColorSelect::Slider_RGB_Change(int i)
     if (m_loading)
         return;
     preview(sample);
-    m_focus_text = caption(kSliderFocus + i) + QString::number(Slider_RGB[i]->value());
+    m_focus_text = captionText(kSliderFocus + i) + QString::number(Slider_RGB[i]->value());
     speak(m_focus_text);
 }
 
@@ -315,8 +308,9 @@ void ColorSelect::Command_Set_Click()
     const IAppColor &c = colors();
     bool saved = true;
     for (int slot = 1; slot <= 4; ++slot)
-        saved = settings.Set_(kOwnText + slot - 1, QString::number(c.Get_CurrentColor(qint16(slot)))) && saved;
-    saved = settings.Set_(kColourScheme, QString::number(kOwnScheme)) && saved;
+        saved = settings.Set_(SettingsIndex::OwnText + slot - 1, QString::number(c.Get_CurrentColor(qint16(slot)))) &&
+                saved;
+    saved = settings.Set_(SettingsIndex::ColorScheme, QString::number(kOwnScheme)) && saved;
     GlobalState::instance().DlgNotSaved = !saved;
     GlobalState::instance().DlgResult2.clear();
     unload();
@@ -324,7 +318,7 @@ void ColorSelect::Command_Set_Click()
 
 void ColorSelect::cancelByEsc()
 {
-    GlobalState::instance().DlgResult2 = CancelMark;
+    GlobalState::instance().DlgResult2 = GlobalState::DlgCancelled;
     unload();
 }
 
@@ -339,9 +333,11 @@ void ColorSelect::beforeUnload()
     IAppColor &c = colors();
     for (QWidget *box : {services().textBox.data(), services().itemList.data()}) {
         if (box)
-            c.Set_ForeBackColor(box, scheme, IAppColor::settingColour(kOwnText), IAppColor::settingColour(kOwnBack));
+            c.Set_ForeBackColor(box, scheme, IAppColor::settingColour(SettingsIndex::OwnText),
+                                IAppColor::settingColour(SettingsIndex::OwnBack));
     }
-    c.Set_HighLightColor(scheme, IAppColor::settingColour(kOwnCursorText), IAppColor::settingColour(kOwnCursorBack));
+    c.Set_HighLightColor(scheme, IAppColor::settingColour(SettingsIndex::OwnCursorText),
+                         IAppColor::settingColour(SettingsIndex::OwnCursorBack));
 }
 
 void ColorSelect::restoreShown()

@@ -3,7 +3,9 @@
 #include "core/CFormState.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "core/VirtualKey.h"
 #include "dialogs/DialogSeams.h"
 #include "sources/HelpMenu.h"
@@ -21,19 +23,16 @@
 
 namespace {
 
-constexpr int kConnector = 3;
-constexpr int kHelpSuffix = 4;
 constexpr int kEndOfText = 7;
-constexpr int kCaption = 38;
+constexpr int kViewerTitle = 38;
 constexpr int kViewerHelpPrefix = 39;
-constexpr int kScreenReaderReadsBoxes = 24;
 constexpr qint32 kNumLock = 144;
 constexpr int kAutoInterval = 100;
 constexpr int kManualInterval = 5000;
 // Designed in twips: the client area and the box's left.
 constexpr int kDesignWidth = 9630;
 constexpr int kDesignHeight = 5085;
-constexpr int kBoxLeft = 60;
+constexpr int kViewerBoxLeft = 60;
 // The font size the designed window is made for (the program's default).
 constexpr int kDesignPoints = 11;
 // From this size on so few characters fit across the window that lines wrap at its width.
@@ -61,7 +60,7 @@ EditModeViewer::EditModeViewer(const DialogServices &services, QWidget *parent) 
     connect(&Timer_End, &ClockTimer::timeout, this, &EditModeViewer::Timer_End_Timer);
 
     applyInterfaceFont();
-    setWindowTitle(CStringTable::instance().Get_(kCaption));
+    setWindowTitle(CStringTable::instance().Get_(kViewerTitle));
 
     // The designed size, centred over the window that opens the viewer, unless a placement was saved.
     resize(twipsToPixels(kDesignWidth), qRound(kDesignHeight / twipsPerPixelY()));
@@ -118,8 +117,8 @@ void EditModeViewer::Initialize(qint32 cur_pos, bool autoRead)
         m_pos = cur_pos - qint32(before);
     }
     const GlobalState &g = GlobalState::instance();
-    m_auto =
-        autoRead && CSettings::instance().Get_(kScreenReaderReadsBoxes) != QLatin1String("1") && !g.ScreenReaderMode;
+    m_auto = autoRead && CSettings::instance().Get_(SettingsIndex::ScreenReaderReadsBoxes) != QLatin1String("1") &&
+             !g.ScreenReaderMode;
     Timer_Help.setInterval(m_auto ? kAutoInterval : kManualInterval);
 }
 
@@ -221,9 +220,9 @@ void EditModeViewer::Speak_ViewerHelp()
 {
     const CStringTable &captions = CStringTable::instance();
     const QString caption = windowTitle();
-    const QString suffix = captions.Get_(kHelpSuffix);
+    const QString suffix = captions.Get_(CaptionIndex::HelpSuffix);
     if (!caption.contains(suffix))
-        speak(caption + suffix + captions.Get_(kConnector) + HelpMenu::global().Get_DlgHelp(caption));
+        speak(caption + suffix + captions.Get_(CaptionIndex::HeadingJoin) + HelpMenu::global().Get_DlgHelp(caption));
     else
         speak(captions.Get_(kViewerHelpPrefix) + HelpMenu::global().Get_DlgHelp(kViewerHelp));
 }
@@ -240,7 +239,7 @@ void EditModeViewer::beforeUnload()
 void EditModeViewer::resizeEvent(QResizeEvent *event)
 {
     TalkingDialog::resizeEvent(event);
-    const int left = twipsToPixels(kBoxLeft);
+    const int left = twipsToPixels(kViewerBoxLeft);
     Text_View->setGeometry(left, 0, std::max(width() - 2 * left, 0), std::max(height() - left, 0));
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kCaption = 36;
-constexpr int kButtonCaption = 37;
+constexpr int kFindTitle = 36;
+constexpr int kFindButton = 37;
 // Designed in twips: the client area, the box's left and the button.
-constexpr OneLineLayout::Design kDesign{4995, 360, 45, 945, 300};
+constexpr OneLineLayout::Design kFindDesign{4995, 360, 45, 945, 300};
 
 } // namespace
 
@@ -29,12 +29,12 @@ FindDlg::FindDlg(const DialogServices &services, QWidget *parent) : TalkingDialo
 
     applyInterfaceFont();
     const CStringTable &captions = CStringTable::instance();
-    setWindowTitle(captions.Get_(kCaption));
-    Command_Find->setText(captions.Get_(kButtonCaption));
+    setWindowTitle(captions.Get_(kFindTitle));
+    Command_Find->setText(captions.Get_(kFindButton));
     speak(windowTitle());
     Text_Key->clear();
     applyUserFont(Text_Key);
-    Arrange_Controls(Text_Key, Command_Find, kDesign);
+    Arrange_Controls(Text_Key, Command_Find, kFindDesign);
 }
 
 void FindDlg::Form_Activate()
@@ -62,7 +62,7 @@ void FindDlg::Timer1_Timer()
 
 void FindDlg::cancelByEsc()
 {
-    GlobalState::instance().DlgResult2 = CancelMark;
+    GlobalState::instance().DlgResult2 = GlobalState::DlgCancelled;
     unload();
 }
 
@@ -70,7 +70,7 @@ void FindDlg::closedByWindow()
 {
     // Closing the window is cancelling too; an empty result would repeat the last search.
     if (!m_confirmed)
-        GlobalState::instance().DlgResult2 = CancelMark;
+        GlobalState::instance().DlgResult2 = GlobalState::DlgCancelled;
 }
 
 void FindDlg::beforeUnload()

@@ -2,16 +2,15 @@
 
 #include "core/CStringTable.h"
 #include "core/RunTrace.h"
+#include "dialogs/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
-constexpr int kCaption = 34;
-constexpr int kTitle = 35;
-constexpr double kTwipsPerInch = 1440;
+constexpr int kWelcomeTitle = 34;
+constexpr int kWelcomeHeading = 35;
 
 } // namespace
 
@@ -28,12 +27,11 @@ FirstMessage::FirstMessage(QWidget *parent) : QDialog(parent)
         f.setFamilies({fontName});
         setFont(f);
     }
-    setWindowTitle(captions.Get_(kCaption));
+    setWindowTitle(captions.Get_(kWelcomeTitle));
 
-    const QScreen *s = screen();
-    const double x = s && s->logicalDotsPerInchX() > 0 ? kTwipsPerInch / s->logicalDotsPerInchX() : 15;
-    const double y = s && s->logicalDotsPerInchY() > 0 ? kTwipsPerInch / s->logicalDotsPerInchY() : 15;
-    const auto px = [](double twips, double perPixel) { return qRound(twips / perPixel); };
+    const double x = Twips::perPixelX(*this);
+    const double y = Twips::perPixelY(*this);
+    const auto px = Twips::toPixels;
     setFixedSize(px(8295, x), px(5310, y));
 
     Label1 = new QLabel(this);
@@ -46,7 +44,7 @@ FirstMessage::FirstMessage(QWidget *parent) : QDialog(parent)
     titleFont.setPointSize(18);
     Label2->setFont(titleFont);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 255, 128); background-color: rgb(64, 64, 64);"));
-    Label2->setText(captions.Get_(kTitle));
+    Label2->setText(captions.Get_(kWelcomeHeading));
     Label2->move(px(570, x), px(150, y));
     Label2->adjustSize();
 

@@ -2,10 +2,13 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "core/VirtualKey.h"
 #include "dialogs/DialogSeams.h"
 #include "dialogs/LevelBar.h"
+#include "dialogs/Twips.h"
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 
@@ -25,10 +28,9 @@
 
 namespace {
 
-constexpr int kTitleConnector = 3;
 constexpr int kValueBefore = 5;
 constexpr int kValueAfter = 6;
-constexpr int kCaption = 17;
+constexpr int kWizardTitle = 17;
 constexpr int kPageTitles = 18;
 constexpr int kButtonCaptions = 19; // Back, Next, Cancel
 constexpr int kFinishCaption = 22;
@@ -40,33 +42,19 @@ constexpr int kLevelTexts = 31; // levels 1 to 3
 constexpr int kLastPage = 3;
 constexpr int kLowest = 1;
 constexpr int kHighest = 10;
-constexpr int kDesignedPoints = 12;
+constexpr int kWizardPoints = 12;
 
 // The display presets: settings written on finishing, in this order, for levels 1 to 3. The font
 // name comes from the caption table.
-constexpr int kFontNameSetting = 44;
 struct PresetValue {
     int setting;
     const char *values[3];
 };
 constexpr PresetValue kPreset[] = {
-    {23, {"0", "1", "2"}},    // colour scheme
-    {49, {"0", "1", "0"}},    // cursor line highlighted
-    {22, {"0", "1", "0"}},    // main window maximised
-    {kFontNameSetting, {}},   // font name
-    {21, {"11", "28", "11"}}, // font size
-    {43, {"1", "0", "1"}},    // tree shown
+    {SettingsIndex::ColorScheme, {"0", "1", "2"}}, {SettingsIndex::CursorLine, {"0", "1", "0"}},
+    {SettingsIndex::Maximized, {"0", "1", "0"}},   {SettingsIndex::FontName, {}},
+    {SettingsIndex::FontSize, {"11", "28", "11"}}, {SettingsIndex::ShowTree, {"1", "0", "1"}},
 };
-
-int twipsOf(double twips, double perPixel)
-{
-    return qRound(twips / perPixel);
-}
-
-QString caption(int n)
-{
-    return CStringTable::instance().Get_(n);
-}
 
 void speakNow(const QString &text)
 {
@@ -105,14 +93,14 @@ InitialWizard::InitialWizard(const DialogServices &services, QWidget *parent) : 
 
     applyInterfaceFont();
     QFont pageFont = font();
-    pageFont.setPointSize(kDesignedPoints);
+    pageFont.setPointSize(kWizardPoints);
     Frame1->setFont(pageFont);
     QFont bold = pageFont;
     bold.setBold(true);
     Label_Msg->setFont(bold);
-    setWindowTitle(caption(kCaption));
+    setWindowTitle(captionText(kWizardTitle));
     for (int i = 0; i < int(Command1.size()); ++i)
-        Command1[i]->setText(caption(kButtonCaptions + i));
+        Command1[i]->setText(captionText(kButtonCaptions + i));
     Label_Level->hide();
     ProgressBar_Level->hide();
     Label_Msg->hide();
@@ -125,18 +113,19 @@ void InitialWizard::layoutControls()
     const double x = twipsPerPixelX();
     const double y = twipsPerPixelY();
     const auto place = [&](QWidget *w, int left, int top, int width, int height, int down) {
-        w->setGeometry(twipsOf(left, x), twipsOf(top, y) + down, twipsOf(width, x), twipsOf(height, y));
+        w->setGeometry(Twips::toPixels(left, x), Twips::toPixels(top, y) + down, Twips::toPixels(width, x),
+                       Twips::toPixels(height, y));
     };
     // The explanation box grows to hold the longest page's text at its font, and everything below it
     // moves down with it; the window stays on the screen, and the box scrolls what it cannot show.
-    const int designedBox = twipsOf(1230, y);
-    const int designedWindow = twipsOf(2985, y);
-    int grow = qMax(0, explanationHeight(twipsOf(8355, x)) - designedBox);
+    const int designedBox = Twips::toPixels(1230, y);
+    const int designedWindow = Twips::toPixels(2985, y);
+    int grow = qMax(0, explanationHeight(Twips::toPixels(8355, x)) - designedBox);
     if (const QScreen *s = screen()) {
         const int frame = qMax(0, frameGeometry().height() - height());
         grow = qMin(grow, qMax(0, s->availableGeometry().height() - frame - designedWindow));
     }
-    setFixedSize(twipsOf(9195, x), designedWindow + grow);
+    setFixedSize(Twips::toPixels(9195, x), designedWindow + grow);
     place(Command1[Back], 4365, 2475, 1155, 390, grow);
     place(Command1[Next], 5610, 2475, 1155, 390, grow);
     place(Command1[Cancel], 6855, 2475, 2160, 390, grow);
@@ -152,7 +141,7 @@ void InitialWizard::layoutControls()
 int InitialWizard::explanationHeight(int width) const
 {
     // Laid out as the box lays it out: its font, its width less the document's margins.
-    const QStringList titles = caption(kPageTitles).split(QLatin1Char(','));
+    const QStringList titles = captionText(kPageTitles).split(QLatin1Char(','));
     int tallest = 0;
     for (const QString &title : titles) {
         if (title.isEmpty())
@@ -193,7 +182,7 @@ void InitialWizard::beforeUnload()
 
 void InitialWizard::Show_Page(qint16 p)
 {
-    const QStringList titles = caption(kPageTitles).split(QLatin1Char(','));
+    const QStringList titles = captionText(kPageTitles).split(QLatin1Char(','));
     // A page without a title (too few in the caption table) still shows and says its value.
     const QString title = p < titles.size() ? titles.at(p) : QString();
     Frame1->setTitle(title);
@@ -206,27 +195,27 @@ void InitialWizard::Show_Page(qint16 p)
         Label_Level->hide();
         ProgressBar_Level->hide();
         Label_Msg->hide();
-        Command1[Next]->setText(caption(kButtonCaptions + Next));
+        Command1[Next]->setText(captionText(kButtonCaptions + Next));
     } else if (p < kLastPage) {
         Command1[Back]->setEnabled(true);
         Label_Level->show();
         ProgressBar_Level->show();
         Label_Msg->hide();
-        Command1[Next]->setText(caption(kButtonCaptions + Next));
+        Command1[Next]->setText(captionText(kButtonCaptions + Next));
         // The level the arrows will step from: an option.ini spoilt by hand or by a broken disk must
         // not have its bytes read out as the current value.
         const qint16 level = storedLevel(p == 1 ? 1 : 2);
-        Label_Level->setText(caption(p == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level));
+        Label_Level->setText(captionText(p == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level));
         ProgressBar_Level->setValue(level);
-        value = caption(kValueBefore) + Label_Level->text() + caption(kValueAfter);
+        value = captionText(kValueBefore) + Label_Level->text() + captionText(kValueAfter);
     } else {
         Command1[Back]->setEnabled(true);
         Label_Level->hide();
         ProgressBar_Level->hide();
         Label_Msg->show();
         Show_DisplayLevel(true);
-        value = caption(kValueBefore) + Label_Msg->text() + caption(kValueAfter);
-        Command1[Next]->setText(caption(kFinishCaption));
+        value = captionText(kValueBefore) + Label_Msg->text() + captionText(kValueAfter);
+        Command1[Next]->setText(captionText(kFinishCaption));
     }
     // Drawn before it is spoken; keys wait, so none lands on a page half shown. An activation is
     // left to finish first: it draws the window anyway.
@@ -235,7 +224,7 @@ void InitialWizard::Show_Page(qint16 p)
 
     QString text;
     if (!title.isEmpty())
-        text = title + caption(kTitleConnector) + Text_Comment->toPlainText();
+        text = title + captionText(CaptionIndex::HeadingJoin) + Text_Comment->toPlainText();
     speakNow(text + value);
 }
 
@@ -262,16 +251,16 @@ void InitialWizard::Step_Level(int index, int step)
         GlobalDef::Set_Volume(level);
     else
         GlobalDef::Set_Speed(level);
-    const QString shown = caption(index == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level);
+    const QString shown = captionText(index == 1 ? kVolumePrefix : kSpeedPrefix) + QString::number(level);
     const bool saved = settings.Set_(index, QString::number(level));
-    speakNow(saved ? shown : shown + caption(kTitleConnector) + CSettings::NotSavedWarning);
+    speakNow(saved ? shown : shown + captionText(CaptionIndex::HeadingJoin) + CSettings::NotSavedWarning);
     Label_Level->setText(shown);
     ProgressBar_Level->setValue(level);
 }
 
 void InitialWizard::Show_DisplayLevel(bool silent)
 {
-    Label_Msg->setText(caption(kLevelTexts + m_level - 1));
+    Label_Msg->setText(captionText(kLevelTexts + m_level - 1));
     if (!silent)
         speakNow(Label_Msg->text());
 }
@@ -345,8 +334,8 @@ void InitialWizard::Write_Preset()
     const int column = std::clamp(int(m_level), 1, 3) - 1;
     CSettings &settings = CSettings::instance();
     for (const PresetValue &p : kPreset) {
-        const QString value =
-            p.setting == kFontNameSetting ? caption(kPresetFonts + column) : QString::fromLatin1(p.values[column]);
+        const QString value = p.setting == SettingsIndex::FontName ? captionText(kPresetFonts + column)
+                                                                   : QString::fromLatin1(p.values[column]);
         settings.Set_(p.setting, value);
     }
 }
@@ -360,7 +349,7 @@ void InitialWizard::Command1_GotFocus(int index, Qt::FocusReason reason)
     // The page being read is not cut off by the focus the window's return brings back.
     if (m_activating || reason == Qt::ActiveWindowFocusReason || isUnloaded())
         return;
-    speakNow(caption(kFocusTexts + index));
+    speakNow(captionText(kFocusTexts + index));
 }
 
 bool InitialWizard::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "dialogs/LineEditDlg.h"
 
 #include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/GlobalState.h"
 #include "dialogs/DialogSeams.h"
 
@@ -10,10 +11,9 @@
 
 namespace {
 
-constexpr int kConnector = 2;
-constexpr int kButtonCaption = 16;
+constexpr int kLineEditButton = 16;
 // Designed in twips: the client area, the box's left and the button.
-constexpr OneLineLayout::Design kDesign{7140, 405, 30, 885, 330};
+constexpr OneLineLayout::Design kLineEditDesign{7140, 405, 30, 885, 330};
 
 bool isBlank(QChar c)
 {
@@ -35,9 +35,9 @@ LineEditDlg::LineEditDlg(const DialogServices &services, QWidget *parent) : Talk
     connect(Command_OK, &QPushButton::clicked, this, &LineEditDlg::Command_OK_Click);
 
     applyInterfaceFont();
-    Command_OK->setText(CStringTable::instance().Get_(kButtonCaption));
+    Command_OK->setText(CStringTable::instance().Get_(kLineEditButton));
     applyUserFont(Text_Msg);
-    Arrange_Controls(Text_Msg, Command_OK, kDesign);
+    Arrange_Controls(Text_Msg, Command_OK, kLineEditDesign);
 }
 
 void LineEditDlg::Initialize(const QString &caption, const QString &comment)
@@ -62,7 +62,7 @@ void LineEditDlg::Form_Activate()
 {
     // Once per opening: coming back from the help must not empty the result again.
     if (!m_announced) {
-        speak(windowTitle() + CStringTable::instance().Get_(kConnector) + Label_Comment->text());
+        speak(windowTitle() + CStringTable::instance().Get_(CaptionIndex::PartJoin) + Label_Comment->text());
         m_announced = true;
         GlobalState::instance().DlgResult.clear();
     }
@@ -82,7 +82,7 @@ void LineEditDlg::Command_OK_Click()
 
 void LineEditDlg::cancelByEsc()
 {
-    GlobalState::instance().DlgResult = CancelMark;
+    GlobalState::instance().DlgResult = GlobalState::DlgCancelled;
     unload();
 }
 
@@ -90,5 +90,5 @@ void LineEditDlg::closedByWindow()
 {
     // Closing the window is cancelling too: an empty result would be taken for an empty address.
     if (!m_confirmed)
-        GlobalState::instance().DlgResult = CancelMark;
+        GlobalState::instance().DlgResult = GlobalState::DlgCancelled;
 }

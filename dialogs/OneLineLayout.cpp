@@ -1,17 +1,10 @@
 #include "dialogs/OneLineLayout.h"
 
+#include "dialogs/Twips.h"
+
 #include <QtMath>
 
 #include <algorithm>
-
-namespace {
-
-int toPixels(double twips, double twipsPerPixel)
-{
-    return qRound(twips / twipsPerPixel);
-}
-
-} // namespace
 
 OneLineLayout::Result OneLineLayout::arrange(const Design &design, const Metrics &metrics)
 {
@@ -38,11 +31,12 @@ OneLineLayout::Result OneLineLayout::arrange(const Design &design, const Metrics
     const double buttonTop = boxTop + h / 2 - design.buttonHeight / 2.0;
 
     Result r;
-    r.client = QSize(std::max(toPixels(width - frameW, tpx), 1), std::max(toPixels(height - frameH, tpy), 1));
+    r.client =
+        QSize(std::max(Twips::toPixels(width - frameW, tpx), 1), std::max(Twips::toPixels(height - frameH, tpy), 1));
     // A screen too narrow for the button and the margins still leaves a box to type in.
-    r.box = QRect(toPixels(m, tpx), toPixels(boxTop, tpy), std::max(toPixels(boxWidth, tpx), 1),
+    r.box = QRect(Twips::toPixels(m, tpx), Twips::toPixels(boxTop, tpy), std::max(Twips::toPixels(boxWidth, tpx), 1),
                   std::max(metrics.textHeight, 1));
-    r.button = QRect(toPixels(buttonLeft, tpx), toPixels(buttonTop, tpy), toPixels(design.buttonWidth, tpx),
-                     toPixels(design.buttonHeight, tpy));
+    r.button = QRect(Twips::toPixels(buttonLeft, tpx), Twips::toPixels(buttonTop, tpy),
+                     Twips::toPixels(design.buttonWidth, tpx), Twips::toPixels(design.buttonHeight, tpy));
     return r;
 }

@@ -18,16 +18,16 @@
 namespace {
 
 // Designed in twips.
-constexpr int kClientWidth = 9165;
-constexpr int kClientHeight = 2745;
+constexpr int kFeedClientWidth = 9165;
+constexpr int kFeedClientHeight = 2745;
 constexpr int kMargin = 120;
-constexpr int kBoxLeft = 2355;
+constexpr int kFeedBoxLeft = 2355;
 constexpr int kButtonWidth = 1365;
 constexpr int kButtonHeight = 390;
 constexpr int kCheckLeft = 195;
 constexpr int kCheckWidth = 5400;
 constexpr int kCheckHeight = 255;
-constexpr int kDesignedPoints = 12;
+constexpr int kFeedPoints = 12;
 
 const QString kNameFocus = QStringLiteral("登録名のエディット(N)、");
 const QString kUrlFocus = QStringLiteral("URLのエディット(U)、");
@@ -36,7 +36,7 @@ const QString kEndFocus = QStringLiteral("本文終了文字列のエディッ�
 const QString kCheckFocus = QStringLiteral("「記事本文のWEBページを表示する」のチェックボックス");
 const QString kChecked = QStringLiteral("チェックあり");
 const QString kUnchecked = QStringLiteral("チェックなし");
-const QString kButtonFocus = QStringLiteral("設定ボタン(S)");
+const QString kSetButtonFocus = QStringLiteral("設定ボタン(S)");
 const QString kNameBlank = QStringLiteral("登録名が空白です、記入してください");
 const QString kUrlBlank = QStringLiteral("URLが空白です、記入してください");
 const QString kUrlScheme =
@@ -99,7 +99,7 @@ RssConfigDlg::RssConfigDlg(const DialogServices &services, QWidget *parent) : Ta
 
     // Labels and the button keep the designed size; the boxes take the user's font and colours.
     QFont designed = font();
-    designed.setPointSize(kDesignedPoints);
+    designed.setPointSize(kFeedPoints);
     setFont(designed);
     applyInterfaceFont();
     for (QLineEdit *box : {Text_Name, Text_URL, Text_Begin, Text_End})
@@ -117,8 +117,8 @@ void RssConfigDlg::Arrange_Controls()
     const auto px = [](double twips, double perPixel) { return qRound(twips / perPixel); };
     const double frameW = std::max(frameGeometry().width() - width(), 0) * tpx;
     const double frameH = std::max(frameGeometry().height() - height(), 0) * tpy;
-    const double w0 = kClientWidth + frameW;
-    const double h0 = kClientHeight + frameH;
+    const double w0 = kFeedClientWidth + frameW;
+    const double h0 = kFeedClientHeight + frameH;
     const double m = kMargin;
 
     int lineHeight = services().textHeight ? services().textHeight() : 0;
@@ -130,8 +130,8 @@ void RssConfigDlg::Arrange_Controls()
     if (const QScreen *s = screen())
         outerWidth = std::min(outerWidth, s->geometry().width() * tpx);
     // A screen too narrow for the button still leaves boxes to type in.
-    const double boxWidth = std::max(outerWidth - kBoxLeft - kButtonWidth - 3 * m, 15.0 * tpx);
-    const double buttonLeft = kBoxLeft + boxWidth + m;
+    const double boxWidth = std::max(outerWidth - kFeedBoxLeft - kButtonWidth - 3 * m, 15.0 * tpx);
+    const double buttonLeft = kFeedBoxLeft + boxWidth + m;
 
     setFixedSize(std::max(px(outerWidth - frameW, tpx), 1), std::max(px(height - frameH, tpy), 1));
     const double nameTop = m;
@@ -140,7 +140,7 @@ void RssConfigDlg::Arrange_Controls()
     const double beginTop = checkTop + kCheckHeight + m;
     const double endTop = beginTop + h + m;
     const auto placeBox = [&](QLineEdit *box, double top) {
-        box->setGeometry(px(kBoxLeft, tpx), px(top, tpy), px(boxWidth, tpx), lineHeight);
+        box->setGeometry(px(kFeedBoxLeft, tpx), px(top, tpy), px(boxWidth, tpx), lineHeight);
     };
     placeBox(Text_Name, nameTop);
     placeBox(Text_URL, urlTop);
@@ -174,7 +174,7 @@ void RssConfigDlg::Initialize(const QString &path)
     // Whatever could be read is shown, even from a file that fails the reader's checks.
     m_param.InitInstance(path);
     m_announced = false;
-    GlobalState::instance().DlgResult = CancelMark;
+    GlobalState::instance().DlgResult = GlobalState::DlgCancelled;
 }
 
 void RssConfigDlg::Form_Activate()
@@ -229,7 +229,7 @@ void RssConfigDlg::speakFocusText(QObject *control)
     } else if (control == Check_WebPage) {
         m_speech = kCheckFocus + (Check_WebPage->isChecked() ? kChecked : kUnchecked);
     } else if (control == Command_Set) {
-        m_speech = kButtonFocus;
+        m_speech = kSetButtonFocus;
     } else {
         return;
     }

@@ -2,13 +2,16 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/KeyboardHookEvent.h"
 #include "core/RunTrace.h"
+#include "core/SettingsIndex.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
 #include "dialogs/DialogSeams.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/IAppColor.h"
+#include "dialogs/Twips.h"
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 
@@ -23,14 +26,6 @@
 
 namespace {
 
-constexpr int kFontSize = 21;
-constexpr int kColourScheme = 23;
-constexpr int kFontName = 44;
-constexpr int kOwnText = 45;
-constexpr int kOwnBack = 46;
-constexpr int kHelpSuffix = 4;
-constexpr double kTwipsPerInch = 1440;
-
 qint32 settingNumber(int index, qint32 fallback)
 {
     bool ok = false;
@@ -39,8 +34,6 @@ qint32 settingNumber(int index, qint32 fallback)
 }
 
 } // namespace
-
-const QString TalkingDialog::CancelMark = QStringLiteral("__escape_cancel__");
 
 TalkingDialog::TalkingDialog(const DialogServices &services, QWidget *parent)
     : QDialog(parent ? parent : services.owner.data()), m_services(services)
@@ -118,7 +111,7 @@ void TalkingDialog::Show_DlgHelp()
     EditModeViewer viewer(m_services, this);
     viewer.setViewText(HelpMenu::global().Get_DlgHelp(caption));
     viewer.Initialize(0, true);
-    viewer.setWindowTitle(caption + CStringTable::instance().Get_(kHelpSuffix));
+    viewer.setWindowTitle(caption + CStringTable::instance().Get_(CaptionIndex::HelpSuffix));
     viewer.exec();
 }
 
@@ -151,18 +144,19 @@ void TalkingDialog::done(int result)
         under->activateWindow();
 }
 
+QString TalkingDialog::captionText(int n)
+{
+    return CStringTable::instance().Get_(n);
+}
+
 double TalkingDialog::twipsPerPixelX() const
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInchX() : 96;
-    return dpi > 0 ? kTwipsPerInch / dpi : 15;
+    return Twips::perPixelX(*this);
 }
 
 double TalkingDialog::twipsPerPixelY() const
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInchY() : 96;
-    return dpi > 0 ? kTwipsPerInch / dpi : 15;
+    return Twips::perPixelY(*this);
 }
 
 void TalkingDialog::addEditBox(QWidget *box)
@@ -185,17 +179,18 @@ void TalkingDialog::applyInterfaceFont()
 void TalkingDialog::applyUserFont(QWidget *box)
 {
     QFont f = box->font();
-    const QString name = CSettings::instance().Get_(kFontName);
+    const QString name = CSettings::instance().Get_(SettingsIndex::FontName);
     // A font this system lacks gives way to the interface font.
     if (!name.isEmpty())
         f.setFamilies({name, CStringTable::instance().Get_FontName()});
-    const qint32 points = settingNumber(kFontSize, 0);
+    const qint32 points = settingNumber(SettingsIndex::FontSize, 0);
     if (points > 0 && points <= SHRT_MAX)
         f.setPointSize(points);
     box->setFont(f);
     if (m_services.setForeBackColor)
-        m_services.setForeBackColor(box, IAppColor::settingScheme(kColourScheme), IAppColor::settingColour(kOwnText),
-                                    IAppColor::settingColour(kOwnBack));
+        m_services.setForeBackColor(box, IAppColor::settingScheme(SettingsIndex::ColorScheme),
+                                    IAppColor::settingColour(SettingsIndex::OwnText),
+                                    IAppColor::settingColour(SettingsIndex::OwnBack));
 }
 
 void TalkingDialog::Arrange_Controls(QWidget *box, QWidget *button, const OneLineLayout::Design &design)

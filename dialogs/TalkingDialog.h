@@ -20,9 +20,6 @@ class TalkingDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // What a cancelled dialog leaves in its result string.
-    static const QString CancelMark;
-
     explicit TalkingDialog(const DialogServices &services, QWidget *parent = nullptr);
     ~TalkingDialog() override;
 
@@ -47,6 +44,8 @@ public:
     double twipsPerPixelY() const;
 
 protected:
+    // Caption `n` of the caption table.
+    static QString captionText(int n);
     // The hook's key handler; `Cancel` swallows the key. The plain form (the find dialog's): releases
     // are ignored, Esc without a pending composition cancels, F1 opens the help.
     virtual void onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel);

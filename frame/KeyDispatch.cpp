@@ -5,6 +5,7 @@
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
 #include "menu/IVoiceMenu.h"
+#include "menu/VoiceMenu.h"
 #include "platform/DownloadCancel.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr qint32 kMaxNumber = std::numeric_limits<qint32>::max();
-constexpr qint16 kReadingMenu = 66;
 
 int decimalDigits(qint64 n)
 {
@@ -92,7 +92,7 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
         RunTrace::note("key", RunTrace::keyName(code, m_ctrl, m_shift, alt));
         row->action(*this, *m_menu, code);
     }
-    if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != kReadingMenu)
+    if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != VoiceMenu::ReadingView)
         m_menu->Stop_AllRead(true);
 }
 

@@ -3,6 +3,7 @@
 #include "frame/MainForm.h"
 
 #include "core/CSettings.h"
+#include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
 #include "dialogs/SpokenNotice.h"
 #include "frame/GlobalDef.h"
@@ -64,8 +65,7 @@ void MainForm::fatalMessage(const QString &text, MessageIcon icon)
 
 void MainForm::Set_WindowState()
 {
-    constexpr int kMaximized = 22;
-    const bool maximized = CSettings::instance().Get_(kMaximized) == QLatin1String("1");
+    const bool maximized = CSettings::instance().Get_(SettingsIndex::Maximized) == QLatin1String("1");
     setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)) |
                    (maximized ? Qt::WindowMaximized : Qt::WindowNoState));
 }

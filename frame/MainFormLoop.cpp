@@ -6,11 +6,13 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/RunTrace.h"
+#include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "menu/IMessageLines.h"
 #include "menu/IVoiceMenu.h"
+#include "menu/VoiceMenu.h"
 #include "platform/Clock.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
@@ -24,8 +26,6 @@
 
 namespace {
 
-constexpr qint16 kReadingMenu = 66;
-constexpr int kCursorLine = 49;
 constexpr int kReadConvTicks = 30;
 // How long the window system may take to grant the activation a second start asked for.
 constexpr qint64 kFrontGraceMs = 2000;
@@ -104,13 +104,13 @@ void MainForm::Timer_Terminate_Timer()
 
 bool MainForm::inReadingView() const
 {
-    return VMenu && (VMenu->Get_MenuNo() == kReadingMenu || VMenu->IsHelpReading());
+    return VMenu && (VMenu->Get_MenuNo() == VoiceMenu::ReadingView || VMenu->IsHelpReading());
 }
 
 void MainForm::readingViewLayout()
 {
     const bool view = inReadingView();
-    const bool markByColour = CSettings::instance().Get_(kCursorLine) == QLatin1String("1");
+    const bool markByColour = CSettings::instance().Get_(SettingsIndex::CursorLine) == QLatin1String("1");
     if (view && !m_reading_view) {
         const int height = List_Select->y() + List_Select->height() - Text_Msg->y();
         if (height >= 0)
@@ -264,7 +264,7 @@ void MainForm::DirectSS1_AudioStart(qint32 hi, qint32 lo)
     Q_UNUSED(hi)
     Q_UNUSED(lo)
     GlobalState::instance().m_SpeechDone = false;
-    if (VMenu && VMenu->Get_MenuNo() == kReadingMenu) {
+    if (VMenu && VMenu->Get_MenuNo() == VoiceMenu::ReadingView) {
         if (IMessageLines *lines = VMenu->messageLines()) {
             qint32 start = 0;
             qint32 length = 0;
@@ -311,7 +311,7 @@ void MainForm::Timer_Click_Timer()
         } else if (first == Press::Forward || first == Press::Enter) {
             GlobalState &g = GlobalState::instance();
             IMessageLines *lines = VMenu->messageLines();
-            if (VMenu->Get_MenuNo() == kReadingMenu && lines)
+            if (VMenu->Get_MenuNo() == VoiceMenu::ReadingView && lines)
                 g.CurLineText = lines->Get_Message(0, g.CurLineType, false, false, false);
             if (first == Press::Enter && isActionLine(g.CurLineType)) {
                 QString text = g.CurLineText;

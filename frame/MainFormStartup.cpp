@@ -6,6 +6,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/MigemoDict.h"
+#include "core/SettingsIndex.h"
 #include "core/VirtualKey.h"
 #include "core/mKeyboardHook.h"
 #include "dialogs/CAppColor.h"
@@ -51,8 +52,6 @@
 
 namespace {
 
-constexpr int kScreenReaderReadsBoxes = 24;
-constexpr int kMaximized = 22;
 constexpr quint32 kOnlineYellow = 0x00FFFF;
 // The usual colour of an active window's border: the indicators' "off" colour.
 constexpr quint32 kActiveBorder = 0xB4B4B4;
@@ -187,7 +186,8 @@ void MainForm::enterScreenReaderMode()
     // Orca reads the program's edit boxes by itself, so the talking edit box stays quiet while it
     // runs. Not saved now: the next write of option.ini carries it.
     const bool orca = CVoiceSource_Orca::instance().InitInstance();
-    CSettings::instance().Set_(kScreenReaderReadsBoxes, orca ? QStringLiteral("1") : QStringLiteral("0"), true);
+    CSettings::instance().Set_(SettingsIndex::ScreenReaderReadsBoxes, orca ? QStringLiteral("1") : QStringLiteral("0"),
+                               true);
 }
 
 void MainForm::connectSpeech()
@@ -319,9 +319,9 @@ void MainForm::resizeEvent(QResizeEvent *event)
 void MainForm::Form_Resize()
 {
     if (isMaximized())
-        CSettings::instance().Set_(kMaximized, QStringLiteral("1"));
+        CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("1"));
     else if (!isMinimized())
-        CSettings::instance().Set_(kMaximized, QStringLiteral("0"));
+        CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("0"));
     Switch_Font();
     Switch_FontSize();
     Switch_TreeView();

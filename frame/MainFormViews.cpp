@@ -4,8 +4,10 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
 #include "menu/IVoiceMenu.h"
+#include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "sources/CNewsSource.h"
 #include "speech/CTextBoxInfo.h"
@@ -22,15 +24,6 @@
 
 namespace {
 
-constexpr int kFontSize = 21;
-constexpr int kColorScheme = 23;
-constexpr int kTreeShown = 43;
-constexpr int kFontName = 44;
-constexpr int kOwnText = 45;
-constexpr int kOwnBack = 46;
-constexpr int kOwnCursorText = 47;
-constexpr int kOwnCursorBack = 48;
-constexpr qint16 kReadingMenu = 66;
 constexpr quint32 kMarkYellow = 0x00FFFF;
 // Each node's key: a source "c<source>", a category "b<source>_<category>".
 constexpr int kKeyRole = Qt::UserRole;
@@ -50,7 +43,7 @@ qint32 settingNumber(int index, qint32 fallback)
 
 bool treeShown()
 {
-    return settingText(kTreeShown) == QLatin1String("1");
+    return settingText(SettingsIndex::ShowTree) == QLatin1String("1");
 }
 
 QString sourceKey(qint32 source)
@@ -175,7 +168,7 @@ void MainForm::Update_List()
     if (!VMenu)
         return;
     const qint32 count = VMenu->Get_ItemNum();
-    if (VMenu->Get_MenuNo() != kReadingMenu) {
+    if (VMenu->Get_MenuNo() != VoiceMenu::ReadingView) {
         QStringList lines;
         lines.reserve(qMax(count, 0));
         for (qint32 i = 1; i <= count; ++i)
@@ -230,18 +223,18 @@ void MainForm::Switch_Color()
 {
     if (!m_appColor)
         return;
-    const qint16 scheme = IAppColor::settingScheme(kColorScheme);
-    const qint32 fore = IAppColor::settingColour(kOwnText);
-    const qint32 back = IAppColor::settingColour(kOwnBack);
+    const qint16 scheme = IAppColor::settingScheme(SettingsIndex::ColorScheme);
+    const qint32 fore = IAppColor::settingColour(SettingsIndex::OwnText);
+    const qint32 back = IAppColor::settingColour(SettingsIndex::OwnBack);
     m_appColor->Set_ForeBackColor(Text_Msg, scheme, fore, back);
     m_appColor->Set_ForeBackColor(List_Select, scheme, fore, back);
-    m_appColor->Set_HighLightColor(scheme, IAppColor::settingColour(kOwnCursorText),
-                                   IAppColor::settingColour(kOwnCursorBack));
+    m_appColor->Set_HighLightColor(scheme, IAppColor::settingColour(SettingsIndex::OwnCursorText),
+                                   IAppColor::settingColour(SettingsIndex::OwnCursorBack));
 }
 
 void MainForm::Switch_Font()
 {
-    const QString name = settingText(kFontName);
+    const QString name = settingText(SettingsIndex::FontName);
     if (name.isEmpty())
         return;
     // A font this system lacks (the settings may come from another one) gives way to the interface
@@ -258,7 +251,7 @@ void MainForm::Switch_FontSize()
 {
     if (isMinimized())
         return;
-    const qint32 points = settingNumber(kFontSize, 0);
+    const qint32 points = settingNumber(SettingsIndex::FontSize, 0);
     if (points > 0) {
         for (QWidget *widget : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
             QFont font = widget->font();

@@ -21,7 +21,7 @@ struct State {
     std::function<qint32(qint32)> handler;
 };
 
-State &state()
+State &powerOffState()
 {
     static State s;
     return s;
@@ -33,19 +33,20 @@ const QString PowerOff::FailedText = QStringLiteral("電源を切れませんで
 
 void PowerOff::setProgramFolder(const QString &folder)
 {
-    state().folder = folder;
+    powerOffState().folder = folder;
 }
 
 void PowerOff::setHandler(std::function<qint32(qint32)> handler)
 {
-    state().handler = std::move(handler);
+    powerOffState().handler = std::move(handler);
 }
 
 std::optional<qint32> PowerOff::wsPoweroff(qint32 force)
 {
-    if (state().handler)
-        return state().handler(force);
-    const QString folder = state().folder.isEmpty() ? QCoreApplication::applicationDirPath() : state().folder;
+    if (powerOffState().handler)
+        return powerOffState().handler(force);
+    const QString folder =
+        powerOffState().folder.isEmpty() ? QCoreApplication::applicationDirPath() : powerOffState().folder;
     // By absolute path, so a library of that name elsewhere on the search path is never taken.
     QLibrary library(QDir(folder).absoluteFilePath(QStringLiteral("powerdown")));
     using Function = std::int32_t (*)(std::int32_t);

@@ -77,6 +77,9 @@ struct MenuRow {
     bool prefixed = false;
     // A number that only names an item acting by itself, or a menu no operation enters.
     bool neverEntered = false;
+    // Its build fills its items and does nothing else, so entering it or going back to it says its
+    // title, as a menu without a build does; what the user will hear is known before the build runs.
+    bool keepsTitle = false;
 
     BuildHook build = nullptr;
     EnterHook enter = nullptr;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/CSettings.h"
+#include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 
 #include <QLatin1String>
 #include <QString>
 
-// Spoken texts and a settings test that more than one group of voice-menu files uses, kept in one
+// Spoken texts, marks and small tests that more than one group of voice-menu files uses, kept in one
 // place so the user hears the same words wherever they come from.
 namespace MenuTexts {
 
@@ -16,9 +18,30 @@ inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込み�
 // A menu is announced by its name and this.
 inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
+inline const QString kCancel = QStringLiteral("キャンセル");
+inline const QString kCancelled = QStringLiteral("キャンセルしました");
+// Only web pages are opened from a page or an article: a script, a file of this computer or any
+// other scheme a page may name is refused.
+inline const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
+// An article text that begins with this has nothing to read.
+inline const QString kNoRead = QStringLiteral("__no_read__");
 
-// The setting that has a link line read as the text it shows rather than its address.
-inline constexpr int kDisplayText = 53;
+inline bool isNoRead(const QString &text)
+{
+    return text.left(kNoRead.size()).compare(kNoRead, Qt::CaseInsensitive) == 0;
+}
+
+// A dialog's result that says the user cancelled it.
+inline bool isCancel(const QString &result)
+{
+    return result.compare(GlobalState::DlgCancelled, Qt::CaseInsensitive) == 0;
+}
+
+// Source and category names match whatever their letter case.
+inline bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A yes/no setting is on when it holds "1".
 inline bool isOn(int setting)

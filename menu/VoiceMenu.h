@@ -40,11 +40,40 @@ public:
     static constexpr int MenuCount = 70;
     using MenuTable = std::array<MenuRow, MenuCount>;
 
-    // Menus the engine itself knows by number.
+    // Menus the code knows by number.
     static constexpr qint16 MainMenu = 0;
+    static constexpr qint16 SourceList = 1;
+    static constexpr qint16 CategoryBookmarkList = 2;
+    static constexpr qint16 SourceBookmarkList = 3;
+    static constexpr qint16 Scrapbook = 4;
+    static constexpr qint16 SettingsMenu = 5;
+    static constexpr qint16 ExitConfirmation = 8;
+    static constexpr qint16 Voice1Menu = 9;
+    static constexpr qint16 UseProxyMenu = 19;
+    static constexpr qint16 TrashList = 22;
+    static constexpr qint16 VolumeMenu = 25;
+    static constexpr qint16 SpeedMenu = 26;
+    static constexpr qint16 PitchMenu = 27;
+    static constexpr qint16 Voice1EngineMenu = 28;
+    static constexpr qint16 Voice2VolumeMenu = 29;
+    static constexpr qint16 Voice2SpeedMenu = 30;
+    static constexpr qint16 Voice2PitchMenu = 31;
+    static constexpr qint16 Voice2EngineMenu = 32;
+    static constexpr qint16 FontMenu = 43;
+    static constexpr qint16 FontSizeMenu = 44;
+    static constexpr qint16 SchemeMenu = 45;
+    static constexpr qint16 HighlightMenu = 48;
+    static constexpr qint16 WindowMenu = 49;
+    static constexpr qint16 TreeMenu = 50;
+    static constexpr qint16 OwnTextMenu = 51;
+    static constexpr qint16 OwnBackMenu = 52;
+    static constexpr qint16 OwnCursorTextMenu = 53;
+    static constexpr qint16 PageBookmarkList = 62;
+    static constexpr qint16 CategoryList = 64;
     static constexpr qint16 HeadlineList = 65;
     static constexpr qint16 ReadingView = 66;
     static constexpr qint16 FindResults = 67;
+    static constexpr qint16 HelpItems = 68;
     static constexpr qint16 HelpText = 69;
 
     VoiceMenu(IMenuHost &host, IMenuDialogs &dialogs, MenuServices services = MenuServices());
@@ -197,8 +226,8 @@ private:
     // What a single Enter or Back would say from here; "" when it cannot be known without doing it.
     QString foreseenEntry() const;
     QString foreseenBack() const;
-    // A menu with this build is announced by its title alone: the build fills its items and no more.
-    static bool keepsTitle(MenuRow::BuildHook build);
+    // A menu entered or gone back to is announced by its title alone.
+    static bool keepsTitle(const MenuRow &row);
     void moveFailed();
     // Parts of Entry.
     EntryEnd runEnter(bool jump, bool no_speak);
@@ -299,6 +328,9 @@ private:
 
     // Start-up steps.
     bool chooseEngine();
+    static bool isProTalker(const QString &modeName);
+    // Voice 1's engine decides how some texts are shaped for it (GlobalState's engine flags).
+    static void noteVoice1Engine();
     // Keeps settings 4 and 8 on the voices they meant when the installed voices have changed.
     void followVoices(SpeechEngine &engine);
     void applyVoice1();
@@ -320,6 +352,9 @@ private:
     // Where the text in the reading view was read from: the page's address while browsing, else ""
     // (an article's address is only what its plug-in names, not where its text came from).
     QString pageOrigin() const;
+    // `address` is a file of this computer named from a page read from this computer, which may
+    // lead to its neighbours.
+    bool leadsToNeighbour(const QString &address) const;
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
     // Tells the engine what Home, End, Space, Tab, Up and Down would say from the current line of the

@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/IMenuHost.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
@@ -9,10 +10,6 @@
 #include "webtext/CSimpleBrowser.h"
 
 namespace {
-
-constexpr int kArrowKeys = 10;
-constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3;
-constexpr int kStopOnMove = 56;
 
 } // namespace
 
@@ -42,14 +39,14 @@ QString VoiceMenu::Get_KijiTitle() const
 
 bool VoiceMenu::IsReverse_LRKey() const
 {
-    return CSettings::instance().Get_(kArrowKeys) == QLatin1String("0");
+    return CSettings::instance().Get_(SettingsIndex::ArrowKeys) == QLatin1String("0");
 }
 
 void VoiceMenu::Get_Setting(qint16 &vol, qint16 &spd, qint16 &pitch) const
 {
-    vol = settingNumber(kVoice1Volume).value_or(0);
-    spd = settingNumber(kVoice1Speed).value_or(0);
-    pitch = settingNumber(kVoice1Pitch).value_or(0);
+    vol = settingNumber(SettingsIndex::Voice1Volume).value_or(0);
+    spd = settingNumber(SettingsIndex::Voice1Speed).value_or(0);
+    pitch = settingNumber(SettingsIndex::Voice1Pitch).value_or(0);
 }
 
 void VoiceMenu::Stop_Read()
@@ -64,7 +61,7 @@ void VoiceMenu::Stop_AutoRead(bool back_search)
 {
     if (m_menu != ReadingView)
         return;
-    const QString stop = CSettings::instance().Get_(kStopOnMove);
+    const QString stop = CSettings::instance().Get_(SettingsIndex::StopOnMove);
     if (stop == QLatin1String("2") || (stop == QLatin1String("1") && back_search)) {
         // Continuous reading would take the reading's end for the article's and open the next one.
         stopWalkAtMove();

@@ -1,5 +1,7 @@
 #include "menu/VoiceMenu.h"
 
+#include "menu/MenuTexts.h"
+
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "sources/BookmarkList.h"
@@ -20,14 +22,6 @@ const QString kStopped = QStringLiteral("連続読み上げ停止");
 const QString kFinished = QStringLiteral("連続読み上げ完了");
 const QString kMoveNotice = QStringLiteral("カテゴリに移動");
 
-constexpr qint16 kCategoryList = 64;
-constexpr qint16 kCategoryBookmarks = 2;
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void VoiceMenu::Start_AllRead()
@@ -35,7 +29,8 @@ void VoiceMenu::Start_AllRead()
     resetAllReadPositions();
     if (!m_ready || IsBrowser())
         return;
-    if (m_menu != kCategoryList && m_menu != HeadlineList && m_menu != ReadingView && m_menu != kCategoryBookmarks)
+    if (m_menu != VoiceMenu::CategoryList && m_menu != HeadlineList && m_menu != ReadingView &&
+        m_menu != VoiceMenu::CategoryBookmarkList)
         return;
     m_text = kStarted;
     speak(m_text);
@@ -91,11 +86,11 @@ void VoiceMenu::Next_AllRead()
     m_allread_wait = false;
     bool found = false;
     switch (m_allread_mode) {
-    case kCategoryList:
+    case VoiceMenu::CategoryList:
         m_allread_category = m_category > 0 ? m_category : qint16(1);
         found = Get_NextUnreadCategory(m_source, m_allread_category, m_allread_article, true) > 0;
         break;
-    case kCategoryBookmarks:
+    case VoiceMenu::CategoryBookmarkList:
         if (m_allread_bookmark == -1)
             m_allread_bookmark = m_cursor > 0 ? m_cursor : 1;
         found =
@@ -124,19 +119,19 @@ void VoiceMenu::Next_AllRead()
 
 bool VoiceMenu::walkToFound()
 {
-    if (m_allread_mode == kCategoryList || m_allread_mode == kCategoryBookmarks) {
-        const bool moved = m_allread_mode == kCategoryList
+    if (m_allread_mode == VoiceMenu::CategoryList || m_allread_mode == VoiceMenu::CategoryBookmarkList) {
+        const bool moved = m_allread_mode == VoiceMenu::CategoryList
                                ? m_category != m_allread_category
                                : (m_source != m_allread_source || m_category != m_allread_category);
         if (moved) {
-            if (m_allread_mode == kCategoryBookmarks)
+            if (m_allread_mode == VoiceMenu::CategoryBookmarkList)
                 m_source = m_allread_source;
             m_category = m_allread_category;
             m_host.Update_Tree();
         }
         if (!backTo(m_allread_mode))
             return false;
-        Select_(m_allread_mode == kCategoryList ? m_allread_category : m_allread_bookmark, true, true, false);
+        Select_(m_allread_mode == VoiceMenu::CategoryList ? m_allread_category : m_allread_bookmark, true, true, false);
         Entry(true, true);
     } else if (m_menu == ReadingView && !backTo(HeadlineList)) {
         return false;
@@ -273,12 +268,12 @@ bool VoiceMenu::findBookmarked(qint32 row, qint16 &source, qint16 &category)
     if (sourceName.isEmpty() || categoryName.isEmpty())
         return false;
     for (int i = 1; i <= m_news_s->Get_Num(); ++i) {
-        if (!sameName(m_news_s->Get_SourceName(i), sourceName))
+        if (!MenuTexts::sameName(m_news_s->Get_SourceName(i), sourceName))
             continue;
         // Only the first source of that name is looked at, as its first category of the name.
         const qint16 count = m_news_s->Get_CategoryNum(i, QString());
         for (int j = 1; j <= count; ++j) {
-            if (sameName(m_news_s->Get_CategoryName(i, j), categoryName)) {
+            if (MenuTexts::sameName(m_news_s->Get_CategoryName(i, j), categoryName)) {
                 source = i;
                 category = j;
                 return true;

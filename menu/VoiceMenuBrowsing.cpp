@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "core/CSettings.h"
+#include "core/SettingsIndex.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
@@ -22,22 +23,18 @@
 namespace {
 
 using MenuTexts::kLoadFailed;
+using MenuTexts::kNotWebAddress;
 using MenuTexts::kReadingStopped;
 using MenuTexts::kTooLong;
 
 const QString kMailOpen = QStringLiteral("メールオープン");
 const QString kBackToArticle = QStringLiteral("記事本文に戻る");
-// Only web pages are opened from a page or an article: a script, a file of this computer or any
-// other scheme a page may name is refused.
-const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
 const QString kCouldNotOpen = QStringLiteral("を開けませんでした");
 const QString kMailProgram = QStringLiteral("メールソフト");
 const QString kFile = QStringLiteral("ファイル");
 const QString kPage = QStringLiteral("ページ");
 const QString kBadMailAddress = QStringLiteral("このメールアドレスは開けません");
 const QString kStartSound = QStringLiteral("ir_begin.wav");
-
-constexpr int kWhereLinksOpen = 50;
 
 // `text` as a web address: http or https with a host. Nothing for anything else.
 std::optional<QUrl> webAddress(const QString &text)
@@ -71,16 +68,6 @@ std::optional<QUrl> mailAddress(const QString &text, RegExp &re)
     return url;
 }
 
-bool isLink(qint16 kind)
-{
-    return kind == LineType::Link || kind == LineType::EnglishLink;
-}
-
-bool isMail(qint16 kind)
-{
-    return kind == LineType::Mail || kind == LineType::EnglishMail;
-}
-
 } // namespace
 
 bool VoiceMenu::IsBrowser() const
@@ -92,7 +79,7 @@ void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
 {
     if (!m_ready)
         return;
-    if (isMail(line_type)) {
+    if (LineType::isMail(line_type)) {
         if (IsAllRead())
             Stop_AllRead(true);
         m_readable = false;
@@ -106,7 +93,7 @@ void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
             return;
         }
         openOutside(*mail);
-    } else if (isLink(line_type)) {
+    } else if (LineType::isLink(line_type)) {
         Open_URL(text, false);
     } else if (line_type == LineType::FeedLink) {
         registerFeedLine(text);
@@ -124,7 +111,7 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
     const std::optional<QUrl> web = webAddress(target);
     // A page the browser read from this computer may lead to its neighbours, in the built-in browser
     // only: the refusal below is for everything else.
-    if (!web && !gaibu_browser && isFileAddress(target) && isFileAddress(pageOrigin())) {
+    if (!web && !gaibu_browser && leadsToNeighbour(target)) {
         if (IsAllRead())
             Stop_AllRead(true);
         Stop_Read();
@@ -141,7 +128,7 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
         Stop_AllRead(true);
     Stop_Read();
 
-    const QString where = CSettings::instance().Get_(kWhereLinksOpen);
+    const QString where = CSettings::instance().Get_(SettingsIndex::WhereLinksOpen);
     if (where == QLatin1String("2") || gaibu_browser ||
         (where == QLatin1String("1") && m_browser && !m_browser->IsTextContents(target))) {
         openOutside(*web);
@@ -156,6 +143,11 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
 QString VoiceMenu::pageOrigin() const
 {
     return m_menu == ReadingView && IsBrowser() ? m_browser->Get_URL() : QString();
+}
+
+bool VoiceMenu::leadsToNeighbour(const QString &address) const
+{
+    return isFileAddress(address) && isFileAddress(pageOrigin());
 }
 
 void VoiceMenu::Open_HonbunURL()

@@ -3,9 +3,6 @@
 #include "menu/MenuTexts.h"
 #include "speech/SpeakRoutine.h"
 
-#include <algorithm>
-#include <iterator>
-
 // While the double-press timer waits to see whether a second Enter or Back follows, what the single
 // press will say is handed to the voice as a hint, so its sound is ready when the timer lets the key
 // act. Only what is known without doing anything: "choose an item", or the title of a menu whose
@@ -35,13 +32,13 @@ QString VoiceMenu::foreseenEntry() const
     qint64 child = -1;
     // A source's categories are announced whether or not they had to be fetched first.
     if (r.enter == &VoiceMenu::enterSource)
-        child = 64;
+        child = CategoryList;
     else if (!r.enter && r.childOffset != MenuRow::NoChild)
         child = qint64(m_cursor) + r.childOffset;
     if (child <= 0 || child >= MenuCount)
         return {};
     const MenuRow &to = (*m_table)[child];
-    if (to.neverEntered || !keepsTitle(to.build))
+    if (to.neverEntered || !keepsTitle(to))
         return {};
     return title(qint16(child));
 }
@@ -54,17 +51,12 @@ QString VoiceMenu::foreseenBack() const
         return {};
     // Back from the main menu builds it again.
     const qint16 to = m_depth > 0 ? m_stack_menu.value(m_depth - 1, -1) : m_menu;
-    if (to < 0 || to >= MenuCount || !keepsTitle((*m_table)[to].build))
+    if (to < 0 || to >= MenuCount || !keepsTitle((*m_table)[to]))
         return {};
     return title(to);
 }
 
-bool VoiceMenu::keepsTitle(MenuRow::BuildHook build)
+bool VoiceMenu::keepsTitle(const MenuRow &row)
 {
-    static const MenuRow::BuildHook plain[] = {
-        &VoiceMenu::buildSources,         &VoiceMenu::buildCategories, &VoiceMenu::buildCategoryBookmarks,
-        &VoiceMenu::buildSourceBookmarks, &VoiceMenu::buildScrapbook,  &VoiceMenu::buildPageBookmarks,
-        &VoiceMenu::buildTrash,           &VoiceMenu::buildHelpTopics,
-    };
-    return build == nullptr || std::find(std::begin(plain), std::end(plain), build) != std::end(plain);
+    return row.build == nullptr || row.keepsTitle;
 }

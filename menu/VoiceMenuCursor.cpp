@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "platform/RegExp.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
@@ -14,23 +15,14 @@ namespace {
 const QString kNoData = QStringLiteral("データがありません。");
 const QString kEngineSwitchFailed = QStringLiteral("音声エンジンへの切り替えに失敗しました");
 
-constexpr int kItemNumberReadout = 33;
-constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4, kVoice2Engine = 8;
-constexpr qint16 kVoice1EngineMenu = 28, kVoice2EngineMenu = 32;
-
 bool isEngineMenu(qint16 menu)
 {
-    return menu == kVoice1EngineMenu || menu == kVoice2EngineMenu;
+    return menu == VoiceMenu::Voice1EngineMenu || menu == VoiceMenu::Voice2EngineMenu;
 }
 
 qint32 toCursor(qint64 value)
 {
     return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-SpeechEngine *speechEngine()
-{
-    return GlobalState::instance().speechEngine.data();
 }
 
 } // namespace
@@ -115,7 +107,7 @@ QString VoiceMenu::readout(const MenuRow &menuRow, qint32 cursor, bool leftList)
         break;
     }
 
-    const QString style = CSettings::instance().Get_(kItemNumberReadout);
+    const QString style = CSettings::instance().Get_(SettingsIndex::ItemNumberReadout);
     if (style == QLatin1String("1"))
         return item;
     if (style == QLatin1String("2"))
@@ -163,11 +155,13 @@ void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
 void VoiceMenu::moveFailed()
 {
     if (isEngineMenu(m_menu)) {
-        SpeechEngine *engine = speechEngine();
+        SpeechEngine *engine = GlobalState::instance().speechEngine.data();
         m_text = (engine ? engine->modeName(m_cursor) : QString()) + kEngineSwitchFailed;
         // Back on the engine the menu's voice has stored, with voice 1 speaking again.
-        m_cursor = settingNumber(m_menu == kVoice1EngineMenu ? kVoice1Engine : kVoice2Engine).value_or(0);
-        if (const auto n = settingNumber(kVoice1Engine); n && engine)
+        m_cursor = settingNumber(m_menu == VoiceMenu::Voice1EngineMenu ? SettingsIndex::Voice1Engine
+                                                                       : SettingsIndex::Voice2Engine)
+                       .value_or(0);
+        if (const auto n = settingNumber(SettingsIndex::Voice1Engine); n && engine)
             engine->selectEngine(*n);
         applyVoice1();
     } else {

@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "core/CSettings.h"
+#include "core/SettingsIndex.h"
 #include "menu/IMenuHost.h"
 #include "menu/mFontInfo.h"
 
@@ -17,11 +18,6 @@ const QString kLowContrast =
     QStringLiteral("現在の配色は背景色とカーソル文字色のコントラストが低いので、見えにくくなる可能性があります");
 const QString kStoredNoStop = QStringLiteral("に設定しました");
 
-constexpr int kFontSize = 21, kMaximized = 22, kColorScheme = 23;
-constexpr int kOwnText = 45, kOwnBack = 46, kOwnCursorText = 47, kOwnCursorBack = 48;
-constexpr qint16 kFontMenu = 43, kFontSizeMenu = 44, kSchemeMenu = 45, kHighlightMenu = 48, kWindowMenu = 49,
-                 kTreeMenu = 50;
-constexpr qint16 kOwnTextMenu = 51, kOwnBackMenu = 52, kOwnCursorTextMenu = 53;
 // Scheme 4 takes palette entries; -1 leaves a colour as it is.
 constexpr qint16 kPaletteScheme = 4;
 constexpr qint32 kKeep = -1;
@@ -63,13 +59,13 @@ void VoiceMenu::fillFonts()
 bool VoiceMenu::previewColor(VoiceMenu &m, qint32 k)
 {
     switch (m.m_menu) {
-    case kOwnTextMenu:
+    case VoiceMenu::OwnTextMenu:
         m.m_host.setViewColors(kPaletteScheme, k, kKeep);
         break;
-    case kOwnBackMenu:
+    case VoiceMenu::OwnBackMenu:
         m.m_host.setViewColors(kPaletteScheme, kKeep, k);
         break;
-    case kOwnCursorTextMenu:
+    case VoiceMenu::OwnCursorTextMenu:
         m.m_host.setHighLightColor(kPaletteScheme, k, kKeep);
         break;
     default:
@@ -81,18 +77,20 @@ bool VoiceMenu::previewColor(VoiceMenu &m, qint32 k)
 
 void VoiceMenu::undoColors(VoiceMenu &m)
 {
-    const qint16 scheme = qint16(colorSetting(kColorScheme));
-    m.m_host.setViewColors(scheme, colorSetting(kOwnText), colorSetting(kOwnBack));
-    m.m_host.setHighLightColor(scheme, colorSetting(kOwnCursorText), colorSetting(kOwnCursorBack));
+    const qint16 scheme = qint16(colorSetting(SettingsIndex::ColorScheme));
+    m.m_host.setViewColors(scheme, colorSetting(SettingsIndex::OwnText), colorSetting(SettingsIndex::OwnBack));
+    m.m_host.setHighLightColor(scheme, colorSetting(SettingsIndex::OwnCursorText),
+                               colorSetting(SettingsIndex::OwnCursorBack));
 }
 
 bool VoiceMenu::checkDisplayChoice(qint32 k)
 {
-    if (m_menu == kHighlightMenu && k == 2 && m_host.currentColor(2) == m_host.currentColor(3)) {
+    if (m_menu == VoiceMenu::HighlightMenu && k == 2 && m_host.currentColor(2) == m_host.currentColor(3)) {
         m_text = kSameColors;
         return false;
     }
-    if (m_menu == kWindowMenu && k == 1 && settingNumber(kFontSize).value_or(0) > kLargestNormalFont) {
+    if (m_menu == VoiceMenu::WindowMenu && k == 1 &&
+        settingNumber(SettingsIndex::FontSize).value_or(0) > kLargestNormalFont) {
         m_text = kMaximizeOnly;
         return false;
     }
@@ -103,28 +101,28 @@ void VoiceMenu::afterDisplayStore(qint32 k, bool &stored)
 {
     CSettings &settings = CSettings::instance();
     switch (m_menu) {
-    case kFontMenu:
+    case VoiceMenu::FontMenu:
         m_host.Switch_Font();
         break;
-    case kFontSizeMenu:
+    case VoiceMenu::FontSizeMenu:
         // Large letters need the whole screen.
         if (Get_Item(k).trimmed().toInt() > kLargestNormalFont) {
-            stored = settings.Set_(kMaximized, QStringLiteral("1")) && stored;
+            stored = settings.Set_(SettingsIndex::Maximized, QStringLiteral("1")) && stored;
             m_host.Set_WindowState();
         }
         m_host.Switch_FontSize();
         break;
-    case kWindowMenu:
+    case VoiceMenu::WindowMenu:
         m_host.Set_WindowState();
         m_host.Switch_FontSize();
         break;
-    case kSchemeMenu:
+    case VoiceMenu::SchemeMenu:
         m_host.Switch_Color();
         break;
-    case kTreeMenu:
+    case VoiceMenu::TreeMenu:
         m_host.Switch_TreeView();
         break;
-    case kHighlightMenu:
+    case VoiceMenu::HighlightMenu:
         m_text = Get_Item(k) + kStoredNoStop;
         if (k == 2 && colorDistance(m_host.currentColor(2), m_host.currentColor(3)) <= kContrastNeeded)
             m_text = kLowContrast;

@@ -4,6 +4,7 @@
 #include "menu/FindPattern.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "webtext/CMessageData.h"
 
@@ -13,11 +14,9 @@
 
 namespace {
 
-const QString kCancelled = QStringLiteral("キャンセル");
 const QString kNotFound = QStringLiteral("見つかりません");
 const QString kHits = QStringLiteral("件です");
 const QString kItemGone = QStringLiteral("項目が見つかりません");
-const QString kCancelMark = QStringLiteral("__escape_cancel__");
 
 } // namespace
 
@@ -31,9 +30,9 @@ void VoiceMenu::find()
     m_host.Close_Dlg();
 
     GlobalState &g = GlobalState::instance();
-    if (g.DlgResult2.compare(kCancelMark, Qt::CaseInsensitive) == 0) {
+    if (MenuTexts::isCancel(g.DlgResult2)) {
         g.DlgResult2.clear();
-        m_text = kCancelled;
+        m_text = MenuTexts::kCancel;
         speak(m_text);
         return;
     }

@@ -11,24 +11,20 @@
 
 namespace {
 
-const QString kCancelled = QStringLiteral("キャンセル");
-const QString kCancelMark = QStringLiteral("__escape_cancel__");
 const QString kUrlCaption = QStringLiteral("URL入力ダイアログ");
 const QString kUrlComment = QStringLiteral("URLを入力してリターンキーを押してください");
 const QString kSearchCaption = QStringLiteral("Google検索ダイアログ");
-
-constexpr qint16 kSources = 1, kSettings = 5;
 
 } // namespace
 
 void VoiceMenu::JumpNewsSource()
 {
-    jumpToList(kSources, nullptr, QString(), true);
+    jumpToList(VoiceMenu::SourceList, nullptr, QString(), true);
 }
 
 void VoiceMenu::JumpConfig()
 {
-    jumpToList(kSettings, nullptr, QString(), true);
+    jumpToList(VoiceMenu::SettingsMenu, nullptr, QString(), true);
 }
 
 void VoiceMenu::JumpAudioConfig(qint16 menu)
@@ -68,8 +64,8 @@ void VoiceMenu::openTyped(const QString &caption, const QString &comment, bool s
     GlobalState &g = GlobalState::instance();
     const QString typed = g.DlgResult;
     g.DlgResult.clear();
-    if (typed.compare(kCancelMark, Qt::CaseInsensitive) == 0) {
-        m_text = kCancelled;
+    if (MenuTexts::isCancel(typed)) {
+        m_text = MenuTexts::kCancel;
         speak(m_text);
         return;
     }

@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
 #include "speech/SpeakRoutine.h"
@@ -110,7 +111,7 @@ void VoiceMenu::prepareLineMoves()
     if (m_menu != ReadingView || !m_mdata || m_mdata->Get_MessageMaxNum() <= 0 || g.ProTalkerEngine)
         return;
     CMessageData &lines = *m_mdata;
-    const bool linktext = MenuTexts::isOn(MenuTexts::kDisplayText);
+    const bool linktext = MenuTexts::isOn(SettingsIndex::LinkForm);
     const qint32 current = lines.Get_Index();
     // A move says the line it lands on in that line's kind (past the last line the kind stays), or
     // where it goes from a blank line at an end of the text.

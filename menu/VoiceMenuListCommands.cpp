@@ -40,16 +40,6 @@ const QString kNotSaved = QStringLiteral("。リストを保存できません�
 const QString kUntitled = QStringLiteral("タイトル無し");
 const QString kLineBreak = QStringLiteral("\r\n");
 
-constexpr qint16 kSources = 1, kCategoryBookmarks = 2, kSourceBookmarks = 3, kScrapbook = 4, kTrash = 22,
-                 kPageBookmarks = 62, kCategories = 64;
-
-// Lines whose read text is the address behind them.
-bool carriesAddress(qint16 kind)
-{
-    return kind == LineType::Link || kind == LineType::Mail || kind == LineType::EnglishLink ||
-           kind == LineType::EnglishMail || kind == LineType::FeedLink;
-}
-
 bool isUntitled(const QString &title)
 {
     return title.isEmpty() || title.compare(kUntitled, Qt::CaseInsensitive) == 0;
@@ -77,13 +67,13 @@ void removeRowsNamed(BookmarkList &store, const QString &name)
 BookmarkList *VoiceMenu::storeOf(qint16 menu) const
 {
     switch (menu) {
-    case kCategoryBookmarks:
+    case VoiceMenu::CategoryBookmarkList:
         return m_bmlist.get();
-    case kSourceBookmarks:
+    case VoiceMenu::SourceBookmarkList:
         return m_bmlist2.get();
-    case kScrapbook:
+    case VoiceMenu::Scrapbook:
         return m_scrapbook.get();
-    case kPageBookmarks:
+    case VoiceMenu::PageBookmarkList:
         return m_bbmlist.get();
     default:
         return nullptr;
@@ -124,8 +114,9 @@ void VoiceMenu::Delete()
         deleteHere();
         return;
     }
-    static const QList<qint16> searchable{kSources, kCategoryBookmarks, kSourceBookmarks, kScrapbook,
-                                          kTrash,   kPageBookmarks,     kCategories};
+    static const QList<qint16> searchable{
+        VoiceMenu::SourceList, VoiceMenu::CategoryBookmarkList, VoiceMenu::SourceBookmarkList, VoiceMenu::Scrapbook,
+        VoiceMenu::TrashList,  VoiceMenu::PageBookmarkList,     VoiceMenu::CategoryList};
     if (!searchable.contains(m_find_menu))
         return;
     // The searched menu comes back without a pop: the next Back shows it once more, as it was
@@ -144,13 +135,13 @@ void VoiceMenu::Delete()
 void VoiceMenu::deleteHere()
 {
     switch (m_menu) {
-    case kSources:
+    case VoiceMenu::SourceList:
         deleteSource();
         break;
-    case kCategories:
+    case VoiceMenu::CategoryList:
         deleteCategory();
         break;
-    case kTrash:
+    case VoiceMenu::TrashList:
         deleteTrashed();
         break;
     default:
@@ -211,7 +202,7 @@ void VoiceMenu::deleteRow(BookmarkList &store)
         build(*this);
     placeCursor(std::min(m_cursor, qint32(m_items.size())));
     m_host.Update_List();
-    speakOutcome(m_menu == kScrapbook ? kScrapDeleted : kBookmarkDeleted, {&store});
+    speakOutcome(m_menu == VoiceMenu::Scrapbook ? kScrapDeleted : kBookmarkDeleted, {&store});
 }
 
 void VoiceMenu::deleteTrashed()
@@ -265,12 +256,12 @@ void VoiceMenu::Special()
         return;
 
     switch (m_menu) {
-    case kSources:
+    case VoiceMenu::SourceList:
         if (!m_news_s || !m_bmlist2 || m_cursor == 0)
             return;
         bookmarkTo(*m_bmlist2, {m_news_s->Get_SourceName(qint16(m_cursor))}, kSourceAdded, kSourceThere);
         return;
-    case kCategories: {
+    case VoiceMenu::CategoryList: {
         if (!m_news_s || !m_bmlist || m_cursor == 0)
             return;
         bookmarkTo(*m_bmlist,
@@ -317,7 +308,7 @@ void VoiceMenu::Clip()
     QString text = Get_Item(m_cursor);
     if (m_menu == ReadingView && m_mdata) {
         qint32 current = -1;
-        if (carriesAddress(m_mdata->Get_LineType(m_mdata->Get_Index()))) {
+        if (LineType::isActionLine(m_mdata->Get_LineType(m_mdata->Get_Index()))) {
             text = m_mdata->Get_ReadMessage(current);
             text = text.remove(kLineBreak).trimmed();
         } else {

@@ -2,9 +2,11 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
@@ -21,7 +23,6 @@ const QString kNoHomePage = QStringLiteral("ホームページは設定されて
 const QString kFarewellPowerOff = QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。");
 const QString kNoBookmarks = QStringLiteral("ブックマークはありません");
 const QString kScrapbookEmpty = QStringLiteral("スクラップブックはカラです");
-const QString kCancelled = QStringLiteral("キャンセルしました");
 const QString kColorsConfirmed = QStringLiteral("配色を確定しました");
 const QString kProxyCaption = QStringLiteral("プロキシ設定ダイアログ");
 const QString kProxyComment = QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください");
@@ -29,18 +30,11 @@ const QString kProxyStored = QStringLiteral("プロキシを登録しました")
 const QString kProxyInvalid = QStringLiteral("アドレスとポートの記述が不正なので登録に失敗しました");
 const QString kRestored = QStringLiteral("ゴミ箱から戻しました");
 const QString kNotRestored = QStringLiteral("ゴミ箱から戻せませんでした");
-const QString kBookmarkDeleted = QStringLiteral("指定のブックマークを削除しました。");
+// The deletion menu's own words, with a full stop, unlike those of D.
+const QString kBookmarkDeletedInMenu = QStringLiteral("指定のブックマークを削除しました。");
 const QString kHelpTitle = QStringLiteral("ヘルプ：");
-const QString kCancelMark = QStringLiteral("__escape_cancel__");
 
-constexpr int kExitMode = 9, kUseProxy = 27, kProxy = 28;
-constexpr qint16 kExitConfirmation = 8, kHelpItems = 68;
 constexpr qint32 kExitItem = 7;
-
-bool isCancel(const QString &result)
-{
-    return result.compare(kCancelMark, Qt::CaseInsensitive) == 0;
-}
 
 // "address:port" with a port of 1 to 65535 in plain digits after the first colon; the address may
 // be empty. Nothing that option.ini's one line could not hold.
@@ -105,29 +99,29 @@ void VoiceMenu::jumpToList(qint16 menu, const BookmarkList *list, const QString 
 
 void VoiceMenu::JumpBookMark()
 {
-    jumpToList(2, m_bmlist.get(), kNoBookmarks, true);
+    jumpToList(CategoryBookmarkList, m_bmlist.get(), kNoBookmarks, true);
 }
 
 void VoiceMenu::JumpNBookMark()
 {
-    jumpToList(3, m_bmlist2.get(), kNoBookmarks, true);
+    jumpToList(SourceBookmarkList, m_bmlist2.get(), kNoBookmarks, true);
 }
 
 void VoiceMenu::JumpBBookMark()
 {
-    jumpToList(62, m_bbmlist.get(), kNoBookmarks, false);
+    jumpToList(PageBookmarkList, m_bbmlist.get(), kNoBookmarks, false);
 }
 
 void VoiceMenu::JumpScrapBook()
 {
-    jumpToList(4, m_scrapbook.get(), kScrapbookEmpty, true);
+    jumpToList(Scrapbook, m_scrapbook.get(), kScrapbookEmpty, true);
 }
 
 EntryEnd VoiceMenu::enterExit(VoiceMenu &m, qint32, bool, bool)
 {
-    const QString mode = CSettings::instance().Get_(kExitMode);
+    const QString mode = CSettings::instance().Get_(SettingsIndex::ExitMode);
     if (mode == QLatin1String("2")) {
-        m.Set_Menu(kExitConfirmation);
+        m.Set_Menu(VoiceMenu::ExitConfirmation);
         return EntryEnd::Common;
     }
     if (mode == QLatin1String("1")) {
@@ -154,12 +148,12 @@ qint16 VoiceMenu::JumpExit()
     m_cursor = kExitItem;
     // Unlike the exit item, the Q key and the close box leave the end to the main loop alone.
     qint16 answer = 1;
-    const QString mode = CSettings::instance().Get_(kExitMode);
+    const QString mode = CSettings::instance().Get_(SettingsIndex::ExitMode);
     if (mode == QLatin1String("1")) {
         m_text = kFarewell;
         answer = 0;
     } else if (mode == QLatin1String("2")) {
-        Set_Menu(kExitConfirmation);
+        Set_Menu(VoiceMenu::ExitConfirmation);
     } else if (mode == QLatin1String("3")) {
         m_text = kFarewellPowerOff;
         m_shutdown = true;
@@ -188,16 +182,16 @@ EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
     CSettings &settings = CSettings::instance();
     GlobalState &g = GlobalState::instance();
     m.m_host.Open_Dlg();
-    m.m_dialogs.LineEditDlg(kProxyCaption, kProxyComment, settings.Get_(kProxy));
+    m.m_dialogs.LineEditDlg(kProxyCaption, kProxyComment, settings.Get_(SettingsIndex::Proxy));
     m.m_host.Close_Dlg();
-    if (isCancel(g.DlgResult)) {
-        m.m_text = kCancelled;
+    if (MenuTexts::isCancel(g.DlgResult)) {
+        m.m_text = MenuTexts::kCancelled;
     } else if (isProxyAddress(g.DlgResult)) {
         m.m_text = kProxyStored;
         // Not written: in use all the same for this run, and the user told so.
-        if (!settings.Set_(kProxy, g.DlgResult))
+        if (!settings.Set_(SettingsIndex::Proxy, g.DlgResult))
             m.m_text += CSettings::NotSavedWarning;
-        if (settings.Get_(kUseProxy) == QLatin1String("1"))
+        if (settings.Get_(SettingsIndex::UseProxy) == QLatin1String("1"))
             m.applyConnection();
     } else {
         m.m_text = kProxyInvalid;
@@ -222,7 +216,7 @@ EntryEnd VoiceMenu::enterColorDialog(VoiceMenu &m, qint32, bool, bool)
     m.m_host.Open_Dlg();
     m.m_dialogs.ColorSelect();
     m.m_host.Close_Dlg();
-    m.m_text = isCancel(GlobalState::instance().DlgResult2) ? kCancelled : kColorsConfirmed;
+    m.m_text = MenuTexts::isCancel(GlobalState::instance().DlgResult2) ? MenuTexts::kCancelled : kColorsConfirmed;
     // One text, so the warning does not cut the confirmation short.
     if (m.m_text == kColorsConfirmed && GlobalState::instance().DlgNotSaved)
         m.m_text += QStringLiteral("。") + CSettings::NotSavedWarning;
@@ -256,7 +250,8 @@ void VoiceMenu::Init_NewsSource()
     // The plug-in objects are replaced: no key may reach one meanwhile.
     const FixedGuard busy(m_fixed);
     const CSettings &settings = CSettings::instance();
-    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    const HttpParams params =
+        HttpParams::make(settings.Get_(SettingsIndex::UseProxy), settings.Get_(SettingsIndex::Proxy));
     m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
     m_host.Init_Tree();
 }
@@ -265,7 +260,7 @@ EntryEnd VoiceMenu::enterBookmarkDeletion(VoiceMenu &m, qint32 k, bool, bool)
 {
     if (!m.m_bmlist || m.m_bmlist->Get_Num() == 0)
         return EntryEnd::Common;
-    m.m_text = kBookmarkDeleted;
+    m.m_text = kBookmarkDeletedInMenu;
     m.m_bmlist->Remove(k);
     m.m_items = m.m_bmlist->Get_Items(2);
     m.m_cursor = 0;
@@ -280,7 +275,7 @@ void VoiceMenu::buildHelpTopics(VoiceMenu &m)
 EntryEnd VoiceMenu::enterHelpTopic(VoiceMenu &m, qint32 k, bool, bool)
 {
     m.m_help_topic = qint16(k);
-    m.Set_Menu(kHelpItems);
+    m.Set_Menu(VoiceMenu::HelpItems);
     return EntryEnd::Common;
 }
 
@@ -312,6 +307,7 @@ void VoiceMenu::applyConnection()
     if (!m_http)
         return;
     const CSettings &settings = CSettings::instance();
-    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    const HttpParams params =
+        HttpParams::make(settings.Get_(SettingsIndex::UseProxy), settings.Get_(SettingsIndex::Proxy));
     m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
 }

@@ -2,7 +2,9 @@
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/RunTrace.h"
+#include "core/SettingsIndex.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
@@ -27,17 +29,7 @@ using MenuTexts::kTooLong;
 const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
 const QString kCategoriesLoading = QStringLiteral("カテゴリリストをダウンロード中です");
-const QString kNoRead = QStringLiteral("__no_read__");
 const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
-
-constexpr int kNumberAsHeader = 41;
-constexpr int kJumpToFirstUnread = 60;
-constexpr int kConnector = 2;
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // Whether the source's categories are at hand, finding them first when the source looks for them on
 // the web. Busy meanwhile, so a key stops the download (Esc) and nothing else; after a moment the
@@ -84,7 +76,7 @@ EntryEnd VoiceMenu::enterSource(VoiceMenu &m, qint32 k, bool, bool)
         m.m_text = kCategoriesFailed;
         return EntryEnd::Common;
     }
-    m.Set_Menu(64);
+    m.Set_Menu(CategoryList);
     return EntryEnd::Common;
 }
 
@@ -104,13 +96,13 @@ EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool jump, bool)
 
 void VoiceMenu::jumpToFirstUnread()
 {
-    if (!isOn(kJumpToFirstUnread) || !m_news_s || !m_services.nextUnread)
+    if (!isOn(SettingsIndex::JumpToFirstUnread) || !m_news_s || !m_services.nextUnread)
         return;
     const qint32 n = m_services.nextUnread(*m_news_s, m_source, m_category, 0, false);
     if (n < 1)
         return;
     // Title, unread count and the first unread headline in one utterance.
-    const QString heading = m_text + m_extra + CStringTable::instance().Get_(kConnector);
+    const QString heading = m_text + m_extra + CStringTable::instance().Get_(CaptionIndex::PartJoin);
     m_extra.clear();
     Select_(n, true, true, false);
     m_text = heading + m_text;
@@ -130,7 +122,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k);
     m.m_article = k;
 
-    if (text.left(kNoRead.size()).compare(kNoRead, Qt::CaseInsensitive) == 0) {
+    if (MenuTexts::isNoRead(text)) {
         // Nothing to read: the list again, fresh, and only its unread count is heard.
         GlobalDef::Stop_Speak();
         m.Set_Menu(HeadlineList);
@@ -148,7 +140,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         return EntryEnd::Common;
     }
 
-    const QString header = (isOn(kNumberAsHeader) && m.IsAllRead())
+    const QString header = (isOn(SettingsIndex::NumberAsHeader) && m.IsAllRead())
                                ? QString::number(m.m_article)
                                : m.m_news_s->Get_Title(m.m_source, m.m_category, m.m_article);
     const qint16 built = m.buildLines(header, text, m.m_news_s->Get_URL(m.m_source, m.m_category, m.m_article));
@@ -212,11 +204,11 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
     }
     // Every match is tried; a later one builds the headline list again in place.
     for (int i = 1; i <= m.m_news_s->Get_Num(); ++i) {
-        if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
+        if (!MenuTexts::sameName(m.m_news_s->Get_SourceName(i), sourceName))
             continue;
         const qint16 count = m.m_news_s->Get_CategoryNum(i, QString());
         for (int j = 1; j <= count; ++j) {
-            if (!sameName(m.m_news_s->Get_CategoryName(i, j), categoryName))
+            if (!MenuTexts::sameName(m.m_news_s->Get_CategoryName(i, j), categoryName))
                 continue;
             m.m_source = i;
             m.m_category = j;
@@ -238,13 +230,13 @@ EntryEnd VoiceMenu::enterSourceBookmark(VoiceMenu &m, qint32 k, bool, bool)
         return EntryEnd::Common;
     const QString sourceName = m.m_bmlist2->Get_Param(k, 1);
     for (int i = 1; i <= m.m_news_s->Get_Num(); ++i) {
-        if (!sameName(m.m_news_s->Get_SourceName(i), sourceName))
+        if (!MenuTexts::sameName(m.m_news_s->Get_SourceName(i), sourceName))
             continue;
         m.m_source = i;
         if (categoriesAtHand(*m.m_news_s, i, m.m_fixed))
-            m.Set_Menu(64);
+            m.Set_Menu(CategoryList);
     }
-    if (m.m_menu != 64)
+    if (m.m_menu != CategoryList)
         m.m_text = kCategoriesFailed;
     return EntryEnd::Common;
 }

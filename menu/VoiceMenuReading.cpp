@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using MenuTexts::isOn;
-using MenuTexts::kDisplayText;
 using MenuTexts::kParseFailed;
 using MenuTexts::kReadingStopped;
 using MenuTexts::kTooLong;
@@ -29,20 +29,6 @@ using MenuTexts::kTooLong;
 const QString kReadingStarted = QStringLiteral("読み上げ開始");
 const QString kReadingDone = QStringLiteral("読み上げ完了");
 const QString kNothingLeft = QStringLiteral("これ以上の読み上げ行はありません");
-
-constexpr int kLinkText = 34, kLinkTextAllRead = 35;
-constexpr int kAnnounce = 37, kAnnounceAllRead = 38;
-constexpr int kDoneMessage = 39, kDoneMessageAllRead = 40;
-
-bool isLink(qint16 kind)
-{
-    return kind == LineType::Link || kind == LineType::EnglishLink;
-}
-
-bool isMail(qint16 kind)
-{
-    return kind == LineType::Mail || kind == LineType::EnglishMail;
-}
 
 } // namespace
 
@@ -67,7 +53,7 @@ void VoiceMenu::buildReadingView(VoiceMenu &m)
     const qint32 count = lines.Get_MessageMaxNum();
     m.m_cursor = std::clamp(lines.Get_MessageCurrentNum(), 0, std::max(count, 0));
     lines.Get_OrgMessages(m.m_items);
-    if (m.IsAllRead() ? isOn(kAnnounceAllRead) : isOn(kAnnounce)) {
+    if (m.IsAllRead() ? isOn(SettingsIndex::AnnounceAllRead) : isOn(SettingsIndex::Announce)) {
         // No article chosen: a page, or a scrap, is announced with its links.
         if (m.IsBrowser() && m.m_browser->IsInPage())
             m.m_text = QStringLiteral("ページ内リンクへジャンプ");
@@ -97,7 +83,7 @@ bool VoiceMenu::moveLine(VoiceMenu &m, bool absolute, bool hl_jump)
     // blank line, be carried down again to where it began, and never get past it.
     const qint64 step = qint64(m.m_cursor) - m.m_mdata->Get_MessageCurrentNum();
     CMessageData &lines = *m.m_mdata;
-    const bool linktext = isOn(kDisplayText);
+    const bool linktext = isOn(SettingsIndex::LinkForm);
     if (step < 0)
         g.CurLineText = lines.Get_Message(qint32(step), g.CurLineType, false, linktext, hl_jump);
     else
@@ -173,16 +159,17 @@ bool VoiceMenu::Read_Message()
         return false;
     const bool allRead = IsAllRead();
     if (m_mdata->Have_Message() && m_readable) {
-        const QString choice = CSettings::instance().Get_(allRead ? kLinkTextAllRead : kLinkText);
+        const QString choice =
+            CSettings::instance().Get_(allRead ? SettingsIndex::LinkTextAllRead : SettingsIndex::LinkText);
         const auto spoken = [&](QString text, qint16 kind) {
-            if (isLink(kind)) {
+            if (LineType::isLink(kind)) {
                 if (choice == QLatin1String("1")) {
                     m_regexp->Pattern = QStringLiteral("([a-z]+)://.+");
                     text = m_regexp->Replace(text, QStringLiteral("$1"));
                 } else if (choice == QLatin1String("2")) {
                     text.clear();
                 }
-            } else if (isMail(kind)) {
+            } else if (LineType::isMail(kind)) {
                 if (choice == QLatin1String("1"))
                     text = QStringLiteral("mailto");
                 else if (choice == QLatin1String("2"))
@@ -190,14 +177,14 @@ bool VoiceMenu::Read_Message()
             }
             return text;
         };
-        const QString line = m_mdata->Get_Message(1, g.CurLineType, false, isOn(kDisplayText), false);
+        const QString line = m_mdata->Get_Message(1, g.CurLineType, false, isOn(SettingsIndex::LinkForm), false);
         g.CurLineText = spoken(line, g.CurLineType);
         speak(g.CurLineText, false, g.CurLineType);
         prepareLineMoves();
         // The line after it, the likeliest of all, so the engine can make it ready while this one is
         // heard.
         qint16 nextKind = 0;
-        const QString next = m_mdata->Peek_NextMessage(nextKind, isOn(kDisplayText));
+        const QString next = m_mdata->Peek_NextMessage(nextKind, isOn(SettingsIndex::LinkForm));
         if (!next.isEmpty())
             GlobalDef::Prepare_Speak(spoken(next, nextKind), nextKind);
         m_cursor = m_mdata->Get_MessageCurrentNum();
@@ -209,7 +196,9 @@ bool VoiceMenu::Read_Message()
     }
     if (!m_mdata->Have_Message() && m_readable) {
         if (m_reading)
-            m_text = (allRead ? isOn(kDoneMessageAllRead) : isOn(kDoneMessage)) ? kReadingDone : QString();
+            m_text = (allRead ? isOn(SettingsIndex::DoneMessageAllRead) : isOn(SettingsIndex::DoneMessage))
+                         ? kReadingDone
+                         : QString();
         else
             m_text = kNothingLeft;
         speak(m_text);
@@ -227,13 +216,13 @@ void VoiceMenu::Read_AllInfo()
     if (m_menu == ReadingView) {
         GlobalState &g = GlobalState::instance();
         g.CurLineType = m_mdata ? m_mdata->Get_LineType(m_cursor) : qint16(0);
-        if (m_mdata && (isLink(g.CurLineType) || isMail(g.CurLineType))) {
+        if (m_mdata && (LineType::isLink(g.CurLineType) || LineType::isMail(g.CurLineType))) {
             qint32 current = -1;
             m_text = m_mdata->Get_ReadMessage(current);
         } else {
             m_text = QString::number(m_cursor) + QStringLiteral("文目") + item;
         }
-    } else if ((m_menu >= 25 && m_menu <= 32) || m_menu == 44) {
+    } else if ((m_menu >= VolumeMenu && m_menu <= Voice2EngineMenu) || m_menu == FontSizeMenu) {
         m_text = item;
     } else {
         m_text = QString::number(m_cursor) + QLatin1Char(' ') + item;

@@ -4,6 +4,7 @@
 #include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
 #include "sources/CNewsSource.h"
 #include "sources/SourceTrash.h"
@@ -25,36 +26,21 @@
 namespace {
 
 const QString kReloading = QStringLiteral("リロードします");
-const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
 const QString kFeedFailed = QStringLiteral("RSS/Atomファイルのダウンロードに失敗しました");
 const QString kFeedExists = QStringLiteral("そのモジュールは既にあります");
 const QString kFeedRegistered = QStringLiteral("モジュールを登録しました");
 const QString kFeedNotWritten = QStringLiteral("モジュールを登録できませんでした");
-const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");
 const QString kSettingsStored = QStringLiteral("登録しました");
-const QString kCancelled = QStringLiteral("キャンセルしました");
-const QString kCancelMark = QStringLiteral("__escape_cancel__");
 const QString kFeedModule = QStringLiteral("tarn4");
 const QString kAddCaption = QStringLiteral("RSS登録ダイアログ");
 const QString kAddComment = QStringLiteral("RSSやAtomファイルのあるURLを入力してください");
 const QString kFileExtension = QStringLiteral(".param4");
 
-constexpr qint16 kSources = 1, kCategories = 64;
 // A file name must leave room for the temporary name a safe save writes first within the 255 bytes
 // every file system takes.
 constexpr qsizetype kMaxNameBytes = 200;
 // Longer than any address a server takes; such a text is no feed address.
 constexpr qsizetype kMaxFeedAddress = 4096;
-
-bool isCancel(const QString &result)
-{
-    return result.compare(kCancelMark, Qt::CaseInsensitive) == 0;
-}
-
-bool isFileAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
 
 bool isWebAddress(const QString &text)
 {
@@ -180,8 +166,8 @@ void VoiceMenu::registerFeedLine(const QString &url)
     // A page on the web offers only web feeds; a page read from this computer may also offer a feed
     // file beside it, as it may open its other neighbours.
     const QString address = url.trimmed();
-    if (!isWebAddress(address) && !(isFileAddress(address) && isFileAddress(pageOrigin()))) {
-        m_text = kNotWebAddress;
+    if (!isWebAddress(address) && !leadsToNeighbour(address)) {
+        m_text = MenuTexts::kNotWebAddress;
         speak(m_text);
         return;
     }
@@ -197,7 +183,7 @@ void VoiceMenu::Reload()
         reloadPage();
     else if (m_menu == HeadlineList)
         reloadHeadlines();
-    else if (m_menu == kSources || (m_menu == kCategories && isFeedSource(m_source)))
+    else if (m_menu == VoiceMenu::SourceList || (m_menu == VoiceMenu::CategoryList && isFeedSource(m_source)))
         reloadSources();
 }
 
@@ -214,7 +200,7 @@ void VoiceMenu::reloadPage()
         // Back or a link during the download would act on the page being replaced.
         const FixedGuard busy(m_fixed);
         if (m_browser->Reload() < 0) {
-            m_text = kLoadFailed;
+            m_text = MenuTexts::kLoadFailed;
             speak(m_text);
         }
     }
@@ -260,7 +246,7 @@ void VoiceMenu::reloadSources()
 void VoiceMenu::showReloadedSources()
 {
     // Sources are numbered afresh: the category list stays the feed source's.
-    if (m_menu == kCategories && m_news_s && !isFeedSource(m_source)) {
+    if (m_menu == VoiceMenu::CategoryList && m_news_s && !isFeedSource(m_source)) {
         for (int i = 1; i <= m_news_s->Get_Num(); ++i) {
             if (isFeedSource(i)) {
                 m_source = i;
@@ -271,7 +257,7 @@ void VoiceMenu::showReloadedSources()
     Set_Menu(m_menu);
     if (m_cursor > m_items.size()) {
         m_cursor = qint32(m_items.size());
-        if (m_menu == kCategories)
+        if (m_menu == VoiceMenu::CategoryList)
             m_category = qint16(m_cursor);
     }
     m_host.Update_List();
@@ -296,7 +282,7 @@ void VoiceMenu::edit()
 {
     if (!m_ready || refuseWhileLoading() || m_cursor == 0 || !m_news_s)
         return;
-    if (m_menu == kSources) {
+    if (m_menu == VoiceMenu::SourceList) {
         const qint16 source = qint16(m_cursor);
         const QString path = m_news_s->IsParam(source) ? m_news_s->Get_ModulePath(source) : QString();
         // Handed on as a file address, never as a command line: the desktop opens it with the
@@ -306,7 +292,7 @@ void VoiceMenu::edit()
         speak(m_text);
         return;
     }
-    if (m_menu != kCategories)
+    if (m_menu != VoiceMenu::CategoryList)
         return;
     if (isFeedSource(m_source)) {
         const QString path = m_news_s->Get_CategoryPath(m_source, m_category);
@@ -314,8 +300,8 @@ void VoiceMenu::edit()
         m_dialogs.RssConfigDlg(path);
         m_host.Close_Dlg();
         GlobalState &g = GlobalState::instance();
-        if (isCancel(g.DlgResult)) {
-            m_text = kCancelled;
+        if (MenuTexts::isCancel(g.DlgResult)) {
+            m_text = MenuTexts::kCancelled;
         } else {
             const FixedGuard busy(m_fixed);
             Init_NewsSource();
@@ -330,7 +316,7 @@ void VoiceMenu::edit()
 
 void VoiceMenu::Add()
 {
-    if (!m_ready || refuseWhileLoading() || m_menu != kCategories || !m_news_s)
+    if (!m_ready || refuseWhileLoading() || m_menu != VoiceMenu::CategoryList || !m_news_s)
         return;
     if (isFeedSource(m_source)) {
         m_host.Open_Dlg();
@@ -338,8 +324,8 @@ void VoiceMenu::Add()
         m_host.Close_Dlg();
         GlobalState &g = GlobalState::instance();
         const QString answer = g.DlgResult.trimmed();
-        if (answer.isEmpty() || isCancel(answer)) {
-            m_text = kCancelled;
+        if (answer.isEmpty() || MenuTexts::isCancel(answer)) {
+            m_text = MenuTexts::kCancelled;
         } else {
             const QString title = Add_RssModule(answer);
             const QString outcome = m_text;

@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "core/CSettings.h"
+#include "core/SettingsIndex.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
 #include "menu/SettingMenu.h"
@@ -14,8 +15,6 @@ const QString kCurrentBefore = QStringLiteral("、現在の設定は「");
 const QString kCurrentAfter = QStringLiteral("」です");
 const QString kConfirmed = QStringLiteral("に設定しました。");
 
-constexpr int kColorScheme = 23, kFirstOwnColor = 45;
-constexpr qint16 kUseProxyMenu = 19, kFirstVoice2Level = 29, kLastVoice2Level = 31;
 const QString kOwnColors = QStringLiteral("3");
 
 } // namespace
@@ -54,7 +53,7 @@ void VoiceMenu::buildSetting(VoiceMenu &m)
     }
     case SettingMenu::Form::Palette: {
         // Where the colour in force is one of the palette's; no current-value text either way.
-        const qint16 slot = qint16(s->setting - kFirstOwnColor + 1);
+        const qint16 slot = qint16(s->setting - SettingsIndex::OwnText + 1);
         const qint32 current = m.m_host.currentColor(slot);
         m.m_cursor = 0;
         for (qint16 i = 1; i <= 16 && m.m_cursor == 0; ++i) {
@@ -92,7 +91,7 @@ EntryEnd VoiceMenu::enterSetting(VoiceMenu &m, qint32 k, bool, bool)
     if (!m.checkDisplayChoice(k))
         return EntryEnd::Common;
     // Voice 1 back first, so that the confirmation is not heard in the voice being set.
-    if (m.m_menu >= kFirstVoice2Level && m.m_menu <= kLastVoice2Level)
+    if (m.m_menu >= VoiceMenu::Voice2VolumeMenu && m.m_menu <= VoiceMenu::Voice2PitchMenu)
         m.Return_Setting(false);
 
     CSettings &settings = CSettings::instance();
@@ -112,15 +111,16 @@ EntryEnd VoiceMenu::enterSetting(VoiceMenu &m, qint32 k, bool, bool)
     case SettingMenu::Form::Palette:
         // All four colours in force, so what is on screen is what is kept.
         for (qint16 slot = 1; slot <= 4; ++slot)
-            stored = settings.Set_(kFirstOwnColor + slot - 1, QString::number(m.m_host.currentColor(slot))) && stored;
-        stored = settings.Set_(kColorScheme, kOwnColors) && stored;
+            stored = settings.Set_(SettingsIndex::OwnText + slot - 1, QString::number(m.m_host.currentColor(slot))) &&
+                     stored;
+        stored = settings.Set_(SettingsIndex::ColorScheme, kOwnColors) && stored;
         break;
     }
     m.m_text = item + kConfirmed;
 
     m.afterVoiceStore(k);
     m.afterDisplayStore(k, stored);
-    if (m.m_menu == kUseProxyMenu)
+    if (m.m_menu == VoiceMenu::UseProxyMenu)
         m.applyConnection();
     // The value is in use all the same; the user must know it will not be there next time.
     if (!stored)

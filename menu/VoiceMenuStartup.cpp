@@ -1,7 +1,10 @@
 #include "menu/VoiceMenu.h"
 
+#include "menu/MenuTexts.h"
+
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"
@@ -31,26 +34,16 @@ const QString kWelcome = QStringLiteral("Tolvaneへようこそ。");
 const QString kOnline = QStringLiteral("ネットワークに接続しています");
 const QString kOffline = QStringLiteral("ネットワークに接続していません");
 const QString kUpdated = QStringLiteral("、アップデート情報が更新されています");
-const QString kProTalker = QStringLiteral("ProTALKER");
-const QString kLhTts3000 = QStringLiteral("L&H TTS3000");
 // "<voices>の<lost voice>が見つからないため、<new voice>で読み上げます。"
 const QString kVoiceGone = QStringLiteral("%1の%2が見つからないため、%3で読み上げます。");
 const QString kVoice1Name = QStringLiteral("日本語音声");
 const QString kVoice2Name = QStringLiteral("英語音声");
 const QString kAnd = QStringLiteral("と");
 
-constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4, kVoice2Engine = 8;
-constexpr int kUseProxy = 27, kProxy = 28, kCheckAnnouncements = 36;
-
 // Language ids of Japanese: the primary language alone and Japanese (Japan).
 bool isJapanese(int languageId)
 {
     return languageId == 17 || languageId == 1041;
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -90,12 +83,7 @@ bool VoiceMenu::Initialize()
         return false;
     applyVoice1();
 
-    const QString voice1 =
-        GlobalState::instance().speechEngine
-            ? GlobalState::instance().speechEngine->modeName(settingNumber(kVoice1Engine).value_or(0))
-            : QString();
-    GlobalState::instance().LhTts3000Engine = sameName(voice1, kLhTts3000);
-    GlobalState::instance().ProTalkerEngine = sameName(voice1, kProTalker);
+    noteVoice1Engine();
 
     m_offline = m_services.networkReachable && !m_services.networkReachable();
 
@@ -107,7 +95,8 @@ bool VoiceMenu::Initialize()
         importFavorites();
 
     const CSettings &settings = CSettings::instance();
-    const HttpParams params = HttpParams::make(settings.Get_(kUseProxy), settings.Get_(kProxy));
+    const HttpParams params =
+        HttpParams::make(settings.Get_(SettingsIndex::UseProxy), settings.Get_(SettingsIndex::Proxy));
     m_news_s->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
     m_http->InitInstance(params.useragent, params.proxy, params.con_tout, params.recv_tout, params.send_tout);
     m_browser->InitInstance(*m_http, *m_mdata);
@@ -125,8 +114,8 @@ bool VoiceMenu::chooseEngine()
     if (engine)
         followVoices(*engine);
 
-    const QString stored = settings.Get_(kVoice1Engine);
-    if (const auto e = settingNumber(kVoice1Engine);
+    const QString stored = settings.Get_(SettingsIndex::Voice1Engine);
+    if (const auto e = settingNumber(SettingsIndex::Voice1Engine);
         e && *e >= 1 && *e <= count && isJapanese(engine->languageId(*e))) {
         if (engine->selectEngine(*e))
             return true;
@@ -137,7 +126,7 @@ bool VoiceMenu::chooseEngine()
     // ProTALKER wherever it stands, else the first Japanese engine.
     int chosen = 0;
     for (int i = 1; i <= count; ++i) {
-        if (sameName(engine->modeName(i), kProTalker)) {
+        if (isProTalker(engine->modeName(i))) {
             chosen = i;
             break;
         }
@@ -154,8 +143,8 @@ bool VoiceMenu::chooseEngine()
         m_host.fatalMessage(kEngineError, IMenuHost::MessageIcon::None);
         return false;
     }
-    settings.Set_(kVoice1Engine, QString::number(chosen));
-    settings.Set_(kVoice2Engine, QString::number(chosen));
+    settings.Set_(SettingsIndex::Voice1Engine, QString::number(chosen));
+    settings.Set_(SettingsIndex::Voice2Engine, QString::number(chosen));
     return true;
 }
 
@@ -172,7 +161,8 @@ void VoiceMenu::followVoices(SpeechEngine &engine)
         int taken = 0;
     };
     QList<Gone> gone;
-    for (const auto &[index, name] : {std::pair{kVoice1Engine, kVoice1Name}, std::pair{kVoice2Engine, kVoice2Name}}) {
+    for (const auto &[index, name] :
+         {std::pair{SettingsIndex::Voice1Engine, kVoice1Name}, std::pair{SettingsIndex::Voice2Engine, kVoice2Name}}) {
         const auto stored = settingNumber(index);
         if (!stored)
             continue;
@@ -206,11 +196,11 @@ void VoiceMenu::followVoices(SpeechEngine &engine)
 
 void VoiceMenu::applyVoice1()
 {
-    if (const auto volume = settingNumber(kVoice1Volume))
+    if (const auto volume = settingNumber(SettingsIndex::Voice1Volume))
         GlobalDef::Set_Volume(*volume);
-    if (const auto speed = settingNumber(kVoice1Speed))
+    if (const auto speed = settingNumber(SettingsIndex::Voice1Speed))
         GlobalDef::Set_Speed(*speed);
-    if (auto pitch = settingNumber(kVoice1Pitch))
+    if (auto pitch = settingNumber(SettingsIndex::Voice1Pitch))
         GlobalDef::Set_Pitch(*pitch, 0);
 }
 
@@ -254,7 +244,7 @@ void VoiceMenu::InitialSetting()
     m_text = greeting(false);
     speak(m_voice_notice + m_text);
     m_voice_notice.clear();
-    if (CSettings::instance().Get_(kCheckAnnouncements) == QLatin1String("1") && !m_offline && m_news_s &&
+    if (CSettings::instance().Get_(SettingsIndex::CheckAnnouncements) == QLatin1String("1") && !m_offline && m_news_s &&
         m_news_s->Get_WickIdx() >= 1)
         // Queued as an event, not a timer, so the window's timers go on ticking while it downloads.
         QMetaObject::invokeMethod(

@@ -44,24 +44,31 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         set(1, {.items = I::Sources,
                 .moveSets = L::Source,
                 .buildClears = L::Category,
+                .keepsTitle = true,
                 .build = &VoiceMenu::buildSources,
                 .enter = &VoiceMenu::enterSource});
         set(2, {.items = I::CategoryBookmarks,
                 .buildClears = L::Category,
+                .keepsTitle = true,
                 .build = &VoiceMenu::buildCategoryBookmarks,
                 .enter = &VoiceMenu::enterCategoryBookmark});
         set(3, {.items = I::SourceBookmarks,
                 .buildClears = L::Category,
+                .keepsTitle = true,
                 .build = &VoiceMenu::buildSourceBookmarks,
                 .enter = &VoiceMenu::enterSourceBookmark});
         set(4, {.items = I::Scrapbook,
                 .buildClears = L::Category,
+                .keepsTitle = true,
                 .build = &VoiceMenu::buildScrapbook,
                 .enter = &VoiceMenu::enterScrap});
         // Settings: item k leads to menu k + 8; the proxy dialog (12) and the home page (15) act
         // by themselves.
         set(5, {.childOffset = 8, .direct = {{12, &VoiceMenu::enterProxyDialog}, {15, &VoiceMenu::enterHomePage}}});
-        set(6, {.items = I::HelpTopics, .build = &VoiceMenu::buildHelpTopics, .enter = &VoiceMenu::enterHelpTopic});
+        set(6, {.items = I::HelpTopics,
+                .keepsTitle = true,
+                .build = &VoiceMenu::buildHelpTopics,
+                .enter = &VoiceMenu::enterHelpTopic});
         never(7);
         set(8, {.enter = &VoiceMenu::enterExitConfirmation});
         // The two voices, reading and continuous-reading options lead to their settings.
@@ -78,9 +85,11 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
         setting(19);
         never(20);
         setting(21);
-        set(22, {.items = I::Trash, .build = &VoiceMenu::buildTrash, .enter = &VoiceMenu::enterTrash});
+        set(22,
+            {.items = I::Trash, .keepsTitle = true, .build = &VoiceMenu::buildTrash, .enter = &VoiceMenu::enterTrash});
         never(23);
         set(24, {.items = I::CategoryBookmarks,
+                 .keepsTitle = true,
                  .build = &VoiceMenu::buildCategoryBookmarks,
                  .enter = &VoiceMenu::enterBookmarkDeletion});
         // Voice levels are heard alone; the engine lists say the number only past an end.
@@ -104,12 +113,14 @@ const VoiceMenu::MenuTable &VoiceMenu::menuTable()
             setting(n, I::MenuFile, O::Numbered, &VoiceMenu::previewColor, &VoiceMenu::undoColors);
         set(62, {.items = I::PageBookmarks,
                  .buildClears = L::Category,
+                 .keepsTitle = true,
                  .build = &VoiceMenu::buildPageBookmarks,
                  .enter = &VoiceMenu::enterPageBookmark});
         never(63);
         set(64, {.items = I::Categories,
                  .moveSets = L::Category,
                  .buildClears = L::Article,
+                 .keepsTitle = true,
                  .build = &VoiceMenu::buildCategories,
                  .enter = &VoiceMenu::enterCategory});
         set(65, {.items = I::Headlines,

@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
@@ -19,9 +20,6 @@ const QString kNoneBefore = QStringLiteral("これより前に未読はありま
 const QString kNoneAfter = QStringLiteral("これよりあとに未読はありません");
 const QString kMovedNotice = QStringLiteral("カテゴリに移動しました、");
 
-constexpr int kAcrossCategories = 30;
-constexpr qint16 kCategoryList = 64;
-
 } // namespace
 
 void VoiceMenu::Jump_NextUnread(bool back_search)
@@ -35,18 +33,18 @@ void VoiceMenu::Jump_NextUnread(bool back_search)
     }
     if (m_fixed || refuseWhileLoading() || !m_news_s || !m_services.nextUnread)
         return;
-    if (m_menu != kCategoryList && m_menu != HeadlineList && m_menu != ReadingView)
+    if (m_menu != VoiceMenu::CategoryList && m_menu != HeadlineList && m_menu != ReadingView)
         return;
     const FixedGuard busy(m_fixed);
 
     qint16 c = m_category;
     qint32 r = 0;
-    if (m_menu == kCategoryList) {
+    if (m_menu == VoiceMenu::CategoryList) {
         r = m_news_s->Get_NextUnreadCategory(m_source, qint16(m_cursor), back_search);
     } else if (m_category >= 1 && (m_menu == HeadlineList || (m_article >= 1 && m_depth > 0 &&
                                                               m_stack_menu.value(m_depth - 1) == HeadlineList))) {
         clearBrowser();
-        const bool across = isOn(kAcrossCategories);
+        const bool across = isOn(SettingsIndex::AcrossCategories);
         const qint16 last = m_news_s->Get_CategoryNum(m_source, QString());
         qint32 k = m_article;
         for (;;) {
@@ -69,7 +67,7 @@ void VoiceMenu::Jump_NextUnread(bool back_search)
     }
     GlobalState &g = GlobalState::instance();
     const QString notice = m_news_s->Get_CategoryName(m_source, c) + kMovedNotice;
-    if (m_menu == kCategoryList) {
+    if (m_menu == VoiceMenu::CategoryList) {
         Select_(r, true, false, false);
         m_host.Update_List();
     } else if (m_menu == HeadlineList) {
@@ -111,7 +109,7 @@ void VoiceMenu::switchCategory(qint16 category)
     Set_Menu(-1);
     m_category = category;
     // The category list keeps the new category for the way back.
-    if (m_menu == kCategoryList)
+    if (m_menu == VoiceMenu::CategoryList)
         m_cursor = category;
     Set_Menu(HeadlineList);
 }

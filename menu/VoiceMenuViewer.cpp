@@ -29,13 +29,10 @@ const QString kCategoryRead = QStringLiteral("指定カテゴリの全ての記�
 const QString kCategoryUnread = QStringLiteral("指定カテゴリの全ての記事を未読にしました");
 const QString kScrapped = QStringLiteral("スクラップブックに保存しました");
 const QString kScrappedAlready = QStringLiteral("その記事は既にスクラップされています");
-const QString kNoRead = QStringLiteral("__no_read__");
-
-constexpr qint16 kCategories = 64;
 
 bool hasNothingToRead(const QString &text)
 {
-    return text.left(kNoRead.size()).compare(kNoRead, Qt::CaseInsensitive) == 0;
+    return MenuTexts::isNoRead(text);
 }
 
 } // namespace
@@ -115,7 +112,7 @@ void VoiceMenu::Change_ReadState()
         // Back shows the list kept when the article was opened: it must carry the new mark.
         if (m_menu == ReadingView)
             m_saved_list = m_news_s->Get_NewsList(m_source, m_category);
-    } else if (m_menu == kCategories) {
+    } else if (m_menu == VoiceMenu::CategoryList) {
         if (m_category < 1)
             return;
         message = markCategory(m_category);
@@ -165,7 +162,7 @@ void VoiceMenu::Add_ScrapBook()
             << m_news_s->Get_Title(m_source, m_category, m_article)
             << m_news_s->Get_Contents(m_source, m_category, m_article);
     }
-    if (row.last().compare(kNoRead, Qt::CaseInsensitive) == 0)
+    if (row.last().compare(MenuTexts::kNoRead, Qt::CaseInsensitive) == 0)
         return;
     // An article whose page could not be had is not kept as an empty scrap.
     if (row.last().isEmpty()) {

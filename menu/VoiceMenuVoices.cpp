@@ -3,6 +3,8 @@
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
+#include "menu/MenuTexts.h"
 #include "speech/SpeakRoutine.h"
 #include "speech/SpeechEngine.h"
 
@@ -17,11 +19,6 @@ const QString kSummaryAfter = QStringLiteral("」、です。");
 const QString kSelected = QStringLiteral(" has been selected.");
 const QString kProTalker = QStringLiteral("ProTALKER");
 const QString kLhTts3000 = QStringLiteral("L&H TTS3000");
-
-constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4;
-constexpr int kVoice2Volume = 5, kVoice2Speed = 6, kVoice2Pitch = 7, kVoice2Engine = 8;
-constexpr qint16 kVoice1Menu = 9, kVolumeMenu = 25, kSpeedMenu = 26, kPitchMenu = 27, kVoice1EngineMenu = 28;
-constexpr qint16 kVoice2VolumeMenu = 29, kVoice2SpeedMenu = 30, kVoice2PitchMenu = 31, kVoice2EngineMenu = 32;
 
 SpeechEngine *speechEngine()
 {
@@ -64,16 +61,19 @@ void sendLevels(int volume, int speed, int pitch)
 
 void VoiceMenu::buildVoiceSummary(VoiceMenu &m)
 {
-    const bool voice1 = m.m_menu == kVoice1Menu;
+    const bool voice1 = m.m_menu == VoiceMenu::Voice1Menu;
     const CMenuData &menus = CMenuData::instance();
     // Both voices are named by the first voice's item lists; a value with no item gives "".
     const auto name = [&menus](qint16 menu, int setting) {
         const std::optional<qint16> value = settingNumber(setting);
         return value ? menus.Get_MenuList(menu, *value) : QString();
     };
-    m.m_extra = kSummaryBefore + name(kVolumeMenu, voice1 ? kVoice1Volume : kVoice2Volume) + kSummaryBetween +
-                name(kSpeedMenu, voice1 ? kVoice1Speed : kVoice2Speed) + kSummaryBetween +
-                name(kPitchMenu, voice1 ? kVoice1Pitch : kVoice2Pitch) + kSummaryAfter;
+    m.m_extra =
+        kSummaryBefore +
+        name(VoiceMenu::VolumeMenu, voice1 ? SettingsIndex::Voice1Volume : SettingsIndex::Voice2Volume) +
+        kSummaryBetween + name(VoiceMenu::SpeedMenu, voice1 ? SettingsIndex::Voice1Speed : SettingsIndex::Voice2Speed) +
+        kSummaryBetween + name(VoiceMenu::PitchMenu, voice1 ? SettingsIndex::Voice1Pitch : SettingsIndex::Voice2Pitch) +
+        kSummaryAfter;
 }
 
 void VoiceMenu::fillEngines()
@@ -90,11 +90,11 @@ void VoiceMenu::fillEngines()
 bool VoiceMenu::previewVoice1(VoiceMenu &m, qint32 k)
 {
     const qint16 level = qint16(k);
-    if (m.m_menu == kVolumeMenu)
+    if (m.m_menu == VoiceMenu::VolumeMenu)
         GlobalDef::Set_Volume(level);
-    else if (m.m_menu == kSpeedMenu)
+    else if (m.m_menu == VoiceMenu::SpeedMenu)
         GlobalDef::Set_Speed(level);
-    else if (m.m_menu == kPitchMenu) {
+    else if (m.m_menu == VoiceMenu::PitchMenu) {
         setPitch(level);
         previewPitch(level);
     }
@@ -106,18 +106,18 @@ bool VoiceMenu::previewVoice2(VoiceMenu &m, qint32 k)
     // The second voice as stored, with the level under the cursor in place of its own. An engine
     // that cannot be selected leaves the levels to be tried on the one speaking now.
     if (SpeechEngine *engine = speechEngine()) {
-        if (const std::optional<qint16> n = settingNumber(kVoice2Engine))
+        if (const std::optional<qint16> n = settingNumber(SettingsIndex::Voice2Engine))
             engine->selectEngine(*n);
     }
-    sendLevels(kVoice2Volume, kVoice2Speed, kVoice2Pitch);
+    sendLevels(SettingsIndex::Voice2Volume, SettingsIndex::Voice2Speed, SettingsIndex::Voice2Pitch);
     const qint16 level = qint16(k);
-    if (m.m_menu == kVoice2VolumeMenu)
+    if (m.m_menu == VoiceMenu::Voice2VolumeMenu)
         GlobalDef::Set_Volume(level);
-    else if (m.m_menu == kVoice2SpeedMenu)
+    else if (m.m_menu == VoiceMenu::Voice2SpeedMenu)
         GlobalDef::Set_Speed(level);
     else
         setPitch(level);
-    previewPitch(m.m_menu == kVoice2PitchMenu ? level : pitchLevel(kVoice2Pitch));
+    previewPitch(m.m_menu == VoiceMenu::Voice2PitchMenu ? level : pitchLevel(SettingsIndex::Voice2Pitch));
     return true;
 }
 
@@ -126,12 +126,12 @@ bool VoiceMenu::previewEngine(VoiceMenu &m, qint32 k)
     SpeechEngine *engine = speechEngine();
     if (!engine || !engine->selectEngine(k))
         return false;
-    if (m.m_menu == kVoice1EngineMenu) {
-        sendLevels(kVoice1Volume, kVoice1Speed, kVoice1Pitch);
+    if (m.m_menu == VoiceMenu::Voice1EngineMenu) {
+        sendLevels(SettingsIndex::Voice1Volume, SettingsIndex::Voice1Speed, SettingsIndex::Voice1Pitch);
         previewPitch(0);
     } else {
-        sendLevels(kVoice2Volume, kVoice2Speed, kVoice2Pitch);
-        previewPitch(pitchLevel(kVoice2Pitch));
+        sendLevels(SettingsIndex::Voice2Volume, SettingsIndex::Voice2Speed, SettingsIndex::Voice2Pitch);
+        previewPitch(pitchLevel(SettingsIndex::Voice2Pitch));
     }
     return true;
 }
@@ -139,7 +139,9 @@ bool VoiceMenu::previewEngine(VoiceMenu &m, qint32 k)
 void VoiceMenu::undoVoice1(VoiceMenu &m)
 {
     // The one level the menu was trying, as stored.
-    const int setting = m.m_menu == kVolumeMenu ? kVoice1Volume : m.m_menu == kSpeedMenu ? kVoice1Speed : kVoice1Pitch;
+    const int setting = m.m_menu == VoiceMenu::VolumeMenu  ? SettingsIndex::Voice1Volume
+                        : m.m_menu == VoiceMenu::SpeedMenu ? SettingsIndex::Voice1Speed
+                                                           : SettingsIndex::Voice1Pitch;
     if (const std::optional<qint16> level = settingNumber(setting))
         previewVoice1(m, *level);
     previewPitch(0);
@@ -149,7 +151,7 @@ void VoiceMenu::undoVoices(VoiceMenu &m)
 {
     previewPitch(0);
     if (SpeechEngine *engine = speechEngine()) {
-        if (const std::optional<qint16> n = settingNumber(kVoice1Engine))
+        if (const std::optional<qint16> n = settingNumber(SettingsIndex::Voice1Engine))
             engine->selectEngine(*n);
     }
     m.applyVoice1();
@@ -157,20 +159,30 @@ void VoiceMenu::undoVoices(VoiceMenu &m)
 
 void VoiceMenu::afterVoiceStore(qint32 k)
 {
-    if (m_menu >= kVolumeMenu && m_menu <= kPitchMenu) {
+    if (m_menu >= VoiceMenu::VolumeMenu && m_menu <= VoiceMenu::PitchMenu) {
         // Stored without a move: the level is heard from now on all the same, as stored.
         previewVoice1(*this, k);
         previewPitch(0);
-    } else if (m_menu == kVoice1EngineMenu) {
+    } else if (m_menu == VoiceMenu::Voice1EngineMenu) {
         // The engine chosen speaks voice 1 from now on; its reading needs follow it.
         previewEngine(*this, k);
-        const SpeechEngine *engine = speechEngine();
-        const QString name = engine ? engine->modeName(settingNumber(kVoice1Engine).value_or(0)) : QString();
-        GlobalState::instance().LhTts3000Engine = name.compare(kLhTts3000, Qt::CaseInsensitive) == 0;
-        GlobalState::instance().ProTalkerEngine = name.compare(kProTalker, Qt::CaseInsensitive) == 0;
-    } else if (m_menu == kVoice2EngineMenu) {
+        noteVoice1Engine();
+    } else if (m_menu == VoiceMenu::Voice2EngineMenu) {
         // Spoken by the engine just chosen, which stays selected until the menu is left.
         previewEngine(*this, k);
         m_text = Get_Item(k) + kSelected;
     }
+}
+
+bool VoiceMenu::isProTalker(const QString &modeName)
+{
+    return MenuTexts::sameName(modeName, kProTalker);
+}
+
+void VoiceMenu::noteVoice1Engine()
+{
+    const SpeechEngine *engine = speechEngine();
+    const QString name = engine ? engine->modeName(settingNumber(SettingsIndex::Voice1Engine).value_or(0)) : QString();
+    GlobalState::instance().LhTts3000Engine = MenuTexts::sameName(name, kLhTts3000);
+    GlobalState::instance().ProTalkerEngine = isProTalker(name);
 }

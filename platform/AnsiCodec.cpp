@@ -1,10 +1,10 @@
 #include "platform/AnsiCodec.h"
 
+#include "platform/IcuConverter.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
-
-#include <memory>
 
 namespace {
 
@@ -29,15 +29,10 @@ void writeQuestionMarkToUnicode(const void *, UConverterToUnicodeArgs *args, con
     ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
 }
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-ConverterPtr openCp932()
+IcuConverter openCp932()
 {
     UErrorCode err = U_ZERO_ERROR;
-    ConverterPtr conv(ucnv_open("windows-31j", &err));
+    IcuConverter conv(ucnv_open("windows-31j", &err));
     if (U_FAILURE(err))
         return nullptr;
     ucnv_setSubstChars(conv.get(), "?", 1, &err);
@@ -50,7 +45,7 @@ ConverterPtr openCp932()
 // One converter per thread: a converter keeps state between calls and is not thread-safe.
 UConverter *cp932()
 {
-    thread_local ConverterPtr conv = openCp932();
+    thread_local IcuConverter conv = openCp932();
     ucnv_reset(conv.get());
     return conv.get();
 }

@@ -1,5 +1,6 @@
 #include "platform/JapaneseDecoder.h"
 
+#include "platform/IcuConverter.h"
 #include "platform/TextFile.h"
 
 #include <QStringDecoder>
@@ -9,7 +10,6 @@
 #include <unicode/ucsdet.h>
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -33,10 +33,6 @@ void countAndSubstitute(const void *context, UConverterToUnicodeArgs *args, cons
     ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
 }
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-
 const char *converterName(Encoding encoding)
 {
     switch (encoding) {
@@ -58,7 +54,7 @@ Reading readAs(Encoding encoding, const QByteArray &bytes)
     if (bytes.isEmpty())
         return reading;
     UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open(converterName(encoding), &err));
+    IcuConverter conv(ucnv_open(converterName(encoding), &err));
     if (U_FAILURE(err)) {
         reading.errors = int(bytes.size());
         return reading;

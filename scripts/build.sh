@@ -8,12 +8,17 @@ cd "$(dirname "$0")/.."
 # information the first build takes about a quarter less time. A folder configured before keeps its
 # build type.
 # Ninja starts a library's files without waiting for the libraries it links, which make does not.
-new=()
+configure=()
 if [ ! -f build/CMakeCache.txt ]; then
-    new=(-DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-Release}")
-    command -v ninja >/dev/null && new+=(-G Ninja)
+    configure=(-DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-Release}")
+    command -v ninja >/dev/null && configure+=(-G Ninja)
 fi
-cmake -S . -B build "${new[@]}" >/dev/null
+# TOLVANE_UNITY_BATCH sets how many files of a folder compile together (CMake's default is 8; 0
+# puts each folder in one unit), on every configure.
+if [ -n "${TOLVANE_UNITY_BATCH:-}" ]; then
+    configure+=(-DCMAKE_UNITY_BUILD_BATCH_SIZE="$TOLVANE_UNITY_BATCH")
+fi
+cmake -S . -B build "${configure[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
     cmake --build build -j "$(nproc)" --target "$@"
 else

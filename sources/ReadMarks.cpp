@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kExtension = QStringLiteral(".list");
+const QString kMarksExtension = QStringLiteral(".list");
 constexpr int kFields = 2;
 // Room for ".list" and the temporary name a safe save writes first, within the 255 bytes a file
 // name may have.
@@ -54,7 +54,7 @@ QString ReadMarks::folder(const QString &module)
 
 QString ReadMarks::filePath(const QString &module, const QString &category)
 {
-    return folder(module) + QLatin1Char('/') + safeName(category) + kExtension;
+    return folder(module) + QLatin1Char('/') + safeName(category) + kMarksExtension;
 }
 
 void ReadMarks::open(const QString &module, const QStringList &categoryNames)
@@ -73,8 +73,8 @@ void ReadMarks::removeStale(const QString &module, const QStringList &categoryNa
     for (const QString &name : categoryNames)
         kept.insert(safeName(name));
     const QDir dir(folder(module));
-    for (const QString &file : dir.entryList({QStringLiteral("*") + kExtension}, QDir::Files)) {
-        if (!kept.contains(file.chopped(kExtension.size())))
+    for (const QString &file : dir.entryList({QStringLiteral("*") + kMarksExtension}, QDir::Files)) {
+        if (!kept.contains(file.chopped(kMarksExtension.size())))
             QFile::remove(dir.filePath(file));
     }
 }

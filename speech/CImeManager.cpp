@@ -9,7 +9,7 @@ struct OpenControl {
     CImeManager::OpenSwitch change;
 };
 
-OpenControl &control()
+OpenControl &openControl()
 {
     static OpenControl c;
     return c;
@@ -37,15 +37,15 @@ qint32 unitsFor(const QString &text, qint32 bytes)
 
 void CImeManager::setOpenControl(OpenState state, OpenSwitch change)
 {
-    control().state = std::move(state);
-    control().change = std::move(change);
+    openControl().state = std::move(state);
+    openControl().change = std::move(change);
 }
 
 std::optional<bool> CImeManager::openState() const
 {
-    if (!control().state)
+    if (!openControl().state)
         return std::nullopt;
-    return control().state();
+    return openControl().state();
 }
 
 bool CImeManager::IsOpen() const
@@ -55,7 +55,7 @@ bool CImeManager::IsOpen() const
 
 bool CImeManager::Set_OpenClose(bool fopen)
 {
-    return control().change ? control().change(fopen) : false;
+    return openControl().change ? openControl().change(fopen) : false;
 }
 
 CImeManager::Flags CImeManager::feed(const Event &event)

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 qint32 caretOf(const TextBoxView &v)
 {
     return qBound(0, v.selStart + v.selLength, qint32(v.text.size()));
@@ -18,7 +16,7 @@ qint32 lineStartOf(const QString &text, qint32 pos)
 {
     if (pos < 2)
         return 0;
-    const qsizetype cr = text.lastIndexOf(kCrLf, pos - 2);
+    const qsizetype cr = text.lastIndexOf(TextBoxView::LineBreak, pos - 2);
     return cr < 0 ? 0 : qint32(cr + 2);
 }
 
@@ -37,14 +35,14 @@ qint32 CTextBoxInfo::Get_LineNum() const
 {
     if (!m_view)
         return 1;
-    return qint32(m_view->text.count(kCrLf)) + 1;
+    return qint32(m_view->text.count(TextBoxView::LineBreak)) + 1;
 }
 
 qint32 CTextBoxInfo::Get_CurrentRow() const
 {
     if (!m_view)
         return 1;
-    return qint32(QStringView(m_view->text).left(caretOf(*m_view)).count(kCrLf)) + 1;
+    return qint32(QStringView(m_view->text).left(caretOf(*m_view)).count(TextBoxView::LineBreak)) + 1;
 }
 
 qint32 CTextBoxInfo::Get_CurrentCol() const

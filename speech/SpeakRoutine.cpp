@@ -2,6 +2,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "platform/RegExp.h"
 #include "speech/CVoiceSource_Orca.h"
 #include "speech/ReadConv.h"
@@ -23,11 +24,6 @@ namespace
 using Param = SpeechEngine::Param;
 
 const QString kPitchMark = QStringLiteral("&&pitch;");
-
-// Settings of the two voices.
-constexpr int kVoice1Volume = 1, kVoice1Speed = 2, kVoice1Pitch = 3, kVoice1Engine = 4;
-constexpr int kVoice2Volume = 5, kVoice2Speed = 6, kVoice2Pitch = 7, kVoice2Engine = 8;
-constexpr int kLinkForm = 53;
 
 GlobalState &state()
 {
@@ -131,7 +127,7 @@ void sendVoice(int engineSetting, int volumeSetting, int speedSetting)
 void sendPitch(int pitchSetting, qint16 mode)
 {
     std::optional<qint16> level = settingNumber(pitchSetting);
-    if (pitchSetting == kVoice1Pitch && state().PitchPreview > 0)
+    if (pitchSetting == SettingsIndex::Voice1Pitch && state().PitchPreview > 0)
         level = state().PitchPreview;
     if (level)
         Set_Pitch(*level, mode);
@@ -153,7 +149,7 @@ bool speakNextPitchPart()
             mode = qint16(piece.at(0).unicode() - '0');
             rest = piece.mid(1);
         }
-        sendPitch(kVoice1Pitch, mode);
+        sendPitch(SettingsIndex::Voice1Pitch, mode);
         // An empty piece would bring no end of speech to move the queue on: go straight to the next.
         if (rest.isEmpty())
             continue;
@@ -168,7 +164,7 @@ bool speakPitchText(const QString &text)
     const QStringList parts = text.split(kPitchMark);
     if (parts.size() == 1) {
         stopEngine();
-        sendPitch(kVoice1Pitch, 0);
+        sendPitch(SettingsIndex::Voice1Pitch, 0);
         s.PitchPending = false;
         return handOver(toFullWidth(text));
     }
@@ -221,7 +217,8 @@ void speakToScreenReader(QString text, qint16 kind)
     blanks.Pattern = QStringLiteral("[| \u3000]+");
     blanks.Global = true;
     text = blanks.Replace(text, QStringLiteral("\u3000"));
-    if ((kind == 1 || kind == 101 || kind == 301) && CSettings::instance().Get_(kLinkForm) == QLatin1String("1"))
+    if ((kind == 1 || kind == 101 || kind == 301) &&
+        CSettings::instance().Get_(SettingsIndex::LinkForm) == QLatin1String("1"))
         text = QStringLiteral("リンク|") + text;
     handToScreenReader(text);
 
@@ -261,23 +258,23 @@ void Speak(const QString &text, bool force, qint16 kind)
     bool spoken = false;
     if (kind == 300) {
         if (isVoice2Kind(s.LastKind))
-            sendVoice(kVoice1Engine, kVoice1Volume, kVoice1Speed);
+            sendVoice(SettingsIndex::Voice1Engine, SettingsIndex::Voice1Volume, SettingsIndex::Voice1Speed);
         spoken = speakPitchText(text);
         s.LastKind = 300;
     } else {
         QString said;
         if ((kind >= 0 && kind <= 99) || kind == 200 || kind == 301) {
             if (isVoice2Kind(s.LastKind))
-                sendVoice(kVoice1Engine, kVoice1Volume, kVoice1Speed);
-            sendPitch(kVoice1Pitch, qint16(voice1PitchMode(kind)));
+                sendVoice(SettingsIndex::Voice1Engine, SettingsIndex::Voice1Volume, SettingsIndex::Voice1Speed);
+            sendPitch(SettingsIndex::Voice1Pitch, qint16(voice1PitchMode(kind)));
             said = s.m_readconv ? s.m_readconv->Convert(text) : text;
             said = Widen_HankakuKana(said);
             if (s.ProTalkerEngine)
                 said = Convert_LongHiragana(said);
         } else if (kind >= 100 && kind <= 299) {
             if (!isVoice2Kind(s.LastKind))
-                sendVoice(kVoice2Engine, kVoice2Volume, kVoice2Speed);
-            sendPitch(kVoice2Pitch, qint16(voice2PitchMode(kind)));
+                sendVoice(SettingsIndex::Voice2Engine, SettingsIndex::Voice2Volume, SettingsIndex::Voice2Speed);
+            sendPitch(SettingsIndex::Voice2Pitch, qint16(voice2PitchMode(kind)));
             said = stripBrackets(text);
         }
         s.LastKind = kind;
@@ -314,7 +311,7 @@ void Prepare_Speak(const QString &text, qint16 kind)
         said = stripBrackets(text);
     }
     std::optional<int> pitch;
-    std::optional<qint16> level = settingNumber(voice2 ? kVoice2Pitch : kVoice1Pitch);
+    std::optional<qint16> level = settingNumber(voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch);
     if (!voice2 && s.PitchPreview > 0)
         level = s.PitchPreview;
     if (level)

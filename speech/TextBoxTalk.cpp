@@ -1,6 +1,7 @@
 #include "speech/TextBoxTalk.h"
 
 #include "core/CSettings.h"
+#include "core/SettingsIndex.h"
 #include "core/VirtualKey.h"
 #include "platform/AnsiCodec.h"
 #include "speech/CShosaiYomi.h"
@@ -10,18 +11,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kQuiet = 24;
-
 // The character that starts at index `i` (a surrogate pair whole); empty past the text.
-QString charAt(const QString &text, qint32 i)
-{
-    if (i < 0 || i >= text.size())
-        return {};
-    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-    return text.mid(i, pair ? 2 : 1);
-}
-
 // The character that ends just before index `i`.
 QString charBefore(const QString &text, qint32 i)
 {
@@ -63,7 +53,7 @@ bool TextBoxTalk::on(int index) const
 
 bool TextBoxTalk::quiet() const
 {
-    return on(kQuiet);
+    return on(SettingsIndex::ScreenReaderReadsBoxes);
 }
 
 QString TextBoxTalk::S(const QString &text) const
@@ -154,7 +144,7 @@ void TextBoxTalk::deletion(const TextBoxView &box, bool backspace, TextBoxAnswer
         return;
     }
     if (!backspace) {
-        const QString reading = deleteReading(charAt(box.text, box.selStart));
+        const QString reading = deleteReading(TextBoxView::charAt(box.text, box.selStart));
         a.message = run ? reading : withRunWord(reading, word);
         run = true;
         return;
@@ -331,7 +321,7 @@ void TextBoxTalk::ctrlReading(const TextBoxView &box, int digit, qint32 p, const
             qsizetype from = 0;
             while (true) {
                 ++line;
-                const qsizetype cr = text.indexOf(kCrLf, from);
+                const qsizetype cr = text.indexOf(TextBoxView::LineBreak, from);
                 const qint32 bytes = Get_ByteLen(text.mid(from, (cr < 0 ? len : cr) - from));
                 if (best < bytes) {
                     best = bytes;

@@ -9,29 +9,19 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString charAt(const QString &text, qint32 i)
-{
-    if (i < 0 || i >= text.size())
-        return {};
-    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-    return text.mid(i, pair ? 2 : 1);
-}
-
 } // namespace
 
 void TextBoxTalk::lineMove(const TextBoxView &box, bool up, TextBoxAnswer &a) const
 {
     const QString &text = box.text;
-    const qsizetype e = text.indexOf(kCrLf, m_curPos);
+    const qsizetype e = text.indexOf(TextBoxView::LineBreak, m_curPos);
     const QString line = e >= 0 ? text.mid(m_curPos, e + 2 - m_curPos) : text.mid(m_curPos);
     a.message = S(line);
     a.kind = 0;
-    if (a.message.isEmpty() || a.message == kCrLf) {
+    if (a.message.isEmpty() || a.message == TextBoxView::LineBreak) {
         const bool empty = m_curPos == 0 || (m_curPos <= text.size() && text.at(m_curPos - 1) == QLatin1Char('\n'));
         a.message = empty ? QStringLiteral("クウギョー") : QStringLiteral("カイギョー");
-    } else if (a.message.endsWith(kCrLf)) {
+    } else if (a.message.endsWith(TextBoxView::LineBreak)) {
         // The line's own break has nothing to say.
         a.message.chop(2);
     }
@@ -56,7 +46,7 @@ TextBoxAnswer TextBoxTalk::keyUp(const TextBoxView &box, qint32 vk, Keys keys, b
                     a.stop = true;
                     break;
                 }
-                a.message = moveReading(charAt(box.text, m_curPos));
+                a.message = moveReading(TextBoxView::charAt(box.text, m_curPos));
                 if (box.selStart == 0)
                     a.message += box.multiLine ? QStringLiteral("|ブントー") : QStringLiteral("|ヒダリハシ");
                 else if (box.text.at(box.selStart - 1) == QLatin1Char('\n'))
@@ -67,7 +57,7 @@ TextBoxAnswer TextBoxTalk::keyUp(const TextBoxView &box, qint32 vk, Keys keys, b
                     a.stop = true;
                     break;
                 }
-                a.message = moveReading(charAt(box.text, m_curPos));
+                a.message = moveReading(TextBoxView::charAt(box.text, m_curPos));
                 if (box.selStart == box.text.size())
                     a.message += box.multiLine ? QStringLiteral("|ブンマツ") : QStringLiteral("|ミギハシ");
                 break;
@@ -159,10 +149,10 @@ QString TextBoxTalk::Get_LineText(const QString &text, qint32 pos, int mode)
     pos = qBound(0, pos, len);
     qint32 start = 0;
     if (pos >= 2) {
-        const qsizetype cr = text.lastIndexOf(kCrLf, pos - 2);
+        const qsizetype cr = text.lastIndexOf(TextBoxView::LineBreak, pos - 2);
         start = cr < 0 ? 0 : qint32(cr + 2);
     }
-    const qsizetype found = text.indexOf(kCrLf, pos);
+    const qsizetype found = text.indexOf(TextBoxView::LineBreak, pos);
     const qint32 end = found < 0 ? len : qint32(found);
     switch (mode) {
     case 0:
@@ -184,11 +174,11 @@ QString TextBoxTalk::Make_QuoteText(const QString &text, const QString &boxText,
     const QString l = Get_LineText(boxText, selStart, 0);
     QString out;
     if (l.contains(QLatin1Char('>')))
-        out = kCrLf + QString(l).replace(quoted, QStringLiteral("\\1")) + text;
+        out = TextBoxView::LineBreak + QString(l).replace(quoted, QStringLiteral("\\1")) + text;
     else
-        out = kCrLf + text;
-    out.replace(kCrLf, kCrLf + QStringLiteral("> "));
-    out.replace(kCrLf + QStringLiteral("> >"), kCrLf + QStringLiteral(">>"));
+        out = TextBoxView::LineBreak + text;
+    out.replace(TextBoxView::LineBreak, TextBoxView::LineBreak + QStringLiteral("> "));
+    out.replace(TextBoxView::LineBreak + QStringLiteral("> >"), TextBoxView::LineBreak + QStringLiteral(">>"));
     return out.mid(2);
 }
 

@@ -12,4 +12,15 @@ struct TextBoxView {
     qint32 selLength = 0;
     bool locked = false; // read-only
     bool multiLine = false;
+
+    static inline const QString LineBreak = QStringLiteral("\r\n");
+
+    // The character at `i` of `text`, a surrogate pair whole; "" outside the text.
+    static QString charAt(const QString &text, qint32 i)
+    {
+        if (i < 0 || i >= text.size())
+            return {};
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
 };

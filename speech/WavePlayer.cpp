@@ -17,7 +17,7 @@ namespace {
 constexpr int kPollMs = 10;
 // A device that plays nothing for this long, though the sound is not over, is given up. Sound
 // servers may be slow to start a stream (a second or two), so its length alone is no measure.
-constexpr qint64 kStallMs = 4000;
+constexpr qint64 kWaveStallMs = 4000;
 
 bool ended(QAudio::State state)
 {
@@ -67,7 +67,7 @@ bool WavePlayer::playToEnd(const QString &path)
             playedUs = sink.processedUSecs();
             sinceProgress.restart();
         }
-        if (failed || (ended(sink.state()) && playedUs >= lengthUs) || sinceProgress.elapsed() >= kStallMs)
+        if (failed || (ended(sink.state()) && playedUs >= lengthUs) || sinceProgress.elapsed() >= kWaveStallMs)
             wait.quit();
     });
     poll.start();

@@ -30,11 +30,9 @@ namespace mSpeakTextBox {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString toCrLf(QString text)
 {
-    return text.replace(QLatin1Char('\n'), kCrLf);
+    return text.replace(QLatin1Char('\n'), TextBoxView::LineBreak);
 }
 
 TextBoxTalk::Services services()
@@ -125,7 +123,7 @@ private:
     static int fromView(const QString &text, qint32 pos)
     {
         pos = qBound(0, pos, qint32(text.size()));
-        return pos - int(QStringView(text).left(pos).count(kCrLf));
+        return pos - int(QStringView(text).left(pos).count(TextBoxView::LineBreak));
     }
 
     QTextDocument *m_doc = nullptr;
@@ -286,7 +284,7 @@ void SpeakTextBoxProc::say(const TextBoxAnswer &answer, const TextBoxView &view)
         adapter.select(view, answer.selStart, answer.selLength);
     if (answer.clipboard) {
         if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString(*answer.clipboard).replace(kCrLf, QStringLiteral("\n")));
+            clipboard->setText(QString(*answer.clipboard).replace(TextBoxView::LineBreak, QStringLiteral("\n")));
     }
     if (answer.stop)
         GlobalDef::Stop_Speak();

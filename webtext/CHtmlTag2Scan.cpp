@@ -5,18 +5,14 @@
 // where "k" also matches the Kelvin sign and "s" the long s. Any other name goes through RegExp.
 
 #include "webtext/CHtmlTag2.h"
+#include "webtext/TextTrim.h"
 
 #include <algorithm>
 
 namespace
 {
 
-const QString blanks = QStringLiteral("[ \\r\\n\\t]");
-
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
-}
+const QString blankClass = QStringLiteral("[ \\r\\n\\t]");
 
 bool isAsciiLetter(char16_t c)
 {
@@ -60,14 +56,15 @@ QString CHtmlTag2::patternText(Pattern pattern) const
 {
     switch (pattern) {
     case Pattern::Start:
-        return QStringLiteral("<") + blanks + QStringLiteral("*") + m_name + QStringLiteral("[ \\r\\n\\t/>]+");
+        return QStringLiteral("<") + blankClass + QStringLiteral("*") + m_name + QStringLiteral("[ \\r\\n\\t/>]+");
     case Pattern::End:
         // The optional part is written as an alternative: the same matches, without the backtracking
         // that makes "</name " repeated without any ">" take quadratic time.
-        return QStringLiteral("<") + blanks + QStringLiteral("*/") + blanks + QStringLiteral("*") + m_name +
-               QStringLiteral("(>|") + blanks + QStringLiteral("[^>]*>)");
+        return QStringLiteral("<") + blankClass + QStringLiteral("*/") + blankClass + QStringLiteral("*") + m_name +
+               QStringLiteral("(>|") + blankClass + QStringLiteral("[^>]*>)");
     case Pattern::SameStart:
-        return QStringLiteral("<") + blanks + QStringLiteral("*") + m_name + QStringLiteral("(>|[ \\r\\n\\t/][^>]*>)");
+        return QStringLiteral("<") + blankClass + QStringLiteral("*") + m_name +
+               QStringLiteral("(>|[ \\r\\n\\t/][^>]*>)");
     case Pattern::AnyTag:
         break;
     }
@@ -78,7 +75,7 @@ inline qint32 CHtmlTag2::blanksEnd(qint32 at) const
 {
     const qint32 n = qint32(m_text.size());
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
-    while (at < n && isBlank(t[at]))
+    while (at < n && TextTrim::isBlank(t[at]))
         ++at;
     return at;
 }
@@ -136,18 +133,18 @@ qint32 CHtmlTag2::matchLengthAt(Pattern pattern, qint32 at)
     switch (pattern) {
     case Pattern::Start: {
         qint32 k = e;
-        while (k < n && (isBlank(t[k]) || t[k] == u'/' || t[k] == u'>'))
+        while (k < n && (TextTrim::isBlank(t[k]) || t[k] == u'/' || t[k] == u'>'))
             ++k;
         return k > e ? k - at : 0;
     }
     case Pattern::End:
         if (c == u'>')
             return e + 1 - at;
-        return isBlank(c) ? closedFrom(e + 1) : 0;
+        return TextTrim::isBlank(c) ? closedFrom(e + 1) : 0;
     case Pattern::SameStart:
         if (c == u'>')
             return e + 1 - at;
-        return isBlank(c) || c == u'/' ? closedFrom(e + 1) : 0;
+        return TextTrim::isBlank(c) || c == u'/' ? closedFrom(e + 1) : 0;
     case Pattern::AnyTag:
         break;
     }
@@ -209,7 +206,7 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         if (at < pos)
             continue;
         qint32 j = at + 1;
-        while (j < end && isBlank(t[j]))
+        while (j < end && TextTrim::isBlank(t[j]))
             ++j;
         qint32 k = j;
         while (k < end && isInlineNameChar(t[k]))
@@ -230,7 +227,7 @@ std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool openin
     const qsizetype n = text.size();
     const char16_t *t = text.utf16();
     const auto skipBlanks = [&](qsizetype at) {
-        while (at < n && isBlank(t[at]))
+        while (at < n && TextTrim::isBlank(t[at]))
             ++at;
         return at;
     };

@@ -1,11 +1,13 @@
 #include "webtext/CMessageData.h"
 
+#include "core/SettingsIndex.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
 #include "webtext/CCharRef.h"
 #include "webtext/LineType.h"
 #include "webtext/MarkupScan.h"
+#include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
 #include <algorithm>
@@ -16,25 +18,12 @@ namespace
 {
 
 const QString pastLastLine = QStringLiteral(u"サイカギョー");
-const QString crlf = QStringLiteral("\r\n");
-// Setting 55: beep for each link line skipped while Ctrl is held.
-constexpr int beepOnCtrlSkipSetting = 55;
-
-bool isLinkLine(qint16 type)
-{
-    return type == LineType::Link || type == LineType::EnglishLink;
-}
-
-bool isActionLine(qint16 type)
-{
-    return type == LineType::Link || type == LineType::Mail || type == LineType::EnglishLink ||
-           type == LineType::EnglishMail || type == LineType::FeedLink;
-}
+using MessageMarkup::crlf;
 
 // The lines the link jump stops on: links, mail addresses, attachments and feed registrations.
 bool isJumpTarget(qint16 type)
 {
-    return isActionLine(type) || type == LineType::Attachment;
+    return LineType::isActionLine(type) || type == LineType::Attachment;
 }
 
 bool isHeadlineOrAnchor(qint16 type)
@@ -43,7 +32,7 @@ bool isHeadlineOrAnchor(qint16 type)
            type == LineType::EnglishAnchor;
 }
 
-// What isBlank's pattern matches, scanned by hand for the const look-ahead.
+// A line of nothing but line breaks, spaces (full-width ones too) and tabs: a move passes over it.
 bool blankText(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -93,15 +82,6 @@ LineAttr CMessageData::attr(qint64 idx) const
     return idx >= 0 && idx <= m_line && idx < m_latr.size() ? m_latr.at(idx) : LineAttr();
 }
 
-bool CMessageData::isBlank(qint64 idx)
-{
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"^[\\r\\n 　\\t]*$");
-    re.Global = true;
-    re.IgnoreCase = true;
-    return re.Test(dtext(idx));
-}
-
 float CMessageData::Get_Progress() const
 {
     return m_progress;
@@ -138,34 +118,51 @@ QString CMessageData::Get_Message(qint32 Move, qint16 &line_type, bool absolute,
 {
     // Ctrl+Down and Ctrl+Up jump 100 lines while Ctrl is held; such a jump must not skip links.
     const qint64 distance = absolute ? qint64(Move) - m_idx : qint64(Move);
-    const bool ctrlSkip = distance != 100 && distance != -100;
-    qint64 move = Move;
-    for (;;) {
-        const qint64 target = std::max<qint64>(absolute ? move : m_idx + move, 1);
-        if (target > m_line) {
-            m_idx = m_line;
-            return pastLastLine;
-        }
-        m_idx = qint32(target);
-        line_type = attr(m_idx).type;
-        bool forward;
-        if (isBlank(m_idx)) {
-            forward = hl_jump || move > 0;
-        } else if (isLinkLine(line_type) && ctrlSkip && WebTextHooks::isCtrlDown()) {
-            if (WebTextHooks::setting(beepOnCtrlSkipSetting) == QLatin1String("1"))
-                WebTextHooks::beep();
-            forward = move > 0;
-        } else {
-            break;
-        }
-        if ((forward && m_idx >= m_line) || (!forward && m_idx <= 1))
-            break;
-        move = forward ? 1 : -1;
-        absolute = false;
+    const bool skipLinks = distance != 100 && distance != -100 && WebTextHooks::isCtrlDown();
+    const qint64 target = absolute ? qint64(Move) : qint64(m_idx) + Move;
+    qint32 skipped = 0;
+    const qint64 landed = landing(target, Move > 0, hl_jump, skipLinks, skipped);
+    if (skipped > 0 && WebTextHooks::setting(SettingsIndex::BeepOnCtrlSkip) == QLatin1String("1")) {
+        for (qint32 i = 0; i < skipped; ++i)
+            WebTextHooks::beep();
     }
-    if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
-        return dtext(m_idx);
-    return rtext(m_idx);
+    if (landed > m_line) {
+        m_idx = m_line;
+        return pastLastLine;
+    }
+    m_idx = qint32(landed);
+    line_type = attr(m_idx).type;
+    return lineText(m_idx, linktext);
+}
+
+qint64 CMessageData::landing(qint64 target, bool forward, bool hl_jump, bool skipLinks, qint32 &skipped) const
+{
+    qint64 idx = std::max<qint64>(target, 1);
+    if (idx > m_line)
+        return qint64(m_line) + 1;
+    for (;;) {
+        bool onward;
+        if (blankText(dtext(idx))) {
+            onward = hl_jump || forward;
+        } else if (skipLinks && LineType::isLink(attr(idx).type)) {
+            ++skipped;
+            onward = forward;
+        } else {
+            return idx;
+        }
+        if ((onward && idx >= m_line) || (!onward && idx <= 1))
+            return idx;
+        forward = onward;
+        idx += onward ? 1 : -1;
+    }
+}
+
+QString CMessageData::lineText(qint64 idx, bool linktext) const
+{
+    const qint16 type = attr(idx).type;
+    if (type == LineType::Anchor || type == LineType::EnglishAnchor || (linktext && LineType::isActionLine(type)))
+        return dtext(idx);
+    return rtext(idx);
 }
 
 QString CMessageData::Peek_NextMessage(qint16 &line_type, bool linktext) const
@@ -177,25 +174,17 @@ QString CMessageData::Peek_NextMessage(qint16 &line_type, bool linktext) const
 
 QString CMessageData::Peek_Message(qint32 line, bool backward, qint16 &line_type, bool linktext, qint32 *landed) const
 {
-    qint64 idx = std::max<qint64>(line, 1);
+    qint32 skipped = 0;
+    const qint64 idx = landing(line, !backward, false, false, skipped);
     if (idx > m_line) {
         if (landed)
             *landed = m_line;
         return pastLastLine;
     }
-    if (backward) {
-        while (idx > 1 && blankText(dtext(idx)))
-            --idx;
-    } else {
-        while (idx < m_line && blankText(dtext(idx)))
-            ++idx;
-    }
     if (landed)
         *landed = qint32(idx);
     line_type = attr(idx).type;
-    if (line_type == LineType::Anchor || line_type == LineType::EnglishAnchor || (linktext && isActionLine(line_type)))
-        return dtext(idx);
-    return rtext(idx);
+    return lineText(idx, linktext);
 }
 
 bool CMessageData::IsBlankText(const QString &text)
@@ -311,7 +300,7 @@ qint32 CMessageData::Get_NextHeadline(bool back_search)
     if (back_search) {
         bool seenText = false;
         for (qint64 i = std::min<qint64>(qint64(m_idx) - 1, m_line); i >= 1; --i) {
-            seenText = seenText || !isBlank(i);
+            seenText = seenText || !blankText(dtext(i));
             if (seenText && isHeadlineOrAnchor(attr(i).type))
                 return qint32(i);
         }

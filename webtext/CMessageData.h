@@ -110,7 +110,13 @@ private:
     QString rtext(qint64 idx) const;
     LineAttr attr(qint64 idx) const;
     bool isLine(qint64 idx) const;
-    bool isBlank(qint64 idx);
+    // Where a move that first reaches line `target` lands: a blank line is passed over, onward when
+    // `forward` or `hl_jump`; while `skipLinks` (Ctrl held) so is a link line, counted in `skipped`.
+    // A walk stops at either end; past the last line it answers Get_MessageMaxNum() + 1.
+    qint64 landing(qint64 target, bool forward, bool hl_jump, bool skipLinks, qint32 &skipped) const;
+    // A line's text as it is said: its display text for anchors, and for links and the like when
+    // `linktext` asks for the text they show.
+    QString lineText(qint64 idx, bool linktext) const;
     RegExp &regex();
     void reportProgress();
 

@@ -5,6 +5,7 @@
 #include "webtext/TextTrim.h"
 
 #include "core/GlobalState.h"
+#include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
 #include "webtext/CCharRef.h"
@@ -20,15 +21,11 @@
 namespace
 {
 
-// Settings: announce quote blocks; also split sentences at commas.
-constexpr int quoteAnnounceSetting = 42;
-constexpr int commaSplitSetting = 51;
 // The display text is held to what the 95/98 edit control takes, in bytes of the ANSI code page.
 constexpr qint64 byteCap = 65535;
 
 const QString &rr = MessageMarkup::lineSplit;
-const QString &crlf = MessageMarkup::crlf;
-const QString blanks = QStringLiteral(u"[ 　\\t\\r\\n]");
+using MessageMarkup::crlf;
 
 using TextTrim::trimBlanks;
 using TextTrim::trimSpaces;
@@ -131,7 +128,7 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
 
 QString CMessageData::splitSentences(const QString &text)
 {
-    const bool commas = WebTextHooks::setting(commaSplitSetting) != QLatin1String("0");
+    const bool commas = WebTextHooks::setting(SettingsIndex::CommaSplit) != QLatin1String("0");
     if (m_english) {
         RegExp &re = regex();
         re.Pattern = commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\nA-Z]+)") : QStringLiteral("([.!?]+)([ \\t\\r\\nA-Z]+)");
@@ -212,7 +209,7 @@ QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool
 // announcements.
 void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
 {
-    const bool announce = WebTextHooks::setting(quoteAnnounceSetting) == QLatin1String("1");
+    const bool announce = WebTextHooks::setting(SettingsIndex::QuoteAnnounce) == QLatin1String("1");
     LineAttr &a = m_latr[i];
     const QString startMark = QStringLiteral(u"<&&引");
     // Both marks hold this character, which most lines lack; one character is the quicker search.

@@ -1,5 +1,6 @@
 #include "webtext/CSimpleBrowser.h"
 
+#include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHttp.h"
@@ -12,7 +13,6 @@ namespace {
 const QString kTitlePattern = QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>");
 const QString kUntitled = QStringLiteral("タイトル無し");
 const QString kLoading = QStringLiteral("読み込み中です");
-constexpr int textExtensionsSetting = 52;
 
 // The text before the first (`first`) or last `c`, or the whole text when it has none.
 QString cutBefore(const QString &text, QChar c, bool first)
@@ -225,7 +225,7 @@ bool CSimpleBrowser::IsTextContents(const QString &url)
     m_regex.Pattern = QStringLiteral("/[^/.]+$");
     if (m_regex.Test(lower))
         return true;
-    const QString extensions = WebTextHooks::setting(textExtensionsSetting);
+    const QString extensions = WebTextHooks::setting(SettingsIndex::TextExtensions);
     if (extensions.isEmpty())
         return false;
     const qsizetype dot = lower.lastIndexOf(u'.');

@@ -3,6 +3,7 @@
 
 #include "webtext/CSimpleBrowser.h"
 
+#include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
@@ -15,8 +16,6 @@ namespace {
 
 // Refreshes and frames followed in one visit: a page whose refresh leads back to itself ends here.
 constexpr qint16 kFollowLimit = 5;
-constexpr int followFramesSetting = 57;
-constexpr int inlineFramesSetting = 58;
 
 const QString kRefreshPattern =
     QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
@@ -119,7 +118,7 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
     const qint32 count = tags.Initialize(QStringLiteral("frame"), text);
-    const bool follow = WebTextHooks::setting(followFramesSetting) == QLatin1String("1");
+    const bool follow = WebTextHooks::setting(SettingsIndex::FollowFrames) == QLatin1String("1");
     QStringList replacements;
     for (qint32 i = 1; i <= count; ++i) {
         const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
@@ -145,7 +144,7 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
             text = removeElements(QStringLiteral("noframe"), text);
     }
 
-    const QString mode = WebTextHooks::setting(inlineFramesSetting);
+    const QString mode = WebTextHooks::setting(SettingsIndex::InlineFrames);
     if (mode != QLatin1String("0"))
         text = inlineFrames(text, location, mode);
     return false;

@@ -1,6 +1,7 @@
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/TextTrim.h"
 
+#include "core/SettingsIndex.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 #include "webtext/CCharRef.h"
@@ -15,11 +16,6 @@
 
 namespace
 {
-
-// Settings: how links with text are written, whether links without text are kept, image-map areas.
-constexpr int linkFormSetting = 53;
-constexpr int textlessLinkSetting = 54;
-constexpr int imageMapSetting = 59;
 
 const QString blankLine = QStringLiteral("\r\n\r\n");
 
@@ -116,7 +112,7 @@ QString HtmlToMarkup::removeComments(QString text)
 
 QString HtmlToMarkup::imageMapAreas(const QString &text, CHtmlTag2 &scanner)
 {
-    const QString mode = WebTextHooks::setting(imageMapSetting);
+    const QString mode = WebTextHooks::setting(SettingsIndex::ImageMap);
     const qint32 n = scanner.Initialize(QStringLiteral("area"), text);
     if (n == 0)
         return text;
@@ -305,7 +301,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
     const QString &rr = MessageMarkup::lineSplit;
     QString out;
     if (!target.isEmpty() && !text.isEmpty()) {
-        const QString form = WebTextHooks::setting(linkFormSetting);
+        const QString form = WebTextHooks::setting(SettingsIndex::LinkForm);
         if (form == QLatin1String("1"))
             out = rr + open + text + open + target + close + rr;
         else if (form == QLatin1String("2"))
@@ -313,7 +309,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
         else if (form == QLatin1String("0"))
             out = text + QStringLiteral("(") + rr + open + target + close + rr + QStringLiteral(")");
     } else if (!target.isEmpty()) {
-        if (WebTextHooks::setting(textlessLinkSetting) == QLatin1String("1"))
+        if (WebTextHooks::setting(SettingsIndex::TextlessLinks) == QLatin1String("1"))
             out = rr + open + target + close + rr;
     } else if (name.isEmpty()) {
         out = text;
@@ -348,7 +344,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     text = removeComments(std::move(text));
     step(0.06f);
     text = MarkupScan::dropOptions(text);
-    if (WebTextHooks::setting(imageMapSetting) != QLatin1String("0"))
+    if (WebTextHooks::setting(SettingsIndex::ImageMap) != QLatin1String("0"))
         text = imageMapAreas(text, scanner);
     step(0.07f);
     text = orderedLists(text, scanner, inner);

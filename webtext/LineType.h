@@ -24,4 +24,21 @@ constexpr qint16 Attachment = 200;
 constexpr qint16 PitchText = 300;
 constexpr qint16 FeedLink = 301;
 
+inline bool isLink(qint16 kind)
+{
+    return kind == Link || kind == EnglishLink;
+}
+
+inline bool isMail(qint16 kind)
+{
+    return kind == Mail || kind == EnglishMail;
+}
+
+// The lines Enter acts on (links, mail addresses, feed registrations): their text stands for the
+// address behind them.
+inline bool isActionLine(qint16 kind)
+{
+    return isLink(kind) || isMail(kind) || kind == FeedLink;
+}
+
 } // namespace LineType

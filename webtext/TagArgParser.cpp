@@ -1,23 +1,20 @@
 #include "webtext/TagArgParser.h"
 
+#include "webtext/TextTrim.h"
+
 #include <algorithm>
 
 namespace
 {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
-}
-
 bool isNameEnd(QChar c)
 {
-    return isBlank(c) || c == u'=' || c == u'>';
+    return TextTrim::isBlank(c) || c == u'=' || c == u'>';
 }
 
 bool isValueEnd(QChar c)
 {
-    return isBlank(c) || c == u'>';
+    return TextTrim::isBlank(c) || c == u'>';
 }
 
 bool isDoubleQuote(QChar c)
@@ -130,7 +127,7 @@ TagArgParser::Step TagArgParser::makeStep(qint32 pos, State state)
     }
     bool eq = state == AfterNameEq;
     qint32 i = pos;
-    while (i < m_length && (isBlank(m_text->at(i)) || m_text->at(i) == u'=')) {
+    while (i < m_length && (TextTrim::isBlank(m_text->at(i)) || m_text->at(i) == u'=')) {
         eq = eq || m_text->at(i) == u'=';
         ++i;
     }

@@ -23,10 +23,16 @@ inline QString trimSpaces(const QString &text)
     return trimWhere(text, [](QChar c) { return c == u' '; });
 }
 
+// The blanks of HTML and of plain text: half-width space, tab and line breaks.
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 // Spaces, tabs and line breaks off both ends.
 inline QString trimBlanks(const QString &text)
 {
-    return trimWhere(text, [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
+    return trimWhere(text, isBlank);
 }
 
 } // namespace TextTrim

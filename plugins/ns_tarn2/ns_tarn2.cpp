@@ -110,8 +110,3 @@ QString ns_tarn2::Get_Date(qint16 number, qint32 idx)
     const NewsItem *i = item(number, idx);
     return i ? i->date : QString();
 }
-
-QStringList ns_tarn2::Get_Option()
-{
-    return {QString(), QStringLiteral("0"), QStringLiteral("0")};
-}

@@ -35,7 +35,6 @@ public:
     QStringList Get_NewsList(qint16 category) override;
     QString Get_Contents(qint16 category, qint32 idx) override;
     QString Get_Date(qint16 category, qint32 idx) override;
-    QStringList Get_Option() override;
 
 private:
     // The headlines of a downloaded category page, each (URL, title) once, in page order.

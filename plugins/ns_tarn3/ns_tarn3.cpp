@@ -64,8 +64,3 @@ QString ns_tarn3::Get_Date(qint16, qint32)
 {
     return QString();
 }
-
-QStringList ns_tarn3::Get_Option()
-{
-    return {QString(), QStringLiteral("0"), QStringLiteral("0")};
-}

@@ -37,7 +37,6 @@ public:
     QStringList Get_NewsList(qint16 category) override;
     QString Get_Contents(qint16 category, qint32 idx) override;
     QString Get_Date(qint16 category, qint32 idx) override;
-    QStringList Get_Option() override;
 
 private:
     // The articles cut out of a category page's text, each answering `pageUrl`.

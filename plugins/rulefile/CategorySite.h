@@ -51,6 +51,8 @@ public:
     qint32 Get_NewsNum(qint16 category) override { return newsCount(category); }
     QString Get_URL(qint16 category, qint32 idx) override { return urlOf(category, idx); }
     QString Get_Title(qint16 category, qint32 idx) override { return titleOf(category, idx); }
+    // Read marks kept, as for every other kind of source.
+    QStringList Get_Option() override { return {QString(), QStringLiteral("0"), QStringLiteral("0")}; }
 
     const Rules &rules() const { return m_param; }
 

@@ -7,8 +7,6 @@
 class CancelledDialogs : public IMenuDialogs
 {
 public:
-    static const QString CancelMark;
-
     void LineEditDlg(const QString &caption, const QString &comment, const QString &text) override;
     void FindDlg() override;
     void EditModeViewer(const QString &text, const QString &caption, qint32 cur_pos, bool autoRead) override;

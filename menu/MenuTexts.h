@@ -17,6 +17,14 @@ inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込み�
 inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 
+// Said in place of a confirmation when the file that keeps the change could not be written: the
+// file stays as it was, and the change holds in memory only.
+inline const QString kScrapNotSaved = QStringLiteral("スクラップブックに保存できませんでした");
+inline const QString kScrapbookNotSaved = QStringLiteral("スクラップブックを保存できませんでした");
+inline const QString kBookmarksNotSaved = QStringLiteral("ブックマークを保存できませんでした");
+inline const QString kReadNotSaved = QStringLiteral("既読への変更を保存できませんでした");
+inline const QString kUnreadNotSaved = QStringLiteral("未読への変更を保存できませんでした");
+
 // The setting that has a link line read as the text it shows rather than its address.
 inline constexpr int kDisplayText = 53;
 

@@ -83,17 +83,17 @@ bool CFormState::Save()
     if (!m_form || m_windowState == Minimized)
         return true;
 
-    const auto key = ProgramKey::open(m_appName);
-    key->beginGroup(ProgramKey::group(m_section));
-    if (m_windowState == Normal) {
-        key->setValue(QStringLiteral("Top"), QString::number(m_top));
-        key->setValue(QStringLiteral("Left"), QString::number(m_left));
-        key->setValue(QStringLiteral("Width"), QString::number(m_width));
-        key->setValue(QStringLiteral("Height"), QString::number(m_height));
-    }
-    key->setValue(QStringLiteral("WindowState"), QString::number(m_windowState));
-    key->endGroup();
-    // A key that cannot be written is skipped without a word.
-    key->sync();
+    // A key that cannot be written is left as it was, without a word.
+    ProgramKey::change(m_appName, [this](QSettings &key) {
+        key.beginGroup(ProgramKey::group(m_section));
+        if (m_windowState == Normal) {
+            key.setValue(QStringLiteral("Top"), QString::number(m_top));
+            key.setValue(QStringLiteral("Left"), QString::number(m_left));
+            key.setValue(QStringLiteral("Width"), QString::number(m_width));
+            key.setValue(QStringLiteral("Height"), QString::number(m_height));
+        }
+        key.setValue(QStringLiteral("WindowState"), QString::number(m_windowState));
+        key.endGroup();
+    });
     return true;
 }

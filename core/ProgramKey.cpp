@@ -1,10 +1,17 @@
 #include "core/ProgramKey.h"
 
+#include "platform/UserKey.h"
+
 #include <QSettings>
 
 std::unique_ptr<QSettings> ProgramKey::open(const QString &appName)
 {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, appName);
+}
+
+bool ProgramKey::change(const QString &appName, const std::function<void(QSettings &)> &edit)
+{
+    return UserKey::change(edit, appName);
 }
 
 QString ProgramKey::group(const QString &section)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -11,7 +12,10 @@ class QSettings;
 class ProgramKey
 {
 public:
+    // For reading; changes go through change(), which never leaves a half-written key.
     static std::unique_ptr<QSettings> open(const QString &appName);
+    // False when the change could not be written; the key is then as it was.
+    static bool change(const QString &appName, const std::function<void(QSettings &)> &edit);
     // A section written with "\" between its levels, as callers name them, in the key's own form.
     static QString group(const QString &section);
 };

@@ -38,10 +38,9 @@ bool InstallCheck::run(const QString &programFolder, QStringList &report)
     }
 
     const QString folder = QDir::cleanPath(QDir(programFolder).absolutePath());
-    const auto key = ProgramKey::open(QStringLiteral("tolvane"));
-    key->setValue(QStringLiteral("Install/Path"), QDir::toNativeSeparators(folder));
-    key->sync();
-    const bool recorded = key->status() == QSettings::NoError;
+    const bool recorded = ProgramKey::change(QStringLiteral("tolvane"), [&folder](QSettings &key) {
+        key.setValue(QStringLiteral("Install/Path"), QDir::toNativeSeparators(folder));
+    });
     if (recorded)
         report << QStringLiteral("プログラムフォルダ %1 を記録しました (program folder recorded)").arg(folder);
     else

@@ -43,6 +43,14 @@ inline bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Said in place of a confirmation when the file that keeps the change could not be written: the
+// file stays as it was, and the change holds in memory only.
+inline const QString kScrapNotSaved = QStringLiteral("スクラップブックに保存できませんでした");
+inline const QString kScrapbookNotSaved = QStringLiteral("スクラップブックを保存できませんでした");
+inline const QString kBookmarksNotSaved = QStringLiteral("ブックマークを保存できませんでした");
+inline const QString kReadNotSaved = QStringLiteral("既読への変更を保存できませんでした");
+inline const QString kUnreadNotSaved = QStringLiteral("未読への変更を保存できませんでした");
+
 // A yes/no setting is on when it holds "1".
 inline bool isOn(int setting)
 {

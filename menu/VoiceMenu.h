@@ -322,7 +322,8 @@ private:
     void reloadPage();
     void reloadHeadlines();
     void reloadSources();
-    QString markCategory(qint16 category);
+    // Marks every article of the category; `saved` false when the marks could not be written.
+    QString markCategory(qint16 category, bool &saved);
     // A line-model build with spoken progress kept quiet.
     qint16 buildLines(const QString &header, const QString &text, const QString &address);
 
@@ -376,8 +377,13 @@ private:
     void deleteTrashed();
     // After a source or a feed went to the trash: the sources loaded again and the list rebuilt.
     void afterTrashing(bool cursorWasLast);
-    // `text` spoken as the outcome, followed by a warning when one of `stores` could not be written.
-    void speakOutcome(const QString &text, std::initializer_list<const BookmarkList *> stores);
+    // What was not kept when `store` could not be written; "" when its file holds it.
+    QString notSavedText(const BookmarkList *store) const;
+    // `text` spoken as the outcome of a change to `store`; in its place, forced, what was not kept
+    // when the store could not be written.
+    void speakOutcome(const QString &text, const BookmarkList *store);
+    // The outcome of a move to the trash, `failed` naming bookmarks that could not be kept.
+    void speakTrashed(const QString &failed);
     // A row of `fields` added to `store`, `added` said; `there` when the store already has it.
     void bookmarkTo(BookmarkList &store, const QStringList &fields, const QString &added, const QString &there);
     void copyOut(const QString &text);
@@ -430,6 +436,8 @@ private:
     QString m_text;
     QString m_extra;
     QString m_prefix;
+    // The text Entry speaks tells of a change that was not kept: spoken forced, so nothing cuts it short.
+    bool m_force_text = false;
     QStringList m_saved_list;
     bool m_use_saved = false;
     qint16 m_source = 0;

@@ -4,6 +4,7 @@
 
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
@@ -61,9 +62,14 @@ void VoiceMenu::stopWalkAtMove()
     const bool openedByWalk = m_allread_opened.source == m_source && m_allread_opened.category == m_category &&
                               m_allread_opened.article == m_article && m_article > 0;
     const bool readToEnd = !m_mdata || !m_mdata->Have_Message();
-    Stop_AllRead(false);
-    if (openedByWalk && !readToEnd && m_news_s && !keepsNoMarks(m_source))
-        m_news_s->Set_ReadState(m_source, m_category, m_article, false);
+    const bool unmark = openedByWalk && !readToEnd && m_news_s && !keepsNoMarks(m_source);
+    const bool saved = !unmark || m_news_s->Set_ReadState(m_source, m_category, m_article, false);
+    Stop_AllRead(!saved);
+    // One forced text: a second would be dropped while the first is heard.
+    if (!saved) {
+        m_text = kStopped + QStringLiteral("。") + MenuTexts::kUnreadNotSaved;
+        speak(m_text, true, 0);
+    }
 }
 
 void VoiceMenu::resetAllReadPositions()

@@ -18,6 +18,7 @@ qint16 VoiceMenu::Entry(bool jump, bool no_speak)
     if (!m_ready || refuseWhileLoading())
         return kGoOn;
 
+    m_force_text = false;
     EntryEnd end = EntryEnd::NewDispatch;
     for (int round = 0; end == EntryEnd::NewDispatch && round < kMaxDispatches; ++round) {
         if (m_menu != ReadingView && m_cursor == 0) {
@@ -32,7 +33,7 @@ qint16 VoiceMenu::Entry(bool jump, bool no_speak)
         return kGoOn;
     case EntryEnd::EndProgram:
         if (!no_speak)
-            speak(m_text + m_extra);
+            speak(m_text + m_extra, m_force_text);
         m_extra.clear();
         return kEndProgram;
     case EntryEnd::Common:
@@ -40,7 +41,7 @@ qint16 VoiceMenu::Entry(bool jump, bool no_speak)
         break;
     }
     if (!no_speak) {
-        speak(m_text + m_extra);
+        speak(m_text + m_extra, m_force_text);
         prepareNeighbours(row());
     }
     m_extra.clear();

@@ -1,6 +1,7 @@
 #include "menu/VoiceMenu.h"
 
 #include "menu/IMenuHost.h"
+#include "menu/MenuTexts.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "webtext/CMessageData.h"
@@ -11,12 +12,14 @@
 
 // The commands that change the lists the user walks without leaving them: D deletes, the keypad's
 // + and - move a bookmark, a double Enter bookmarks what the cursor is on, Ctrl+C and Ctrl+U copy.
-// Each says its outcome; a list that could not be written is kept in memory and the user is told.
+// Each says its outcome; a list that could not be written keeps the change in memory, its file stays
+// as it was, and the user hears what was not kept in place of the confirmation.
 
 namespace {
 
 const QString kCannotTrash = QStringLiteral("DLL形式のモジュールはゴミ箱へ移動できません");
 const QString kTrashed = QStringLiteral("ゴミ箱へ移動しました");
+const QString kNotTrashed = QStringLiteral("ゴミ箱へ移動できませんでした");
 const QString kBookmarkDeleted = QStringLiteral("指定のブックマークを削除しました");
 const QString kScrapDeleted = QStringLiteral("指定の記事を破棄しました");
 const QString kNothingToDelete = QStringLiteral("ここでは削除できるものがありません");
@@ -36,7 +39,6 @@ const QString kTitleUrlCopied = QStringLiteral("タイトル・URLをクリッ�
 const QString kUrlCopied = QStringLiteral("URLをクリップボードにコピーしました");
 const QString kArticleCopied = QStringLiteral("記事タイトル・URLをクリップボードにコピーしました");
 const QString kNotCopied = QStringLiteral("クリップボードにコピーできませんでした");
-const QString kNotSaved = QStringLiteral("。リストを保存できませんでした");
 const QString kUntitled = QStringLiteral("タイトル無し");
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -53,13 +55,18 @@ QStringList rowOf(const BookmarkList &store, QStringList fields)
     return fields.mid(0, store.Get_ParamNum());
 }
 
-// Every row whose first field is `name` in any letter case, rows next to each other included.
-void removeRowsNamed(BookmarkList &store, const QString &name)
+// Every row whose first field is `name` in any letter case, rows next to each other included. True
+// when a row went.
+bool removeRowsNamed(BookmarkList &store, const QString &name)
 {
+    bool removed = false;
     for (qint32 i = store.Get_Num(); i >= 1; --i) {
-        if (store.Get_Param(i, 1).compare(name, Qt::CaseInsensitive) == 0)
+        if (store.Get_Param(i, 1).compare(name, Qt::CaseInsensitive) == 0) {
             store.Remove(i);
+            removed = true;
+        }
     }
+    return removed;
 }
 
 } // namespace
@@ -86,16 +93,19 @@ void VoiceMenu::placeCursor(qint32 item)
     followCursor(row());
 }
 
-void VoiceMenu::speakOutcome(const QString &text, std::initializer_list<const BookmarkList *> stores)
+QString VoiceMenu::notSavedText(const BookmarkList *store) const
 {
-    m_text = text;
-    for (const BookmarkList *store : stores) {
-        if (store && !store->IsSaved()) {
-            m_text += kNotSaved;
-            break;
-        }
-    }
-    speak(m_text);
+    if (!store || store->IsSaved())
+        return QString();
+    return store == m_scrapbook.get() ? MenuTexts::kScrapbookNotSaved : MenuTexts::kBookmarksNotSaved;
+}
+
+void VoiceMenu::speakOutcome(const QString &text, const BookmarkList *store)
+{
+    const QString failed = notSavedText(store);
+    m_text = failed.isEmpty() ? text : failed;
+    // Forced: nothing may cut short that a change was not kept.
+    speak(m_text, !failed.isEmpty());
 }
 
 void VoiceMenu::Delete()
@@ -154,35 +164,52 @@ void VoiceMenu::deleteHere()
 void VoiceMenu::deleteSource()
 {
     if (!m_news_s || !m_news_s->Go_Trash(qint16(m_cursor))) {
-        m_text = kCannotTrash;
-        speak(m_text);
+        // A plug-in has no file to move; a rule file that would not move (a read-only folder) stays
+        // where it was, and the user hears that it did.
+        const bool ruleFile = m_news_s && m_news_s->IsParam(qint16(m_cursor));
+        m_text = ruleFile ? kNotTrashed : kCannotTrash;
+        speak(m_text, ruleFile);
         return;
     }
     // Still the trashed source's name: the sources are loaded again only below.
     const QString name = m_news_s->Get_SourceName(qint16(m_cursor));
-    if (m_bmlist)
-        removeRowsNamed(*m_bmlist, name);
-    if (m_bmlist2)
-        removeRowsNamed(*m_bmlist2, name);
+    QString failed;
+    for (BookmarkList *store : {m_bmlist.get(), m_bmlist2.get()}) {
+        if (store && removeRowsNamed(*store, name) && failed.isEmpty())
+            failed = notSavedText(store);
+    }
     afterTrashing(m_cursor == m_items.size());
-    speakOutcome(kTrashed, {m_bmlist.get(), m_bmlist2.get()});
+    speakTrashed(failed);
+}
+
+void VoiceMenu::speakTrashed(const QString &failed)
+{
+    // The file did go to the trash; only the bookmarks that named it were not kept.
+    m_text = failed.isEmpty() ? kTrashed : kTrashed + QStringLiteral("。") + failed;
+    speak(m_text, !failed.isEmpty());
 }
 
 void VoiceMenu::deleteCategory()
 {
     if (!m_news_s || !m_news_s->Go_Trash_fromCategory(m_source, qint16(m_cursor))) {
-        // Only the feed source moves a category to the trash; the others say nothing.
-        m_text.clear();
+        // Only the feed source moves a category to the trash; the others say nothing. A feed file
+        // that would not move stays where it was, and the user hears that it did.
+        m_text = isFeedSource(m_source) ? kNotTrashed : QString();
+        if (!m_text.isEmpty())
+            speak(m_text, true);
         return;
     }
+    QString failed;
     if (m_bmlist) {
         const QStringList bookmark = rowOf(
             *m_bmlist, {m_news_s->Get_SourceName(m_source), m_news_s->Get_CategoryName(m_source, qint16(m_cursor))});
-        if (const qint32 found = m_bmlist->Exist(bookmark, 2))
+        if (const qint32 found = m_bmlist->Exist(bookmark, 2)) {
             m_bmlist->Remove(found);
+            failed = notSavedText(m_bmlist.get());
+        }
     }
     afterTrashing(m_cursor == m_items.size());
-    speakOutcome(kTrashed, {m_bmlist.get()});
+    speakTrashed(failed);
 }
 
 void VoiceMenu::afterTrashing(bool cursorWasLast)
@@ -202,7 +229,7 @@ void VoiceMenu::deleteRow(BookmarkList &store)
         build(*this);
     placeCursor(std::min(m_cursor, qint32(m_items.size())));
     m_host.Update_List();
-    speakOutcome(m_menu == VoiceMenu::Scrapbook ? kScrapDeleted : kBookmarkDeleted, {&store});
+    speakOutcome(m_menu == VoiceMenu::Scrapbook ? kScrapDeleted : kBookmarkDeleted, &store);
 }
 
 void VoiceMenu::deleteTrashed()
@@ -243,7 +270,7 @@ bool VoiceMenu::Move_BM(qint32 move)
     if (const MenuRow::BuildHook build = row().build)
         build(*this);
     placeCursor(qint32(target));
-    speakOutcome(text, {store});
+    speakOutcome(text, store);
     return true;
 }
 
@@ -289,16 +316,21 @@ void VoiceMenu::Special()
 
 void VoiceMenu::bookmarkTo(BookmarkList &store, const QStringList &fields, const QString &added, const QString &there)
 {
-    if (store.Add(rowOf(store, fields)))
-        speakOutcome(added, {&store});
-    else
-        speakOutcome(there, {});
+    if (store.Add(rowOf(store, fields))) {
+        speakOutcome(added, &store);
+        return;
+    }
+    // There only in memory since a write failed: asked for again, it is written now.
+    if (!store.IsSaved())
+        store.Save();
+    speakOutcome(there, &store);
 }
 
 void VoiceMenu::copyOut(const QString &text)
 {
     const bool copied = m_services.copyText && m_services.copyText(text);
-    speakOutcome(copied ? m_text : kNotCopied, {});
+    m_text = copied ? m_text : kNotCopied;
+    speak(m_text);
 }
 
 void VoiceMenu::Clip()

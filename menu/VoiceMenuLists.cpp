@@ -189,8 +189,10 @@ EntryEnd VoiceMenu::enterProxyDialog(VoiceMenu &m, qint32, bool, bool)
     } else if (isProxyAddress(g.DlgResult)) {
         m.m_text = kProxyStored;
         // Not written: in use all the same for this run, and the user told so.
-        if (!settings.Set_(SettingsIndex::Proxy, g.DlgResult))
+        if (!settings.Set_(SettingsIndex::Proxy, g.DlgResult)) {
             m.m_text += CSettings::NotSavedWarning;
+            m.m_force_text = true;
+        }
         if (settings.Get_(SettingsIndex::UseProxy) == QLatin1String("1"))
             m.applyConnection();
     } else {
@@ -218,9 +220,10 @@ EntryEnd VoiceMenu::enterColorDialog(VoiceMenu &m, qint32, bool, bool)
     m.m_host.Close_Dlg();
     m.m_text = MenuTexts::isCancel(GlobalState::instance().DlgResult2) ? MenuTexts::kCancelled : kColorsConfirmed;
     // One text, so the warning does not cut the confirmation short.
-    if (m.m_text == kColorsConfirmed && GlobalState::instance().DlgNotSaved)
+    const bool notSaved = m.m_text == kColorsConfirmed && GlobalState::instance().DlgNotSaved;
+    if (notSaved)
         m.m_text += QStringLiteral("。") + CSettings::NotSavedWarning;
-    m.speak(m.m_text);
+    m.speak(m.m_text, notSaved);
     return EntryEnd::SpokeItself;
 }
 
@@ -233,6 +236,7 @@ EntryEnd VoiceMenu::enterTrash(VoiceMenu &m, qint32 k, bool, bool)
 {
     if (!m.m_news_s || !m.m_news_s->GoBack_Trash(k)) {
         m.m_text = kNotRestored;
+        m.m_force_text = true;
         return EntryEnd::Common;
     }
     m.Init_NewsSource();
@@ -260,8 +264,9 @@ EntryEnd VoiceMenu::enterBookmarkDeletion(VoiceMenu &m, qint32 k, bool, bool)
 {
     if (!m.m_bmlist || m.m_bmlist->Get_Num() == 0)
         return EntryEnd::Common;
-    m.m_text = kBookmarkDeletedInMenu;
     m.m_bmlist->Remove(k);
+    m.m_force_text = !m.m_bmlist->IsSaved();
+    m.m_text = m.m_force_text ? MenuTexts::kBookmarksNotSaved : kBookmarkDeletedInMenu;
     m.m_items = m.m_bmlist->Get_Items(2);
     m.m_cursor = 0;
     return EntryEnd::Common;

@@ -119,22 +119,26 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
         m.m_items[k - 1] = m.m_regexp->Replace(m.m_items[k - 1], QString());
     }
     m.m_saved_list = m.m_items;
-    const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k);
+    bool markSaved = true;
+    const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k, &markSaved);
     m.m_article = k;
+    // Opening it marked the article read: a mark that could not be kept is said first, whatever follows.
+    const QString markNote = markSaved ? QString() : MenuTexts::kReadNotSaved + QStringLiteral("。");
+    m.m_force_text = !markSaved;
 
     if (MenuTexts::isNoRead(text)) {
         // Nothing to read: the list again, fresh, and only its unread count is heard.
         GlobalDef::Stop_Speak();
         m.Set_Menu(HeadlineList);
         m.m_host.Update_List();
-        m.m_text.clear();
+        m.m_text = markNote;
         return EntryEnd::Common;
     }
 
     // A source answers nothing when the article's page could not be had: an error page or a stopped
     // download is no article, and the list stays.
     if (text.isEmpty()) {
-        m.m_text = kParseFailed;
+        m.m_text = markNote + kParseFailed;
         // A count left from building the list (continuous reading) is no part of the failure.
         m.m_extra.clear();
         return EntryEnd::Common;
@@ -145,13 +149,14 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
                                : m.m_news_s->Get_Title(m.m_source, m.m_category, m.m_article);
     const qint16 built = m.buildLines(header, text, m.m_news_s->Get_URL(m.m_source, m.m_category, m.m_article));
     if (built < 0) {
-        m.m_text = kParseFailed;
+        m.m_text = markNote + kParseFailed;
         return EntryEnd::Common;
     }
     m.Set_Menu(ReadingView);
     // The file the source was made from tells its kind: a plug-in, or a rule file by its extension.
     RunTrace::note("article", QFileInfo(m.m_news_s->Get_ModulePath(m.m_source)).fileName());
     m.m_readable = true;
+    m.m_prefix.prepend(markNote);
     if (built == 1)
         m.m_prefix += kTooLong;
     if (!m.m_prefix.isEmpty()) {

@@ -172,7 +172,7 @@ void VoiceMenu::registerFeedLine(const QString &url)
         return;
     }
     Add_RssModule(address);
-    speak(m_text);
+    speak(m_text, m_text == kFeedNotWritten);
 }
 
 void VoiceMenu::Reload()
@@ -345,5 +345,5 @@ void VoiceMenu::Add()
         }
         g.DlgResult.clear();
     }
-    speak(m_text);
+    speak(m_text, m_text == kFeedNotWritten);
 }

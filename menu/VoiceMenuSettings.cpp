@@ -123,7 +123,9 @@ EntryEnd VoiceMenu::enterSetting(VoiceMenu &m, qint32 k, bool, bool)
     if (m.m_menu == VoiceMenu::UseProxyMenu)
         m.applyConnection();
     // The value is in use all the same; the user must know it will not be there next time.
-    if (!stored)
+    if (!stored) {
         m.m_text += CSettings::NotSavedWarning;
+        m.m_force_text = true;
+    }
     return EntryEnd::Common;
 }

@@ -103,19 +103,22 @@ void VoiceMenu::Change_ReadState()
     if (!m_ready || refuseWhileLoading() || !m_news_s)
         return;
     QString message;
+    bool saved = true;
     if (m_menu == HeadlineList || m_menu == ReadingView) {
         if (m_article < 1)
             return;
         const bool read = m_news_s->IsRead(m_source, m_category, m_article) != 0;
-        m_news_s->Set_ReadState(m_source, m_category, m_article, !read);
+        saved = m_news_s->Set_ReadState(m_source, m_category, m_article, !read);
         message = read ? kMarkedUnread : kMarkedRead;
+        if (!saved)
+            message = read ? MenuTexts::kUnreadNotSaved : MenuTexts::kReadNotSaved;
         // Back shows the list kept when the article was opened: it must carry the new mark.
         if (m_menu == ReadingView)
             m_saved_list = m_news_s->Get_NewsList(m_source, m_category);
     } else if (m_menu == VoiceMenu::CategoryList) {
         if (m_category < 1)
             return;
-        message = markCategory(m_category);
+        message = markCategory(m_category, saved);
     } else {
         return;
     }
@@ -124,10 +127,11 @@ void VoiceMenu::Change_ReadState()
         m_host.Update_List();
     }
     m_text = message;
-    speak(m_text);
+    // Forced: nothing may cut short that the marks were not kept.
+    speak(m_text, !saved);
 }
 
-QString VoiceMenu::markCategory(qint16 category)
+QString VoiceMenu::markCategory(qint16 category, bool &saved)
 {
     // Busy from the download to the last mark: a key meanwhile would change the category under it.
     const FixedGuard busy(m_fixed);
@@ -144,7 +148,9 @@ QString VoiceMenu::markCategory(qint16 category)
         m_news_s->Set_ReadState(m_source, category, i, unreadFound, true);
         m_host.yieldToEvents();
     }
-    m_news_s->Save_ReadState(m_source, category);
+    saved = m_news_s->Save_ReadState(m_source, category);
+    if (!saved)
+        return unreadFound ? MenuTexts::kReadNotSaved : MenuTexts::kUnreadNotSaved;
     return unreadFound ? kCategoryRead : kCategoryUnread;
 }
 
@@ -155,12 +161,13 @@ void VoiceMenu::Add_ScrapBook()
     if (m_source < 1 || m_category < 1 || m_article < 1)
         return;
     QStringList row;
+    bool markSaved = true;
     {
         // The text may be downloaded again.
         const FixedGuard busy(m_fixed);
         row << m_news_s->Get_SourceName(m_source) << m_news_s->Get_CategoryName(m_source, m_category)
             << m_news_s->Get_Title(m_source, m_category, m_article)
-            << m_news_s->Get_Contents(m_source, m_category, m_article);
+            << m_news_s->Get_Contents(m_source, m_category, m_article, &markSaved);
     }
     if (row.last().compare(MenuTexts::kNoRead, Qt::CaseInsensitive) == 0)
         return;
@@ -170,6 +177,14 @@ void VoiceMenu::Add_ScrapBook()
         speak(m_text);
         return;
     }
-    m_text = m_scrapbook->Add(row) ? kScrapped : kScrappedAlready;
-    speak(m_text);
+    const bool added = m_scrapbook->Add(row);
+    // There only in memory since a write failed: asked for again, it is written now.
+    if (!added && !m_scrapbook->IsSaved())
+        m_scrapbook->Save();
+    const bool saved = m_scrapbook->IsSaved();
+    m_text = !saved ? MenuTexts::kScrapNotSaved : added ? kScrapped : kScrappedAlready;
+    // Fetching the text from the list marked the article read.
+    if (!markSaved)
+        m_text += QStringLiteral("。") + MenuTexts::kReadNotSaved;
+    speak(m_text, !saved || !markSaved);
 }

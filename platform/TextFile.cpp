@@ -7,6 +7,10 @@
 
 #include <unicode/utf8.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 std::optional<QString> TextFile::read(const QString &path)
 {
     QFile file(path);
@@ -52,8 +56,42 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines)
 }
 
 namespace {
+
 bool g_failWrites = false;
-}
+
+// While tests ask for failing writes, the system itself refuses every byte of a file past half of
+// what is written, as a disk that fills up part-way through a file does: the first write is taken
+// in part and the next one fails. The signal a refused byte raises would end the process.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(qint64 bytes) : m_active(g_failWrites)
+    {
+        if (!m_active)
+            return;
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = rlim_t(bytes / 2);
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        if (!m_active)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeCap(const FileSizeCap &) = delete;
+    FileSizeCap &operator=(const FileSizeCap &) = delete;
+
+private:
+    bool m_active;
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+} // namespace
 
 void TextFile::failWritesForTesting(bool fail)
 {
@@ -62,10 +100,14 @@ void TextFile::failWritesForTesting(bool fail)
 
 bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
 {
+    const FileSizeCap cap(bytes.size());
+    // Unbuffered: a buffered write is taken by the buffer, and a full disk only shows in the flush
+    // inside commit(), which QSaveFile does not heed before it puts the short file in place. So
+    // each byte must be taken now, and reach the disk, before the old file is replaced.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(bytes) != bytes.size() || g_failWrites) {
+    if (file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0) {
         file.cancelWriting();
         return false;
     }

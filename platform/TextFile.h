@@ -6,8 +6,9 @@
 #include <optional>
 
 // Reading and writing of the program's data files. Files are read as UTF-8 when they carry a BOM or
-// are valid UTF-8, else as CP932; they are written as UTF-8, atomically, so a crash or a full disk
-// leaves the old file in place.
+// are valid UTF-8, else as CP932; they are written as UTF-8, atomically: a write that fails (a full
+// disk, a read-only folder, an I/O error) answers false and leaves the old file byte for byte as it
+// was, and a crash leaves the old file in place.
 class TextFile
 {
 public:
@@ -25,7 +26,8 @@ public:
 
     static bool isValidUtf8(const QByteArray &bytes);
 
-    // Tests make every following write fail as a full disk would, after the data went out.
+    // Tests make every following write fail as a disk that fills up part-way through the file does:
+    // the system takes the first half of the bytes and refuses the rest.
     static void failWritesForTesting(bool fail);
     static QStringList splitLines(const QString &text);
 };

@@ -97,10 +97,10 @@ void BookmarkList::Move(qint32 source, qint32 dest)
     Save();
 }
 
-void BookmarkList::Save()
+bool BookmarkList::Save()
 {
     if (m_path.isEmpty())
-        return;
+        return true;
     QString text;
     for (const QStringList &record : m_records) {
         for (int j = 0; j < record.size(); ++j) {
@@ -112,6 +112,7 @@ void BookmarkList::Save()
     }
     // A failed write keeps the previous file whole; the list in memory keeps the change.
     m_saved = TextFile::write(m_path, text);
+    return m_saved;
 }
 
 QString BookmarkList::Get_Param(qint32 idx, qint16 param_idx) const

@@ -21,7 +21,9 @@ public:
     void Remove(qint32 idx, bool no_save = false);
     void Clear(bool no_save = false);
     void Move(qint32 source, qint32 dest);
-    void Save();
+    // Writes the list; false when the file could not be written whole, which leaves it as it was.
+    // A list kept in memory only has nothing to write and answers true.
+    bool Save();
     // The file holds the list as it is in memory: false after a change that could not be written
     // (the change is kept in memory for this run), true again once a write succeeds.
     bool IsSaved() const { return m_saved; }

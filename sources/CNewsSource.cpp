@@ -312,11 +312,14 @@ bool CNewsSource::loadIfNeeded(qint16 source)
 }
 
 // Adds the read mark; each new mark lowers the unread count of the list read last.
-void CNewsSource::MarkRead(qint16 source, qint16 category, const QString &title, bool no_save)
+bool CNewsSource::MarkRead(qint16 source, qint16 category, const QString &title, bool no_save)
 {
     SourceEntry *e = entry(source);
-    if (e && e->readLists.add(category, title, no_save) && m_unreadCount > 0)
+    if (!e || !e->readLists.add(category, title, no_save))
+        return true;
+    if (m_unreadCount > 0)
         --m_unreadCount;
+    return no_save || e->readLists.isSaved(category);
 }
 
 bool CNewsSource::keepsNoMarks(qint16 source) const
@@ -368,25 +371,25 @@ qint32 CNewsSource::Get_UnReadNewsNum(qint16 source, qint16 category)
     return keepsNoMarks(source) ? Get_NewsNum(source, category) : m_unreadCount;
 }
 
-void CNewsSource::Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save)
+bool CNewsSource::Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save)
 {
     Operation op(*this);
     if (!entry(source))
-        return;
-    if (read) {
-        MarkRead(source, category, Get_Title(source, category, idx), no_save);
-        return;
-    }
+        return true;
+    if (read)
+        return MarkRead(source, category, Get_Title(source, category, idx), no_save);
     const qint32 position = IsRead(source, category, idx);
-    if (position > 0)
-        entry(source)->readLists.remove(category, position, no_save);
+    if (position <= 0)
+        return true;
+    entry(source)->readLists.remove(category, position, no_save);
+    return no_save || entry(source)->readLists.isSaved(category);
 }
 
-void CNewsSource::Save_ReadState(qint16 source, qint16 category)
+bool CNewsSource::Save_ReadState(qint16 source, qint16 category)
 {
     Operation op(*this);
-    if (SourceEntry *e = entry(source))
-        e->readLists.save(category);
+    SourceEntry *e = entry(source);
+    return !e || e->readLists.save(category);
 }
 
 qint32 CNewsSource::Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search)
@@ -497,14 +500,16 @@ QStringList CNewsSource::Get_NewsList(qint16 source, qint16 category)
     return items;
 }
 
-QString CNewsSource::Get_Contents(qint16 source, qint16 category, qint32 idx)
+QString CNewsSource::Get_Contents(qint16 source, qint16 category, qint32 idx, bool *markSaved)
 {
     Operation op(*this);
     const QString text =
         call<QString>(source, "Get_Contents", {QVariant::fromValue(category), idx}).value_or(QString());
     // Marked also when no text came back: the user has been to the item.
-    if (entry(source) && !keepsNoMarks(source))
-        MarkRead(source, category, Get_Title(source, category, idx));
+    const bool saved =
+        !entry(source) || keepsNoMarks(source) || MarkRead(source, category, Get_Title(source, category, idx));
+    if (markSaved)
+        *markSaved = saved;
     return text;
 }
 

@@ -53,9 +53,11 @@ public:
     // The unread items of the list read last (lowered as items are marked read); for a source that
     // keeps no read marks, the category's item count.
     qint32 Get_UnReadNewsNum(qint16 source, qint16 category);
-    // Saves the category's marks at once unless `no_save`; Save_ReadState then writes them.
-    void Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save = false);
-    void Save_ReadState(qint16 source, qint16 category);
+    // Saves the category's marks at once unless `no_save`; Save_ReadState then writes them. Each
+    // answers false when the marks file could not be written: it stays as it was and the marks are
+    // kept in memory until the sources are loaded again.
+    bool Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save = false);
+    bool Save_ReadState(qint16 source, qint16 category);
     // The nearest unread item after (or before) idx; 0 when there is none. Stops the speech first.
     // idx 0 searches forward from item 1, the item count + 1 backward from the last item.
     qint32 Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search);
@@ -79,8 +81,9 @@ public:
     // The category's headlines, ReadMarks::UnreadPrefix before each unread one; forgets the marks
     // of items no longer listed. An empty list is rebuilt once first.
     QStringList Get_NewsList(qint16 source, qint16 category);
-    // The article text; the item then counts as read.
-    QString Get_Contents(qint16 source, qint16 category, qint32 idx);
+    // The article text; the item then counts as read. `markSaved`, when given, is set false when
+    // the new read mark could not be written.
+    QString Get_Contents(qint16 source, qint16 category, qint32 idx, bool *markSaved = nullptr);
     QString Get_URL(qint16 source, qint16 category, qint32 idx);
     // The title as the system code page holds it; read marks are keyed on this form.
     QString Get_Title(qint16 source, qint16 category, qint32 idx);
@@ -120,7 +123,8 @@ private:
     const SourceEntry *entry(qint16 source) const;
     bool LoadSource(qint16 source);
     bool loadIfNeeded(qint16 source);
-    void MarkRead(qint16 source, qint16 category, const QString &title, bool no_save = false);
+    // False when a new mark could not be written.
+    bool MarkRead(qint16 source, qint16 category, const QString &title, bool no_save = false);
     bool keepsNoMarks(qint16 source) const;
     // The names of all categories asked afresh; nothing when any answer failed.
     std::optional<QStringList> categoryNames(qint16 source);

@@ -125,11 +125,8 @@ bool CRegistry::CreateKey()
     const auto key = openKey();
     if (key && keyExists(*key))
         return true;
-    if (key) {
-        key->setValue(group() + QLatin1Char('/') + kDefaultValue, QVariant());
-        key->sync();
-    }
-    if (!key || key->status() != QSettings::NoError)
+    const auto create = [this](QSettings &k) { k.setValue(group() + QLatin1Char('/') + kDefaultValue, QVariant()); };
+    if (!key || !UserKey::change(create))
         return fail(ErrorKey, QStringLiteral("Failed to create registry Key: '") + m_sectionKey);
     return true;
 }
@@ -138,12 +135,8 @@ bool CRegistry::DeleteKey()
 {
     m_error = Error();
     const auto key = openKey();
-    if (key && !group().isEmpty() && keyExists(*key)) {
-        key->remove(group());
-        key->sync();
-        if (key->status() == QSettings::NoError)
-            return true;
-    }
+    if (key && !group().isEmpty() && keyExists(*key) && UserKey::change([this](QSettings &k) { k.remove(group()); }))
+        return true;
     return fail(ErrorKey, QStringLiteral("Failed to delete registry Key: '") + where());
 }
 
@@ -159,14 +152,16 @@ bool CRegistry::DeleteValue()
     key->beginGroup(group());
     if (name.isEmpty() || !key->value(name).isValid())
         return fail(ErrorKey, failed);
-    // The key stays when its last value goes.
-    if (name == kDefaultValue || key->childKeys().size() + key->childGroups().size() == 1)
-        key->setValue(kDefaultValue, QVariant());
-    if (name != kDefaultValue)
-        key->remove(name);
-    key->endGroup();
-    key->sync();
-    return key->status() == QSettings::NoError || fail(ErrorKey, failed);
+    const bool written = UserKey::change([this, &name](QSettings &k) {
+        k.beginGroup(group());
+        // The key stays when its last value goes.
+        if (name == kDefaultValue || k.childKeys().size() + k.childGroups().size() == 1)
+            k.setValue(kDefaultValue, QVariant());
+        if (name != kDefaultValue)
+            k.remove(name);
+        k.endGroup();
+    });
+    return written || fail(ErrorKey, failed);
 }
 
 QVariant CRegistry::Value()
@@ -226,15 +221,15 @@ bool CRegistry::setValue(const QVariant &vValue)
     default:
         return fail(ErrorSetValue, setValueText(QStringLiteral("Failed to set registry value Key: '"), vValue));
     }
-    const auto key = openKey();
-    key->beginGroup(group());
-    key->setValue(name, stored);
-    // The key now has a value of its own to keep it.
-    if (name != kDefaultValue && key->contains(kDefaultValue) && !key->value(kDefaultValue).isValid())
-        key->remove(kDefaultValue);
-    key->endGroup();
-    key->sync();
-    if (key->status() != QSettings::NoError)
+    const bool written = UserKey::change([this, &name, &stored](QSettings &k) {
+        k.beginGroup(group());
+        k.setValue(name, stored);
+        // The key now has a value of its own to keep it.
+        if (name != kDefaultValue && k.contains(kDefaultValue) && !k.value(kDefaultValue).isValid())
+            k.remove(kDefaultValue);
+        k.endGroup();
+    });
+    if (!written)
         return fail(ErrorSetValue, setValueText(QStringLiteral("Failed to set registry value Key: '"), vValue));
     return true;
 }

@@ -114,10 +114,16 @@ void ReadMarks::remove(qint16 category, qint32 position, bool no_save)
         marks->Remove(position, no_save);
 }
 
-void ReadMarks::save(qint16 category)
+bool ReadMarks::save(qint16 category)
 {
-    if (BookmarkList *marks = list(category))
-        marks->Save();
+    BookmarkList *marks = list(category);
+    return !marks || marks->Save();
+}
+
+bool ReadMarks::isSaved(qint16 category) const
+{
+    const BookmarkList *marks = list(category);
+    return !marks || marks->IsSaved();
 }
 
 qint32 ReadMarks::applyToListing(qint16 category, QStringList &items, const std::function<QString(qint32)> &titleOf)

@@ -40,8 +40,12 @@ public:
     bool add(qint16 category, const QString &title, bool no_save = false);
     // Removes mark `position` and saves unless `no_save`; nothing when there is no such mark.
     void remove(qint16 category, qint32 position, bool no_save = false);
-    // Writes the category's marks, after changes made with `no_save`.
-    void save(qint16 category);
+    // Writes the category's marks, after changes made with `no_save`. False when the file could not
+    // be written (the marks stay in memory); true for a category without a list.
+    bool save(qint16 category);
+    // The category's file holds its marks as they are in memory: false after a change that could
+    // not be written, true again once a write succeeds.
+    bool isSaved(qint16 category) const;
 
     // Brings a headline listing and the category's marks into line: unread items get the prefix,
     // marks of items no longer listed are dropped, and the file is rewritten. Answers the number of

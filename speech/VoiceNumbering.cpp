@@ -42,7 +42,6 @@ QStringList VoiceNumbering::lastVoices()
 
 void VoiceNumbering::keepVoices(const QStringList &names)
 {
-    const auto key = UserKey::open();
-    if (key->value(kVoicesKey).toStringList() != names)
-        key->setValue(kVoicesKey, names);
+    if (UserKey::open()->value(kVoicesKey).toStringList() != names)
+        UserKey::change([&names](QSettings &key) { key.setValue(kVoicesKey, names); });
 }

@@ -1,6 +1,9 @@
 #include "AllReadFixture.h"
 
+#include "core/GlobalState.h"
 #include "core/VirtualKey.h"
+#include "menu/MenuTexts.h"
+#include "platform/TextFile.h"
 #include "sources/CNewsSource.h"
 #include "support/LoopbackHttpServer.h"
 #include "webtext/CMessageData.h"
@@ -220,6 +223,41 @@ TEST_F(AllReadTest, AMoveBackStopsTheWalkWhereTheUserIs)
         vm().Stop_Read();
         back();
     }
+}
+
+// The same stop on a disk that cannot take the unread mark back: the user hears, in the one forced
+// text of the stop, that the change was not kept, and the marks file stays as it was.
+TEST_F(AllReadTest, AnUnreadMarkThatCannotBeKeptAtTheStopIsSaid)
+{
+    addRuleSource("ns_long.param",
+                  "SourceName=長文新聞\n"
+                  "Category=特集\n"
+                  "Item=長い記事|http://127.0.0.1/l1|一文目です。二文目です。三文目です。四文目です。\n"
+                  "Item=読んだ記事|http://127.0.0.1/l2|読んだ本文です。\n");
+    begin();
+    toCategories();
+    choose(1);
+    // A mark that stays, so the file written at the stop is not empty.
+    vm().m_news_s->Set_ReadState(1, 1, 2, true);
+    vm().Select_(1, true, true, false);
+    vm().Stop_Read();
+    press('A');
+    for (int tick = 0; tick < 5; ++tick) {
+        hush();
+        Clock::advance(50);
+        ClockTimer::fireDue();
+    }
+    ASSERT_EQ(vm().Get_KijiTitle(), "長い記事");
+    const QString marks = QStringLiteral("data/long/特集.list");
+    const QByteArray before = data.readFile(marks);
+    ASSERT_FALSE(before.isEmpty());
+    TextFile::failWritesForTesting(true);
+    const QStringList heard = said([&] { press(VirtualKey::Up); });
+    const bool forced = GlobalState::instance().m_block_speak;
+    TextFile::failWritesForTesting(false);
+    EXPECT_EQ(heard.last(), QStringLiteral("連続読み上げ停止。") + MenuTexts::kUnreadNotSaved);
+    EXPECT_TRUE(forced);
+    EXPECT_EQ(data.readFile(marks), before);
 }
 
 TEST_F(AllReadTest, OutsideItsMenusAndOnAWebPageAIsSilent)

@@ -240,14 +240,13 @@ TEST_F(ListCommandsTest, AListThatCannotBeWrittenIsKeptForTheRunAndTheUserIsTold
     startQuietly();
     vm().JumpNewsSource();
     at(1);
-    EXPECT_EQ(said([&] { vm().Special(); }),
-              QStringList{"指定のニュースソースをブックマークに登録しました。リストを保存できませんでした"});
-    EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"そのニュースソースは既にブックマークにあります"});
+    // What was not kept is said in place of the confirmation, again when asked again.
+    EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"ブックマークを保存できませんでした"});
+    EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"ブックマークを保存できませんでした"});
     vm().JumpNBookMark();
     ASSERT_EQ(vm().Get_MenuNo(), 3);
     at(1);
-    EXPECT_EQ(said([&] { vm().Delete(); }),
-              QStringList{"指定のブックマークを削除しました。リストを保存できませんでした"});
+    EXPECT_EQ(said([&] { vm().Delete(); }), QStringList{"ブックマークを保存できませんでした"});
 }
 
 TEST_F(ListCommandsTest, CopyingAnItemToTheClipboard)

@@ -1,6 +1,8 @@
 #include "platform/TextFile.h"
+#include "support/FailingDisk.h"
 #include "support/TempDataFolder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,38 @@ TEST(TextFile, FailedWriteLeavesTheOldFileWhole)
     TextFile::failWritesForTesting(false);
     EXPECT_EQ(dir.readFile(QStringLiteral("keep.txt")), QByteArray("old"));
 }
+
+class TextFileOnAFailingDisk : public ::testing::TestWithParam<FailingDisk::Fault>
+{
+};
+
+// A text that cannot be written whole is no save: the answer is false, the old file is left byte
+// for byte, and nothing is left beside it. Once the disk works again the save goes through.
+TEST_P(TextFileOnAFailingDisk, LeavesTheOldFileByteForByte)
+{
+    TempDataFolder dir;
+    FailingDisk disk(GetParam(), dir.path());
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QByteArray old = QStringLiteral("一行目\r\n二行目\r\n").toUtf8();
+    dir.writeFile(QStringLiteral("keep.list"), old);
+    const QString path = dir.filePath(QStringLiteral("keep.list"));
+    // A short text goes out in one write, a long one in several.
+    for (const QString &text : {QStringLiteral("新しい行\r\n"), QString(300000, u'あ')}) {
+        ASSERT_TRUE(disk.fail());
+        EXPECT_FALSE(TextFile::write(path, text)) << text.size();
+        disk.heal();
+        EXPECT_EQ(dir.readFile(QStringLiteral("keep.list")), old) << text.size();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.list"}) << text.size();
+    }
+    EXPECT_TRUE(TextFile::write(path, QStringLiteral("新しい行\r\n")));
+    EXPECT_EQ(dir.readFile(QStringLiteral("keep.list")), QStringLiteral("新しい行\r\n").toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TextFileOnAFailingDisk,
+                         ::testing::Values(FailingDisk::Fault::DiskFull, FailingDisk::Fault::ReadOnly,
+                                           FailingDisk::Fault::CutShort),
+                         FailingDisk::name);
 
 TEST(TextFile, Utf8TestRejectsShiftJisAndBrokenSequences)
 {

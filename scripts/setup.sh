@@ -23,8 +23,8 @@ build_packages=(
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
     # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
     libpcre2-dev
-    # zlib: the loopback test server compresses bodies as web servers do.
-    zlib1g-dev
+    # Downloads go through libcurl (kept connections, HTTP/2, proxies); zlib undoes gzip and deflate.
+    libcurl4-openssl-dev zlib1g-dev
 )
 
 # What the program reads at run time beyond the libraries the build brings in.

@@ -21,10 +21,11 @@
 namespace {
 
 using MenuTexts::isOn;
+using MenuTexts::kConnector;
+using MenuTexts::kListFailed;
 using MenuTexts::kParseFailed;
 using MenuTexts::kTooLong;
 
-const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
 const QString kCategoriesLoading = QStringLiteral("カテゴリリストをダウンロード中です");
 const QString kNoRead = QStringLiteral("__no_read__");
@@ -32,7 +33,6 @@ const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
 
 constexpr int kNumberAsHeader = 41;
 constexpr int kJumpToFirstUnread = 60;
-constexpr int kConnector = 2;
 
 bool sameName(const QString &a, const QString &b)
 {

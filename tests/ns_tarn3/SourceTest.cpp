@@ -92,15 +92,15 @@ TEST_F(InlineArticleSource, SortedReusedForFiveMinutesAndReloadedByRequest)
     EXPECT_EQ(requestsFor("/site/c1.html"), 3);
 }
 
-TEST_F(InlineArticleSource, AFailedDownloadLeavesNoHalfList)
+TEST_F(InlineArticleSource, AFailedDownloadLeavesTheEarlierListWhole)
 {
     categoryOf(page({article("a", "1"), article("b", "2")}));
     server.on("/site/c1.html", HttpScript().contentLength(5000).body(page({article("c", "3")})));
     EXPECT_FALSE(source.Make_NewsList(1, true));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
-    // Inside the window the empty list stands; a forced reload asks again.
+    EXPECT_EQ(titles(), (QStringList{"a", "b"}));
+    // Inside the window that list stands; a forced reload asks again.
     EXPECT_TRUE(source.Make_NewsList(1));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
+    EXPECT_EQ(titles(), (QStringList{"a", "b"}));
     server.on("/site/c1.html", HttpScript().body(page({article("c", "3")})));
     EXPECT_TRUE(source.Make_NewsList(1, true));
     EXPECT_EQ(titles(), QStringList{"c"});

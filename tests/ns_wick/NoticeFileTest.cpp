@@ -99,9 +99,9 @@ TEST_F(WickTest, OneDownloadAnHourUnlessReloaded)
     }
 }
 
-// A failed download answers false, and still counts as made: an empty list, reused within the hour, tried
-// again on reload.
-TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
+// A failed download answers false, and still counts as made: the list the last download gave (none at
+// first), reused within the hour, tried again on reload.
+TEST_F(WickTest, AFailedDownloadKeepsWhatTheLastOneGaveForTheHour)
 {
     server.on("/tolvane/message.txt", HttpScript::notFound());
     EXPECT_FALSE(source.Make_NewsList(5, false));
@@ -114,10 +114,10 @@ TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
     EXPECT_TRUE(source.Make_NewsList(5, true));
     EXPECT_EQ(source.Get_NewsNum(5), 1);
 
-    // A site that does not answer at all.
+    // A site that does not answer at all: the notices had stay.
     MakerSite::setBaseAddress(QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort()));
     EXPECT_FALSE(source.Make_NewsList(5, true));
-    EXPECT_EQ(source.Get_NewsNum(5), 0);
+    EXPECT_EQ(source.Get_NewsList(5), QStringList{"M"});
 }
 
 TEST_F(WickTest, BadNoticeFilesGiveEmptyLists)

@@ -157,6 +157,20 @@ void KeyDispatch::queuePress(PressCode code)
         m_menu->prepareClick(code == PressCode::Forward || code == PressCode::Enter);
 }
 
+void KeyDispatch::reload(IVoiceMenu &menu)
+{
+    // As while Enter downloads: what is pressed meanwhile is not acted on afterwards, so an Esc that
+    // stopped the download is not also a step back.
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    menu.Reload();
+    m_busy = wasBusy;
+    if (!wasBusy) {
+        Timer_Click.stop();
+        m_key_count = 0;
+    }
+}
+
 void KeyDispatch::typeDigit(int digit)
 {
     if (m_number > (kMaxNumber - digit) / 10)
@@ -319,7 +333,7 @@ const QList<KeyDispatch::Row> &KeyDispatch::table()
                  s.m_end = true;
                  s.m_endAtOnce = true;
              }},
-            {{'R'}, M::None, [](Self &, Menu &m, qint32) { m.Reload(); }},
+            {{'R'}, M::None, [](Self &s, Menu &m, qint32) { s.reload(m); }},
             {{'R'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Change_ReadState(); }},
             {{'U'}, M::None, [](Self &, Menu &m, qint32) { m.Jump_URLInput(); }},
             {{'U'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Clip_TitleURL(); }},

@@ -89,6 +89,7 @@ private:
     void goFirstOrBottom(bool bottom);
     void scrollText(qint32 code);
     void moveBookmark(qint32 by);
+    void reload(IVoiceMenu &menu);
 
     QPointer<QWidget> m_window;
     IVoiceMenu *m_menu = nullptr;

@@ -15,6 +15,7 @@ inline const QString kParseFailed = QStringLiteral("記事本文の解析に失�
 inline const QString kTooLong = QStringLiteral("64KBを超える部分は読めません。");
 inline const QString kReadingStopped = QStringLiteral("読み上げ停止");
 inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
+inline const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 // A menu is announced by its name and this.
 inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");

@@ -23,10 +23,10 @@
 namespace {
 
 using MenuTexts::isOn;
+using MenuTexts::kListFailed;
 using MenuTexts::kParseFailed;
 using MenuTexts::kTooLong;
 
-const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
 const QString kCategoriesLoading = QStringLiteral("カテゴリリストをダウンロード中です");
 const QString kUnreadMark = QStringLiteral("^\\[未読\\]");

@@ -1,5 +1,7 @@
 #include "menu/VoiceMenu.h"
 
+#include "core/CStringTable.h"
+#include "core/CaptionIndex.h"
 #include "core/GlobalState.h"
 #include "menu/FixedGuard.h"
 #include "menu/IMenuDialogs.h"
@@ -220,15 +222,19 @@ void VoiceMenu::reloadHeadlines()
     m_text = kReloading;
     speak(m_text);
     m_host.yieldToEvents();
+    bool made = false;
     {
         // As on Enter: keys wait, so the list shown is the one asked for.
         const FixedGuard loading(m_list_loading);
-        m_news_s->Make_NewsList(m_source, m_category, true);
+        made = m_news_s->Make_NewsList(m_source, m_category, true).value_or(false);
     }
+    // A list that could not be had stays as it was, and the failure is heard before it.
     Set_Menu(HeadlineList);
     if (m_cursor > m_items.size())
         m_cursor = qint32(m_items.size());
     jumpToFirstUnread();
+    if (!made)
+        m_text = MenuTexts::kListFailed + CStringTable::instance().Get_(CaptionIndex::PartJoin) + m_text;
     m_host.Update_List();
     speak(m_text);
 }

@@ -23,6 +23,8 @@ build_packages=(
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
     # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
     libpcre2-dev
+    # Downloads go through libcurl (kept connections, HTTP/2, proxies); zlib undoes gzip and deflate.
+    libcurl4-openssl-dev zlib1g-dev
 )
 
 # What the program reads at run time beyond the libraries the build brings in.

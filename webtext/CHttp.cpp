@@ -3,12 +3,12 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
-#include "platform/EventYield.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
 #include "platform/TextFile.h"
-#include "webtext/HttpExchange.h"
+#include "webtext/HttpSession.h"
 #include "webtext/HttpTarget.h"
+#include "webtext/HttpTransfer.h"
 #include "webtext/modUtf8Encode.h"
 
 #include <QFile>
@@ -43,6 +43,35 @@ bool hasUtf16Mark(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
+// Types whose bodies are never a page or a feed, whatever bytes they start with.
+bool isMediaOrArchive(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').value(0).trimmed().toLower();
+    if (type.startsWith("image/") || type.startsWith("audio/") || type.startsWith("video/"))
+        return true;
+    static const QList<QByteArray> archives = {
+        "application/zip",
+        "application/x-zip-compressed",
+        "application/gzip",
+        "application/x-gzip",
+        "application/x-tar",
+        "application/x-gtar",
+        "application/x-bzip2",
+        "application/x-xz",
+        "application/zstd",
+        "application/x-compress",
+        "application/x-7z-compressed",
+        "application/x-rar-compressed",
+        "application/vnd.rar",
+        "application/java-archive",
+        "application/x-lzh-compressed",
+        "application/x-lzh",
+        "application/x-iso9660-image",
+        "application/vnd.ms-cab-compressed",
+    };
+    return archives.contains(type);
+}
+
 // UTF-16 with a byte-order mark is read whole; anything else up to its first 0 byte, which ends
 // the text of every other encoding.
 QString japaneseText(const QByteArray &bytes)
@@ -57,7 +86,7 @@ QString japaneseText(const QByteArray &bytes)
 
 CHttp::CHttp() : CHttp(BuildOptions()) {}
 
-CHttp::CHttp(const BuildOptions &options) : m_options(options)
+CHttp::CHttp(const BuildOptions &options) : m_options(options), m_session(std::make_unique<HttpSession>())
 {
     m_regexp.Pattern = kUrlPattern;
     m_regexp.IgnoreCase = true;
@@ -91,14 +120,19 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
         return QString();
     nkf_option = QStringLiteral("s");
     m_kept = Get_Binary(url);
-    return japaneseText(m_kept);
+    const QString text = textOf(m_kept, m_lastContentType);
+    if (text.isEmpty())
+        m_kept.clear();
+    return text;
 }
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
     const UrlParts parts = splitUrl(url);
-    if (!m_downloading)
+    if (!m_downloading) {
         m_lastStatus = 0;
+        m_lastContentType.clear();
+    }
     if (parts.matched && parts.scheme == QLatin1String("file")) {
         if (m_options.setsFileLocation)
             location_url = url;
@@ -122,7 +156,10 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
         return QString();
     nkf_option = QStringLiteral("s");
     m_kept = Get_Binary2(url, referer, location_url);
-    const QString text = decodeDownload(m_kept);
+    const QString text = textOf(m_kept, m_lastContentType);
+    // What is no text is not kept to be read again as text either.
+    if (text.isEmpty())
+        m_kept.clear();
     if (m_options.writesHtmlText)
         writeHtmlText(text);
     return text;
@@ -131,8 +168,8 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
 void CHttp::Cancel()
 {
     m_cancelled = true;
-    if (m_exchange)
-        m_exchange->abort();
+    if (m_transfer)
+        m_transfer->abort();
 }
 
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
@@ -184,8 +221,10 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
                             bool reportProgress)
 {
     Fetched result;
-    if (!m_downloading)
+    if (!m_downloading) {
         m_lastStatus = 0;
+        m_lastContentType.clear();
+    }
     // One download at a time: a second one from a handler running inside the first would share its
     // state. Nothing more is fetched once the program is ending.
     if (m_downloading || DownloadCancel::refusing())
@@ -198,36 +237,43 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     m_total = 0;
     m_received = 0;
     for (int hop = 0;; ++hop) {
-        HttpExchange exchange({m_connectTimeout, m_sendTimeout, m_receiveTimeout});
-        exchange.setStopCheck([this](qint64 arrived) { return shouldStop(arrived); });
-        m_exchange = &exchange;
-        const bool answered = this->exchange(exchange, target, method, body, referer);
-        const QByteArray location = exchange.header("Location");
-        if (answered && isRedirect(exchange.status()) && !location.isEmpty()) {
-            m_exchange = nullptr;
-            m_arrivedBefore += exchange.bytesArrived();
+        HttpTransfer transfer(*m_session, {m_connectTimeout, m_sendTimeout, m_receiveTimeout});
+        transfer.setStopCheck([this](qint64 arrived) { return !shouldStop(arrived); });
+        if (reportProgress) {
+            transfer.setReadReport([this](qint64 received, qint64 total) {
+                m_received = received;
+                m_total = total;
+                if (total > 0)
+                    GlobalDef_ex::Report_Progress(received, total);
+            });
+        }
+        m_transfer = &transfer;
+        const bool answered = send(transfer, target, method, body, referer) && transfer.answered();
+        m_transfer = nullptr;
+        m_arrivedBefore += transfer.bytesArrived();
+        const QByteArray location = transfer.header("Location");
+        if (answered && isRedirect(transfer.status()) && !location.isEmpty()) {
             // Only on to the web: never to a local file, and not round in circles.
             const auto next = target.redirected(location);
-            if (!next || hop == kMaxRedirects)
+            if (!next || hop == kMaxRedirects || m_cancelled)
                 break;
             target = *next;
-            if (exchange.status() != 307 && exchange.status() != 308) {
+            if (transfer.status() != 307 && transfer.status() != 308) {
                 method = "GET";
                 body.clear();
             }
             continue;
         }
         if (answered)
-            result.status = m_lastStatus = exchange.status();
+            result.status = m_lastStatus = transfer.status();
         // An error page, or a redirect that leads nowhere, is not what was asked for: its body is
         // never taken for the page.
-        if (answered && isSuccess(exchange.status())) {
-            const std::optional<QByteArray> whole = readBody(exchange, reportProgress);
-            result.ok = whole.has_value();
+        if (answered && isSuccess(transfer.status()) && transfer.whole() && !m_cancelled) {
+            result.ok = true;
             result.location = target.url();
-            result.body = whole.value_or(QByteArray());
+            result.body = transfer.takeBody();
+            result.contentType = m_lastContentType = transfer.header("Content-Type");
         }
-        m_exchange = nullptr;
         break;
     }
     m_total = 0;
@@ -236,66 +282,36 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     return result;
 }
 
-bool CHttp::exchange(HttpExchange &exchange, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
-                     const QString &referer)
+bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
+                 const QString &referer)
 {
     const auto proxy = proxyFor(target);
     if (!proxy || m_cancelled)
         return false;
-    // A plain request goes to an HTTP proxy itself, naming the whole URL; a secure one tunnels through it.
-    const bool viaProxy = !target.secure && proxy->type() == QNetworkProxy::HttpProxy;
-    const bool opened = viaProxy ? exchange.open(proxy->hostName(), proxy->port(), false, QNetworkProxy::NoProxy)
-                                 : exchange.open(target.host, target.port, target.secure, *proxy);
-    if (!opened)
-        return false;
-
-    const QByteArray authority = target.authority();
-    QByteArray request =
-        method + ' ' + (viaProxy ? "http://" + authority + target.path : target.path) + " HTTP/1.0\r\n";
+    HttpTransfer::Request request;
+    request.url = target.url().toLatin1();
+    request.secure = target.secure;
+    request.method = method;
+    request.body = body;
     // A local file's name is nobody else's business.
     if (!referer.isEmpty() && !referer.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        request += "Referer: " + HttpTarget::escape(referer) + "\r\n";
-    if (!m_useragent.isEmpty())
-        request += "User-Agent: " + headerValue(m_useragent) + "\r\n";
-    request += "Host: " + authority + "\r\n";
-    request += "Pragma: no-cache\r\nCache-Control: no-cache\r\n";
-    if (method == "POST")
-        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "\r\n" + body;
-    return exchange.send(request) && exchange.readHead();
-}
-
-std::optional<QByteArray> CHttp::readBody(HttpExchange &exchange, bool reportProgress)
-{
-    bool ok = false;
-    const qint64 announced = exchange.header("Content-Length").trimmed().toLongLong(&ok);
-    m_total = ok && announced > 0 ? announced : 0;
-    if (m_total > kMaxBody)
-        return std::nullopt;
-    // Without a length, one byte past the cap shows the body is too big.
-    const qint64 limit = m_total > 0 ? m_total : kMaxBody + 1;
-    // Reserved whole at once: pages are backed only as they are filled, whereas growing step by step
-    // would copy the body at every step and hold it twice at the peak.
-    QByteArray body;
-    body.reserve(limit);
-    while (m_received < limit) {
-        const QByteArray chunk = exchange.read(qMin(kReadSize, limit - m_received));
-        if (chunk.isEmpty())
-            break;
-        body += chunk;
-        m_received += chunk.size();
-        if (reportProgress && m_total > 0)
-            GlobalDef_ex::Report_Progress(m_received, m_total);
-        yieldToEvents();
+        request.referer = HttpTarget::escape(referer);
+    request.userAgent = headerValue(m_useragent);
+    request.maxBody = kMaxBody;
+    // A plain request goes to an HTTP proxy itself, naming the whole URL; a secure one tunnels
+    // through it. A SOCKS proxy is asked for the host by name.
+    if (proxy->type() != QNetworkProxy::NoProxy) {
+        QString host = proxy->hostName();
+        if (host.contains(QLatin1Char(':')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        const QString scheme =
+            proxy->type() == QNetworkProxy::Socks5Proxy ? QStringLiteral("socks5h://") : QStringLiteral("http://");
+        request.proxy = (scheme + host + QLatin1Char(':') + QString::number(proxy->port())).toUtf8();
+        request.proxyUser = proxy->user().toUtf8();
+        request.proxyPassword = proxy->password().toUtf8();
     }
-    if (exchange.aborted() || m_cancelled)
-        return std::nullopt;
-    if (m_total > 0)
-        return m_received == m_total ? std::optional<QByteArray>(body) : std::nullopt;
-    if (m_received > kMaxBody || !exchange.endedCleanly())
-        return std::nullopt;
-    body.squeeze();
-    return body;
+    transfer.run(request);
+    return true;
 }
 
 bool CHttp::shouldStop(qint64 arrived)
@@ -366,6 +382,16 @@ QByteArray CHttp::readFile(const QString &url) const
         return QByteArray();
     // Asking for the whole cap would set aside that much memory for every small local file.
     return file.read(qMin(kMaxBody, file.size()));
+}
+
+QString CHttp::textOf(const QByteArray &bytes, const QByteArray &contentType) const
+{
+    // A picture, a sound or an archive read out would be noise: the download failed.
+    if (isMediaOrArchive(contentType))
+        return QString();
+    if (!hasUtf16Mark(bytes) && bytes.left(kTextSniffBytes).contains('\0'))
+        return QString();
+    return decodeDownload(bytes);
 }
 
 QString CHttp::decodeDownload(const QByteArray &bytes) const

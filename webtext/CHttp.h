@@ -7,18 +7,24 @@
 #include <QNetworkProxy>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-class HttpExchange;
+class HttpSession;
+class HttpTransfer;
 struct HttpTarget;
 
-// Fetches one resource at a time, over HTTP or HTTPS or from a file: URL, in one blocking call that
-// reads at most 10,240 bytes at a time, reports progress after each read when the length is known,
-// and lets keys and timers run between reads. Failures give an empty result. A download fails unless
-// the server's last answer (after redirects) was a success, 200 to 299, and its whole body came: an
-// error page is no page, nor is a body shorter than its length, cut by a time-out or past the size cap. It also fails
-// when it is stopped (Cancel, or DownloadCancel from a key or the end of the program) and when it has run past a minute
-// while arriving at less than a trickle (TransferPace).
+// Fetches one resource at a time, over HTTP or HTTPS (libcurl, through HttpSession and HttpTransfer)
+// or from a file: URL, in one blocking call that reads at most 10,240 bytes at a time, reports
+// progress after each read when the length is known, and lets keys and timers run meanwhile. The
+// connection to a host is kept for the client's next download from it. Failures give an empty
+// result. A download fails unless the server's last answer (after redirects) was a success, 200 to
+// 299, and its whole body came: an error page is no page, nor is a body cut short (fewer bytes than
+// announced, a chunked or compressed body without its end, a reset), cut by a time-out or past the
+// size cap after decoding. It also fails when it is stopped (Cancel, or DownloadCancel from a key or
+// the end of the program) and when it has run past a minute while arriving at less than a trickle
+// (TransferPace). The text operations also fail on a body that is no text: an image, sound, video or
+// archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
 class CHttp
 {
 public:
@@ -34,6 +40,8 @@ public:
     // A body bigger than this is not taken: the download fails.
     static constexpr qint64 kMaxBody = 64 * 1024 * 1024;
     static constexpr qint64 kReadSize = 10240;
+    // A zero byte among this many first bytes makes a body no text.
+    static constexpr qsizetype kTextSniffBytes = 4096;
 
     CHttp();
     explicit CHttp(const BuildOptions &options);
@@ -70,6 +78,7 @@ private:
         QByteArray body;
         QString location; // the final URL, without fragment
         int status = 0;   // of the last answer; 0 when none came
+        QByteArray contentType;
     };
     struct UrlParts {
         QString scheme, host, port, object, fragment;
@@ -79,13 +88,15 @@ private:
     UrlParts splitUrl(const QString &url);
     static std::optional<HttpTarget> targetOf(const UrlParts &parts);
     Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
-    bool exchange(HttpExchange &exchange, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
-                  const QString &referer);
-    std::optional<QByteArray> readBody(HttpExchange &exchange, bool reportProgress);
-    // Whether the running download is to stop, with `arrived` bytes come over its present exchange.
+    // Sends one request of the download; false when it could not be (no usable proxy, a stop).
+    bool send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
+              const QString &referer);
+    // Whether the running download is to stop, with `arrived` bytes come over its present request.
     bool shouldStop(qint64 arrived);
     std::optional<QNetworkProxy> proxyFor(const HttpTarget &target) const;
     QByteArray readFile(const QString &url) const;
+    // The bytes of the last download as text, or nothing when they are no text.
+    QString textOf(const QByteArray &bytes, const QByteArray &contentType) const;
     QString decodeDownload(const QByteArray &bytes) const;
     void writeHtmlText(const QString &text) const;
 
@@ -100,10 +111,12 @@ private:
     bool m_downloading = false;
     bool m_cancelled = false;
     int m_lastStatus = 0;
+    QByteArray m_lastContentType;
     quint64 m_cancelGeneration = 0;
-    qint64 m_arrivedBefore = 0; // over the exchanges of the running download before the present one
+    qint64 m_arrivedBefore = 0; // over the requests of the running download before the present one
     TransferPace m_pace;
-    HttpExchange *m_exchange = nullptr;
+    std::unique_ptr<HttpSession> m_session;
+    HttpTransfer *m_transfer = nullptr;
     QByteArray m_kept;
     RegExp m_regexp;
 };

@@ -76,12 +76,6 @@ const FeedArticle *CRssDocument::article(qint32 idx) const
 
 bool CRssDocument::Initialize(const QString &url)
 {
-    m_articles.clear();
-    m_count = 0;
-    m_version.clear();
-    m_channel_title.clear();
-    m_channel_link.clear();
-    m_is_atom = false;
     // The download and the scans let keys run; a second reading started meanwhile is refused.
     if (!m_http || m_busy)
         return false;
@@ -91,8 +85,15 @@ bool CRssDocument::Initialize(const QString &url)
     QString nkfOption;
     const QString address = webAddressOf(url);
     const QString text = m_http->Get2(address, address, location, nkfOption);
+    // A feed that could not be had says nothing of its articles: those of the last reading stay.
     if (text.isEmpty())
         return false;
+    m_articles.clear();
+    m_count = 0;
+    m_version.clear();
+    m_channel_title.clear();
+    m_channel_link.clear();
+    m_is_atom = false;
     m_local_feed = isLocalFileUrl(url);
     YieldBatch batch;
     const QString document = tag().Convert_CDATA(text);

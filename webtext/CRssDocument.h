@@ -34,7 +34,8 @@ public:
 
     // Keeps `http`, which stays the caller's and must outlive the reader.
     void InitInstance(CHttp &http);
-    // True when the feed was downloaded and read as RSS or Atom.
+    // True when the feed was downloaded and read as RSS or Atom. A download that fails leaves the
+    // articles of the last reading; a download that is no feed leaves none.
     bool Initialize(const QString &url);
     qint32 Get_ArticleNum() const { return m_count; }
     // The title followed by "(RSS2.0)", "(RSS1.0)", "(RSS)", "(Atom0.3)" and so on.

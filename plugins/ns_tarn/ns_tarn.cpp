@@ -97,6 +97,8 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     // as a whole: a part of it would pass for the whole list. So does a list no page of which
     // could be had; one page missing of several leaves the others.
     const quint64 generation = DownloadCancel::generation();
+    // A list that fails as a whole leaves the one it was to replace.
+    QList<NewsItem> earlier = list->items;
     const qint16 pages = m_param.Get_CategoryURLNum(category);
     bool anyRead = pages == 0;
     for (int page = 1; page <= pages; ++page) {
@@ -108,7 +110,7 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     if (!list)
         return false;
     if (!anyRead || DownloadCancel::generation() != generation || DownloadCancel::refusing()) {
-        list->items.clear();
+        list->items = std::move(earlier);
         return false;
     }
     SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });

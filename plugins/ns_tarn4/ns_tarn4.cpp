@@ -104,9 +104,14 @@ bool ns_tarn4::Make_NewsList(qint16 number, bool reload)
     if (!reload && c->made.isFresh())
         return true;
     c->made.stamp();
-    c->items.clear();
-    if (!c->feed->Initialize(c->feedUrl))
+    if (!c->feed->Initialize(c->feedUrl)) {
+        // A feed that could not be downloaded keeps its articles, and with them its list; one that
+        // came and was no feed has none left.
+        if (c->feed->Get_ArticleNum() == 0)
+            c->items.clear();
         return false;
+    }
+    c->items.clear();
     const qint32 count = c->feed->Get_ArticleNum();
     for (qint32 i = 1; i <= count; ++i)
         c->items.append(NewsItem{c->feed->Get_URL(i), c->feed->Get_Headline(i), QString(), QString::number(i)});

@@ -100,19 +100,23 @@ qint32 ns_wick::Read_NoticeFile(qint16 category, const QString &url, bool clear)
     CategoryNews *list = news(category);
     if (!list)
         return 0;
-    if (clear)
-        list->items.clear();
     // Without the maker's site there is nothing to ask, and no connection is opened.
-    if (url.isEmpty() || !m_http)
+    if (url.isEmpty() || !m_http) {
+        if (clear)
+            list->items.clear();
         return qint32(list->items.size());
+    }
     QString location;
     QString nkfOption;
     const QString text = m_http->Get2(url, url, location, nkfOption);
     list = news(category);
     if (!list)
         return 0;
+    // A notice file that could not be had leaves the notices of the last reading.
     if (text.isEmpty())
         return -1;
+    if (clear)
+        list->items.clear();
     list->items.append(parseNotices(text, location.isEmpty() ? url : location));
     return qint32(list->items.size());
 }

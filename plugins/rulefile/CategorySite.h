@@ -115,9 +115,9 @@ protected:
             return false;
         if (!reload && c->made.isFresh())
             return true;
-        // Stamped before the download: a failed one counts as a made list too.
+        // Stamped before the download: a failed one counts as a made list too, and leaves the list
+        // of the last download.
         c->made.stamp();
-        c->items.clear();
         const QString referer = SiteLinks::withoutQuery(m_param.Get_CategoryListURL(c->listIndex));
         const QString pageUrl = c->url;
         QString location;

@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 
+#include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/VirtualKey.h"
 #include "frame/KeyDispatch.h"
@@ -12,6 +13,7 @@
 #include "webtext/WebTextHooks.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTimer>
 
@@ -25,6 +27,7 @@ const QString kListFailed = QStringLiteral("記事リストのダウンロード
 const QString kCategoriesFailed = QStringLiteral("カテゴリリストのダウンロードに失敗しました");
 const QString kArticleFailed = QStringLiteral("記事本文の解析に失敗しました");
 const QString kCategoriesLoading = QStringLiteral("カテゴリリストをダウンロード中です");
+const QString kHeadlineMenu = QStringLiteral("記事一覧メニューです");
 // Far longer than a stopped download may take to be answered, far shorter than the time-outs.
 constexpr int kWatchdogMs = 3000;
 
@@ -209,6 +212,20 @@ protected:
         watchdog.start(kWatchdogMs);
         return said(act);
     }
+    // Every read-mark file, by name, with its contents.
+    QString readMarks() const
+    {
+        QString all;
+        QDirIterator files(data.filePath(QStringLiteral("data")), {QStringLiteral("*.list")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            all += path + QLatin1Char('\n') + QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }
     QStringList feedFiles() const
     {
         return QDir(data.filePath(QStringLiteral("param"))).entryList({QStringLiteral("*.param4")}, QDir::Files);
@@ -364,6 +381,79 @@ TEST_F(ErrorPages, AStoppedListIsAFailedListAtOnce)
             EXPECT_EQ(heard.value(heard.size() - 1), kListFailed) << heard.join(u'|').toStdString();
             EXPECT_EQ(vm().Get_MenuNo(), 64);
             EXPECT_EQ(requestsFor(s.target), before + 1);
+            EXPECT_FALSE(vm().IsMenuFixed());
+        }
+    }
+}
+
+// R in a headline list whose download fails, whatever the way: the failure is heard before the list,
+// which stays as the last download made it, read marks and all; an Esc that stops the download is
+// not taken for a step back as well.
+TEST_F(ErrorPages, AFailedReloadIsSaidAndKeepsTheList)
+{
+    struct Source {
+        const char *name;
+        QString source, category;
+        QByteArray target;
+        HttpScript good;
+    };
+    const QList<Source> sources{
+        {"feed", QStringLiteral("RSS"), QStringLiteral("web"), "/feed.xml",
+         HttpScript().body(rss(server.url(QStringLiteral("/page.html")).toUtf8()))},
+        {"site", QStringLiteral("地元新聞"), QStringLiteral("暮らし"), "/site/list.html",
+         HttpScript().body("<a href=\"a.html\">天気</a><a href=\"b.html\">交通</a>")},
+        {"category list", QStringLiteral("一覧新聞"), QStringLiteral("国内"), "/cat/c1.html",
+         HttpScript().body("<a class=\"h\" href=\"/a.html\">選挙</a><a class=\"h\" href=\"/b.html\">国会</a>")},
+        {"announcements", QStringLiteral("ソフト更新情報"), QStringLiteral("アップデート情報"),
+         "/bad/wick/tolvane/update.txt",
+         HttpScript().body(QStringLiteral("●版を改めました\r\n\r\n直しました。\r\n").toUtf8())},
+    };
+    const QList<QPair<const char *, HttpScript>> failures{
+        {"404", HttpScript::notFound()},
+        {"a chunked body cut short", HttpScript().chunked().piece("<rss><channel><item>").withoutLastChunk()},
+        {"a picture", HttpScript().header("Content-Type", "image/png").body("<a href=\"x\">x</a>")},
+        {"stopped with Esc", HttpScript().delayHead(60000)},
+    };
+    for (const auto &[how, failure] : failures) {
+        for (const Source &s : sources) {
+            SCOPED_TRACE(std::string(s.name) + ", " + how);
+            server.on(s.target, s.good);
+            startQuietly();
+            toHeadline(s.source, s.category);
+            // One item read, so that marks are there to lose.
+            vm().Entry(false, true);
+            if (vm().Get_MenuNo() == 66) {
+                vm().Stop_Read();
+                vm().GoBack();
+            }
+            ASSERT_EQ(vm().Get_MenuNo(), 65);
+            const QStringList before = vm().m_news_s->Get_NewsList(vm().Get_SourceIdx(), vm().Get_CategoryIdx());
+            ASSERT_GE(before.size(), 1);
+            const QString marks = readMarks();
+
+            server.on(s.target, failure);
+            const int asked = requestsFor(s.target);
+            KeyDispatch keys{nullptr};
+            keys.setVoiceMenu(&vm());
+            bool late = false;
+            const QStringList heard =
+                withEscWhen([&] { return QByteArray(how) == "stopped with Esc" && requestsFor(s.target) > asked; },
+                            [&] {
+                                bool cancel = false;
+                                keys.mKeyEvent_OnKeyEvent('R', true, false, false, cancel);
+                                keys.mKeyEvent_OnKeyEvent('R', false, false, false, cancel);
+                            },
+                            late);
+            EXPECT_FALSE(late);
+            ASSERT_EQ(heard.size(), 2) << heard.join(u'|').toStdString();
+            EXPECT_EQ(heard[0], QStringLiteral("リロードします"));
+            EXPECT_TRUE(heard[1].startsWith(kListFailed + CStringTable::instance().Get_(2) + kHeadlineMenu))
+                << heard[1].toStdString();
+            EXPECT_EQ(vm().Get_MenuNo(), 65);
+            EXPECT_EQ(vm().m_news_s->Get_NewsList(vm().Get_SourceIdx(), vm().Get_CategoryIdx()), before);
+            EXPECT_EQ(readMarks(), marks);
+            EXPECT_EQ(keys.m_key_count, 0);
+            EXPECT_FALSE(keys.Timer_Click.isActive());
             EXPECT_FALSE(vm().IsMenuFixed());
         }
     }

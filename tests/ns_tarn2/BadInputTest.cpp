@@ -35,21 +35,24 @@ TEST_F(CategoryListBadInput, BinaryCategoryAndArticlePages)
 {
     QRandomGenerator random(11);
     const QByteArray noise = randomBytes(random, 300000);
-    // An article page of noise still answers a text: its cut, or the fallback.
+    // Random bytes are no text: a category page or an article page of them is a failed download,
+    // and nothing is read out of it.
     server.on("/top/a.html", HttpScript().body(noise));
     Rules r;
     r.more = QStringLiteral("[Body]\r\nStartEnd=<p>,</p>\r\n");
     serve("/top/lists.html", category("c1.html", "Top"));
     server.on("/top/c1.html", HttpScript().body(noise + headline("a.html", "A") + noise));
     ASSERT_TRUE(init(r));
-    ASSERT_TRUE(source.Make_NewsList(1));
-    for (qint32 i = 1; i <= source.Get_NewsNum(1); ++i)
-        EXPECT_FALSE(source.Get_Contents(1, i).isEmpty());
+    EXPECT_FALSE(source.Make_NewsList(1));
+    EXPECT_EQ(source.Get_NewsNum(1), 0);
     // A headline list from a page that is nothing but ASCII noise and one headline.
     server.on("/top/c1.html",
               HttpScript().body(QByteArray(100000, '<') + headline("a.html", "A") + QByteArray(100000, '"')));
     ASSERT_TRUE(source.Make_NewsList(1, true));
     EXPECT_EQ(titles(), QStringList{"A"});
+    EXPECT_EQ(source.Get_Contents(1, 1), QString());
+    // An article page of ASCII noise still answers a text: its cut, or the fallback.
+    server.on("/top/a.html", HttpScript().body(QByteArray(100000, '<') + "<p>" + QByteArray(100000, '"')));
     EXPECT_FALSE(source.Get_Contents(1, 1).isEmpty());
 }
 

@@ -92,12 +92,12 @@ TEST_F(CategoryListNews, ReusedForFiveMinutesUnlessReloaded)
     }
 }
 
-TEST_F(CategoryListNews, AFailedDownloadGivesFalseAndAnEmptyListForFiveMinutes)
+TEST_F(CategoryListNews, AFailedDownloadGivesFalseAndKeepsTheListForFiveMinutes)
 {
     categoryOf(headline("a.html", "A"));
     server.on("/top/c1.html", HttpScript().contentLength(100).body("<a"));
     EXPECT_FALSE(source.Make_NewsList(1, true));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
+    EXPECT_EQ(titles(), QStringList{"A"});
     EXPECT_TRUE(source.Make_NewsList(1));
     EXPECT_EQ(requestsFor("/top/c1.html"), 2);
     // The page URL was left as it was: a forced reload asks for it again.

@@ -92,15 +92,15 @@ TEST_F(InlineArticleSource, SortedReusedForFiveMinutesAndReloadedByRequest)
     EXPECT_EQ(requestsFor("/site/c1.html"), 3);
 }
 
-TEST_F(InlineArticleSource, AFailedDownloadLeavesNoHalfList)
+TEST_F(InlineArticleSource, AFailedDownloadLeavesTheEarlierListWhole)
 {
     categoryOf(page({article("a", "1"), article("b", "2")}));
     server.on("/site/c1.html", HttpScript().contentLength(5000).body(page({article("c", "3")})));
     EXPECT_FALSE(source.Make_NewsList(1, true));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
-    // Inside the window the empty list stands; a forced reload asks again.
+    EXPECT_EQ(titles(), (QStringList{"a", "b"}));
+    // Inside the window that list stands; a forced reload asks again.
     EXPECT_TRUE(source.Make_NewsList(1));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
+    EXPECT_EQ(titles(), (QStringList{"a", "b"}));
     server.on("/site/c1.html", HttpScript().body(page({article("c", "3")})));
     EXPECT_TRUE(source.Make_NewsList(1, true));
     EXPECT_EQ(titles(), QStringList{"c"});
@@ -136,10 +136,16 @@ TEST_F(InlineArticleSource, BadPagesGiveFewerArticlesOrNone)
     for (int i = 0; i < 20000; ++i)
         manyChunks += "<h2>t</h2><p>" + QByteArray::number(i) + "</p>;";
     manyChunks += "</main>";
+    // Random bytes are no text: a category page of them is a failed download, without articles.
+    for (const QByteArray &bytes : {noise, noise + page({article("T", "B")}) + noise}) {
+        server.on("/site/lists.html", HttpScript().body(category("c1.html", "Top")));
+        server.on("/site/c1.html", HttpScript().body(bytes));
+        ASSERT_TRUE(init());
+        EXPECT_FALSE(source.Make_NewsList(1, true));
+        EXPECT_EQ(source.Get_NewsNum(1), 0);
+    }
     const Case cases[] = {
         {"keys that never occur", "<html>no main here</html>", "<hr>", 0},
-        {"binary noise", noise, "<hr>", 0},
-        {"noise around a part", noise + page({article("T", "B")}) + noise, "<hr>", 0},
         {"thousands of chunks", manyChunks, ";", 20000},
         {"a delimiter on every character", "<main>" + QByteArray(300000, 'x') + "</main>", "x", 0},
     };

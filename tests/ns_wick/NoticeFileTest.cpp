@@ -99,9 +99,9 @@ TEST_F(WickTest, OneDownloadAnHourUnlessReloaded)
     }
 }
 
-// A failed download answers false, and still counts as made: an empty list, reused within the hour, tried
-// again on reload.
-TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
+// A failed download answers false, and still counts as made: the list the last download gave (none at
+// first), reused within the hour, tried again on reload.
+TEST_F(WickTest, AFailedDownloadKeepsWhatTheLastOneGaveForTheHour)
 {
     server.on("/tolvane/message.txt", HttpScript::notFound());
     EXPECT_FALSE(source.Make_NewsList(5, false));
@@ -114,10 +114,10 @@ TEST_F(WickTest, AFailedDownloadGivesAnEmptyListThatIsKeptForTheHour)
     EXPECT_TRUE(source.Make_NewsList(5, true));
     EXPECT_EQ(source.Get_NewsNum(5), 1);
 
-    // A site that does not answer at all.
+    // A site that does not answer at all: the notices had stay.
     MakerSite::setBaseAddress(QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackHttpServer::unusedPort()));
     EXPECT_FALSE(source.Make_NewsList(5, true));
-    EXPECT_EQ(source.Get_NewsNum(5), 0);
+    EXPECT_EQ(source.Get_NewsList(5), QStringList{"M"});
 }
 
 TEST_F(WickTest, BadNoticeFilesGiveEmptyLists)
@@ -130,20 +130,25 @@ TEST_F(WickTest, BadNoticeFilesGiveEmptyLists)
     }
     QByteArray big = "●A\r\n\r\n";
     big.append(QByteArray(10 * 1024 * 1024, 'x'));
-    const QList<QPair<QByteArray, QByteArray>> files = {
-        {"empty", QByteArray()},
-        {"binary", QByteArray("\x7f"
-                              "ELF\x02\x01\x01\x00\x00\x00",
-                              10) +
-                       QByteArray(200, '\0')},
-        {"unknown encoding", utf16},
-        {"ten megabytes", big},
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool downloaded; // an empty answer, or one with zero bytes among its first, is no text: a failed download
+    } files[] = {
+        {"empty", QByteArray(), false},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\x00\x00\x00",
+                    10) +
+             QByteArray(200, '\0'),
+         false},
+        {"unknown encoding", utf16, false},
+        {"ten megabytes", big, true},
     };
-    for (const auto &[name, bytes] : files) {
-        server.on("/tolvane/other.txt", HttpScript().body(bytes));
-        // An empty answer is no notice file at all: a failed download.
-        EXPECT_EQ(source.Make_NewsList(4, true), !bytes.isEmpty()) << name.constData();
-        EXPECT_EQ(source.Get_NewsNum(4), 0) << name.constData();
+    for (const auto &f : files) {
+        server.on("/tolvane/other.txt", HttpScript().body(f.bytes));
+        EXPECT_EQ(source.Make_NewsList(4, true), f.downloaded) << f.name;
+        EXPECT_EQ(source.Get_NewsNum(4), 0) << f.name;
     }
 }
 

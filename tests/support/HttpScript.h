@@ -11,6 +11,8 @@
 //   HttpScript().header("Content-Type", "text/html").body(page)
 //   HttpScript().contentLength(5000).body(QByteArray(3000, 'x'))        // closes early
 //   HttpScript().noContentLength().piece(a).piece(b, 50).stall()          // slow, then silent
+//   HttpScript().chunked().piece(a).piece(b).withoutLastChunk()         // a chunked body cut short
+//   HttpScript().header("Content-Encoding", "gzip").body(HttpScript::gzip(page))
 //   HttpScript::redirect(302, "/moved")
 class HttpScript
 {
@@ -38,11 +40,29 @@ public:
     HttpScript &stall();
     // Sends these bytes instead of a status line and headers.
     HttpScript &rawHead(const QByteArray &bytes);
+    // Sends each piece as one chunk of a chunked body, without a length, and the last chunk after them.
+    HttpScript &chunked();
+    // A chunked body that ends without its last chunk.
+    HttpScript &withoutLastChunk();
+    // Ends the connection with a reset after the last piece instead of closing it.
+    HttpScript &resetAtEnd();
+    // The same answer with its body compressed whole in gzip, as a server does for a client that asks.
+    HttpScript gzipped() const;
 
-    QByteArray head() const;
+    // `bytes` in the gzip format, and in the deflate coding: zlib's format, or a raw deflate stream
+    // as some servers send under that name.
+    static QByteArray gzip(const QByteArray &bytes);
+    static QByteArray deflate(const QByteArray &bytes, bool raw = false);
+
+    // With `keepAlive` the head leaves the connection open for the next request.
+    QByteArray head(bool keepAlive = false) const;
     const QList<Piece> &pieces() const { return m_pieces; }
+    // Piece `index` as it goes on the wire, and what follows the last piece.
+    QByteArray wire(qsizetype index) const;
+    QByteArray tail() const;
     int headDelayMs() const { return m_headDelayMs; }
     bool stalls() const { return m_stall; }
+    bool resets() const { return m_reset; }
 
 private:
     int m_status;
@@ -55,4 +75,7 @@ private:
     bool m_stall = false;
     QByteArray m_rawHead;
     bool m_hasRawHead = false;
+    bool m_chunked = false;
+    bool m_lastChunk = true;
+    bool m_reset = false;
 };

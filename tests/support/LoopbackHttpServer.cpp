@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -22,8 +25,9 @@ QByteArray fixture(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Parses a complete request from `buffer`; false while more bytes are needed.
-bool parseRequest(const QByteArray &buffer, RecordedRequest &request)
+// Parses a complete request from the start of `buffer` and gives its size in `used`; false while
+// more bytes are needed.
+bool parseRequest(const QByteArray &buffer, RecordedRequest &request, qsizetype &used)
 {
     const qsizetype end = buffer.indexOf("\r\n\r\n");
     if (end < 0)
@@ -45,7 +49,16 @@ bool parseRequest(const QByteArray &buffer, RecordedRequest &request)
     if (buffer.size() - end - 4 < length)
         return false;
     request.body = buffer.mid(end + 4, length);
+    used = end + 4 + length;
     return true;
+}
+
+// Ends the connection with a reset rather than an orderly close.
+void reset(QTcpSocket *socket)
+{
+    const linger hard{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
 }
 
 class Worker : public QTcpServer
@@ -62,9 +75,12 @@ public:
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        int connection = 0;
+        int delayMs = 0;
         {
             QMutexLocker lock(&m_state.mutex);
-            ++m_state.connections;
+            connection = ++m_state.connections;
+            delayMs = m_state.connectionDelayMs;
         }
         QTcpSocket *socket = nullptr;
         if (m_tls) {
@@ -79,59 +95,115 @@ protected:
             delete socket;
             return;
         }
-        serve(socket);
-        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
-            ssl->startServerEncryption();
+        // As web servers do: a head and a body written apart do not wait for each other's ack.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const auto start = [this, socket, connection] {
+            serve(socket, connection);
+            if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+                ssl->startServerEncryption();
+        };
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, socket, start);
+        else
+            start();
     }
 
 private:
-    void serve(QTcpSocket *socket)
+    struct Connection {
+        QByteArray buffer;
+        bool answering = false;
+        bool done = false;
+        int number = 0;
+    };
+
+    void serve(QTcpSocket *socket, int number)
     {
-        auto buffer = std::make_shared<QByteArray>();
-        auto answered = std::make_shared<bool>(false);
+        auto state = std::make_shared<Connection>();
+        state->number = number;
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
             if (socket->state() != QAbstractSocket::ConnectedState)
                 socket->deleteLater();
         });
-        connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer, answered] {
-            if (*answered) {
-                socket->readAll();
+        connect(socket, &QIODevice::readyRead, socket, [this, socket, state] {
+            const QByteArray bytes = socket->readAll();
+            if (state->done)
                 return;
-            }
-            buffer->append(socket->readAll());
-            if (buffer->size() > kMaxRequest) {
+            state->buffer.append(bytes);
+            if (state->buffer.size() > kMaxRequest) {
                 socket->abort();
                 return;
             }
-            RecordedRequest request;
-            if (!parseRequest(*buffer, request))
-                return;
-            *answered = true;
-            HttpScript script;
-            {
-                QMutexLocker lock(&m_state.mutex);
-                m_state.requests.append(request);
-                script = m_state.scriptFor(request.target);
+            takeRequest(socket, state);
+        });
+        // A request that came while a plain connection waited.
+        if (!m_tls && socket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(socket, &QIODevice::readyRead, Qt::QueuedConnection);
+    }
+
+    void takeRequest(QTcpSocket *socket, const std::shared_ptr<Connection> &state)
+    {
+        RecordedRequest request;
+        qsizetype used = 0;
+        if (state->answering || !parseRequest(state->buffer, request, used))
+            return;
+        state->buffer.remove(0, used);
+        state->answering = true;
+        request.connection = state->number;
+        HttpScript script;
+        bool keepAlive = false;
+        {
+            QMutexLocker lock(&m_state.mutex);
+            m_state.requests.append(request);
+            script = m_state.scriptFor(request.target);
+            keepAlive = m_state.keepAlive;
+            if (m_state.compressWhenAsked && request.header("Accept-Encoding").contains("gzip"))
+                script = script.gzipped();
+        }
+        if (!keepAlive)
+            state->done = true;
+        QTimer::singleShot(script.headDelayMs(), socket, [this, socket, script, keepAlive, state] {
+            write(socket, script.head(keepAlive));
+            std::function<void()> next;
+            if (keepAlive) {
+                next = [this, socket, state] {
+                    state->answering = false;
+                    takeRequest(socket, state);
+                };
             }
-            QTimer::singleShot(script.headDelayMs(), socket, [this, socket, script] {
-                socket->write(script.head());
-                sendPiece(socket, script, 0);
-            });
+            sendPiece(socket, script, 0, next);
         });
     }
 
-    void sendPiece(QTcpSocket *socket, const HttpScript &script, qsizetype index)
+    // Sends the pieces from `index` on; then `next` for a connection kept open, else the end.
+    void sendPiece(QTcpSocket *socket, const HttpScript &script, qsizetype index, const std::function<void()> &next)
     {
         if (index == script.pieces().size()) {
-            if (!script.stalls())
+            write(socket, script.tail());
+            if (script.stalls())
+                return;
+            if (script.resets()) {
+                // Whatever was written reaches the client before the reset does.
+                socket->flush();
+                reset(socket);
+            } else if (next) {
+                next();
+            } else {
                 socket->disconnectFromHost();
+            }
             return;
         }
-        QTimer::singleShot(script.pieces()[index].delayMs, socket, [this, socket, script, index] {
-            socket->write(script.pieces()[index].bytes);
-            sendPiece(socket, script, index + 1);
+        QTimer::singleShot(script.pieces()[index].delayMs, socket, [this, socket, script, index, next] {
+            write(socket, script.wire(index));
+            sendPiece(socket, script, index + 1, next);
         });
+    }
+
+    void write(QTcpSocket *socket, const QByteArray &bytes)
+    {
+        socket->write(bytes);
+        QMutexLocker lock(&m_state.mutex);
+        m_state.bytesSent += bytes.size();
     }
 
     LoopbackHttpServer::State &m_state;
@@ -235,6 +307,30 @@ int LoopbackHttpServer::connectionCount() const
 {
     QMutexLocker lock(&m_state.mutex);
     return m_state.connections;
+}
+
+qint64 LoopbackHttpServer::bytesSent() const
+{
+    QMutexLocker lock(&m_state.mutex);
+    return m_state.bytesSent;
+}
+
+void LoopbackHttpServer::setKeepAlive(bool keep)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.keepAlive = keep;
+}
+
+void LoopbackHttpServer::setConnectionDelay(int ms)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.connectionDelayMs = ms;
+}
+
+void LoopbackHttpServer::setCompressWhenAsked(bool compress)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.compressWhenAsked = compress;
 }
 
 quint16 LoopbackHttpServer::unusedPort()

@@ -18,6 +18,7 @@ struct RecordedRequest {
     QByteArray version;
     QList<QPair<QByteArray, QByteArray>> headers; // in the order received
     QByteArray body;
+    int connection = 0; // which connection it came on, counted from 1 in the order they were accepted
 
     // The first header of that name (case-insensitive), or an empty array.
     QByteArray header(const QByteArray &name) const;
@@ -26,7 +27,8 @@ struct RecordedRequest {
 
 // An HTTP server on 127.0.0.1 at a free port, running in a thread of its own so that a client on the
 // test's thread can block on it. Each test scripts the answer per request target; a target nobody
-// scripted gets a 404. Every request is recorded. It closes each connection after its answer.
+// scripted gets a 404. Every request is recorded. It closes each connection after its answer unless
+// told to keep connections open.
 //
 // Creating one clears the proxy environment variables, so clients in the test connect straight to it.
 class LoopbackHttpServer
@@ -52,10 +54,19 @@ public:
     void on(const QByteArray &target, const HttpScript &script);
     // As a proxy, a whole-URL request nobody scripted is answered by the script of its path.
     void setActAsProxy(bool act);
+    // Answers without closing, and reads the next request from the same connection.
+    void setKeepAlive(bool keep);
+    // Waits this long before reading anything from a new connection (plain ones), as the handshake
+    // with a far server makes a client wait.
+    void setConnectionDelay(int ms);
+    // Compresses a body in gzip for a request that accepts it, as web servers do.
+    void setCompressWhenAsked(bool compress);
 
     QList<RecordedRequest> requests() const;
     // Connections accepted, whether or not a request followed.
     int connectionCount() const;
+    // Everything written to clients: heads and bodies.
+    qint64 bytesSent() const;
 
     // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
     static quint16 unusedPort();
@@ -67,7 +78,11 @@ public:
         QHash<QByteArray, HttpScript> scripts;
         QList<RecordedRequest> requests;
         int connections = 0;
+        qint64 bytesSent = 0;
         bool actAsProxy = false;
+        bool keepAlive = false;
+        int connectionDelayMs = 0;
+        bool compressWhenAsked = false;
 
         HttpScript scriptFor(const QByteArray &target) const;
     };

@@ -19,14 +19,14 @@ TEST_F(ClientRequest, SendsAPlainGetWithTheFixedHeaders)
 
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest request = server.requests().first();
-    EXPECT_EQ(request.requestLine, QByteArray("GET /news/a%20b.html?id=7&x=%E6%97%A5 HTTP/1.0"));
+    EXPECT_EQ(request.requestLine, QByteArray("GET /news/a%20b.html?id=7&x=%E6%97%A5 HTTP/1.1"));
     EXPECT_EQ(request.header("User-Agent"), QByteArray(kUserAgent));
     EXPECT_EQ(request.header("Referer"), QByteArray("http://ref.example/list.html"));
     EXPECT_EQ(request.header("Host"), server.authority().toLatin1());
     EXPECT_EQ(request.header("Pragma"), QByteArray("no-cache"));
     EXPECT_EQ(request.header("Cache-Control"), QByteArray("no-cache"));
-    // No compression: the announced length must be the length of what is read.
-    EXPECT_FALSE(request.hasHeader("Accept-Encoding"));
+    // The two codings the client undoes itself.
+    EXPECT_EQ(request.header("Accept-Encoding"), QByteArray("gzip, deflate"));
 }
 
 TEST_F(ClientRequest, KeepsHeadersAndRequestLineClosed)
@@ -38,9 +38,9 @@ TEST_F(ClientRequest, KeepsHeadersAndRequestLineClosed)
     http.Get_Binary2(server.url(QStringLiteral("/\r\nX-Evil: 1")), QStringLiteral("http://r/\r\nX-Evil: 2"), location);
     const QList<RecordedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0].requestLine, QByteArray("GET / HTTP/1.0"));
+    EXPECT_EQ(requests[0].requestLine, QByteArray("GET / HTTP/1.1"));
     EXPECT_FALSE(requests[0].hasHeader("Referer"));
-    EXPECT_EQ(requests[1].requestLine, QByteArray("GET /%0D%0AX-Evil:%201 HTTP/1.0"));
+    EXPECT_EQ(requests[1].requestLine, QByteArray("GET /%0D%0AX-Evil:%201 HTTP/1.1"));
     EXPECT_EQ(requests[1].header("Referer"), QByteArray("http://r/%0D%0AX-Evil:%202"));
     EXPECT_FALSE(requests[1].hasHeader("X-Evil"));
 }
@@ -146,7 +146,7 @@ TEST_F(ClientRequest, GoesThroughTheProxyGiven)
 
     const QList<RecordedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0].requestLine, QByteArray("GET http://news.example.invalid/top?x=1 HTTP/1.0"));
+    EXPECT_EQ(requests[0].requestLine, QByteArray("GET http://news.example.invalid/top?x=1 HTTP/1.1"));
     EXPECT_EQ(requests[0].header("Host"), QByteArray("news.example.invalid"));
     EXPECT_EQ(requests[1].method, QByteArray("CONNECT"));
     EXPECT_EQ(requests[1].target, QByteArray("news.example.invalid:443"));
@@ -161,7 +161,7 @@ TEST_F(ClientRequest, WithoutAProxyFollowsTheSystemSettings)
     const QByteArray got = http.Get_Binary2(QStringLiteral("http://news.example.invalid/system"), QString(), location);
     LoopbackHttpServer::clearProxyEnvironment();
     EXPECT_EQ(got, QByteArray("system proxy"));
-    EXPECT_EQ(server.requests().value(0).requestLine, QByteArray("GET http://news.example.invalid/system HTTP/1.0"));
+    EXPECT_EQ(server.requests().value(0).requestLine, QByteArray("GET http://news.example.invalid/system HTTP/1.1"));
 }
 
 TEST_F(ClientRequest, NeverIgnoresACertificateError)
@@ -184,7 +184,7 @@ TEST_F(ClientRequest, PostsDataInTheAnsiCodePage)
         QStringLiteral("受付"));
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest request = server.requests().first();
-    EXPECT_EQ(request.requestLine, QByteArray("POST /form HTTP/1.0"));
+    EXPECT_EQ(request.requestLine, QByteArray("POST /form HTTP/1.1"));
     EXPECT_EQ(request.header("Content-Length"), QByteArray("6"));
     EXPECT_EQ(request.body, QByteArray("q=\x93\xFA\x96\x7B"));
     EXPECT_FALSE(request.hasHeader("Content-Type"));

@@ -29,7 +29,9 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
         {"UTF-8 with one character", "Weather: \xE6\x99\xB4", QStringLiteral("Weather: 晴")},
         {"UTF-16 with zero bytes", QByteArray("\xFF\xFEN\0e\0w\0s\0:\0 \0tf\x8C\x30", 18),
          QStringLiteral("News: 晴れ")},
-        {"Shift_JIS ends at a zero byte", QByteArray("\x82\xCD\x82\xA2\0tail", 9), QStringLiteral("はい")},
+        // Past the first bytes, where a zero byte no longer makes the body binary.
+        {"Shift_JIS ends at a zero byte", QByteArray("\x82\xCD\x82\xA2").repeated(1024) + QByteArray("\0tail", 5),
+         QStringLiteral("はい").repeated(1024)},
         {"ASCII", "plain", QStringLiteral("plain")},
     };
     for (const Case &c : cases) {
@@ -41,6 +43,46 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
         EXPECT_EQ(location, server.url(QStringLiteral("/page#a")));
         EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), c.text.toUtf8() + "\r\n");
     }
+}
+
+TEST_F(ClientText, ABodyThatIsNoTextIsAFailedDownload)
+{
+    const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    const QByteArray html = "<html><title>t</title><p>" + kUtf8Headline + "</p></html>";
+    struct Case {
+        const char *what;
+        QByteArray type;
+        QByteArray body;
+    } cases[] = {
+        {"a picture sent as a page", "text/html", png},
+        {"zero bytes among the first", "text/html; charset=Shift_JIS", "<html>" + QByteArray(100, '\0') + "</html>"},
+        {"a page sent as a picture", "image/png", html},
+        {"sound", "audio/mpeg", html},
+        {"video", "video/mp4", html},
+        {"an archive", "application/zip", html},
+        {"a Japanese archive", "Application/X-LZH-Compressed", html},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.on("/page", HttpScript().header("Content-Type", c.type).body(c.body));
+        QString location = QStringLiteral("unchanged"), option;
+        EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, option), QString());
+        EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), QByteArray("\r\n"));
+        // Nor is it kept to be read again.
+        QString again = QStringLiteral("t");
+        EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, again), QString());
+    }
+    // The same from a file.
+    folder.writeFile(QStringLiteral("picture.html"), png);
+    QString location, option;
+    EXPECT_EQ(http.Get2(QStringLiteral("file://") + folder.filePath(QStringLiteral("picture.html")), QString(),
+                        location, option),
+              QString());
+    // A page is a page whatever it says it is, short of those.
+    server.on("/page", HttpScript().header("Content-Type", "application/octet-stream").body(html));
+    option.clear();
+    EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, option),
+              QStringLiteral("<html><title>t</title><p>【速報】台風</p></html>"));
 }
 
 TEST_F(ClientText, ReadsTheLastDownloadAgainAsCp932WithoutAsking)

@@ -33,6 +33,15 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         {"stalls after 20,480 bytes", HttpScript().contentLength(30000).piece(body.left(20480)).stall(), -1, true},
         {"stalls without a length", HttpScript().noContentLength().piece(body.left(20480)).stall(), -1, false},
         {"announces a terabyte", HttpScript().contentLength(1000000000000).body(body.left(100)), -1, false},
+        {"chunked", HttpScript().chunked().piece(body.left(10000)).piece(body.mid(10000, 15000)), 25000, false},
+        {"chunked without its last chunk", HttpScript().chunked().piece(body.left(10000)).withoutLastChunk(), -1,
+         false},
+        {"chunked, cut inside a chunk",
+         HttpScript().noContentLength().header("Transfer-Encoding", "chunked").body("4000\r\n" + body.left(100)), -1,
+         false},
+        {"no length, ends in a reset", HttpScript().noContentLength().body(body.left(12000)).resetAtEnd(), -1, false},
+        // A reset after every announced byte has come takes nothing away.
+        {"whole, then a reset", HttpScript().body(body.left(12000)).resetAtEnd(), 12000, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

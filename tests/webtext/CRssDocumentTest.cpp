@@ -102,7 +102,14 @@ TEST_F(FeedReader, TellsTheKindOfFeedAndWhetherArticlesCarryContent)
         EXPECT_FALSE(doc.Has_Content(idx));
     }
 
+    // A feed that could not be had leaves the last reading as it was; one that came and is no feed
+    // leaves nothing.
+    const QStringList headlines = doc.Get_Headlines();
     EXPECT_FALSE(doc.Initialize(server.url(QStringLiteral("/missing.xml"))));
+    EXPECT_EQ(doc.Get_Headlines(), headlines);
+    EXPECT_FALSE(doc.Get_ChannelTitle().isEmpty());
+    server.on("/page.html", HttpScript().body("<html><body><p>No feed here.</p></body></html>"));
+    EXPECT_FALSE(doc.Initialize(server.url(QStringLiteral("/page.html"))));
     EXPECT_EQ(doc.Get_ArticleNum(), 0);
     EXPECT_TRUE(doc.Get_Headlines().isEmpty());
     EXPECT_TRUE(doc.Get_ChannelTitle().isEmpty());

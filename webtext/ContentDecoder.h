@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+// Undoes the content coding a server applied to a body (gzip or deflate, the two the client asks for)
+// as its bytes arrive. What it makes is counted against a cap, so a small body that unpacks to
+// gigabytes is cut like an endless one, and a stream that stops before its end is known as cut.
+class ContentDecoder
+{
+public:
+    enum class Coding { Identity, Gzip, Deflate, Unknown };
+
+    // The coding a Content-Encoding header names; Unknown for any the client did not ask for.
+    static Coding codingOf(const QByteArray &contentEncoding);
+
+    explicit ContentDecoder(Coding coding);
+    ~ContentDecoder();
+    ContentDecoder(const ContentDecoder &) = delete;
+    ContentDecoder &operator=(const ContentDecoder &) = delete;
+
+    // Appends what `size` more bytes of the body decode to onto `out`. False when they are not of
+    // the coding, or `out` would grow past `maxOut`; after a false nothing more is taken.
+    bool feed(const char *data, qsizetype size, QByteArray &out, qint64 maxOut);
+    // Whether the body came whole: a compressed stream reached its end.
+    bool finished() const;
+
+private:
+    struct Stream;
+
+    bool inflateInto(const char *data, qsizetype size, QByteArray &out, qint64 maxOut);
+    bool restartRaw();
+
+    Coding m_coding;
+    std::unique_ptr<Stream> m_stream;
+    bool m_failed = false;
+    bool m_ended = false;
+    bool m_anyOutput = false;
+    QByteArray m_seen; // the first bytes of a deflate body, kept until its form is known
+};

@@ -1,0 +1,292 @@
+#include "webtext/HttpTransfer.h"
+
+#include "webtext/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <utility>
+
+namespace {
+
+// A status line and headers bigger than this are not an HTTP answer we can use.
+constexpr qint64 kMaxHead = 256 * 1024;
+// A redirect's body is read past only while it is small; a bigger one costs its connection.
+constexpr qint64 kMaxPassedBody = 256 * 1024;
+// The most libcurl hands over at once, so that each read is reported on its own.
+constexpr long kReadSize = 10240;
+
+bool leadsElsewhere(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+class HeaderList
+{
+public:
+    ~HeaderList() { curl_slist_free_all(m_list); }
+    void add(const char *line) { m_list = curl_slist_append(m_list, line); }
+    curl_slist *list() const { return m_list; }
+
+private:
+    curl_slist *m_list = nullptr;
+};
+
+} // namespace
+
+HttpTransfer::HttpTransfer(HttpSession &session, const Timeouts &timeouts) : m_session(session), m_timeouts(timeouts)
+{
+    m_idle.setSingleShot(true);
+    m_connecting.setSingleShot(true);
+    QObject::connect(&m_idle, &QTimer::timeout, &m_idle, [this] { waitedTooLong(); });
+    QObject::connect(&m_connecting, &QTimer::timeout, &m_connecting, [this] {
+        // A secure connection's handshake has the send time-out more, once the connection is made.
+        curl_off_t connectedUs = 0;
+        if (!m_connected && m_easy && curl_easy_getinfo(m_easy, CURLINFO_CONNECT_TIME_T, &connectedUs) == CURLE_OK &&
+            connectedUs == 0)
+            waitedTooLong();
+    });
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+void HttpTransfer::setReadReport(std::function<void(qint64, qint64)> report)
+{
+    m_report = std::move(report);
+}
+
+void HttpTransfer::setStopCheck(std::function<bool(qint64)> check)
+{
+    m_stopCheck = std::move(check);
+}
+
+void HttpTransfer::run(const Request &request)
+{
+    m_maxBody = request.maxBody;
+    int result = perform(request, false);
+    // A server whose length is no number gets its answer refused by libcurl; it is read to its
+    // end instead, as an answer without a length is.
+    if (result == CURLE_WEIRD_SERVER_REPLY && m_status > 0 && !m_headDone && !m_failed && request.method == "GET") {
+        m_status = 0;
+        m_headers.clear();
+        m_connected = false;
+        result = perform(request, true);
+    }
+    m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished();
+    if (!m_whole)
+        m_body.clear();
+    else if (m_body.capacity() > m_body.size())
+        m_body.squeeze();
+}
+
+void HttpTransfer::abort()
+{
+    m_failed = true;
+    m_session.interrupt();
+}
+
+QByteArray HttpTransfer::header(const QByteArray &name) const
+{
+    for (const auto &h : m_headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+int HttpTransfer::perform(const Request &request, bool ignoreLength)
+{
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return CURLE_FAILED_INIT;
+    m_easy = easy;
+    HeaderList headers;
+    headers.add("Accept-Encoding: gzip, deflate");
+    headers.add("Pragma: no-cache");
+    headers.add("Cache-Control: no-cache");
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.constData());
+    // Never another scheme, and no redirect followed behind the client's back.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A transfer stopped while its host name is still being looked up ends at once, instead of
+    // waiting for the lookup: Esc is answered within a second.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadSize);
+    // The body comes as it was sent: it is decoded here, where its end and its size are watched.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    if (!request.userAgent.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.constData());
+    if (!request.referer.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_REFERER, request.referer.constData());
+    // Always set, so that no proxy comes from the environment behind the settings.
+    curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    if (!request.proxyUser.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxyUser.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxyPassword.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (m_timeouts.connectMs > 0) {
+        const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limit));
+    }
+    if (ignoreLength)
+        curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (request.method == "POST") {
+        // The body as given: no type of libcurl's choosing, no wait for a go-ahead.
+        headers.add("Content-Type:");
+        headers.add("Expect:");
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+
+    if (request.secure && m_timeouts.connectMs > 0)
+        m_connecting.start(m_timeouts.connectMs);
+    const CURLcode result = m_session.perform(easy, [this] { return check(); });
+    m_idle.stop();
+    m_connecting.stop();
+    curl_easy_cleanup(easy);
+    m_easy = nullptr;
+    return result;
+}
+
+size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *transfer)
+{
+    auto *self = static_cast<HttpTransfer *>(transfer);
+    const size_t bytes = size * count;
+    self->m_headBytes += qint64(bytes);
+    if (self->m_timeouts.receiveMs > 0)
+        self->m_idle.start(self->m_timeouts.receiveMs);
+    if (self->m_headBytes > kMaxHead) {
+        self->m_failed = true;
+        return 0;
+    }
+    return self->headerLine(QByteArray(data, qsizetype(bytes))) ? bytes : 0;
+}
+
+size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *transfer)
+{
+    auto *self = static_cast<HttpTransfer *>(transfer);
+    const size_t bytes = size * count;
+    if (self->m_timeouts.receiveMs > 0)
+        self->m_idle.start(self->m_timeouts.receiveMs);
+    return self->bodyBytes(data, qsizetype(bytes)) ? bytes : 0;
+}
+
+int HttpTransfer::onConnected(void *transfer, char *, char *, int, int)
+{
+    auto *self = static_cast<HttpTransfer *>(transfer);
+    self->m_connected = true;
+    self->m_connecting.stop();
+    if (self->m_timeouts.receiveMs > 0)
+        self->m_idle.start(self->m_timeouts.receiveMs);
+    return CURL_PREREQFUNC_OK;
+}
+
+bool HttpTransfer::headerLine(const QByteArray &raw)
+{
+    // Trailers after a chunked body.
+    if (m_headDone)
+        return true;
+    QByteArray line = raw;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        bool ok = false;
+        m_status = line.split(' ').value(1).toInt(&ok);
+        m_headers.clear();
+        return ok && m_status >= 100 && m_status <= 999;
+    }
+    if (m_status == 0)
+        return false;
+    if (line.isEmpty()) {
+        // An interim answer (1xx) is followed by the real one.
+        if (m_status < 200)
+            return true;
+        m_headDone = true;
+        return headEnded();
+    }
+    if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
+        m_headers.last().second += ' ' + line.trimmed();
+        return true;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0)
+        m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return true;
+}
+
+bool HttpTransfer::headEnded()
+{
+    if (m_status >= 200 && m_status <= 299) {
+        bool ok = false;
+        const qint64 announced = header("Content-Length").trimmed().toLongLong(&ok);
+        m_total = ok && announced > 0 ? announced : 0;
+        const auto coding = ContentDecoder::codingOf(header("Content-Encoding"));
+        // Too big, or in a coding the client never asked for and cannot read.
+        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown) {
+            m_failed = true;
+            return false;
+        }
+        m_decoder = std::make_unique<ContentDecoder>(coding);
+        // Reserved whole at once: pages are backed only as they are filled, whereas growing step by
+        // step would copy the body at every step and hold it twice at the peak.
+        const bool exact = coding == ContentDecoder::Coding::Identity && m_total > 0;
+        m_body.reserve(exact ? m_total : m_maxBody + 1);
+        m_take = Take::Body;
+        return true;
+    }
+    if (leadsElsewhere(m_status) && !header("Location").isEmpty()) {
+        m_take = Take::PastIt;
+        return true;
+    }
+    // An error page is never read: the status is all the client needs.
+    return false;
+}
+
+bool HttpTransfer::bodyBytes(const char *data, qsizetype size)
+{
+    m_rawBytes += size;
+    switch (m_take) {
+    case Take::Body:
+        if (!m_decoder->feed(data, size, m_body, m_maxBody)) {
+            m_failed = true;
+            return false;
+        }
+        m_reads.append(m_rawBytes);
+        return true;
+    case Take::PastIt:
+        return m_rawBytes <= kMaxPassedBody;
+    case Take::Nothing:
+        break;
+    }
+    return false;
+}
+
+bool HttpTransfer::check()
+{
+    // Taken first: a report may run events, and with them more of the transfer.
+    const QList<qint64> reads = std::exchange(m_reads, {});
+    for (const qint64 received : reads) {
+        if (m_report)
+            m_report(received, m_total);
+    }
+    if (m_failed)
+        return false;
+    return !m_stopCheck || m_stopCheck(bytesArrived());
+}
+
+void HttpTransfer::waitedTooLong()
+{
+    m_failed = true;
+    m_session.interrupt();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "webtext/ContentDecoder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class HttpSession;
+
+// One request and its answer over a session's connections (a kept one when there is one for the
+// host). HTTP/1.1 with keep-alive, or HTTP/2 where the server offers it; gzip and deflate are asked
+// for and undone here, chunked bodies by libcurl. Each phase has its own time-out: making the
+// connection (a secure one gets the send time-out more for its handshake), then every wait for the
+// answer. The body is taken only from a success (200 to 299), whole and within a cap counted after
+// decoding; a redirect's small body is read past, so that its connection stays usable; any other
+// answer ends at its head. Certificate errors end the transfer; they are never ignored.
+class HttpTransfer
+{
+public:
+    struct Timeouts {
+        qint32 connectMs = 0; // 0 or less: libcurl's own limit
+        qint32 sendMs = 0;
+        qint32 receiveMs = 0; // 0 or less: no limit
+    };
+    struct Request {
+        QByteArray url; // escaped, http or https
+        bool secure = false;
+        QByteArray method = "GET";
+        QByteArray body;
+        QByteArray referer; // escaped; empty for none
+        QByteArray userAgent;
+        // In libcurl's form ("http://host:port", "socks5h://host:port"); empty for none.
+        QByteArray proxy;
+        QByteArray proxyUser;
+        QByteArray proxyPassword;
+        qint64 maxBody = 0;
+    };
+
+    HttpTransfer(HttpSession &session, const Timeouts &timeouts);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer &) = delete;
+    HttpTransfer &operator=(const HttpTransfer &) = delete;
+
+    // Asked after each read of a success's body, with the bytes received so far as they came (before
+    // decoding) and the announced length (0: unknown).
+    void setReadReport(std::function<void(qint64 received, qint64 total)> report);
+    // Asked after each step with all that has arrived (heads included); false stops the transfer.
+    void setStopCheck(std::function<bool(qint64 arrived)> check);
+
+    void run(const Request &request);
+    // Safe from a handler that runs during run: the transfer ends and fails.
+    void abort();
+
+    // A status line and headers came (of the final answer, past any 1xx).
+    bool answered() const { return m_headDone; }
+    int status() const { return m_status; }
+    // The first header of that name (case-insensitive), or an empty array.
+    QByteArray header(const QByteArray &name) const;
+    // A success's body came whole: every byte announced, the last chunk, the end of a compressed
+    // stream, or an orderly close for a body without a length.
+    bool whole() const { return m_whole; }
+    QByteArray takeBody() { return std::move(m_body); }
+    qint64 bytesArrived() const { return m_headBytes + m_rawBytes; }
+
+private:
+    enum class Take { Nothing, Body, PastIt };
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
+    static size_t onBody(char *data, size_t size, size_t count, void *transfer);
+    static int onConnected(void *transfer, char *, char *, int, int);
+    bool headerLine(const QByteArray &line);
+    bool headEnded();
+    bool bodyBytes(const char *data, qsizetype size);
+    bool check();
+    int perform(const Request &request, bool ignoreLength);
+    void waitedTooLong();
+
+    HttpSession &m_session;
+    Timeouts m_timeouts;
+    std::function<void(qint64, qint64)> m_report;
+    std::function<bool(qint64)> m_stopCheck;
+    QTimer m_idle;
+    QTimer m_connecting;
+    void *m_easy = nullptr;
+    bool m_connected = false;
+    bool m_failed = false;
+    bool m_headDone = false;
+    bool m_whole = false;
+    int m_status = 0;
+    qint64 m_headBytes = 0;
+    qint64 m_rawBytes = 0;
+    qint64 m_total = 0;
+    qint64 m_maxBody = 0;
+    Take m_take = Take::Nothing;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    QList<qint64> m_reads; // raw byte counts of the reads not yet reported
+    std::unique_ptr<ContentDecoder> m_decoder;
+    QByteArray m_body;
+};

@@ -27,6 +27,13 @@ public:
     // The same with a reading of coarseMs() just taken.
     bool keepGoing(qint64 nowMs);
     End ended() const { return m_end; }
+    // For work that goes on with what was found once the time is spent: whether the user stopped,
+    // letting events run as keepGoing does.
+    bool stopHeard()
+    {
+        keepGoing();
+        return stopped();
+    }
     bool stopped() const { return m_end == End::Stopped; }
 
     // A pattern stopped at the engine's own limits on this page, or a replacement at its growth

@@ -7,6 +7,7 @@
 #include "core/GlobalState.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/LineType.h"
@@ -332,6 +333,14 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     ExitInstance();
     regex();
     m_is_html = is_html;
+    // Esc, or the end of the program, while the text is made into lines gives it up as a whole,
+    // as a stopped download is.
+    const WorkStop stop;
+    const auto giveUp = [this] {
+        ExitInstance();
+        setProgress(1.0f, true);
+        return qint16(-1);
+    };
     m_header = header;
     m_english = false;
 
@@ -369,6 +378,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     m_header = trimBlanks(m_header);
     text = trimBlanks(text);
     setProgress(0.265f, true);
+    if (stop.stopped())
+        return giveUp();
 
     // An empty body is not English, whatever the page before it was.
     m_english = !text.isEmpty() && IsEnglish(text);
@@ -390,11 +401,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     yieldToEventsThrottled();
 
     setProgress(0.9f, false);
-    if (text.isEmpty()) {
-        ExitInstance();
-        setProgress(1.0f, true);
-        return -1;
-    }
+    if (text.isEmpty() || stop.stopped())
+        return giveUp();
     m_dtext = text.split(rr);
     // A read text that is the display text splits the same way; sharing the lines saves a second split.
     m_rtext = readIsCopy ? m_dtext : read.split(rr);
@@ -414,6 +422,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     qint32 quoteDepth = 0;
     bool linkSeen = false;
     for (qint32 i = 1; i <= m_line; ++i) {
+        if (stop.stopped())
+            return giveUp();
         if (!buildLine(i, bytes, quoteDepth, linkSeen)) {
             m_line = i - 1;
             m_dtext.resize(m_line + 1);

@@ -306,7 +306,10 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     a.pos = i == 1 ? 0 : m_latr.at(i - 1).pos + m_latr.at(i - 1).len;
     if (d.endsWith(crlf + crlf) && i < m_line)
         m_latr[i + 1].para = true;
-    bytes += Get_ByteLen(d);
+    // The title line does not count against the cap: a title as long as the cap would leave no room
+    // for the body, and the article would read as no sentence at all.
+    if (i > 1)
+        bytes += Get_ByteLen(d);
     if (bytes > byteCap) {
         // The link count tells of the lines that stay.
         m_lnum = lnumBefore;

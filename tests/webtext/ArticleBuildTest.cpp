@@ -289,6 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
 namespace
 {
 
+// A title as long as the article's cap leaves the body its room: the article is read, not said to
+// hold no sentence.
+TEST_F(ArticleBuild, AVeryLongTitleKeepsTheBody)
+{
+    const QStringList lines = build(QString(70000, QLatin1Char('t')), ja(u"本文です。"), false);
+    EXPECT_GE(result, 0);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.join(u'\n').contains(ja(u"本文です。")));
+}
+
 // Esc while a large page is made into lines gives the page up as a whole, as a stopped download:
 // a page of links, a page without tags, a page that is one unclosed comment or script.
 TEST_F(ArticleBuild, AStopGivesALargePageUp)

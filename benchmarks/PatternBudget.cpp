@@ -94,9 +94,14 @@ void ordinary(int runs)
         double budgetTotal = 0;
         for (const Pattern &p : kPatterns) {
             qsizetype found = 0;
-            const double plain = bestMs(runs, [&] { found = runPattern(p, page, false); });
             qsizetype foundBudgeted = 0;
-            const double budget = bestMs(runs, [&] { foundBudgeted = runPattern(p, page, true); });
+            // Taken in turns, so that both meet the machine in the same state.
+            double plain = 1e18;
+            double budget = 1e18;
+            for (int i = 0; i < runs; ++i) {
+                plain = qMin(plain, bestMs(1, [&] { found = runPattern(p, page, false); }));
+                budget = qMin(budget, bestMs(1, [&] { foundBudgeted = runPattern(p, page, true); }));
+            }
             plainTotal += plain;
             budgetTotal += budget;
             std::printf("  %5.1f MB  plain %8.2f  budget %8.2f  ratio %.2f  %s%s\n", double(page.size()) / 1e6, plain,

@@ -178,11 +178,20 @@ bool PcreScan::matchAt(qsizetype offset, quint32 options)
             m_done = true;
             return false;
         }
+        // One reading of the clock a call: the time since the last call began stands for how long
+        // that call took (the caller's work between two calls is small), and a piece searched to
+        // its end without a match is timed on its own.
+        if (inPieces && m_lastCall >= 0)
+            adaptPiece(before - m_lastCall, false);
+        m_lastCall = before;
         const qsizetype last = inPieces ? qMin(offset + m_piece, size) : size;
         pcre2_set_offset_limit(context, inPieces ? PCRE2_SIZE(last) : PCRE2_UNSET);
         rc = matchOnce(offset, options);
-        if (inPieces)
-            adaptPiece(MatchBudget::coarseMs() - before, rc == PCRE2_ERROR_NOMATCH);
+        if (inPieces && rc == PCRE2_ERROR_NOMATCH) {
+            const qint64 after = MatchBudget::coarseMs();
+            adaptPiece(after - before, true);
+            m_lastCall = after;
+        }
         if (rc != PCRE2_ERROR_NOMATCH || !inPieces || last >= size)
             break;
         // No match starts in this piece: the next one starts after it, never inside a pair.

@@ -75,6 +75,8 @@ private:
     qsizetype m_offset = 0;
     // How many start positions one call of the engine may try, under a budget.
     qsizetype m_piece = 64;
+    // When the last call of the engine began (coarse clock), -1 before the first.
+    qint64 m_lastCall = -1;
     bool m_lastEmpty = false;
     bool m_started = false;
     bool m_done = false;

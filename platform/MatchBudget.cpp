@@ -24,6 +24,12 @@ bool MatchBudget::keepGoing(qint64 nowMs)
 {
     if (m_end != End::None)
         return false;
+    // The first steps are always taken, so what a page holds before a hard part is found whatever
+    // happens meanwhile.
+    if (m_steps < kFirstSteps) {
+        ++m_steps;
+        return true;
+    }
     if (nowMs == m_lastCheck)
         return true;
     m_lastCheck = nowMs;

@@ -51,7 +51,10 @@ private:
     bool checkNow();
     void noteIncomplete();
 
+    static constexpr int kFirstSteps = 2;
+
     qint64 m_deadline = 0;
+    int m_steps = 0;
     quint64 m_generation = 0;
     qint64 m_lastCheck = 0;
     End m_end = End::None;

@@ -75,7 +75,7 @@ public:
     // With an empty text, the answer of the last test.
     bool IsEnglish(const QString &text);
     // The marked text of an HTML body; `location_url` is the base of relative links.
-    QString Replace_HtmlTags(const QString &html, const QString &location_url);
+    QString Replace_HtmlTags(QString html, const QString &location_url);
     QString FindReplace_Link(const QString &str);
     // Makes the line before the anchor named by the URL's fragment current; returns the anchor's line.
     qint32 Jump_AnchorIndex(const QString &url);
@@ -112,6 +112,8 @@ private:
     bool isLine(qint64 idx) const;
     bool isBlank(qint64 idx);
     RegExp &regex();
+    // The lines of `text` between its line marks, as many as the cap can take; `cut` when more follow.
+    static QStringList firstLines(const QString &text, bool &cut);
     void reportProgress();
 
     QStringList m_dtext;

@@ -74,11 +74,11 @@ void CMessageData::setProgress(float progress, bool report)
         reportProgress();
 }
 
-QString CMessageData::Replace_HtmlTags(const QString &html, const QString &location_url)
+QString CMessageData::Replace_HtmlTags(QString html, const QString &location_url)
 {
     HtmlToMarkup converter;
     const float base = m_progress;
-    return converter.convert(html, location_url, m_links, [base](float amount) {
+    return converter.convert(std::move(html), location_url, m_links, [base](float amount) {
         GlobalDef_ex::Report_Progress(std::lrint((base + amount) * 100.0f), 100);
     });
 }
@@ -330,6 +330,29 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     return true;
 }
 
+QStringList CMessageData::firstLines(const QString &text, bool &cut)
+{
+    // Every line but the title holds at least one byte of the cap, blank lines aside, which are few.
+    constexpr qsizetype kMostLines = 4 * (byteCap + 1);
+    QStringList lines;
+    qsizetype from = 0;
+    cut = false;
+    for (;;) {
+        const qsizetype at = text.indexOf(rr, from);
+        if (lines.size() == kMostLines) {
+            cut = true;
+            // The last line stands for the rest: building it ends the article as too long.
+            return lines;
+        }
+        if (at < 0) {
+            lines.append(text.mid(from));
+            return lines;
+        }
+        lines.append(text.mid(from, at - from));
+        from = at + rr.size();
+    }
+}
+
 qint16 CMessageData::InitInstance(const QString &header, const QString &message, const QString &location_url,
                                   bool is_html)
 {
@@ -362,7 +385,10 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
 
     if (is_html) {
         m_header = CCharRef::global().decode(m_header);
-        text = Replace_HtmlTags(text, location_url);
+        // The page is held once while it is converted: the copy kept as the original text is made
+        // again from the markup below.
+        m_org_text = QString();
+        text = Replace_HtmlTags(std::move(text), location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
         m_org_text = MarkupScan::removeMarks(text);
@@ -406,9 +432,15 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     setProgress(0.9f, false);
     if (text.isEmpty() || stop.stopped())
         return giveUp();
-    m_dtext = text.split(rr);
+    // Lines past what the cap can hold are never made: a page of a million links keeps the lines an
+    // article can read, not a million.
+    bool cutLines = false;
+    m_dtext = firstLines(text, cutLines);
     // A read text that is the display text splits the same way; sharing the lines saves a second split.
-    m_rtext = readIsCopy ? m_dtext : read.split(rr);
+    bool cutRead = false;
+    m_rtext = readIsCopy ? m_dtext : firstLines(read, cutRead);
+    text = QString();
+    read = QString();
     m_line = qint32(m_dtext.size()) - 1;
     if (m_rtext.size() < m_dtext.size()) {
         // The read text lost a line split: fall back to the title and the whole body as one line.
@@ -427,6 +459,15 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     for (qint32 i = 1; i <= m_line; ++i) {
         if (stop.stopped())
             return giveUp();
+        // The lines not made would not have fit.
+        if (cutLines && i == m_line) {
+            m_line = i - 1;
+            m_dtext.resize(m_line + 1);
+            m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));
+            m_latr.resize(m_line + 1);
+            setProgress(1.0f, true);
+            return 1;
+        }
         if (!buildLine(i, bytes, quoteDepth, linkSeen)) {
             m_line = i - 1;
             m_dtext.resize(m_line + 1);

@@ -328,8 +328,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
     return out;
 }
 
-QString HtmlToMarkup::convert(const QString &html, const QString &location_url, LinkFinder &links,
-                              const Progress &progress)
+QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress)
 {
     const auto step = [&](float amount) {
         if (progress)
@@ -341,7 +340,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     CHtmlTag2 &scanner = CHtmlTag2::forWholeText();
     CHtmlTag2 &inner = CHtmlTag2::forElementText();
 
-    QString text = html;
+    QString text = std::move(html);
     if (scanner.Initialize(QStringLiteral("script"), text) > 0 && !stopped())
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.02f);
@@ -370,7 +369,7 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
         // Each link is written out as it is made, between the texts around it: a page of a million
         // links holds no list of their markup or of the pieces between them.
         QString rebuilt;
-        rebuilt.reserve(text.size() + text.size() / 4);
+        rebuilt.reserve(text.size());
         rebuilt += links.FindReplace_Link(scanner.noTagAreaAt(0).toString(), true);
         for (qint32 i = 1; i <= n && !stopped(); ++i) {
             rebuilt += anchor(scanner, inner, i, location_url);

@@ -8,7 +8,14 @@
 //  - replace: a 20 MB article of "<br>x" with the rule /<br>/\n/, the program's peak memory once
 //    the article is read out;
 //  - categories: a category list of 100,000 categories, Enter on the source to the category menu,
-//    then Ctrl+Shift+Q to the end of the program.
+//    then Ctrl+Shift+Q to the end of the program;
+//  - dotstar: the list pattern .*.*.*x|<a href=...> over a page of one 1 MB line, Enter to the
+//    list's announcement;
+//  - unclosed: a list page of 20,000 "<a href=...>" openings never closed under
+//    <a href="([^"]+)">([\s\S]*?)</a>, Enter to the list's announcement;
+//  - rules, rulesquit: 10,000 replace rules over a 1 MB article; Esc (or Ctrl+Shift+Q) 2 s after
+//    Enter on the headline, to the answer (or the end of the program);
+//  - pairs, pairsquit: 1,000 start/end key pairs that never match on a 20 MB article, the same.
 // Usage: bench_hostile_program [case...]   (every case when none is named)
 // A measurement, not a test.
 
@@ -52,6 +59,22 @@ struct Pages {
             categories +=
                 "<a class=\"c\" href=\"c" + QByteArray::number(i) + ".html\">n" + QByteArray::number(i) + "</a>\n";
         server.on("/categories.html", HttpScript().body(categories));
+        server.on("/line.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(1 << 20, 'b')));
+        QByteArray unclosed;
+        for (int i = 0; i < 20000; ++i)
+            unclosed += "<a href=\"/news/" + QByteArray::number(i) + ".html\">headline " + QByteArray::number(i) + ' ';
+        server.on("/unclosed.html", HttpScript().body(unclosed));
+        server.on("/mega.html", HttpScript().body(QByteArray(1 << 20, 'x')));
+        server.on("/huge.html", HttpScript().body(QByteArray(20 * 1000 * 1000, 'x')));
+        server.on("/megalist.html",
+                  HttpScript().body("<a href=\"mega.html\">mega</a>\n<a href=\"huge.html\">huge</a>\n"));
+    }
+
+    QByteArray listRules(const QByteArray &page, const QByteArray &pattern) const
+    {
+        return "[NewsSource]\r\nSourceName=Hostile\r\nBaseURL=" + server.url().toUtf8() +
+               "\r\n[Category]\r\nCategory1=Top," + page + "\r\n[NewsURL_RegExp]\r\nCategory1=" + pattern +
+               "\r\n[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2\r\n";
     }
 
     QByteArray siteRules(const QByteArray &page, const QByteArray &more = QByteArray()) const
@@ -193,6 +216,55 @@ bool manyCategories(Pages &pages)
     return true;
 }
 
+// Enter on the category to the list's announcement.
+bool listTime(Pages &pages, const char *name, const QByteArray &page, const QByteArray &pattern)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_list.param"), pages.listRules(page, pattern));
+    if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1))
+        return fail(run, name);
+    std::printf("%s: \"%s\" %.0f ms after Enter\n", name, qPrintable(run.spoken().last().text.left(60)),
+                ms(run.spoken().last().micros - run.lastKeyAt()));
+    run.pressKey(QStringLiteral("ctrl+shift+q"));
+    run.waitForExit(kTimeoutMs);
+    return true;
+}
+
+// Esc or Ctrl+Shift+Q 2 s after Enter on headline `item` (1 or 2) of a site whose rule file ends in `more`.
+bool stopTheRules(Pages &pages, const char *name, const QByteArray &more, int item, bool quit)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_rules.param"), pages.siteRules("megalist.html", more));
+    if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1))
+        return fail(run, name);
+    for (int i = 0; i < item; ++i) {
+        if (!press(run, QStringLiteral("Down"), 1))
+            return fail(run, name);
+    }
+    if (!run.pressKey(QStringLiteral("Return")))
+        return fail(run, name);
+    QTest::qWait(2000);
+    const qsizetype before = run.spoken().size();
+    if (!run.pressKey(quit ? QStringLiteral("ctrl+shift+q") : QStringLiteral("Escape")))
+        return fail(run, name);
+    QElapsedTimer timer;
+    timer.start();
+    if (quit) {
+        if (!run.waitForExit(kTimeoutMs))
+            return fail(run, name);
+        std::printf("%s: Ctrl+Shift+Q 2 s after Enter: ended %.0f ms after the key\n", name, double(timer.elapsed()));
+        return true;
+    }
+    if (!run.waitForSpoken(int(before + 1), kTimeoutMs))
+        return fail(run, name);
+    std::printf("%s: Esc 2 s after Enter: \"%s\" %.0f ms after the key\n", name,
+                qPrintable(run.spoken().at(before).text.left(60)),
+                ms(run.spoken().at(before).micros - run.lastKeyAt()));
+    run.pressKey(QStringLiteral("ctrl+shift+q"));
+    run.waitForExit(kTimeoutMs);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -203,7 +275,14 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc", "quit", "bigpage", "replace", "categories"};
+        cases = {"esc",      "quit",  "bigpage",   "replace", "categories", "dotstar",
+                 "unclosed", "rules", "rulesquit", "pairs",   "pairsquit"};
+    QByteArray manyRules = "[NewsBodyReplace]\r\n";
+    for (int i = 0; i < 10000; ++i)
+        manyRules += "Category1=/q" + QByteArray::number(i) + "z/r/\r\n";
+    QByteArray manyPairs = "[NewsBodyStartEnd]\r\n";
+    for (int i = 0; i < 1000; ++i)
+        manyPairs += "Category1=<q" + QByteArray::number(i) + ">,</q" + QByteArray::number(i) + ">\r\n";
     bool ok = true;
     for (const QString &c : cases) {
         if (c == QLatin1String("esc") || c == QLatin1String("quit"))
@@ -214,6 +293,14 @@ int main(int argc, char *argv[])
             ok = replaceRule(pages) && ok;
         else if (c == QLatin1String("categories"))
             ok = manyCategories(pages) && ok;
+        else if (c == QLatin1String("dotstar"))
+            ok = listTime(pages, "dotstar", "line.html", ".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>") && ok;
+        else if (c == QLatin1String("unclosed"))
+            ok = listTime(pages, "unclosed", "unclosed.html", "<a href=\"([^\"]+)\">([\\s\\S]*?)</a>") && ok;
+        else if (c.startsWith(QLatin1String("rules")))
+            ok = stopTheRules(pages, "rules", manyRules, 1, c.endsWith(QLatin1String("quit"))) && ok;
+        else if (c.startsWith(QLatin1String("pairs")))
+            ok = stopTheRules(pages, "pairs", manyPairs, 2, c.endsWith(QLatin1String("quit"))) && ok;
     }
     return ok ? 0 : 1;
 }

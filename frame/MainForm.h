@@ -74,6 +74,8 @@ public:
     // The list's line for item `index` of `count`: the number right-aligned behind at least two
     // blanks, a period and a full-width blank, then the text.
     static QString listLine(qint32 index, qint32 count, const QString &text);
+    // What of a text the views show on one line: a few hundred characters at most.
+    static QString shownOnALine(const QString &text);
 
     explicit MainForm(Options options = {}, QWidget *parent = nullptr);
     ~MainForm() override;

@@ -273,7 +273,7 @@ void MainForm::DirectSS1_AudioStart(qint32 hi, qint32 lo)
             selectMessageRange(start, length);
         }
     } else if (VMenu) {
-        setMessageText(QLatin1Char(' ') + VMenu->Get_Text());
+        setMessageText(QLatin1Char(' ') + shownOnALine(VMenu->Get_Text()));
     }
     speakIndicator(true);
 }

@@ -72,7 +72,19 @@ QString MainForm::listLine(qint32 index, qint32 count, const QString &text)
 {
     const auto digits = [](qint32 n) { return QString::number(n).size(); };
     const qsizetype blanks = qMax<qsizetype>(digits(count) - digits(index), 0) + 2;
-    return QString(blanks, QLatin1Char(' ')) + QString::number(index) + QLatin1Char('.') + QChar(0x3000) + text;
+    return QString(blanks, QLatin1Char(' ')) + QString::number(index) + QLatin1Char('.') + QChar(0x3000) +
+           shownOnALine(text);
+}
+
+QString MainForm::shownOnALine(const QString &text)
+{
+    // The views lay out all they are given on the only thread: a headline of megabytes would hold
+    // the keys for as long. What is spoken and copied comes from the voice menu, whole.
+    constexpr qsizetype kShown = 300;
+    if (text.size() <= kShown)
+        return text;
+    const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return text.left(cut) + QChar(0x2026);
 }
 
 void MainForm::Init_Tree()
@@ -92,7 +104,7 @@ QTreeWidgetItem *MainForm::addNode(const QString &key, QTreeWidgetItem *parent, 
     if (m_nodes.contains(key))
         return nullptr;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView_Board);
-    node->setText(0, text);
+    node->setText(0, shownOnALine(text));
     node->setData(0, kKeyRole, key);
     // Looked up once: the style reads the picture again at every call, which for a source with
     // thousands of categories took most of a minute.

@@ -16,6 +16,9 @@ inline const QString kTooLong = QStringLiteral("64KBを超える部分は読め�
 inline const QString kReadingStopped = QStringLiteral("読み上げ停止");
 inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
 inline const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
+// A list or an article whose page was too much work to read to its end: what was found is read.
+inline const QString kListIncomplete = QStringLiteral("記事リストの一部を読み取れなかった可能性があります。");
+inline const QString kArticleIncomplete = QStringLiteral("記事本文の一部を読み取れなかった可能性があります。");
 // A menu is announced by its name and this.
 inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");

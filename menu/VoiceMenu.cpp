@@ -8,6 +8,7 @@
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
+#include "platform/ScanNotice.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
@@ -138,11 +139,20 @@ bool VoiceMenu::makeNewsList(qint16 source, qint16 category)
     if (!m_news_s)
         return false;
     const FixedGuard loading(m_list_loading);
+    const quint64 cutShort = ScanNotice::count();
     const std::optional<bool> made = m_news_s->Make_NewsList(source, category);
+    m_list_incomplete = ScanNotice::count() != cutShort;
     // Keys were refused meanwhile; the list belongs to the category asked for whatever else ran.
     m_source = source;
     m_category = category;
     return made.value_or(false);
+}
+
+void VoiceMenu::noteIncompleteList()
+{
+    if (m_list_incomplete)
+        m_text = MenuTexts::kListIncomplete + m_text;
+    m_list_incomplete = false;
 }
 
 bool VoiceMenu::refuseWhileLoading()

@@ -340,7 +340,9 @@ private:
 
     // Makes a category's headline list. While it downloads every key is refused, so the list shown
     // afterwards is always the category Enter was pressed on.
+    // Builds the list; a list whose page work was cut short is announced as possibly incomplete.
     bool makeNewsList(qint16 source, qint16 category);
+    void noteIncompleteList();
     // True (after telling the user) when a key must wait because a headline list is downloading.
     bool refuseWhileLoading();
     void speak(const QString &text, bool force = false, qint16 kind = 0);
@@ -478,6 +480,8 @@ private:
     QObject m_later;
     // A headline list is downloading on Enter; keys are refused meanwhile.
     bool m_list_loading = false;
+    // The last list built may lack headlines: its page's work was cut short.
+    bool m_list_incomplete = false;
 
     qint16 m_allread_mode = 0;
     bool m_allread_hold = false;

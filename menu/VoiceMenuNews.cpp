@@ -10,6 +10,7 @@
 #include "menu/MenuTexts.h"
 #include "menu/SlowNotice.h"
 #include "platform/RegExp.h"
+#include "platform/ScanNotice.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
@@ -91,6 +92,7 @@ EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool jump, bool)
     // Continuous reading moves to the article it found by itself.
     if (!jump)
         m.jumpToFirstUnread();
+    m.noteIncompleteList();
     return EntryEnd::Common;
 }
 
@@ -120,7 +122,9 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     }
     m.m_saved_list = m.m_items;
     bool markSaved = true;
+    const quint64 cutShort = ScanNotice::count();
     const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k, &markSaved);
+    const bool incomplete = ScanNotice::count() != cutShort;
     m.m_article = k;
     // Opening it marked the article read: a mark that could not be kept is said first, whatever follows.
     const QString markNote = markSaved ? QString() : MenuTexts::kReadNotSaved + QStringLiteral("。");
@@ -159,6 +163,8 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     m.m_prefix.prepend(markNote);
     if (built == 1)
         m.m_prefix += kTooLong;
+    if (incomplete)
+        m.m_prefix += MenuTexts::kArticleIncomplete;
     if (!m.m_prefix.isEmpty()) {
         m.m_text = m.m_prefix + m.m_text;
         m.m_prefix.clear();
@@ -205,6 +211,8 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
             m.Set_Menu(HeadlineList);
         if (m.m_menu != HeadlineList)
             m.m_text = kListFailed;
+        else
+            m.noteIncompleteList();
         return EntryEnd::Common;
     }
     // Every match is tried; a later one builds the headline list again in place.
@@ -226,6 +234,7 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
         return EntryEnd::Common;
     }
     m.jumpToFirstUnread();
+    m.noteIncompleteList();
     return EntryEnd::Common;
 }
 

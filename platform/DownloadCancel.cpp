@@ -1,24 +1,11 @@
 #include "platform/DownloadCancel.h"
 
-#include <QCoreApplication>
-#include <QVariant>
+#include "platform/AppWide.h"
 
 namespace {
 
 constexpr const char *kGeneration = "tolvaneDownloadCancel";
 constexpr const char *kRefusing = "tolvaneDownloadsRefused";
-
-// Without an application object there is only this copy of the library to reach.
-struct Fallback {
-    quint64 generation = 0;
-    bool refusing = false;
-};
-
-Fallback &fallback()
-{
-    static Fallback state;
-    return state;
-}
 
 } // namespace
 
@@ -26,40 +13,28 @@ namespace DownloadCancel {
 
 quint64 generation()
 {
-    if (const QCoreApplication *app = QCoreApplication::instance())
-        return app->property(kGeneration).toULongLong();
-    return fallback().generation;
+    return AppWide::number(kGeneration);
 }
 
 void request()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->setProperty(kGeneration, QVariant::fromValue(generation() + 1));
-    else
-        ++fallback().generation;
+    AppWide::setNumber(kGeneration, generation() + 1);
 }
 
 void refuseAll()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->setProperty(kRefusing, true);
-    else
-        fallback().refusing = true;
+    AppWide::setNumber(kRefusing, 1);
     request();
 }
 
 bool refusing()
 {
-    if (const QCoreApplication *app = QCoreApplication::instance())
-        return app->property(kRefusing).toBool();
-    return fallback().refusing;
+    return AppWide::number(kRefusing) != 0;
 }
 
 void reset()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->setProperty(kRefusing, QVariant());
-    fallback().refusing = false;
+    AppWide::setNumber(kRefusing, 0);
 }
 
 } // namespace DownloadCancel

@@ -3,40 +3,36 @@
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
+#include "platform/ScanNotice.h"
+
+#include <QtDebug>
 
 #include <time.h>
 
-namespace {
-
-// The coarse clock costs a few nanoseconds and moves every few milliseconds: often enough to look
-// at the budget and the keys, rarely enough that a search trying millions of places pays nothing.
-qint64 coarseMs()
+qint64 MatchBudget::coarseMs()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-} // namespace
-
 MatchBudget::MatchBudget(qint64 budgetMs)
     : m_deadline(Clock::elapsedMs() + budgetMs), m_generation(DownloadCancel::generation()), m_lastCheck(coarseMs())
 {}
 
-bool MatchBudget::keepGoing()
+bool MatchBudget::keepGoing(qint64 nowMs)
 {
     if (m_end != End::None)
         return false;
-    // The first few places are always tried, so what a page holds before a hard part is found
-    // whatever else happens meanwhile.
-    if (m_tries < kFirstTries) {
-        ++m_tries;
+    // The first steps are always taken, so what a page holds before a hard part is found whatever
+    // happens meanwhile.
+    if (m_steps < kFirstSteps) {
+        ++m_steps;
         return true;
     }
-    const qint64 now = coarseMs();
-    if (now == m_lastCheck)
+    if (nowMs == m_lastCheck)
         return true;
-    m_lastCheck = now;
+    m_lastCheck = nowMs;
     return checkNow();
 }
 
@@ -45,9 +41,31 @@ bool MatchBudget::checkNow()
     const auto stopped = [this] { return DownloadCancel::refusing() || DownloadCancel::generation() != m_generation; };
     if (!stopped() && Clock::elapsedMs() < m_deadline)
         yieldToEventsThrottled();
-    if (stopped())
+    if (stopped()) {
         m_end = End::Stopped;
-    else if (Clock::elapsedMs() >= m_deadline)
+    } else if (Clock::elapsedMs() >= m_deadline) {
         m_end = End::OutOfTime;
+        qWarning().noquote() << "The work on one page ran out of time; what was found so far is kept";
+        noteIncomplete();
+    }
     return m_end == End::None;
+}
+
+void MatchBudget::noteLimit(const QString &pattern, qsizetype textSize, const char *what)
+{
+    m_limited = true;
+    noteIncomplete();
+    if (m_logged.contains(pattern))
+        return;
+    m_logged.insert(pattern);
+    qWarning().noquote() << "A pattern" << what << "over a text of" << textSize
+                         << "characters; what it found so far is kept:" << pattern;
+}
+
+void MatchBudget::noteIncomplete()
+{
+    if (m_told)
+        return;
+    m_told = true;
+    ScanNotice::noteIncomplete();
 }

@@ -1,33 +1,64 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QtGlobal>
 
-// How long one pattern may work over one downloaded page. A page and a pattern both come from
-// outside, and a pattern that backtracks badly can take minutes over a page that is only large;
-// the budget ends such a search with what it found so far. It also lets pending events run while
-// the search works, so keys are heard, and it ends the search when the user stops the downloads or
-// the program is ending.
+// The work one downloaded page may take. A page and the rules run over it both come from outside:
+// a pattern that backtracks badly, thousands of replace rules or cut keys can take minutes over a
+// page that is only large. Every pattern, replace rule and cut key run over one page shares one
+// budget, which ends the work with what it found so far. Between steps it lets pending events run,
+// so keys are heard, and it ends the work when the user stops the downloads (Esc) or the program
+// is ending.
 class MatchBudget
 {
 public:
     enum class End { None, OutOfTime, Stopped };
 
-    // Starts now, by the program's clock.
-    explicit MatchBudget(qint64 budgetMs);
+    // What all the work on one page may take, by the program's clock.
+    static constexpr qint64 kPageBudgetMs = 5000;
 
-    // Called at every place a match is tried from, so it is cheap most of the time. False once the
-    // search has to end; it then stays false.
-    bool keepGoing();
+    // Starts now.
+    explicit MatchBudget(qint64 budgetMs = kPageBudgetMs);
+
+    // Called between steps, so it is cheap most of the time. False once the work has to end; it
+    // then stays false.
+    bool keepGoing() { return keepGoing(coarseMs()); }
+    // The same with a reading of coarseMs() just taken.
+    bool keepGoing(qint64 nowMs);
     End ended() const { return m_end; }
+    // For work that goes on with what was found once the time is spent: whether the user stopped,
+    // letting events run as keepGoing does.
+    bool stopHeard()
+    {
+        keepGoing();
+        return stopped();
+    }
+    bool stopped() const { return m_end == End::Stopped; }
+
+    // A pattern stopped at the engine's own limits on this page, or a replacement at its growth
+    // bound: what was found is kept, but may lack something. Logged once per pattern.
+    void noteLimit(const QString &pattern, qsizetype textSize, const char *what);
+    // Whether what the page gave may be incomplete: a limit was hit or the time ran out.
+    bool incomplete() const { return m_limited || m_end == End::OutOfTime; }
+
+    // Real time in milliseconds from the coarse monotonic clock: a few nanoseconds a reading, and it
+    // moves every few milliseconds, often enough to look at the budget and the keys, rarely enough
+    // that work checking in millions of times pays nothing.
+    static qint64 coarseMs();
 
 private:
     bool checkNow();
+    void noteIncomplete();
 
-    static constexpr int kFirstTries = 16;
+    static constexpr int kFirstSteps = 2;
 
     qint64 m_deadline = 0;
-    int m_tries = 0;
+    int m_steps = 0;
     quint64 m_generation = 0;
     qint64 m_lastCheck = 0;
     End m_end = End::None;
+    bool m_limited = false;
+    bool m_told = false;
+    QSet<QString> m_logged;
 };

@@ -9,33 +9,40 @@
 
 namespace {
 
+// Start positions one call of the engine tries at most, under a budget. A piece that went fast
+// lets the next one be larger, so an ordinary search over a large page takes a handful of calls;
+// a slow one makes the next much smaller, so a page that is hard to search is asked about often.
+constexpr qsizetype kLargestPiece = qsizetype(1) << 20;
+constexpr qint64 kFastMs = 4;
+constexpr qint64 kSlowMs = 16;
+
 pcre2_code *codeOf(void *code)
 {
     return static_cast<pcre2_code *>(code);
 }
 
-// Items PCRE2 reads only at the very start of a pattern, such as (*UTF) or (*LIMIT_MATCH=n).
-qsizetype leadingVerbsEnd(const QString &pattern)
+// Whether the pattern holds \G, which ties a match to the place the engine was asked to start from.
+bool holdsStartAssertion(const QString &pattern)
 {
-    qsizetype pos = 0;
-    while (pattern.mid(pos, 2) == QLatin1String("(*")) {
-        qsizetype i = pos + 2;
-        while (i < pattern.size() &&
-               (pattern.at(i).isUpper() || pattern.at(i).isDigit() || pattern.at(i) == u'_' || pattern.at(i) == u'='))
-            ++i;
-        if (i == pos + 2 || i >= pattern.size() || pattern.at(i) != u')')
-            break;
-        pos = i + 1;
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern.at(i) != u'\\')
+            continue;
+        if (pattern.at(i + 1) == u'G')
+            return true;
+        ++i;
     }
-    return pos;
+    return false;
 }
 
 pcre2_code *compileCode(const QString &pattern, bool ignoreCase)
 {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
+    // The offset limit lets a search go in pieces without changing what it finds; it costs the JIT
+    // nothing while no limit is set.
     pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                                     PCRE2_UTF | (ignoreCase ? PCRE2_CASELESS : 0), &error, &errorOffset, nullptr);
+                                     PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT | (ignoreCase ? PCRE2_CASELESS : 0), &error,
+                                     &errorOffset, nullptr);
     // Without the JIT the interpreter still matches, only slower.
     if (code)
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
@@ -59,16 +66,16 @@ pcre2_jit_stack *jitStack()
     return s.stack;
 }
 
-int onCallout(pcre2_callout_block *, void *budget)
+bool isLimit(int rc)
 {
-    return static_cast<MatchBudget *>(budget)->keepGoing() ? 0 : PCRE2_ERROR_CALLOUT;
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+           rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
 } // namespace
 
 PcrePattern::~PcrePattern()
 {
-    pcre2_code_free(codeOf(m_watched));
     pcre2_code_free(codeOf(m_code));
 }
 
@@ -87,21 +94,10 @@ std::shared_ptr<const PcrePattern> PcrePattern::compile(const QString &pattern, 
         forCase.clear();
 
     std::shared_ptr<PcrePattern> compiled(new PcrePattern);
-    if (pcre2_code *plain = compileCode(pattern, ignoreCase)) {
-        compiled->m_code = plain;
-        compiled->m_captures = captureCountOf(plain);
-        // The watched form has the callout in front of the whole pattern, alternatives included.
-        // A pattern the wrapping would change (a comment running to its end, say) is watched only
-        // between matches.
-        const qsizetype verbs = leadingVerbsEnd(pattern);
-        const QString watched =
-            pattern.left(verbs) + QLatin1String("(?C1)(?:") + pattern.mid(verbs) + QLatin1Char(')');
-        pcre2_code *code = compileCode(watched, ignoreCase);
-        if (code && captureCountOf(code) == compiled->m_captures) {
-            compiled->m_watched = code;
-        } else {
-            pcre2_code_free(code);
-        }
+    if (pcre2_code *code = compileCode(pattern, ignoreCase)) {
+        compiled->m_code = code;
+        compiled->m_captures = captureCountOf(code);
+        compiled->m_startBound = holdsStartAssertion(pattern);
     }
     forCase.insert(pattern, compiled);
     return compiled;
@@ -114,14 +110,11 @@ PcreScan::PcreScan(const PcrePattern &pattern, QStringView subject, MatchBudget 
         m_done = true;
         return;
     }
-    // The callout costs the engine some of its shortcuts (a character every match needs is no longer
-    // looked for first on long texts), so only a watched search carries it.
-    m_code = budget && pattern.m_watched ? pattern.m_watched : pattern.m_code;
-    m_data = pcre2_match_data_create_from_pattern(codeOf(m_code), nullptr);
+    m_data = pcre2_match_data_create_from_pattern(codeOf(pattern.m_code), nullptr);
     auto *context = pcre2_match_context_create(nullptr);
     pcre2_jit_stack_assign(context, nullptr, jitStack());
-    if (budget)
-        pcre2_set_callout(context, onCallout, budget);
+    pcre2_set_match_limit(context, kMatchLimit);
+    pcre2_set_depth_limit(context, kDepthLimit);
     m_context = context;
 }
 
@@ -135,10 +128,6 @@ bool PcreScan::next()
 {
     if (m_done)
         return false;
-    if (m_budget && !m_budget->keepGoing()) {
-        m_done = true;
-        return false;
-    }
     if (!m_started) {
         m_started = true;
         return matchAt(0, 0);
@@ -160,18 +149,66 @@ bool PcreScan::next()
     return matchAt(m_offset, 0);
 }
 
+int PcreScan::matchOnce(qsizetype offset, quint32 options)
+{
+    return pcre2_match(codeOf(m_pattern.m_code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()),
+                       PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(offset), options | PCRE2_NO_UTF_CHECK,
+                       static_cast<pcre2_match_data *>(m_data), static_cast<pcre2_match_context *>(m_context));
+}
+
+void PcreScan::adaptPiece(qint64 tookMs, bool wholePiece)
+{
+    // A match found early in a piece says nothing of how long the whole piece would take.
+    if (tookMs <= kFastMs && wholePiece)
+        m_piece = qMin(m_piece * 4, kLargestPiece);
+    else if (tookMs >= kSlowMs)
+        m_piece = qMax<qsizetype>(m_piece / 16, 1);
+}
+
 bool PcreScan::matchAt(qsizetype offset, quint32 options)
 {
-    auto *data = static_cast<pcre2_match_data *>(m_data);
-    const int rc = pcre2_match(codeOf(m_code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()),
-                               PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(offset), options | PCRE2_NO_UTF_CHECK, data,
-                               static_cast<pcre2_match_context *>(m_context));
+    auto *context = static_cast<pcre2_match_context *>(m_context);
+    const qsizetype size = m_subject.size();
+    // An anchored retry tries one place; a pattern tied to its starting place is searched whole.
+    const bool inPieces = m_budget && !(options & PCRE2_ANCHORED) && !m_pattern.m_startBound;
+    int rc = PCRE2_ERROR_NOMATCH;
+    for (;;) {
+        const qint64 before = m_budget ? MatchBudget::coarseMs() : 0;
+        if (m_budget && !m_budget->keepGoing(before)) {
+            m_done = true;
+            return false;
+        }
+        // One reading of the clock a call: the time since the last call began stands for how long
+        // that call took (the caller's work between two calls is small), and a piece searched to
+        // its end without a match is timed on its own.
+        if (inPieces && m_lastCall >= 0)
+            adaptPiece(before - m_lastCall, false);
+        m_lastCall = before;
+        const qsizetype last = inPieces ? qMin(offset + m_piece, size) : size;
+        pcre2_set_offset_limit(context, inPieces ? PCRE2_SIZE(last) : PCRE2_UNSET);
+        rc = matchOnce(offset, options);
+        if (inPieces && rc == PCRE2_ERROR_NOMATCH) {
+            const qint64 after = MatchBudget::coarseMs();
+            adaptPiece(after - before, true);
+            m_lastCall = after;
+        }
+        if (rc != PCRE2_ERROR_NOMATCH || !inPieces || last >= size)
+            break;
+        // No match starts in this piece: the next one starts after it, never inside a pair.
+        offset = last + 1;
+        if (offset < size && m_subject.at(offset).isLowSurrogate() && m_subject.at(offset - 1).isHighSurrogate())
+            ++offset;
+        if (offset > size)
+            break;
+    }
     if (rc < 0) {
         // No match from a retry after an empty match lets the search go on; anything else ends it.
         if (rc != PCRE2_ERROR_NOMATCH || !(options & PCRE2_ANCHORED))
             m_done = true;
+        m_limitHit = isLimit(rc);
         return false;
     }
+    auto *data = static_cast<pcre2_match_data *>(m_data);
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
     m_lastEmpty = ovector[0] == ovector[1];
     // A match ending before it starts (\K in a lookahead) must still move the search on.

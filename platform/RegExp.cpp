@@ -50,51 +50,107 @@ QString captured(const QString &text, const PcreScan &m, int group)
     return start < 0 ? QString() : text.mid(start, m.length(group));
 }
 
-void appendCaptured(QString &out, const QString &text, const PcreScan &m, int group)
+// A replacement is written onto the end of `out`, which may not grow past `cap`: one replacement
+// that copies the text thousands of times over ($', $`, $1) stops there, not after gigabytes.
+class Expansion
+{
+public:
+    Expansion(QString &out, qsizetype cap, MatchBudget *budget) : m_out(out), m_cap(cap), m_budget(budget) {}
+
+    // False once the cap is reached or the budget ended.
+    bool full() const { return m_full; }
+
+    void append(QStringView piece)
+    {
+        if (m_full)
+            return;
+        const qsizetype room = m_cap - m_out.size();
+        if (piece.size() > room) {
+            m_out += piece.left(qMax<qsizetype>(room, 0));
+            m_full = true;
+            m_atCap = true;
+            return;
+        }
+        m_out += piece;
+        // A long to-text is work of its own: it counts against the page's budget.
+        m_copied += piece.size() + 1;
+        if (m_budget && m_copied >= kCheckEvery) {
+            m_copied = 0;
+            if (!m_budget->keepGoing())
+                m_full = true;
+        }
+    }
+    bool atCap() const { return m_atCap; }
+
+private:
+    static constexpr qsizetype kCheckEvery = 64 * 1024;
+
+    QString &m_out;
+    const qsizetype m_cap;
+    MatchBudget *m_budget;
+    qsizetype m_copied = 0;
+    bool m_full = false;
+    bool m_atCap = false;
+};
+
+void appendCaptured(Expansion &out, const QString &text, const PcreScan &m, int group)
 {
     const qsizetype start = m.start(group);
     if (start >= 0)
-        out += QStringView(text).mid(start, m.length(group));
+        out.append(QStringView(text).mid(start, m.length(group)));
 }
 
-// The replacement for the current match, written straight onto the end of `out`.
-void appendReplacement(QString &out, const QString &replacement, const QString &subject, const PcreScan &m, int groups)
+// The replacement for the current match.
+void appendReplacement(Expansion &out, const QString &replacement, const QString &subject, const PcreScan &m,
+                       int groups)
 {
     const qsizetype n = replacement.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = replacement.at(i);
-        if (c != u'$' || i + 1 >= n) {
-            out += c;
+    qsizetype plain = 0; // start of the run of plain characters not yet written
+    const auto flush = [&](qsizetype to) {
+        if (to > plain)
+            out.append(QStringView(replacement).mid(plain, to - plain));
+    };
+    for (qsizetype i = 0; i < n && !out.full(); ++i) {
+        if (replacement.at(i) != u'$' || i + 1 >= n)
             continue;
-        }
         const QChar next = replacement.at(i + 1);
+        qsizetype used = 0;
         if (next == u'$') {
-            out += u'$';
-            ++i;
+            flush(i);
+            out.append(u"$");
+            used = 1;
         } else if (next == u'&') {
+            flush(i);
             appendCaptured(out, subject, m, 0);
-            ++i;
+            used = 1;
         } else if (next == u'`') {
-            out += QStringView(subject).left(m.start(0));
-            ++i;
+            flush(i);
+            out.append(QStringView(subject).left(m.start(0)));
+            used = 1;
         } else if (next == u'\'') {
-            out += QStringView(subject).mid(m.end());
-            ++i;
+            flush(i);
+            out.append(QStringView(subject).mid(m.end()));
+            used = 1;
         } else {
             const int d1 = digitAt(replacement, i + 1);
             const int d2 = digitAt(replacement, i + 2);
             // Two digits name a group when that group exists; else the first digit alone does.
             if (d1 >= 0 && d2 >= 0 && d1 * 10 + d2 >= 1 && d1 * 10 + d2 <= groups) {
+                flush(i);
                 appendCaptured(out, subject, m, d1 * 10 + d2);
-                i += 2;
+                used = 2;
             } else if (d1 >= 1 && d1 <= groups) {
+                flush(i);
                 appendCaptured(out, subject, m, d1);
-                i += 1;
+                used = 1;
             } else {
-                out += c;
+                continue;
             }
         }
+        i += used;
+        plain = i + 1;
     }
+    flush(n);
 }
 
 } // namespace
@@ -181,15 +237,21 @@ const PcrePattern &RegExp::compiled()
     return *m_compiled;
 }
 
+void RegExp::setBudget(MatchBudget *budget)
+{
+    m_ownBudget.reset();
+    m_budget = budget;
+}
+
 void RegExp::startBudget(qint64 budgetMs)
 {
-    m_budget = std::make_unique<MatchBudget>(budgetMs);
-    m_logged = false;
+    m_ownBudget = std::make_unique<MatchBudget>(budgetMs);
+    m_budget = m_ownBudget.get();
 }
 
 void RegExp::endBudget()
 {
-    m_budget.reset();
+    setBudget(nullptr);
 }
 
 bool RegExp::cutShort() const
@@ -204,16 +266,13 @@ std::unique_ptr<PcreScan> RegExp::scan(const QString &subject)
         return nullptr;
     // The call holds the compiled pattern: events run while it works may switch this object to
     // another one.
-    return std::make_unique<PcreScan>(pattern, subject, m_budget.get());
+    return std::make_unique<PcreScan>(pattern, subject, m_budget);
 }
 
-void RegExp::noteEnd(qsizetype textSize)
+void RegExp::noteEnd(const PcreScan *scan, qsizetype textSize)
 {
-    if (!m_budget || m_logged || m_budget->ended() != MatchBudget::End::OutOfTime)
-        return;
-    m_logged = true;
-    qWarning().noquote() << "A pattern ran out of time over a text of" << textSize
-                         << "characters; what it found so far is kept:" << Pattern;
+    if (m_budget && scan && scan->limitHit())
+        m_budget->noteLimit(Pattern, textSize, "reached the engine's limits");
 }
 
 bool RegExp::IsValid()
@@ -228,7 +287,7 @@ bool RegExp::Test(const QString &text)
     const QString subject = withoutLoneSurrogates(text);
     const std::unique_ptr<PcreScan> found = scan(subject);
     const bool matched = found && found->next();
-    noteEnd(text.size());
+    noteEnd(found.get(), text.size());
     return matched;
 }
 
@@ -239,26 +298,30 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
     const QString subject = withoutLoneSurrogates(text);
     const std::unique_ptr<PcreScan> found = scan(subject);
     if (!found || !found->next()) {
-        noteEnd(text.size());
+        noteEnd(found.get(), text.size());
         return text;
     }
     // One pass: each match is replaced as it is found, so no list of matches is ever held.
     const int groups = hold->captureCount();
-    const qsizetype cap = text.size() + kMaxReplaceGrowth;
     QString out;
+    Expansion expansion(out, text.size() + kMaxReplaceGrowth, m_budget);
     qsizetype copied = 0;
     do {
-        out += QStringView(text).mid(copied, found->start(0) - copied);
-        appendReplacement(out, replacement, text, *found, groups);
+        expansion.append(QStringView(text).mid(copied, found->start(0) - copied));
+        appendReplacement(expansion, replacement, text, *found, groups);
         copied = found->end();
-        if (out.size() > cap) {
+    } while (!expansion.full() && Global && found->next());
+    if (expansion.atCap()) {
+        if (m_budget)
+            m_budget->noteLimit(Pattern, text.size(), "grew its text past the bound");
+        else
             qWarning().noquote() << "A replace rule grew a text of" << text.size()
-                                 << "characters too far; the rest is kept as it was:" << Pattern;
-            break;
-        }
-    } while (Global && found->next());
+                                 << "characters past the bound; the rest is kept as it was:" << Pattern;
+    }
+    // The rest as it was, whether the text ran out of matches, the result out of room or the page
+    // out of time.
     out += QStringView(text).mid(copied);
-    noteEnd(text.size());
+    noteEnd(found.get(), text.size());
     return out;
 }
 
@@ -289,6 +352,6 @@ QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
         if (!Global)
             break;
     }
-    noteEnd(text.size());
+    noteEnd(found.get(), text.size());
     return result;
 }

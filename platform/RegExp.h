@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/MatchBudget.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
-class MatchBudget;
 class PcrePattern;
 class PcreScan;
 
@@ -44,17 +46,19 @@ public:
     // would otherwise hold every match at once.
     QList<RegExpMatch> Execute(const QString &text, qsizetype limit);
 
-    // For patterns and pages that both come from outside: from here on the calls share a budget of
-    // `budgetMs` (of the program's clock), let events run as they work, and end early, keeping what
-    // they found, when the budget is spent or the user stops the downloads. Running out of time is
-    // logged once. Each pattern run over a page starts a budget of its own.
+    // For patterns and pages that both come from outside: from here on the calls count against
+    // `budget` (not owned), let events run as they work, and end early, keeping what they found,
+    // when the budget is spent or the user stops the downloads. A pattern stopped at the engine's
+    // limits, or a replacement at its growth bound, is logged once and marks the budget's work as
+    // possibly incomplete. Null goes back to matching without a budget.
+    void setBudget(MatchBudget *budget);
+    // The same with a budget of `budgetMs` of this object's own.
     void startBudget(qint64 budgetMs);
-    // Back to matching without a budget.
     void endBudget();
-    // Whether a call since startBudget ended early.
+    // Whether the budget ended (out of time or stopped) since it was set.
     bool cutShort() const;
-    // What one pattern may take over one page.
-    static constexpr qint64 kPageBudgetMs = 5000;
+    // What all the work on one page may take.
+    static constexpr qint64 kPageBudgetMs = MatchBudget::kPageBudgetMs;
     // How far past the text's own length Replace lets its result grow ($` and $' copy the text).
     static constexpr qsizetype kMaxReplaceGrowth = 32 * 1024 * 1024;
 
@@ -66,25 +70,34 @@ private:
     // The search over `subject` (the caller's text, or a clean copy of it); null when the budget
     // is already spent.
     std::unique_ptr<PcreScan> scan(const QString &subject);
-    void noteEnd(qsizetype textSize);
+    void noteEnd(const PcreScan *scan, qsizetype textSize);
 
     std::shared_ptr<const PcrePattern> m_compiled;
     QString m_compiledPattern;
     bool m_compiledIgnoreCase = false;
-    std::unique_ptr<MatchBudget> m_budget;
-    bool m_logged = false;
+    MatchBudget *m_budget = nullptr;
+    std::unique_ptr<MatchBudget> m_ownBudget;
 };
 
-// One pattern over one downloaded page: a budget of RegExp::kPageBudgetMs from here to the end of
-// the scope.
-class PageBudget
+// The budget of the work on one downloaded page (MatchBudget), lent for its scope to the pattern
+// objects that work on the page: every pattern, replace rule and cut key of the page counts
+// against it.
+class PageBudget : public MatchBudget
 {
 public:
-    explicit PageBudget(RegExp &re) : m_re(re) { m_re.startBudget(RegExp::kPageBudgetMs); }
-    ~PageBudget() { m_re.endBudget(); }
+    explicit PageBudget(std::initializer_list<RegExp *> patterns = {}) : m_patterns(patterns)
+    {
+        for (RegExp *re : m_patterns)
+            re->setBudget(this);
+    }
+    ~PageBudget()
+    {
+        for (RegExp *re : m_patterns)
+            re->setBudget(nullptr);
+    }
     PageBudget(const PageBudget &) = delete;
     PageBudget &operator=(const PageBudget &) = delete;
 
 private:
-    RegExp &m_re;
+    QList<RegExp *> m_patterns;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 
 #include <algorithm>
 #include <array>
@@ -87,6 +88,8 @@ QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int 
         out += referencedCharacter(m.SubMatches.value(0), base);
         copied = m.FirstIndex + m.Length;
         yieldToEventsThrottled();
+        if (WorkStop::heard())
+            break;
     }
     out += QStringView(str).mid(copied);
     return out;

@@ -1,6 +1,7 @@
 #include "webtext/CHtmlTag2.h"
 
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 
 #include <algorithm>
 #include <limits>
@@ -104,6 +105,9 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     m_tags.reserve(qsizetype(starts.size()) + 1);
     for (const Span &start : starts) {
         scanElement(start);
+        // A stopped page keeps the elements scanned so far; its reader gives it up as a whole.
+        if (WorkStop::heard())
+            break;
         yieldToEventsThrottled();
     }
     TagElement endMarker;
@@ -180,6 +184,8 @@ QString CHtmlTag2::Replace_Tags(const QStringList &replace_text)
         // Only malformed text lets the next element begin before this one ends; that piece is left out.
         if (to >= from)
             out += QStringView(m_text).mid(from - 1, to - from);
+        if (WorkStop::heard())
+            break;
         yieldToEventsThrottled();
     }
     return out;
@@ -198,6 +204,14 @@ qint32 CHtmlTag2::Get_NoTagArea(QStringList &area) const
         area.append(to > from ? m_text.mid(from - 1, to - from) : QString());
     }
     return m_count;
+}
+QStringView CHtmlTag2::noTagAreaAt(qint32 i) const
+{
+    if (m_count == 0 || m_tags.size() != m_count + 1 || i < 0 || i > m_count)
+        return {};
+    const qint32 from = i == 0 ? 1 : m_tags.at(i - 1).positions[4];
+    const qint32 to = m_tags.at(i).positions[1];
+    return to > from ? QStringView(m_text).mid(from - 1, to - from) : QStringView();
 }
 
 qint32 CHtmlTag2::Get_Num() const

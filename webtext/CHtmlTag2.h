@@ -42,6 +42,8 @@ public:
     // area[0] is the text before element 1 and area[i] the text after element i up to element i + 1.
     // Returns the count; with no elements `area` is left alone.
     qint32 Get_NoTagArea(QStringList &area) const;
+    // area[i] of Get_NoTagArea alone, i from 0 to Get_Num(); empty out of range.
+    QStringView noTagAreaAt(qint32 i) const;
     qint32 Get_Num() const;
     // The value of the first attribute of element `idx` named `arg_name` (any letter case).
     QString Get_Arg(qint32 idx, const QString &arg_name);

@@ -75,7 +75,7 @@ public:
     // With an empty text, the answer of the last test.
     bool IsEnglish(const QString &text);
     // The marked text of an HTML body; `location_url` is the base of relative links.
-    QString Replace_HtmlTags(const QString &html, const QString &location_url);
+    QString Replace_HtmlTags(QString html, const QString &location_url);
     QString FindReplace_Link(const QString &str);
     // Makes the line before the anchor named by the URL's fragment current; returns the anchor's line.
     qint32 Jump_AnchorIndex(const QString &url);
@@ -118,6 +118,8 @@ private:
     // `linktext` asks for the text they show.
     QString lineText(qint64 idx, bool linktext) const;
     RegExp &regex();
+    // The lines of `text` between its line marks, as many as the cap can take; `cut` when more follow.
+    static QStringList firstLines(const QString &text, bool &cut);
     void reportProgress();
 
     QStringList m_dtext;

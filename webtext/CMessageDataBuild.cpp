@@ -8,6 +8,7 @@
 #include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/LineType.h"
@@ -70,11 +71,11 @@ void CMessageData::setProgress(float progress, bool report)
         reportProgress();
 }
 
-QString CMessageData::Replace_HtmlTags(const QString &html, const QString &location_url)
+QString CMessageData::Replace_HtmlTags(QString html, const QString &location_url)
 {
     HtmlToMarkup converter;
     const float base = m_progress;
-    return converter.convert(html, location_url, m_links, [base](float amount) {
+    return converter.convert(std::move(html), location_url, m_links, [base](float amount) {
         GlobalDef_ex::Report_Progress(std::lrint((base + amount) * 100.0f), 100);
     });
 }
@@ -302,7 +303,10 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     a.pos = i == 1 ? 0 : m_latr.at(i - 1).pos + m_latr.at(i - 1).len;
     if (d.endsWith(crlf + crlf) && i < m_line)
         m_latr[i + 1].para = true;
-    bytes += Get_ByteLen(d);
+    // The title line does not count against the cap: a title as long as the cap would leave no room
+    // for the body, and the article would read as no sentence at all.
+    if (i > 1)
+        bytes += Get_ByteLen(d);
     if (bytes > byteCap) {
         // The link count tells of the lines that stay.
         m_lnum = lnumBefore;
@@ -323,12 +327,43 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     return true;
 }
 
+QStringList CMessageData::firstLines(const QString &text, bool &cut)
+{
+    // Every line but the title holds at least one byte of the cap, blank lines aside, which are few.
+    constexpr qsizetype kMostLines = 4 * (byteCap + 1);
+    QStringList lines;
+    qsizetype from = 0;
+    cut = false;
+    for (;;) {
+        const qsizetype at = text.indexOf(rr, from);
+        if (lines.size() == kMostLines) {
+            cut = true;
+            // The last line stands for the rest: building it ends the article as too long.
+            return lines;
+        }
+        if (at < 0) {
+            lines.append(text.mid(from));
+            return lines;
+        }
+        lines.append(text.mid(from, at - from));
+        from = at + rr.size();
+    }
+}
+
 qint16 CMessageData::InitInstance(const QString &header, const QString &message, const QString &location_url,
                                   bool is_html)
 {
     ExitInstance();
     regex();
     m_is_html = is_html;
+    // Esc, or the end of the program, while the text is made into lines gives it up as a whole,
+    // as a stopped download is.
+    const WorkStop stop;
+    const auto giveUp = [this] {
+        ExitInstance();
+        setProgress(1.0f, true);
+        return qint16(-1);
+    };
     m_header = header;
     m_english = false;
 
@@ -347,7 +382,10 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
 
     if (is_html) {
         m_header = CCharRef::global().decode(m_header);
-        text = Replace_HtmlTags(text, location_url);
+        // The page is held once while it is converted: the copy kept as the original text is made
+        // again from the markup below.
+        m_org_text = QString();
+        text = Replace_HtmlTags(std::move(text), location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
         m_org_text = MarkupScan::removeMarks(text);
@@ -366,6 +404,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     m_header = trimBlanks(m_header);
     text = trimBlanks(text);
     setProgress(0.265f, true);
+    if (stop.stopped())
+        return giveUp();
 
     // An empty body is not English, whatever the page before it was.
     m_english = !text.isEmpty() && IsEnglish(text);
@@ -387,14 +427,17 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     yieldToEventsThrottled();
 
     setProgress(0.9f, false);
-    if (text.isEmpty()) {
-        ExitInstance();
-        setProgress(1.0f, true);
-        return -1;
-    }
-    m_dtext = text.split(rr);
+    if (text.isEmpty() || stop.stopped())
+        return giveUp();
+    // Lines past what the cap can hold are never made: a page of a million links keeps the lines an
+    // article can read, not a million.
+    bool cutLines = false;
+    m_dtext = firstLines(text, cutLines);
     // A read text that is the display text splits the same way; sharing the lines saves a second split.
-    m_rtext = readIsCopy ? m_dtext : read.split(rr);
+    bool cutRead = false;
+    m_rtext = readIsCopy ? m_dtext : firstLines(read, cutRead);
+    text = QString();
+    read = QString();
     m_line = qint32(m_dtext.size()) - 1;
     if (m_rtext.size() < m_dtext.size()) {
         // The read text lost a line split: fall back to the title and the whole body as one line.
@@ -411,6 +454,17 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     qint32 quoteDepth = 0;
     bool linkSeen = false;
     for (qint32 i = 1; i <= m_line; ++i) {
+        if (stop.stopped())
+            return giveUp();
+        // The lines not made would not have fit.
+        if (cutLines && i == m_line) {
+            m_line = i - 1;
+            m_dtext.resize(m_line + 1);
+            m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));
+            m_latr.resize(m_line + 1);
+            setProgress(1.0f, true);
+            return 1;
+        }
         if (!buildLine(i, bytes, quoteDepth, linkSeen)) {
             m_line = i - 1;
             m_dtext.resize(m_line + 1);

@@ -1,6 +1,7 @@
 #include "webtext/CRssDocument.h"
 
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
@@ -96,8 +97,10 @@ bool CRssDocument::Initialize(const QString &url)
     m_is_atom = false;
     m_local_feed = isLocalFileUrl(url);
     YieldBatch batch;
+    // Esc while the feed is read fails it as a stopped download.
+    const WorkStop stop;
     const QString document = tag().Convert_CDATA(text);
-    if (Parse_Atom(document)) {
+    if (Parse_Atom(document) && !stop.stopped()) {
         m_is_atom = true;
         finishChannelLink();
         return true;
@@ -105,7 +108,7 @@ bool CRssDocument::Initialize(const QString &url)
     m_version.clear();
     m_channel_title.clear();
     m_channel_link.clear();
-    if (Parse_Rss(document)) {
+    if (!stop.stopped() && Parse_Rss(document) && !stop.stopped()) {
         finishChannelLink();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "webtext/CRssDocument.h"
 
+#include "platform/WorkStop.h"
 #include "webtext/CHtmlTag2.h"
 
 QString CRssDocument::firstText(const QString &name, const QString &text)
@@ -61,7 +62,7 @@ bool CRssDocument::Parse_Rss(const QString &text)
     const bool rdf = m_version == QLatin1String("1.0") || m_version == QLatin1String("rdf");
     const bool rss2 = m_version == QLatin1String("2.0") || m_version == QLatin1String("rss");
     const qint32 items = doc.Initialize(QStringLiteral("item"), text);
-    for (qint32 i = 1; i <= items; ++i) {
+    for (qint32 i = 1; i <= items && !WorkStop::heard(); ++i) {
         const QString item = doc.Get_Text(i);
         ArticleParts parts;
         parts.headline = withoutTags(decoded(firstText(QStringLiteral("title"), item)));
@@ -98,7 +99,7 @@ bool CRssDocument::Parse_Atom(const QString &text)
     m_channel_link = alternateLink(feed);
 
     const qint32 entries = doc.Initialize(QStringLiteral("entry"), text);
-    for (qint32 i = 1; i <= entries; ++i) {
+    for (qint32 i = 1; i <= entries && !WorkStop::heard(); ++i) {
         const QString entry = doc.Get_Text(i);
         ArticleParts parts;
         parts.headline = withoutTags(decoded(firstText(QStringLiteral("title"), entry)));

@@ -4,6 +4,7 @@
 #include "core/SettingsIndex.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CUrl.h"
@@ -323,22 +324,23 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
     return out;
 }
 
-QString HtmlToMarkup::convert(const QString &html, const QString &location_url, LinkFinder &links,
-                              const Progress &progress)
+QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress)
 {
     const auto step = [&](float amount) {
         if (progress)
             progress(amount);
         yieldToEventsThrottled();
     };
+    // A page given up on the way: what is left undone goes, and the caller fails as a stopped download.
+    const auto stopped = [] { return WorkStop::heard(); };
     CHtmlTag2 &scanner = CHtmlTag2::forWholeText();
     CHtmlTag2 &inner = CHtmlTag2::forElementText();
 
-    QString text = html;
-    if (scanner.Initialize(QStringLiteral("script"), text) > 0)
+    QString text = std::move(html);
+    if (scanner.Initialize(QStringLiteral("script"), text) > 0 && !stopped())
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.02f);
-    if (scanner.Initialize(QStringLiteral("style"), text) > 0)
+    if (!stopped() && scanner.Initialize(QStringLiteral("style"), text) > 0 && !stopped())
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.04f);
     text = removeComments(std::move(text));
@@ -353,31 +355,26 @@ QString HtmlToMarkup::convert(const QString &html, const QString &location_url, 
     step(0.1f);
     step(0.11f);
 
+    if (stopped())
+        return QString();
     const qint32 n = scanner.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
         text = links.FindReplace_Link(text, true);
         step(0.21f);
     } else {
-        QStringList replacement;
-        replacement.reserve(n);
-        for (qint32 i = 1; i <= n; ++i) {
-            replacement.append(anchor(scanner, inner, i, location_url));
+        // Each link is written out as it is made, between the texts around it: a page of a million
+        // links holds no list of their markup or of the pieces between them.
+        QString rebuilt;
+        rebuilt.reserve(text.size());
+        rebuilt += links.FindReplace_Link(scanner.noTagAreaAt(0).toString(), true);
+        for (qint32 i = 1; i <= n && !stopped(); ++i) {
+            rebuilt += anchor(scanner, inner, i, location_url);
+            rebuilt += links.FindReplace_Link(scanner.noTagAreaAt(i).toString(), true);
             step(0.11f + 0.1f * float(i) / float(n));
         }
-        QStringList area;
-        scanner.Get_NoTagArea(area);
-        // Marked links make the text a little longer; room for that saves copying the page as it grows.
-        qsizetype size = text.size() + text.size() / 8;
-        for (const QString &piece : std::as_const(replacement))
-            size += piece.size();
-        QString rebuilt;
-        rebuilt.reserve(size);
-        rebuilt += links.FindReplace_Link(area.value(0), true);
-        for (qint32 i = 1; i <= n; ++i) {
-            rebuilt += replacement.at(i - 1);
-            rebuilt += links.FindReplace_Link(area.value(i), true);
-        }
-        text = rebuilt;
+        text = std::move(rebuilt);
     }
+    if (stopped())
+        return QString();
     return MarkupScan::collapseBlankLines(text);
 }

@@ -1,6 +1,7 @@
 #include "webtext/LinkFinder.h"
 
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/MarkupScan.h"
 
@@ -75,7 +76,7 @@ QString LinkFinder::markMail(const QString &text, bool is_html)
     m_regex.Global = true;
     m_regex.IgnoreCase = true;
     const QList<RegExpMatch> found = m_regex.Execute(text);
-    for (qsizetype i = 0; i < found.size(); ++i)
+    for (qsizetype i = 0; i < found.size() && !WorkStop::heard(); ++i)
         yieldToEventsThrottled();
     if (found.isEmpty())
         return text;
@@ -100,6 +101,8 @@ QString LinkFinder::markMail(const QString &text, bool is_html)
         const qsizetype from = m.FirstIndex + m.Length;
         const qsizetype to = i + 1 < found.size() ? found.at(i + 1).FirstIndex : text.size();
         add(all.mid(from, to - from));
+        if (WorkStop::heard())
+            break;
         yieldToEventsThrottled();
     }
     return out;

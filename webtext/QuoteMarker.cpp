@@ -1,6 +1,7 @@
 #include "webtext/QuoteMarker.h"
 
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 
 #include <QList>
 #include <QStringList>
@@ -97,6 +98,8 @@ QString QuoteMarker::Mark_Quotes(const QString &text, const LineDone &lineDone)
         out += QLatin1String("\r\n");
         if (lineDone)
             lineDone(j, n);
+        if (WorkStop::heard())
+            break;
         yieldToEventsThrottled();
     }
     if (endsWithLineBreak)

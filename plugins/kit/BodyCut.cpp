@@ -6,13 +6,13 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 } // namespace
 
-QString BodyCut::cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs)
+QString BodyCut::cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs, const KeepGoing &keepGoing)
 {
     if (pairs.isEmpty())
         return noPairs == NoPairs::LineEndFirst ? kLineEnd + text : text;
     if (pairs.size() == 1)
         return cutOnePair(text, pairs.first());
-    return cutPairs(text, pairs);
+    return cutPairs(text, pairs, keepGoing);
 }
 
 QString BodyCut::cutOnePair(const QString &text, const Pair &pair)
@@ -26,11 +26,13 @@ QString BodyCut::cutOnePair(const QString &text, const Pair &pair)
     return kLineEnd + text.mid(from, to - from);
 }
 
-QString BodyCut::cutPairs(const QString &text, const QList<Pair> &pairs)
+QString BodyCut::cutPairs(const QString &text, const QList<Pair> &pairs, const KeepGoing &keepGoing)
 {
     QString result;
     qsizetype pos = 0;
     for (const Pair &pair : pairs) {
+        if (keepGoing && !keepGoing())
+            break;
         const qsizetype p = text.indexOf(pair.start, pos, Qt::CaseSensitive);
         if (p < 0)
             continue;

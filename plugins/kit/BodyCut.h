@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Cuts an article body out of a page by a rule file's start and end markers. Every search is
 // case-sensitive and finds the first occurrence at or after its position.
 class BodyCut
@@ -19,10 +21,14 @@ public:
     // With no pair: the whole text, as `noPairs` says. With one pair: CR LF and the text between the start
     // marker (or the top, when it is missing or empty) and the end marker (or the end, when it is
     // missing or empty). With several: CR LF and the cut of each pair found, each pair searched from
-    // where the one before it ended. "" when nothing was cut.
-    static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst);
+    // where the one before it ended. "" when nothing was cut. `keepGoing`, when given, is asked
+    // between pairs (a rule file may hold thousands, each searched over a large page); once it says
+    // no, the pairs not reached cut nothing.
+    using KeepGoing = std::function<bool()>;
+    static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst,
+                       const KeepGoing &keepGoing = {});
 
 private:
     static QString cutOnePair(const QString &text, const Pair &pair);
-    static QString cutPairs(const QString &text, const QList<Pair> &pairs);
+    static QString cutPairs(const QString &text, const QList<Pair> &pairs, const KeepGoing &keepGoing);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DownloadCancel.h"
 #include "plugins/kit/PluginText.h"
+#include "plugins/kit/ReplaceRules.h"
 #include "plugins/kit/SortType.h"
 #include "plugins/kit/TemplateFill.h"
 #include "webtext/CHttp.h"
@@ -143,11 +144,9 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     m_regex->Pattern = pattern;
     // Room for a full list even when every other match repeats a headline; a pattern that matches
     // nearly everywhere on a huge page stops there instead of holding millions of matches.
-    QList<RegExpMatch> matches;
-    {
-        const PageBudget budget(*m_regex);
-        matches = m_regex->Execute(text, kMatchLimit);
-    }
+    // One budget for the page: its pattern and the headlines made from what it found.
+    PageBudget budget({m_regex.get()});
+    const QList<RegExpMatch> matches = m_regex->Execute(text, kMatchLimit);
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);
     const QString datePart = m_param.Get_DatePart(category);
@@ -158,6 +157,9 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     for (const NewsItem &i : list->items)
         listed.insert({i.url, i.title});
     for (const RegExpMatch &m : matches) {
+        // A stop ends the list (Make_NewsList fails); time run out keeps what is made.
+        if (budget.stopHeard())
+            break;
         NewsItem i;
         i.url = TemplateFill::fill(urlPart, m.SubMatches);
         i.title = m_charRef.decode(TemplateFill::fill(titlePart, m.SubMatches));
@@ -203,22 +205,29 @@ QString ns_tarn::Get_Contents(qint16 category, qint32 idx)
 
     QString body;
     QString location;
+    // One budget for all the work on the article's page: its cut keys and its replace rules.
+    MatchBudget budget;
+    const auto keepGoing = [&budget] { return budget.keepGoing(); };
     if (isFollowable(url, category, page)) {
         QString nkfOption;
         const QString text = m_http->Get2(url, referer, location, nkfOption);
         if (text.isEmpty())
             return QString();
         const QList<BodyCut::Pair> pairs = keyPairs(category);
-        body = BodyCut::cut(text, pairs, BodyCut::NoPairs::TextAlone);
-        if (body.isEmpty()) {
+        body = BodyCut::cut(text, pairs, BodyCut::NoPairs::TextAlone, keepGoing);
+        if (body.isEmpty() && !budget.stopped()) {
             // The same bytes read as the system code page: a page whose encoding was guessed wrong.
             QString unused;
-            body = BodyCut::cut(m_http->Get2(url, referer, unused, nkfOption), pairs, BodyCut::NoPairs::TextAlone);
+            body = BodyCut::cut(m_http->Get2(url, referer, unused, nkfOption), pairs, BodyCut::NoPairs::TextAlone,
+                                keepGoing);
         }
     }
     if (body.isEmpty())
         body = PluginText::fallback(PluginText::Fallback::Long, url);
-    body = applyReplaceRules(body, category);
+    body = applyReplaceRules(body, category, budget);
+    // A stop during the work is a stopped download: no article.
+    if (budget.stopped())
+        return QString();
     // Later reads go straight to where the article was found; its title, the read mark's key, stays.
     if (NewsItem *read = item(category, idx); read && !location.isEmpty())
         read->url = location;
@@ -234,17 +243,14 @@ QList<BodyCut::Pair> ns_tarn::keyPairs(qint16 category) const
     return pairs;
 }
 
-QString ns_tarn::applyReplaceRules(QString body, qint16 category)
+QString ns_tarn::applyReplaceRules(QString body, qint16 category, MatchBudget &budget)
 {
     if (!m_regex)
         return body;
-    const qint16 rules = m_param.Get_ReplaceNum(category);
-    for (int i = 1; i <= rules; ++i) {
-        m_regex->Pattern = m_param.Get_ReplaceFromKey(category, i);
-        const PageBudget budget(*m_regex);
-        body = m_regex->Replace(body, m_param.Get_ReplaceToKey(category, i));
-    }
-    return body;
+    return ::applyReplaceRules(
+        std::move(body), *m_regex, budget, m_param.Get_ReplaceNum(category),
+        [&](qint32 r) { return m_param.Get_ReplaceFromKey(category, qint16(r)); },
+        [&](qint32 r) { return m_param.Get_ReplaceToKey(category, qint16(r)); });
 }
 
 bool ns_tarn::isFollowable(const QString &url, qint16 category, qint16 page) const

@@ -53,7 +53,7 @@ private:
     CategoryNews *news(qint16 category);
     NewsItem *item(qint16 category, qint32 idx);
     QList<BodyCut::Pair> keyPairs(qint16 category) const;
-    QString applyReplaceRules(QString body, qint16 category);
+    QString applyReplaceRules(QString body, qint16 category, MatchBudget &budget);
     // A link found on a page from the web is followed only to the web; only a list page that is a
     // file of this computer (the rule file's own choice) may lead to other files.
     bool isFollowable(const QString &url, qint16 category, qint16 page) const;

@@ -25,11 +25,9 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     if (!m_regex || !m_url)
         return items;
     m_regex->Pattern = pattern;
-    QList<RegExpMatch> matches;
-    {
-        const PageBudget budget(*m_regex);
-        matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
-    }
+    // One budget for the page: its pattern and the headlines made from what it found.
+    PageBudget budget({m_regex.get()});
+    const QList<RegExpMatch> matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
     const QString urlTemplate = m_param.Get_NewsURL();
     const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
     const QString titleTemplate = m_param.Get_NewsTitle();
@@ -37,6 +35,8 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     QSet<QPair<QString, QString>> listed;
     listed.reserve(matches.size());
     for (const RegExpMatch &m : matches) {
+        if (budget.stopHeard())
+            break;
         const QString link = linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches);
         // A headline without a link of its own would be read from the category page: none.
         if (link.isEmpty())
@@ -76,33 +76,38 @@ QString ns_tarn2::Get_Contents(qint16 number, qint32 idx)
 
     QString body;
     QString location;
+    // One budget for all the work on the article's page: its cut keys and its replace rules.
+    MatchBudget budget;
     if (SiteLinks::isFollowable(url, c->url)) {
         QString nkfOption;
         const QString text = m_http->Get2(url, referer, location, nkfOption);
         if (text.isEmpty())
             return QString();
-        body = cutBody(text);
-        if (body.isEmpty()) {
+        body = cutBody(text, budget);
+        if (body.isEmpty() && !budget.stopped()) {
             // The same bytes read as the system code page: a page whose encoding was guessed wrong.
             QString unused;
-            body = cutBody(m_http->Get2(url, referer, unused, nkfOption));
+            body = cutBody(m_http->Get2(url, referer, unused, nkfOption), budget);
         }
     }
     if (body.isEmpty())
         body = PluginText::fallback(PluginText::Fallback::Long, url);
-    body = applyReplaceRules(body);
+    body = applyReplaceRules(body, budget);
+    // A stop during the work is a stopped download: no article.
+    if (budget.stopped())
+        return QString();
     if (NewsItem *read = item(number, idx); read && !location.isEmpty())
         read->url = location;
     return m_charRef.decode(body);
 }
 
-QString ns_tarn2::cutBody(const QString &text) const
+QString ns_tarn2::cutBody(const QString &text, MatchBudget &budget) const
 {
     QList<BodyCut::Pair> pairs;
     const qint32 count = m_param.Get_BodyNum();
     for (qint32 i = 1; i <= count; ++i)
         pairs.append({m_param.Get_BodyStart(i), m_param.Get_BodyEnd(i)});
-    return BodyCut::cut(text, pairs, BodyCut::NoPairs::LineEndFirst);
+    return BodyCut::cut(text, pairs, BodyCut::NoPairs::LineEndFirst, [&budget] { return budget.keepGoing(); });
 }
 
 QString ns_tarn2::Get_Date(qint16 number, qint32 idx)

@@ -39,5 +39,5 @@ public:
 private:
     // The headlines of a downloaded category page, each (URL, title) once, in page order.
     QList<NewsItem> readPage(const QString &text, const QString &pageUrl) override;
-    QString cutBody(const QString &text) const;
+    QString cutBody(const QString &text, MatchBudget &budget) const;
 };

@@ -17,11 +17,13 @@ bool isBlank(QStringView chunk)
 
 } // namespace
 
-QList<QStringView> InlineArticles::parts(const QString &page, const QList<Part> &parts)
+QList<QStringView> InlineArticles::parts(const QString &page, const QList<Part> &parts, MatchBudget &budget)
 {
     QList<QStringView> texts;
     qsizetype pos = 0;
     for (const Part &part : parts) {
+        if (!budget.keepGoing())
+            break;
         // An empty start key is found right where the search stands.
         const qsizetype start = page.indexOf(part.start, pos, Qt::CaseSensitive);
         if (start < 0)
@@ -38,16 +40,16 @@ QList<QStringView> InlineArticles::parts(const QString &page, const QList<Part> 
 }
 
 QList<InlineArticles::Article> InlineArticles::cut(const QString &page, const Rules &rules, RegExp &news,
-                                                   CCharRef &charRef)
+                                                   MatchBudget &budget, CCharRef &charRef)
 {
     QList<Article> articles;
-    for (const QStringView part : parts(page, rules.parts)) {
+    for (const QStringView part : parts(page, rules.parts, budget)) {
         const QList<QStringView> chunks =
             rules.delimiter.isEmpty() ? QList<QStringView>{part} : part.split(rules.delimiter, Qt::KeepEmptyParts);
         for (const QStringView chunk : chunks) {
             if (isBlank(chunk))
                 continue;
-            if (articles.size() >= kMaxArticles)
+            if (articles.size() >= kMaxArticles || !budget.keepGoing())
                 return articles;
             const QList<RegExpMatch> matches = news.Execute(chunk.toString(), kMaxArticles);
             // A page whose pattern ran out of time, or that the user stopped, ends here.

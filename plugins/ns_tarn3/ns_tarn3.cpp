@@ -27,12 +27,9 @@ QList<ns_tarn3::NewsItem> ns_tarn3::readPage(const QString &text, const QString 
     rules.titleTemplate = m_param.Get_NewsTitle();
     rules.bodyTemplate = m_param.Get_NewsBody();
     m_regex->Pattern = m_param.Get_NewsRegExp();
-    QList<InlineArticles::Article> articles;
-    {
-        // One budget for the whole page, however many articles it is cut into.
-        const PageBudget budget(*m_regex);
-        articles = InlineArticles::cut(text, rules, *m_regex, m_charRef);
-    }
+    // One budget for the whole page, however many articles it is cut into.
+    PageBudget budget({m_regex.get()});
+    const QList<InlineArticles::Article> articles = InlineArticles::cut(text, rules, *m_regex, budget, m_charRef);
     items.reserve(articles.size());
     for (const InlineArticles::Article &a : articles)
         items.append({pageUrl, a.title, a.body});
@@ -57,7 +54,12 @@ QString ns_tarn3::Get_Contents(qint16 number, qint32 idx)
         return QString();
     const QString text =
         found->body.isEmpty() ? PluginText::fallback(PluginText::Fallback::Short, found->url) : found->body;
-    return m_charRef.decode(applyReplaceRules(text));
+    MatchBudget budget;
+    const QString replaced = applyReplaceRules(text, budget);
+    // A stop during the rules is a stopped download: no article.
+    if (budget.stopped())
+        return QString();
+    return m_charRef.decode(replaced);
 }
 
 QString ns_tarn3::Get_Date(qint16, qint32)

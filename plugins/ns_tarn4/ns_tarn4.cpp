@@ -4,6 +4,7 @@
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
+#include "plugins/kit/ReplaceRules.h"
 #include "plugins/kit/SortType.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
@@ -148,10 +149,16 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
     // host hears nothing and says so, instead of reading a notice that the site has changed.
     if (c->feed->pageFailed())
         return QString();
-    QString result = text.isEmpty() ? QString() : BodyCut::cut(text, markerPairs(*c->param));
+    // One budget for all the work on the article: its cut keys and its replace rules.
+    MatchBudget budget;
+    QString result = text.isEmpty() ? QString()
+                                    : BodyCut::cut(text, markerPairs(*c->param), BodyCut::NoPairs::LineEndFirst,
+                                                   [&budget] { return budget.keepGoing(); });
     if (result.isEmpty())
         result = PluginText::fallback(PluginText::Fallback::Short, url);
-    return applyReplaceRules(result, *c->param);
+    result = applyReplaceRules(result, *c->param, budget);
+    // A stop during the work is a stopped download: no article.
+    return budget.stopped() ? QString() : result;
 }
 
 QList<BodyCut::Pair> ns_tarn4::markerPairs(const CModuleParam4 &param)
@@ -163,15 +170,11 @@ QList<BodyCut::Pair> ns_tarn4::markerPairs(const CModuleParam4 &param)
     return pairs;
 }
 
-QString ns_tarn4::applyReplaceRules(QString text, const CModuleParam4 &param)
+QString ns_tarn4::applyReplaceRules(QString text, const CModuleParam4 &param, MatchBudget &budget)
 {
-    const qint32 rules = param.Get_ReplaceNum();
-    for (qint32 i = 1; i <= rules; ++i) {
-        m_regex->Pattern = param.Get_ReplaceFrom(i);
-        const PageBudget budget(*m_regex);
-        text = m_regex->Replace(text, param.Get_ReplaceTo(i));
-    }
-    return text;
+    return ::applyReplaceRules(
+        std::move(text), *m_regex, budget, param.Get_ReplaceNum(),
+        [&param](qint32 r) { return param.Get_ReplaceFrom(r); }, [&param](qint32 r) { return param.Get_ReplaceTo(r); });
 }
 
 QString ns_tarn4::Get_URL(qint16 number, qint32 idx)

@@ -42,7 +42,7 @@ private:
     const NewsItem *item(qint16 number, qint32 idx);
     QString paramFolder() const;
     void addCategory(const QString &path);
-    QString applyReplaceRules(QString text, const CModuleParam4 &param);
+    QString applyReplaceRules(QString text, const CModuleParam4 &param, MatchBudget &budget);
     static QList<BodyCut::Pair> markerPairs(const CModuleParam4 &param);
 
     std::unique_ptr<CHttp> m_http;

@@ -37,15 +37,15 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
         const QString text = http.Get2(listUrl, from, location, nkfOption);
         if (text.isEmpty())
             return std::nullopt;
-        QList<RegExpMatch> matches;
-        {
-            const PageBudget budget(category);
-            matches = category.Execute(text, kMatchLimit);
-        }
+        // One budget for the page: its pattern and the categories made from what it found.
+        PageBudget budget({&category});
+        const QList<RegExpMatch> matches = category.Execute(text, kMatchLimit);
         if (matches.isEmpty() || DownloadCancel::generation() != generation || DownloadCancel::refusing())
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;
         for (const RegExpMatch &m : matches) {
+            if (budget.stopHeard())
+                break;
             if ((!linkFromHref && SiteLinks::namesMissingGroup(urlTemplate, m.SubMatches.size())) ||
                 SiteLinks::namesMissingGroup(nameTemplate, m.SubMatches.size())) {
                 qWarning().noquote() << "Category template names a group the expression lacks:" << urlTemplate
@@ -65,6 +65,8 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
             found.append(
                 {url, PluginText::cleanCategoryName(TemplateFill::fill(nameTemplate, m.SubMatches)), int(i + 1)});
         }
+        if (budget.stopped())
+            return std::nullopt;
     }
     return found;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
+#include "plugins/kit/ReplaceRules.h"
 #include "plugins/kit/ReuseWindow.h"
 #include "plugins/kit/RuleFileSource.h"
 #include "plugins/kit/SortType.h"
@@ -122,6 +124,7 @@ protected:
         const QString pageUrl = c->url;
         QString location;
         QString nkfOption;
+        const quint64 generation = DownloadCancel::generation();
         const QString text = m_http->Get2(pageUrl, referer, location, nkfOption);
         // The category table stays as found while the object lives, so the pointer still holds.
         if (text.isEmpty())
@@ -135,6 +138,9 @@ protected:
             QString unused;
             items = readPage(m_http->Get2(pageUrl, referer, unused, nkfOption), c->url);
         }
+        // A stop while the page was read is a stopped download: the list fails, as its download would.
+        if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
+            return false;
         SortType::apply(items, m_param.Get_SortType(), [](const Item &i) { return i.title; });
         c->items = std::move(items);
         return true;
@@ -158,17 +164,15 @@ protected:
         return i ? i->title : QString();
     }
 
-    QString applyReplaceRules(QString text)
+    // The rule file's replace rules over an article's text, under the budget of its page.
+    QString applyReplaceRules(QString text, MatchBudget &budget)
     {
         if (!m_regex)
             return text;
-        const qint32 rules = m_param.Get_ReplaceNum();
-        for (qint32 r = 1; r <= rules; ++r) {
-            m_regex->Pattern = m_param.Get_ReplaceFrom(r);
-            const PageBudget budget(*m_regex);
-            text = m_regex->Replace(text, m_param.Get_ReplaceTo(r));
-        }
-        return text;
+        return ::applyReplaceRules(
+            std::move(text), *m_regex, budget, m_param.Get_ReplaceNum(),
+            [this](qint32 r) { return m_param.Get_ReplaceFrom(r); },
+            [this](qint32 r) { return m_param.Get_ReplaceTo(r); });
     }
 
     // The category, running discovery while none is known; null out of range.

@@ -50,6 +50,24 @@ TEST(MainFormList, LinesRightAlignTheNumbersBehindTwoBlanks)
         EXPECT_EQ(MainForm::listLine(c.index, c.count, QStringLiteral("記事")), QString::fromUtf8(c.line));
 }
 
+// A headline of megabytes is shown as much as fits a line; the menu keeps it whole for speech and
+// copying.
+TEST_F(MainViews, AVeryLongItemIsShownCut)
+{
+    start();
+    const QString longTitle = QString(3000000, QChar(0x3042));
+    menu->items = {longTitle, QStringLiteral("二")};
+    menu->itemNum = 2;
+    menu->index = 1;
+    form->Update_List();
+    ASSERT_EQ(form->List_Select->count(), 2);
+    const QString shown = form->List_Select->item(0)->text();
+    EXPECT_LE(shown.size(), 400);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("  1.　") + QString(100, QChar(0x3042))));
+    EXPECT_EQ(form->List_Select->item(1)->text(), QStringLiteral("  2.　二"));
+    EXPECT_EQ(menu->items.at(0), longTitle);
+}
+
 TEST_F(MainViews, ListShowsTheMenuOutsideTheArticleAndFollowsTheCursor)
 {
     start();

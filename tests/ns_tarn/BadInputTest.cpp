@@ -1,6 +1,7 @@
 #include "SiteSourceFixture.h"
 
 #include "platform/DownloadCancel.h"
+#include "platform/ScanNotice.h"
 #include "webtext/CHttp.h"
 
 #include <QFile>
@@ -68,6 +69,53 @@ TEST_F(SiteBadInput, APatternThatBacktracksOnEveryRunIsStoppedByTheUser)
     EXPECT_FALSE(source.Make_NewsList(1, true));
     EXPECT_FALSE(esc.isActive());
     EXPECT_EQ(source.Get_NewsNum(1), 0);
+}
+
+// A list pattern whose one try over a long line reaches the engine's limits: the list keeps what
+// was found before it, and the program is told the list may be incomplete.
+TEST_F(SiteBadInput, APatternAtTheEnginesLimitsGivesWhatItFound)
+{
+    server.on("/list.html", HttpScript().body(link("s/1", "before") + QByteArray(1 << 20, 'b') + "\n"));
+    Rules r;
+    r.pattern = QStringLiteral(".*.*.*x|<a href=\"([^\"]*)\">([^<]*)</a>");
+    ASSERT_TRUE(init(r));
+    const quint64 told = ScanNotice::count();
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("before")});
+    EXPECT_EQ(ScanNotice::count(), told + 1);
+}
+
+// Thousands of replace rules or cut keys over a large article: Esc, heard while they work, stops
+// them, and the article fails as a stopped download does.
+TEST_F(SiteBadInput, RulesOverAnArticleAreStoppedByTheUser)
+{
+    QString manyRules = QStringLiteral("[NewsBodyReplace]\r\n");
+    for (int i = 0; i < 10000; ++i)
+        manyRules += QStringLiteral("Category1=/q%1z/r/\r\n").arg(i);
+    QString manyPairs = QStringLiteral("[NewsBodyStartEnd]\r\n");
+    for (int i = 0; i < 1000; ++i)
+        manyPairs += QStringLiteral("Category1=<q%1>,</q%1>\r\n").arg(i);
+    server.on("/story.html", HttpScript().body(QByteArray(4 << 20, 'x')));
+    for (const QString &more : {manyRules, manyPairs}) {
+        SCOPED_TRACE(more.left(20).toStdString());
+        Rules r;
+        r.more = more;
+        serveList("/list.html", link("story.html", "t"));
+        ASSERT_TRUE(init(r));
+        ASSERT_TRUE(source.Make_NewsList(1, true));
+        QFile::remove(QStringLiteral("html.txt"));
+        QTimer esc;
+        esc.setInterval(0);
+        QObject::connect(&esc, &QTimer::timeout, [&esc] {
+            if (QFile::exists(QStringLiteral("html.txt"))) {
+                DownloadCancel::request();
+                esc.stop();
+            }
+        });
+        esc.start();
+        EXPECT_EQ(source.Get_Contents(1, 1), QString());
+        EXPECT_FALSE(esc.isActive());
+    }
 }
 
 // A pattern that matches at nearly every character of a big page: the list stops at what a category

@@ -19,7 +19,8 @@ QStringList articlesOf(const QString &page, const QList<InlineArticles::Part> &p
     charRef.InitInstance();
     QStringList found;
     const InlineArticles::Rules rules{parts, delimiter, QStringLiteral("$1"), QStringLiteral("$2")};
-    for (const InlineArticles::Article &a : InlineArticles::cut(page, rules, news, charRef))
+    MatchBudget budget;
+    for (const InlineArticles::Article &a : InlineArticles::cut(page, rules, news, budget, charRef))
         found << a.title + QLatin1Char('=') + a.body;
     return found;
 }
@@ -88,8 +89,9 @@ TEST(InlineArticleParts, TitlesAreDecodedBodiesAreNotAndGroupTwelveIsGroupTwelve
     CCharRef charRef;
     charRef.InitInstance();
     const InlineArticles::Rules rules{{{"[", "]"}}, QString(), QStringLiteral("$12 $1"), QStringLiteral("$12|$1|$0")};
+    MatchBudget budget;
     const QList<InlineArticles::Article> found =
-        InlineArticles::cut(QStringLiteral("[abcdefghijk<A&amp;B $1>]"), rules, news, charRef);
+        InlineArticles::cut(QStringLiteral("[abcdefghijk<A&amp;B $1>]"), rules, news, budget, charRef);
     ASSERT_EQ(found.size(), 1);
     // Text put in is never read again; a reference to a missing group stays as typed.
     EXPECT_EQ(found.at(0).title, QStringLiteral("A&B $1 a"));

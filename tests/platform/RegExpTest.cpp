@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
+#include "platform/ScanNotice.h"
 
 #include <QTimer>
 
@@ -29,15 +30,20 @@ class RegExpReplace : public ::testing::TestWithParam<ReplaceCase>
 {
 };
 
+// Under a page's work budget a pattern finds exactly what it finds without one.
 TEST_P(RegExpReplace, BehavesLikeTheScriptObject)
 {
     const ReplaceCase &c = GetParam();
-    RegExp re;
-    re.Pattern = QString::fromUtf16(c.pattern);
-    re.Global = c.global;
-    re.IgnoreCase = c.ignoreCase;
-    EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)),
-              QString::fromUtf16(c.expected));
+    for (const bool budgeted : {false, true}) {
+        RegExp re;
+        re.Pattern = QString::fromUtf16(c.pattern);
+        re.Global = c.global;
+        re.IgnoreCase = c.ignoreCase;
+        PageBudget budget(budgeted ? std::initializer_list<RegExp *>{&re} : std::initializer_list<RegExp *>{});
+        EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)),
+                  QString::fromUtf16(c.expected))
+            << (budgeted ? "under a budget" : "plain");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{u"a|b", true, false, u"abc", u"-", u"--c"},
         ReplaceCase{u"(*LIMIT_MATCH=1000)a|b", true, false, u"abc", u"-", u"--c"},
         ReplaceCase{u"(?x) a | b # two letters", true, false, u"abc", u"-", u"--c"},
+        // A backtracking verb at the start is part of the first alternative only.
+        ReplaceCase{u"(*F)x|y", true, false, u"xy", u"-", u"x-"},
+        // \G ties each match to where the one before ended.
+        ReplaceCase{u"\\Ga", true, false, u"aab", u"-", u"--b"},
+        // Matches far apart on a long text, and an empty match next to a surrogate pair.
+        ReplaceCase{u"z", true, false, u"z\U0001F600z", u"-", u"-\U0001F600-"},
+        ReplaceCase{u"(?=z)", true, false, u"\U0001F600z", u"-", u"\U0001F600-z"},
         // A pattern that does not compile leaves the text alone.
         ReplaceCase{u"(unclosed", true, false, u"(unclosed", u"x", u"(unclosed"}));
 
@@ -218,6 +231,98 @@ TEST(RegExpReplaceGrowth, StopsAtTheBound)
     EXPECT_GT(replaced.size(), RegExp::kMaxReplaceGrowth);
     EXPECT_LE(replaced.size(), RegExp::kMaxReplaceGrowth + 3 * text.size());
     EXPECT_TRUE(replaced.endsWith(QStringLiteral("aaaa")));
+}
+
+// A long text searched under a budget goes in pieces: matches far apart, around surrogate pairs
+// and next to one another are found as without it.
+TEST(RegExpPieces, FindWhatAPlainSearchFinds)
+{
+    QString text(3000000, QLatin1Char('a'));
+    for (const qsizetype at : {qsizetype(0), qsizetype(63), qsizetype(64), qsizetype(65), qsizetype(100000),
+                               qsizetype(1048640), qsizetype(2999999)})
+        text[at] = QLatin1Char('z');
+    text.replace(500000, 2, QStringLiteral("\U0001F600"));
+    text.replace(1048639, 2, QStringLiteral("\U0001F600"));
+    for (const char16_t *pattern : {u"z", u"z|\\x{1F600}", u"(?<=a)z", u"z(?=a|$)", u"a{5}z"}) {
+        RegExp plain;
+        plain.Pattern = QString::fromUtf16(pattern);
+        plain.Global = true;
+        RegExp budgeted = plain;
+        const PageBudget budget({&budgeted});
+        const QList<RegExpMatch> expected = plain.Execute(text);
+        const QList<RegExpMatch> found = budgeted.Execute(text);
+        ASSERT_EQ(found.size(), expected.size()) << QString::fromUtf16(pattern).toStdString();
+        for (qsizetype i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i].FirstIndex, expected[i].FirstIndex) << QString::fromUtf16(pattern).toStdString();
+        EXPECT_FALSE(budget.incomplete());
+    }
+}
+
+// One try that the engine's own limits stop ends the search at once with what was found, and the
+// page is said to be possibly incomplete; an opening whose closing never follows is no such try.
+TEST_F(RegExpBudget, TheEnginesLimitsEndOneTry)
+{
+    QString line = QStringLiteral("<a href=\"/1\">first</a>\n");
+    line += QString(1000000, QLatin1Char('b'));
+    RegExp re;
+    re.Pattern = QStringLiteral(".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>");
+    re.Global = true;
+    const quint64 told = ScanNotice::count();
+    {
+        const PageBudget budget({&re});
+        const QList<RegExpMatch> found = re.Execute(line);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].SubMatches.value(1), QStringLiteral("first"));
+        EXPECT_TRUE(budget.incomplete());
+        EXPECT_FALSE(re.cutShort());
+    }
+    EXPECT_EQ(ScanNotice::count(), told + 1);
+
+    QString unclosed;
+    for (int i = 0; i < 20000; ++i)
+        unclosed += QStringLiteral("<a href=\"/news/%1.html\">headline %1 ").arg(i);
+    re.Pattern = QStringLiteral("<a href=\"([^\"]+)\">([\\s\\S]*?)</a>");
+    const PageBudget budget({&re});
+    EXPECT_TRUE(re.Execute(unclosed).isEmpty());
+    EXPECT_FALSE(budget.incomplete());
+    EXPECT_EQ(ScanNotice::count(), told + 1);
+}
+
+// Every pattern run over one page counts against the page's one budget: once it is spent, the
+// next pattern finds nothing.
+TEST_F(RegExpBudget, OneBudgetForThePage)
+{
+    RegExp first;
+    first.Pattern = QStringLiteral("x\\d|(a+)+b");
+    first.Global = true;
+    RegExp second;
+    second.Pattern = QStringLiteral("x\\d");
+    second.Global = true;
+    const PageBudget budget({&first, &second});
+    QTimer::singleShot(0, [] { Clock::advance(RegExp::kPageBudgetMs); });
+    EXPECT_EQ(first.Execute(backtrackingPage()).size(), 1);
+    EXPECT_TRUE(second.Execute(QStringLiteral("x2")).isEmpty());
+    EXPECT_TRUE(second.cutShort());
+    EXPECT_TRUE(budget.incomplete());
+}
+
+// One replacement that copies the rest of the text 20,000 times stops at the growth bound while
+// it is written, not after asking for gigabytes.
+TEST(RegExpReplaceGrowth, OneReplacementStopsAtTheBound)
+{
+    RegExp re;
+    re.Pattern = QStringLiteral("a");
+    re.Global = true;
+    const QString text = QLatin1Char('a') + QString(40000, QLatin1Char('b'));
+    QString toText;
+    for (int i = 0; i < 20000; ++i)
+        toText += QStringLiteral("$'");
+    const QString replaced = re.Replace(text, toText);
+    // The bound, and the text after the match as it was.
+    EXPECT_LE(replaced.size(), RegExp::kMaxReplaceGrowth + 2 * text.size());
+    EXPECT_GT(replaced.size(), RegExp::kMaxReplaceGrowth);
+    EXPECT_TRUE(replaced.startsWith(QString(40000, QLatin1Char('b'))));
+    EXPECT_TRUE(replaced.endsWith(QString(40000, QLatin1Char('b'))));
 }
 
 } // namespace

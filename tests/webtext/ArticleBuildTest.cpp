@@ -1,10 +1,12 @@
 #include "ArticleBuildFixture.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/DownloadCancel.h"
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/LineType.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace
 {
@@ -281,5 +283,38 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"ScriptAndStyleSilent", {}, ja(u"<script>var a='読む';</script><style>p{}</style>本文"),
                  {ja(u"0|1|本文|本文")}}),
     [](const ::testing::TestParamInfo<HtmlCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A title as long as the article's cap leaves the body its room: the article is read, not said to
+// hold no sentence.
+TEST_F(ArticleBuild, AVeryLongTitleKeepsTheBody)
+{
+    const QStringList lines = build(QString(70000, QLatin1Char('t')), ja(u"本文です。"), false);
+    EXPECT_GE(result, 0);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.join(u'\n').contains(ja(u"本文です。")));
+}
+
+// Esc while a large page is made into lines gives the page up as a whole, as a stopped download:
+// a page of links, a page without tags, a page that is one unclosed comment or script.
+TEST_F(ArticleBuild, AStopGivesALargePageUp)
+{
+    QString links;
+    for (int i = 0; i < 100000; ++i)
+        links += QStringLiteral("<a href=\"/n/%1.html\">link %1</a>\n").arg(i);
+    QString words;
+    for (int i = 0; i < 200000; ++i)
+        words += QStringLiteral("word %1. ").arg(i);
+    const QString pages[] = {links, words, QStringLiteral("<!--") + words, QStringLiteral("<script>") + words};
+    for (const QString &page : pages) {
+        SCOPED_TRACE(page.left(20).toStdString());
+        QTimer::singleShot(0, [] { DownloadCancel::request(); });
+        EXPECT_EQ(model.InitInstance(QStringLiteral("title"), page, QStringLiteral("http://127.0.0.1/"), true), -1);
+        EXPECT_EQ(model.Get_MessageMaxNum(), 0);
+    }
+}
 
 } // namespace

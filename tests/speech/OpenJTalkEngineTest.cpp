@@ -376,7 +376,7 @@ TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettings
         counting.program = countingProgram();
         auto r = rig(counting);
         ASSERT_TRUE(r);
-        r->engine.prepare(text, c.pitch);
+        r->engine.prepare({{text, c.pitch}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() >= 2; }, kWaitMs));
         // A hint is heard from nowhere and tells nothing.
         EXPECT_EQ(r->starts.size(), 0);
@@ -415,7 +415,7 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
                                QStringLiteral("三つ目の記事です。")};
     for (const QString &text : texts) {
         const qsizetype before = madeByProcesses().size();
-        r->engine.prepare(text);
+        r->engine.prepare({{text, std::nullopt}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() > before; }, kWaitMs));
     }
     // Each comes from what was made, the oldest too, once its hint was let go.
@@ -428,7 +428,7 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
 }
 
 // Once a line is said, the menu hints the answer of every key that may come next; all of them are
-// made, not only the last few.
+// made, not only the first few.
 TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
 {
     OpenJTalkSynth::Files counting = files;
@@ -440,8 +440,10 @@ TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
     const QStringList hints = {QStringLiteral("優勝決定"), QStringLiteral("これよりあとに段落はありません"),
                                QStringLiteral("これよりあとにリンクはありません"), QStringLiteral("前の行です。"),
                                QStringLiteral("次の行です。")};
+    QList<SpeechEngine::Hint> likely;
     for (const QString &hint : hints)
-        r->engine.prepare(hint);
+        likely.append({hint, std::nullopt});
+    r->engine.prepare(likely);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList made = madeByProcesses();
@@ -472,7 +474,7 @@ TEST_F(OpenJTalkEngineTest, AWrongGuessIsNeverHeardForTheTextSpokenInstead)
         counting.program = countingProgram();
         auto r = rig(counting);
         ASSERT_TRUE(r);
-        r->engine.prepare(guess);
+        r->engine.prepare({{guess, std::nullopt}});
         if (guessMade) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().contains(guess); }, kWaitMs));
         }

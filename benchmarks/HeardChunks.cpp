@@ -78,7 +78,7 @@ const HeardChunks::Chunk *HeardChunks::firstChunkOf(const QString &text) const
     }
     const Chunk *found = nullptr;
     for (const Chunk *chunk : std::as_const(first)) {
-        if (chunk->text == text && (!found || chunk->id > found->id))
+        if (chunk->text.startsWith(text) && (!found || chunk->id > found->id))
             found = chunk;
     }
     return found;

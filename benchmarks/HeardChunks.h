@@ -20,7 +20,7 @@ public:
 
     // Reads every chunk the folder holds now.
     void read(const QString &folder);
-    // The first chunk of the text whose first chunk is `text` exactly (an item number and its space,
+    // The first chunk of the text whose first chunk starts with `text` (an item number and its space,
     // say), when that was made; the latest such text when several were.
     const Chunk *firstChunkOf(const QString &text) const;
 

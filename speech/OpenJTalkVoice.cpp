@@ -165,7 +165,8 @@ void OpenJTalkVoice::speak(const Job &job)
 void OpenJTalkVoice::stop()
 {
     // Stopped before its first sound: the user moves on faster than texts are heard.
-    m_skimming = !m_texts.isEmpty() && !m_texts.first().started;
+    if (!m_texts.isEmpty())
+        m_skimming = !m_texts.first().started;
     m_skimWait.stop();
     // The first chunks of a text being made are finished for later, as a hint's are: the user who
     // skims past an item may come back to it. The rest, and more than the machine takes, end.
@@ -266,8 +267,11 @@ OpenJTalkVoice::Demand OpenJTalkVoice::startSynthesis()
     bool silent = true; // nothing is heard, nor ready to be
     for (const Text &text : std::as_const(m_texts)) {
         for (const Chunk &chunk : text.chunks) {
-            ahead += chunk.state == State::Making || chunk.state == State::Made || chunk.state == State::Queued;
-            if (chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty()))
+            // A chunk with nothing to say holds no audio: it does not count, or a text of symbols
+            // after its first chunk would keep that chunk from ever being made.
+            const bool audio = chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty());
+            ahead += chunk.state == State::Making || audio;
+            if (audio)
                 silent = false;
         }
     }
@@ -589,6 +593,7 @@ void OpenJTalkVoice::onPlayerStarted(quint64 playing)
     for (Text &text : m_texts) {
         if (text.job.id == place.textId && !text.started) {
             text.started = true;
+            m_skimming = false;
             emit started(text.job.id);
         }
     }

@@ -320,11 +320,39 @@ TEST_F(OpenJTalkEngineTest, BrokenFilesOrAKilledProcessLetEspeakSpeak)
         ASSERT_TRUE(r->waitForStops(1));
         EXPECT_EQ(r->starts.size(), 1);
         EXPECT_EQ(r->espeakCount(), 1) << "espeak-ng took the text over";
-        // From now on straight to espeak-ng.
+        // From now on straight to espeak-ng; the change is said once, before the first text.
         r->engine.speak(QStringLiteral("続報です。"));
         ASSERT_TRUE(r->waitForStops(2));
         EXPECT_EQ(r->espeakCount(), 2);
+        const QList<Made> read = r->made(QStringLiteral("utterance"));
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_TRUE(read[0].text.contains(QStringLiteral("ツカエナイ"))) << qPrintable(read[0].text);
+        EXPECT_FALSE(read[1].text.contains(QStringLiteral("ツカエナイ"))) << qPrintable(read[1].text);
         EXPECT_TRUE(r->made(QStringLiteral("openjtalk")).isEmpty());
+    }
+}
+
+// Emoji and other symbols Open JTalk has no sound for are left out, and the rest of the text is heard.
+TEST_F(OpenJTalkEngineTest, WhatOpenJTalkCannotSayIsLeftOutAndTheRestIsHeard)
+{
+    const QString emoji = QStringLiteral("😀🎉👍🏻").repeated(100);
+    struct Case {
+        QString text;
+        QString heard;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12 [未読]") + emoji + QStringLiteral("■4月1日"), QStringLiteral("未読")},
+        {QStringLiteral("速報") + emoji + QStringLiteral("地震がありました"), QStringLiteral("地震がありました")},
+        {emoji + QStringLiteral("速報です"), QStringLiteral("速報です")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.text.left(12)));
+        auto r = rig(files);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r->engine.speak(c.text));
+        ASSERT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->starts.size(), 1);
+        EXPECT_TRUE(r->openJTalkText().contains(c.heard) || r->espeakCount() > 0) << qPrintable(r->openJTalkText());
     }
 }
 

@@ -264,15 +264,20 @@ void OpenJTalkVoice::handBackAll()
 OpenJTalkVoice::Demand OpenJTalkVoice::startSynthesis()
 {
     int ahead = 0;
-    bool silent = true; // nothing is heard, nor ready to be
+    // Nothing is heard, nor ready to be heard next: a later chunk made already (a hint's) does not
+    // sound before the one in front of it.
+    bool silent = true;
+    bool front = true;
     for (const Text &text : std::as_const(m_texts)) {
         for (const Chunk &chunk : text.chunks) {
             // A chunk with nothing to say holds no audio: it does not count, or a text of symbols
             // after its first chunk would keep that chunk from ever being made.
             const bool audio = chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty());
             ahead += chunk.state == State::Making || audio;
-            if (audio)
+            if (front && audio)
                 silent = false;
+            if (chunk.state != State::Played && !(chunk.state == State::Made && chunk.pcm.isEmpty()))
+                front = false;
         }
     }
     for (Text &text : m_texts) {

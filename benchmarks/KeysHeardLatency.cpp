@@ -12,7 +12,7 @@
 // processors, a fresh start for each: Down every 0.3 s and every 0.5 s, Down held (key repeat) and
 // let go, and Down with each headline heard to its end. There only the first sound of the text of
 // the item reached counts, and the share of keys heard before the next key is reported beside it.
-// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim]
+// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat]
 //   rounds: fresh starts for each part (3); N: processors the program is held to in the skim part (2)
 
 #include "LatencyReport.h"
@@ -166,14 +166,19 @@ void reportSkim(const char *what, const SkimListening::Figures &figures, double 
                 figures.keys ? 100.0 * figures.heardBeforeNextKey / figures.keys : 0.0);
 }
 
-bool skimming(int rounds, int cpus)
+// The skimming user; `repeatOnly` for key repeat alone.
+bool skimming(int rounds, int cpus, bool repeatOnly)
 {
     SkimListening::Figures paced300, paced500, repeat, waited;
     double soundDuringRepeat = 0;
     for (int r = 0; r < rounds; ++r) {
         double sound = 0;
-        if (!SkimListening::paced(300, 60, cpus, paced300) || !SkimListening::paced(500, 40, cpus, paced500) ||
-            !SkimListening::keyRepeat(33, 180, cpus, repeat, sound) || !SkimListening::waiting(20, cpus, waited))
+        if (!repeatOnly &&
+            (!SkimListening::paced(300, 60, cpus, paced300) || !SkimListening::paced(500, 40, cpus, paced500)))
+            return false;
+        if (!SkimListening::keyRepeat(33, 180, cpus, repeat, sound))
+            return false;
+        if (!repeatOnly && !SkimListening::waiting(20, cpus, waited))
             return false;
         soundDuringRepeat = std::max(soundDuringRepeat, sound);
     }
@@ -222,7 +227,8 @@ int main(int argc, char *argv[])
         reportLatency("Enter/Escape heard", samples.enterBack, 300);
         reportLatency("Enter/Escape, first time", samples.enterBackFirst, 300);
     }
-    if ((only.isEmpty() || only == QLatin1String("skim")) && !skimming(rounds, cpus))
+    if ((only.isEmpty() || only == QLatin1String("skim") || only == QLatin1String("repeat")) &&
+        !skimming(rounds, cpus, only == QLatin1String("repeat")))
         return 1;
     return 0;
 }

@@ -210,6 +210,13 @@ void OpenJTalkVoice::advance()
     queueAudio();
     settleFront();
     const Demand demand = startSynthesis();
+    // A first sound handed to the player starts before anything else is started: starting processes
+    // takes the UI thread and the processors a moment, and the user waits for that sound.
+    const bool aboutToSound = demand == Demand::Met && !m_texts.isEmpty() && !m_texts.first().started &&
+                              std::any_of(m_texts.first().chunks.cbegin(), m_texts.first().chunks.cend(),
+                                          [](const Chunk &c) { return c.state == State::Queued; });
+    if (aboutToSound)
+        return;
     if (demand != Demand::Waiting)
         startAhead(demand == Demand::FirstSound);
     keepSpare();
@@ -599,6 +606,7 @@ void OpenJTalkVoice::onPlayerStarted(quint64 playing)
         if (text.job.id == place.textId && !text.started) {
             text.started = true;
             m_skimming = false;
+            scheduleAdvance();
             emit started(text.job.id);
         }
     }

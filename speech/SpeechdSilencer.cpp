@@ -269,8 +269,14 @@ void SpeechdSilencer::runRounds(std::shared_ptr<Shared> shared)
         lock.lock();
         if (shared->owner) {
             SpeechdSilencer *owner = shared->owner;
+            // A round of a silencer stopped before it is told is not told: it was not asked for now.
+            const std::weak_ptr<Shared> asked = shared;
             QMetaObject::invokeMethod(
-                owner, [owner, cancelled] { emit owner->roundDone(qMax(cancelled, 0), cancelled >= 0); },
+                owner,
+                [owner, cancelled, asked] {
+                    if (const std::shared_ptr<Shared> current = asked.lock(); current && current == owner->m_shared)
+                        emit owner->roundDone(qMax(cancelled, 0), cancelled >= 0);
+                },
                 Qt::QueuedConnection);
         }
     }

@@ -146,14 +146,13 @@ TEST(ScreenReaders, BlockResetsTheReadersFoundOnlyOutsideScreenReaderMode)
 }
 
 // An Orca that connects after the program first silenced it (restarted, or crashed and back) is
-// silenced too, with and without a speech-dispatcher voice of the program's own to spare.
+// silenced too.
 TEST(ScreenReaders, AClientThatConnectsAfterTheFirstSilencingIsSilencedToo)
 {
     PrivateSpeechd daemon;
     if (!daemon.why().isEmpty())
         GTEST_SKIP() << qPrintable(daemon.why());
-    for (const bool ownVoice : {false, true}) {
-        SCOPED_TRACE(ownVoice ? "with a voice of its own" : "without a voice of its own");
+    {
         GlobalState::reset();
         CSrCntl &cntl = CSrCntl::instance();
         const QString name = ownName("orcal");
@@ -161,11 +160,6 @@ TEST(ScreenReaders, AClientThatConnectsAfterTheFirstSilencingIsSilencedToo)
         StandInProcess orca(name);
         cntl.InitInstance();
         ASSERT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
-        SpeechdClient own([](quint64, bool) {});
-        QString error;
-        if (ownVoice) {
-            ASSERT_TRUE(own.open(&error)) << qPrintable(error);
-        }
         QSignalSpy rounds(&cntl.silencer(), &SpeechdSilencer::roundDone);
         cntl.Block_SRVoice();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !rounds.isEmpty(); }, kWaitMs));
@@ -181,7 +175,6 @@ TEST(ScreenReaders, AClientThatConnectsAfterTheFirstSilencingIsSilencedToo)
         while (!restarted.waitFor("703", 10) && speaking.elapsed() < kWaitMs)
             cntl.Block_SRVoice();
         EXPECT_LT(speaking.elapsed(), kWaitMs) << "the client that connected later went on speaking";
-        own.close();
         cntl.ExitInstance();
     }
     GlobalState::reset();

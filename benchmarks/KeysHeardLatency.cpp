@@ -8,9 +8,15 @@
 //    back (the double-press timer is in them); the first time each is heard is also reported alone;
 //  - headlines: the first lap through the list (first visits) is also reported alone;
 //  - article: an article opened and read to its end, then Home, Down, Up, Tab, Space and End in it.
-// Usage: bench_keys_heard [rounds]   (each round is a fresh start of the program)
+// Then a listener who skims a list of 200 new headlines (SkimListening), the program held to a few
+// processors, a fresh start for each: Down every 0.3 s and every 0.5 s, Down held (key repeat) and
+// let go, and Down with each headline heard to its end. There only the first sound of the text of
+// the item reached counts, and the share of keys heard before the next key is reported beside it.
+// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat]
+//   rounds: fresh starts for each part (3); N: processors the program is held to in the skim part (2)
 
 #include "LatencyReport.h"
+#include "SkimListening.h"
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
 #include "support/speech/PrivatePulse.h"
@@ -153,28 +159,76 @@ bool round(const NewsSite &site, Samples &samples)
     return true;
 }
 
+void reportSkim(const char *what, const SkimListening::Figures &figures, double target)
+{
+    reportLatency(what, figures.ms, target);
+    std::printf("%-28s heard before the next key: %d of %d (%.0f %%)\n", "", figures.heardBeforeNextKey, figures.keys,
+                figures.keys ? 100.0 * figures.heardBeforeNextKey / figures.keys : 0.0);
+}
+
+// The skimming user; `repeatOnly` for key repeat alone.
+bool skimming(int rounds, int cpus, bool repeatOnly)
+{
+    SkimListening::Figures paced300, paced500, repeat, waited;
+    double soundDuringRepeat = 0;
+    for (int r = 0; r < rounds; ++r) {
+        double sound = 0;
+        if (!repeatOnly &&
+            (!SkimListening::paced(300, 60, cpus, paced300) || !SkimListening::paced(500, 40, cpus, paced500)))
+            return false;
+        if (!SkimListening::keyRepeat(33, 180, cpus, repeat, sound))
+            return false;
+        if (!repeatOnly && !SkimListening::waiting(20, cpus, waited))
+            return false;
+        soundDuringRepeat = std::max(soundDuringRepeat, sound);
+    }
+    std::printf("program held to %d processors\n", cpus);
+    reportSkim("skim Down every 0.3 s", paced300, 150);
+    reportSkim("skim Down every 0.5 s", paced500, 150);
+    reportSkim("key repeat let go", repeat, 200);
+    std::printf("%-28s sound while the keys came: at most %.0f ms\n", "", soundDuringRepeat);
+    reportSkim("long list, each heard", waited, 120);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    int rounds = 3;
+    int cpus = 2;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--cpus=")))
+            cpus = std::max(1, arg.mid(7).toInt());
+        else if (arg.startsWith(QLatin1String("--only=")))
+            only = arg.mid(7);
+        else
+            rounds = std::max(1, arg.toInt());
+    }
     PrivatePulse pulse;
     if (!pulse.why().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
         return 1;
     }
-    NewsSite site;
-    Samples samples;
-    for (int r = 0; r < rounds; ++r) {
-        if (!round(site, samples))
-            return 1;
+    if (only.isEmpty() || only == QLatin1String("lists")) {
+        NewsSite site;
+        Samples samples;
+        for (int r = 0; r < rounds; ++r) {
+            if (!round(site, samples))
+                return 1;
+        }
+        reportLatency("main menu Down/Up heard", samples.menu, 120);
+        reportLatency("headlines Down heard", samples.headlines, 120);
+        reportLatency("headlines Down, first lap", samples.headlinesFirstLap, 120);
+        reportLatency("article Home/Down/Up/Tab/Space/End heard", samples.article, 120);
+        reportLatency("Enter/Escape heard", samples.enterBack, 300);
+        reportLatency("Enter/Escape, first time", samples.enterBackFirst, 300);
     }
-    reportLatency("main menu Down/Up heard", samples.menu, 120);
-    reportLatency("headlines Down heard", samples.headlines, 120);
-    reportLatency("headlines Down, first lap", samples.headlinesFirstLap, 120);
-    reportLatency("article Home/Down/Up/Tab/Space/End heard", samples.article, 120);
-    reportLatency("Enter/Escape heard", samples.enterBack, 300);
-    reportLatency("Enter/Escape, first time", samples.enterBackFirst, 300);
+    if ((only.isEmpty() || only == QLatin1String("skim") || only == QLatin1String("repeat")) &&
+        !skimming(rounds, cpus, only == QLatin1String("repeat")))
+        return 1;
     return 0;
 }

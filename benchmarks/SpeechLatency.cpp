@@ -80,7 +80,7 @@ std::vector<double> readingGaps(EspeakEngine &engine, const std::function<QStrin
         if (endedAt >= 0)
             gaps.push_back(msSince(clock, endedAt));
         if (hint && next < kLines)
-            engine.prepare(line(next));
+            engine.prepare({{line(next), std::nullopt}});
     });
     const auto onStop = QObject::connect(&engine, &SpeechEngine::AudioStop, [&] {
         endedAt = clock.nsecsElapsed();

@@ -27,7 +27,8 @@ void ProgramEnd::atOnce(int exitCode)
         handler()(exitCode);
         return;
     }
-    GlobalDef::Stop_Speak();
+    // The voices' helper processes too, or a loaded one would outlive the program.
+    GlobalDef::End_Speech();
     SingleCopy::release();
     std::fflush(stdout);
     std::fflush(stderr);

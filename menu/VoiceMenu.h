@@ -4,6 +4,7 @@
 #include "menu/IVoiceMenu.h"
 #include "menu/MenuRow.h"
 #include "menu/MenuServices.h"
+#include "speech/SpeakRoutine.h"
 
 #include <QList>
 #include <QObject>
@@ -219,7 +220,7 @@ private:
     bool moveCursor(qint64 move);
     QString readout(const MenuRow &menuRow, qint32 cursor, bool leftList) const;
     void speakReadout();
-    // Tells the engine the readouts of the items above and below the cursor, the likely next texts.
+    // Tells the engine the readouts of the items near the cursor, the likely next texts.
     void prepareNeighbours(const MenuRow &menuRow);
     // A menu's announcement as its build starts it.
     static QString title(qint16 menu);
@@ -361,8 +362,9 @@ private:
     // The line moves of the jumps: to line `line`, spoken, then reading as setting 56 says.
     void jumpToLine(qint32 line, bool back_search, bool hl_jump);
     // Tells the engine what Home, End, Space, Tab, Up and Down would say from the current line of the
-    // reading view, so the answer to each is ready when its key comes.
-    void prepareLineMoves();
+    // reading view, so the answer to each is ready when its key comes; `next`, the line that reading
+    // on says, before them all.
+    void prepareLineMoves(const std::optional<GlobalDef::SpeakHint> &next = std::nullopt);
 
     // The list commands (VoiceMenuListCommands.cpp).
     // The bookmark or scrapbook store menu `menu` shows; none for any other menu.

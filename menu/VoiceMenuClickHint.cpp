@@ -16,7 +16,7 @@ void VoiceMenu::prepareClick(bool enter)
     const QString text = enter ? foreseenEntry() : foreseenBack();
     // Enter and Back speak as the menus do, with the first voice's plain kind.
     if (!text.isEmpty())
-        GlobalDef::Prepare_Speak(text, 0);
+        GlobalDef::Prepare_Speak({{text, 0}});
 }
 
 QString VoiceMenu::foreseenEntry() const

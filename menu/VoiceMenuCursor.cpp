@@ -141,15 +141,26 @@ void VoiceMenu::prepareNeighbours(const MenuRow &menuRow)
         return;
     const qint16 kind = GlobalState::instance().CurLineType;
     const QString prefix = menuRow.prefixed ? m_prefix : QString();
-    // The one a step away wraps round, and is then read as one that left the list. The item below
-    // goes last: the latest hint is made first, and Down is the usual move.
-    for (const qint64 step : {qint64(-1), qint64(1)}) {
-        qint64 cursor = m_cursor + step;
-        const bool leftList = cursor < 1 || cursor > count;
-        if (leftList)
-            cursor = cursor < 1 ? count : 1;
-        GlobalDef::Prepare_Speak(prefix + readout(menuRow, qint32(cursor), leftList), kind);
+    // A few items each way, the nearest first and Down before Up, so a user who skims finds the
+    // next items ready. The one a step away wraps round, and is then read as one that left the list.
+    constexpr qint64 kReach = 3;
+    QList<GlobalDef::SpeakHint> hints;
+    QList<qint64> hinted;
+    for (qint64 distance = 1; distance <= kReach; ++distance) {
+        for (const qint64 step : {distance, -distance}) {
+            qint64 cursor = m_cursor + step;
+            const bool leftList = cursor < 1 || cursor > count;
+            if (leftList && distance > 1)
+                continue;
+            if (leftList)
+                cursor = cursor < 1 ? count : 1;
+            if (cursor == m_cursor || hinted.contains(cursor))
+                continue;
+            hinted.append(cursor);
+            hints.append({prefix + readout(menuRow, qint32(cursor), leftList), kind});
+        }
     }
+    GlobalDef::Prepare_Speak(hints);
 }
 
 void VoiceMenu::moveFailed()

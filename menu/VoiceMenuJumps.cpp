@@ -104,7 +104,7 @@ void VoiceMenu::Jump_NextHeadline(bool back_search)
     jumpToLine(to, back_search, true);
 }
 
-void VoiceMenu::prepareLineMoves()
+void VoiceMenu::prepareLineMoves(const std::optional<GlobalDef::SpeakHint> &next)
 {
     GlobalState &g = GlobalState::instance();
     // ProTALKER's lines are said with pauses put in; no hint would match them.
@@ -116,6 +116,9 @@ void VoiceMenu::prepareLineMoves()
     // A move says the line it lands on in that line's kind (past the last line the kind stays), or
     // where it goes from a blank line at an end of the text.
     const qint32 last = lines.Get_MessageMaxNum();
+    QList<GlobalDef::SpeakHint> hints;
+    if (next)
+        hints.append(*next);
     const auto hintLine = [&](const QString &prefix, qint32 line, bool backward, bool absolute) {
         qint16 kind = g.CurLineType;
         qint32 landed = 0;
@@ -124,19 +127,20 @@ void VoiceMenu::prepareLineMoves()
             const qint32 to = pastBlankEnd(lines, landed, backward, absolute);
             text = lines.Peek_Message(to, to < landed, kind, linktext);
         }
-        GlobalDef::Prepare_Speak(prefix + text, kind);
+        hints.append({prefix + text, kind});
     };
-    // The likeliest go last: the latest hint is made first. Home, End:
-    hintLine(QString(), 1, false, true);
-    hintLine(QString(), last, false, true);
+    // The likeliest first: Down, Up, then Space, Tab, End and Home.
+    hintLine(QString(), current + 1, false, false);
+    hintLine(QString(), current - 1, true, false);
     if (const qint32 to = lines.Get_NextParagraph(false); to == 0)
-        GlobalDef::Prepare_Speak(notFound(false, QStringLiteral("段落")), 0);
+        hints.append({notFound(false, QStringLiteral("段落")), 0});
     else
         hintLine(skipped(to - current, false, lines.IsEnglish(QString())), to, false, true);
     if (const qint32 to = lines.Get_NextLink(false); to == 0)
-        GlobalDef::Prepare_Speak(notFound(false, QStringLiteral("リンク")), 0);
+        hints.append({notFound(false, QStringLiteral("リンク")), 0});
     else
         hintLine(QString(), to, false, true);
-    hintLine(QString(), current - 1, true, false);
-    hintLine(QString(), current + 1, false, false);
+    hintLine(QString(), last, false, true);
+    hintLine(QString(), 1, false, true);
+    GlobalDef::Prepare_Speak(hints);
 }

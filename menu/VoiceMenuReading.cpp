@@ -180,13 +180,14 @@ bool VoiceMenu::Read_Message()
         const QString line = m_mdata->Get_Message(1, g.CurLineType, false, isOn(SettingsIndex::LinkForm), false);
         g.CurLineText = spoken(line, g.CurLineType);
         speak(g.CurLineText, false, g.CurLineType);
-        prepareLineMoves();
         // The line after it, the likeliest of all, so the engine can make it ready while this one is
         // heard.
         qint16 nextKind = 0;
         const QString next = m_mdata->Peek_NextMessage(nextKind, isOn(SettingsIndex::LinkForm));
+        std::optional<GlobalDef::SpeakHint> following;
         if (!next.isEmpty())
-            GlobalDef::Prepare_Speak(spoken(next, nextKind), nextKind);
+            following = GlobalDef::SpeakHint{spoken(next, nextKind), nextKind};
+        prepareLineMoves(following);
         m_cursor = m_mdata->Get_MessageCurrentNum();
         if (!m_reading) {
             m_reading = true;

@@ -2,7 +2,10 @@
 
 #include "speech/EspeakSynth.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
@@ -252,6 +255,25 @@ QString EnglishKana::fromPhonemes(QStringView word, QStringView phonemes)
 
 QString EnglishKana::reading(QStringView word)
 {
-    const QString phonemes = EspeakSynth::phonemes(word.toString(), QByteArrayLiteral("en"));
-    return phonemes.isEmpty() ? QString() : fromPhonemes(word, phonemes);
+    // Readings are asked for on the key path (a hint for every item near the cursor), and espeak-ng
+    // is shared with the voice that may be busy making a long text: a word read before is not asked
+    // again. The memory is bounded; past it, it starts afresh.
+    constexpr qsizetype kWordsKept = 4096;
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QString key = word.toString();
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = known.constFind(key); it != known.constEnd())
+            return *it;
+    }
+    const QString phonemes = EspeakSynth::phonemes(key, QByteArrayLiteral("en"));
+    const QString kana = phonemes.isEmpty() ? QString() : fromPhonemes(word, phonemes);
+    QMutexLocker lock(&mutex);
+    if (known.size() >= kWordsKept)
+        known.clear();
+    // An empty answer may be espeak-ng not running: it is asked again next time.
+    if (!kana.isEmpty())
+        known.insert(key, kana);
+    return kana;
 }

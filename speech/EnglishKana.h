@@ -12,6 +12,7 @@ class EnglishKana
 public:
     // The word's katakana from the phonemes espeak-ng gives for it; empty when there are none.
     static QString fromPhonemes(QStringView word, QStringView phonemes);
-    // The word's katakana, asking espeak-ng's English voice; empty when espeak-ng cannot answer.
+    // The word's katakana, asking espeak-ng's English voice the first time; empty when espeak-ng
+    // cannot answer. Any thread.
     static QString reading(QStringView word);
 };

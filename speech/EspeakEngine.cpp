@@ -4,10 +4,14 @@
 #include "speech/OpenJTalkVoice.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 const QByteArray kEspeakJapanese = QByteArrayLiteral("ja");
+// Said once, before the first text espeak-ng reads in Open JTalk's place for the rest of the session.
+const QString kOpenJTalkGivenUp =
+    QStringLiteral("Open JTalk Japaneseが使えないため、espeak-ng Japaneseで読み上げます。");
 
 } // namespace
 
@@ -28,7 +32,10 @@ EspeakEngine::EspeakEngine(const OpenJTalkSynth::Files &openJTalk, QObject *pare
             connect(m_openJTalk, &VoiceBackend::started, this, [this](quint64 id) { reportStarted(id); });
             connect(m_openJTalk, &VoiceBackend::finished, this, &EspeakEngine::onBackendFinished);
             connect(m_openJTalk, &OpenJTalkVoice::handedBack, this, &EspeakEngine::onHandedBack);
-            connect(m_openJTalk, &OpenJTalkVoice::unusable, this, [this] { m_openJTalkGivenUp = true; });
+            connect(m_openJTalk, &OpenJTalkVoice::unusable, this, [this] {
+                m_openJTalkGivenUp = true;
+                m_sayGivenUp = true;
+            });
             addVoice(QStringLiteral("Open JTalk Japanese"), QStringLiteral("日本語"), 1041, m_openJTalk,
                      kEspeakJapanese, true);
         } else {
@@ -150,10 +157,13 @@ void EspeakEngine::doSetValue(Param param, int value)
     }
 }
 
-VoiceBackend::Job EspeakEngine::espeakJapanese(const VoiceBackend::Job &openJTalkJob) const
+VoiceBackend::Job EspeakEngine::espeakJapanese(const VoiceBackend::Job &openJTalkJob)
 {
     // The same place within espeak-ng's limits, so the user's levels carry over.
     VoiceBackend::Job job = openJTalkJob;
+    // The user hears the voice change: the first text it reads says why.
+    if (std::exchange(m_sayGivenUp, false))
+        job.text = kOpenJTalkGivenUp + job.text;
     job.voice = kEspeakJapanese;
     job.japanese = true;
     job.pitch = VoiceBackend::rescale(job.pitch, m_openJTalk->limits(Param::Pitch), m_espeak->limits(Param::Pitch));
@@ -187,18 +197,28 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
     return true;
 }
 
-void EspeakEngine::doPrepare(const QString &text, std::optional<int> pitch)
+void EspeakEngine::doPrepare(const QList<Hint> &likely)
 {
     const Voice *voice = selected();
     if (!voice || voice->backend != m_openJTalk || m_openJTalkGivenUp)
         return;
-    VoiceBackend::Job job;
-    job.text = text;
-    job.voice = voice->espeakName;
-    job.pitch = pitch.value_or(voice->pitch);
-    job.speed = voice->speed;
-    job.volume = voice->volume;
-    m_openJTalk->prepare(job);
+    QList<VoiceBackend::Job> jobs;
+    for (const Hint &hint : likely) {
+        VoiceBackend::Job job;
+        job.text = hint.text;
+        job.voice = voice->espeakName;
+        job.pitch = hint.pitch.value_or(voice->pitch);
+        job.speed = voice->speed;
+        job.volume = voice->volume;
+        jobs.append(job);
+    }
+    m_openJTalk->prepare(jobs);
+}
+
+void EspeakEngine::doShutDown()
+{
+    if (m_openJTalk)
+        m_openJTalk->endProcesses();
 }
 
 void EspeakEngine::doStop()

@@ -16,7 +16,7 @@ class OpenJTalkVoice;
 //
 // Texts play one after another whatever voice they were handed over with. When Open JTalk fails on a
 // text, espeak-ng Japanese reads what was not heard; when it fails for good, espeak-ng Japanese
-// speaks every text of the Open JTalk voice from then on.
+// speaks every text of the Open JTalk voice from then on, and says so once, before the first.
 //
 // The environment variable TOLVANE_SPEECH_WAV_DIR names a folder that receives what is made:
 // utterance-NNNN.wav and .txt for espeak-ng, openjtalk-NNNNN.wav and .txt for each Open JTalk chunk.
@@ -53,8 +53,9 @@ protected:
     void doSetValue(Param param, int value) override;
     bool doSpeak(quint64 id, const QString &text) override;
     void doStop() override;
-    // Only Open JTalk takes the hint: espeak-ng makes a line in a few milliseconds.
-    void doPrepare(const QString &text, std::optional<int> pitch) override;
+    // Only Open JTalk takes the hints: espeak-ng makes a line in a few milliseconds.
+    void doPrepare(const QList<Hint> &likely) override;
+    void doShutDown() override;
 
 private:
     struct Voice {
@@ -77,7 +78,8 @@ private:
     void addVoice(const QString &modeName, const QString &secondName, int languageId, VoiceBackend *backend,
                   const QByteArray &espeakName, bool selectable);
     const Voice *selected() const;
-    VoiceBackend::Job espeakJapanese(const VoiceBackend::Job &openJTalkJob) const;
+    // An Open JTalk text as espeak-ng Japanese reads it, led the first time by why the voice changed.
+    VoiceBackend::Job espeakJapanese(const VoiceBackend::Job &openJTalkJob);
     void dispatch();
     void onBackendFinished(quint64 id);
     void onHandedBack(quint64 id, const QString &text);
@@ -88,4 +90,5 @@ private:
     QList<Pending> m_pending;
     bool m_espeakJapanese = false; // espeak-ng has its Japanese voice, to take over from Open JTalk
     bool m_openJTalkGivenUp = false;
+    bool m_sayGivenUp = false; // Open JTalk was given up and the user has not been told
 };

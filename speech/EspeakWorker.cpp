@@ -1,6 +1,7 @@
 #include "speech/EspeakWorker.h"
 
 #include "speech/KanaReader.h"
+#include "speech/KcText.h"
 #include "speech/WavFile.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ EspeakWorker::~EspeakWorker() = default;
 QString EspeakWorker::prepare(const QString &text, bool japanese)
 {
     // espeak-ng says nothing for full-width digits and letters.
-    const QString normal = text.normalized(QString::NormalizationForm_KC);
+    const QString normal = KcText::normalized(text);
     if (!japanese)
         return normal;
     if (!m_reader) {

@@ -15,8 +15,6 @@ const QString kPath = QStringLiteral("/controller");
 const QString kInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
 // A question left unanswered this long is given up, and the next key asks again.
 constexpr int kAnswerMs = 2000;
-// Switching is the user's own command, not a key of the box: it waits, but only a moment.
-constexpr int kSwitchMs = 250;
 
 struct Control {
     std::unique_ptr<QDBusConnection> bus;
@@ -90,15 +88,21 @@ void setListener(std::function<void(bool)> listener)
 
 bool setOpen(bool open)
 {
-    QDBusConnection bus = control().connection();
+    Control &c = control();
+    QDBusConnection bus = c.connection();
     if (!bus.isConnected())
         return false;
-    const QDBusMessage reply =
-        bus.call(request(open ? QStringLiteral("Activate") : QStringLiteral("Deactivate")), QDBus::Block, kSwitchMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return false;
-    // The program switched it: the box says so at its next key, as when the user does.
-    control().last = open;
+    // Sent and not waited for: the switch comes from a dialog closing or opening, and a fcitx5 that
+    // hangs must not hold it. Its answer, when it comes, is what the box says at its next key.
+    const int generation = c.generation;
+    auto *watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(request(open ? QStringLiteral("Activate") : QStringLiteral("Deactivate")), kAnswerMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [generation, open](QDBusPendingCallWatcher *w) {
+                         w->deleteLater();
+                         if (generation == control().generation && !w->isError())
+                             control().last = open;
+                     });
     return true;
 }
 

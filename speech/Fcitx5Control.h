@@ -17,7 +17,7 @@ namespace Fcitx5Control {
 std::optional<bool> state();
 // Called on the UI thread when an answer of fcitx5 differs from what was known before.
 void setListener(std::function<void(bool open)> listener);
-// Switches it; false when fcitx5 did not take it.
+// Asks fcitx5 to switch it, without waiting for the answer; false when there is no bus to ask on.
 bool setOpen(bool open);
 
 // The bus fcitx5 is asked on (the session bus unless set); forgets what was heard.

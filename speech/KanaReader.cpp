@@ -1,5 +1,7 @@
 #include "speech/KanaReader.h"
 
+#include "speech/KcText.h"
+
 #include "speech/ReadingRewriter.h"
 #include "speech/ReadingTables.h"
 
@@ -117,7 +119,7 @@ KanaReader::~KanaReader()
 
 QString KanaReader::toReading(const QString &text)
 {
-    const QString normal = ReadingRewriter::clean(text).normalized(QString::NormalizationForm_KC);
+    const QString normal = KcText::normalized(ReadingRewriter::clean(text));
     const QString rewritten = ReadingRewriter(ReadingTables::shared()).rewrite(normal);
     QString out;
     out.reserve(rewritten.size() * 2);

@@ -5,7 +5,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
+
+// Processes started and not yet seen to end, those killed and left to end by themselves among them.
+int g_living = 0;
 
 // A chunk takes well under a second on an idle machine; this only catches a process that hangs.
 constexpr int kTimeoutBaseMs = 15000;
@@ -53,23 +58,36 @@ OpenJTalkSynth::OpenJTalkSynth(const Files &files, QObject *parent) : QObject(pa
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, &OpenJTalkSynth::onTimeout);
-    connect(&m_process, &QProcess::finished, this, &OpenJTalkSynth::onFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, &OpenJTalkSynth::onError);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
-        m_out += m_process.readAllStandardOutput();
-        if (m_running && m_out.size() > kMaxOutputBytes)
-            report(Outcome::Failed, {}, QStringLiteral("far more audio than the text can make"));
-    });
-    connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
-        m_err += m_process.readAllStandardError();
-        if (m_err.size() > kMaxErrorBytes)
-            m_err = m_err.right(kMaxErrorBytes);
-    });
 }
 
 OpenJTalkSynth::~OpenJTalkSynth()
 {
     cancel();
+}
+
+int OpenJTalkSynth::living()
+{
+    return g_living;
+}
+
+void OpenJTalkSynth::launch(const Settings &settings)
+{
+    m_process = new QProcess;
+    ++g_living;
+    QProcess *process = m_process;
+    connect(process, &QProcess::finished, this, &OpenJTalkSynth::onFinished);
+    connect(process, &QProcess::errorOccurred, this, &OpenJTalkSynth::onError);
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
+        m_out += process->readAllStandardOutput();
+        if (m_running && m_out.size() > kMaxOutputBytes)
+            report(Outcome::Failed, {}, QStringLiteral("far more audio than the text can make"));
+    });
+    connect(process, &QProcess::readyReadStandardError, this, [this, process] {
+        m_err += process->readAllStandardError();
+        if (m_err.size() > kMaxErrorBytes)
+            m_err = m_err.right(kMaxErrorBytes);
+    });
+    process->start(m_files.program, arguments(m_files, settings));
 }
 
 QStringList OpenJTalkSynth::arguments(const Files &files, const Settings &settings)
@@ -90,12 +108,12 @@ void OpenJTalkSynth::prepare(const Settings &settings)
     m_err.clear();
     m_prepared = true;
     m_preparedSettings = settings;
-    m_process.start(m_files.program, arguments(m_files, settings));
+    launch(settings);
 }
 
 bool OpenJTalkSynth::isPreparedFor(const Settings &settings) const
 {
-    return m_prepared && m_process.state() != QProcess::NotRunning && m_preparedSettings == settings;
+    return m_prepared && m_process && m_process->state() != QProcess::NotRunning && m_preparedSettings == settings;
 }
 
 void OpenJTalkSynth::start(const QString &chunk, const Settings &settings)
@@ -110,15 +128,15 @@ void OpenJTalkSynth::start(const QString &chunk, const Settings &settings)
     m_running = true;
     m_timeout.start(kTimeoutBaseMs + kTimeoutPerCharMs * int(qMin<qsizetype>(chunk.size(), 1000)));
     if (!ready)
-        m_process.start(m_files.program, arguments(m_files, settings));
-    if (!m_running)
+        launch(settings);
+    if (!m_running || !m_process)
         return; // it could not start, and has said so
     // One line: open_jtalk reads no further than the first line break.
     QByteArray line = chunk.toUtf8();
     line.replace('\n', ' ');
     line.append('\n');
-    m_process.write(line);
-    m_process.closeWriteChannel();
+    m_process->write(line);
+    m_process->closeWriteChannel();
 }
 
 void OpenJTalkSynth::cancel()
@@ -126,19 +144,31 @@ void OpenJTalkSynth::cancel()
     m_running = false;
     m_prepared = false;
     m_timeout.stop();
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
+    QProcess *process = std::exchange(m_process, nullptr);
+    if (!process)
+        return;
+    process->disconnect(this);
+    // Killed and left to end by itself: waiting for it here would hold the key that stopped it.
+    // The process object goes once its end is seen, so no process is left unreaped.
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        --g_living;
+        return;
     }
+    QObject::connect(process, &QProcess::finished, process, [process] {
+        process->deleteLater();
+        --g_living;
+    });
+    process->kill();
 }
 
 void OpenJTalkSynth::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     m_prepared = false;
-    if (!m_running)
+    if (!m_running || !m_process)
         return;
-    m_out += m_process.readAllStandardOutput();
-    m_err += m_process.readAllStandardError();
+    m_out += m_process->readAllStandardOutput();
+    m_err += m_process->readAllStandardError();
     if (status == QProcess::CrashExit) {
         report(Outcome::Failed, {}, QStringLiteral("open_jtalk ended abnormally"));
         return;
@@ -168,7 +198,8 @@ void OpenJTalkSynth::onError(QProcess::ProcessError error)
     if (error == QProcess::FailedToStart)
         m_prepared = false;
     if (error == QProcess::FailedToStart && m_running)
-        report(Outcome::FilesBroken, {}, QStringLiteral("open_jtalk cannot be started: ") + m_process.errorString());
+        report(Outcome::FilesBroken, {},
+               QStringLiteral("open_jtalk cannot be started: ") + (m_process ? m_process->errorString() : QString()));
 }
 
 void OpenJTalkSynth::onTimeout()

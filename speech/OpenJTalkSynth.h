@@ -53,23 +53,27 @@ public:
     bool isPreparedFor(const Settings &settings) const;
     // Starts synthesis of `chunk` (one line of plain text); done() follows, once.
     void start(const QString &chunk, const Settings &settings);
-    // Ends the run at once; done() does not follow.
+    // Ends the run at once, without waiting for the process to go: it is killed, and reaped when its
+    // end comes. done() does not follow.
     void cancel();
     bool isRunning() const { return m_running; }
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
+    // open_jtalk processes of the program not yet seen to end, killed ones included.
+    static int living();
 
 signals:
     // `pcm` is 16-bit mono at kSampleRate; `why` says what went wrong, in a few words.
     void done(OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why);
 
 private:
+    void launch(const Settings &settings);
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void onTimeout();
     void report(Outcome outcome, const QByteArray &pcm, const QString &why);
 
     Files m_files;
-    QProcess m_process;
+    QProcess *m_process = nullptr; // the run's process, owned until cancel() lets it go
     QByteArray m_out;
     QByteArray m_err;
     QTimer m_timeout;

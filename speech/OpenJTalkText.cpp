@@ -1,6 +1,7 @@
 #include "speech/OpenJTalkText.h"
 
 #include "speech/EnglishKana.h"
+#include "speech/KcText.h"
 #include "speech/ReadingRewriter.h"
 #include "speech/ReadingTables.h"
 
@@ -140,6 +141,21 @@ qsizetype phraseLength(const QString &clause)
     return 0;
 }
 
+// An item number at the head of a list's line ("191 [未読]..."), with the space after it: a listener who
+// skims hears it first, and it is made in a moment.
+qsizetype numberLength(const QString &sentence)
+{
+    constexpr qsizetype kLongestNumber = 6;
+    qsizetype digits = 0;
+    while (digits < sentence.size() && digits <= kLongestNumber && sentence.at(digits).isDigit() &&
+           sentence.at(digits).unicode() < 0x80)
+        ++digits;
+    if (digits == 0 || digits > kLongestNumber || digits + 1 >= sentence.size() ||
+        sentence.at(digits) != QLatin1Char(' '))
+        return 0;
+    return digits + 1;
+}
+
 // The length of a text's first chunk within its first sentence: its first phrase or clause; 0 for the
 // whole sentence.
 qsizetype firstChunkLength(const QString &sentence)
@@ -164,7 +180,7 @@ QString OpenJTalkText::clean(const QString &text)
             whole.append(c);
         }
     }
-    const QString normal = whole.normalized(QString::NormalizationForm_KC);
+    const QString normal = KcText::normalized(whole);
 
     QString out;
     out.reserve(normal.size());
@@ -209,10 +225,14 @@ QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
     const QStringList all = sentences(cleanText);
     if (all.isEmpty())
         return {};
-    // The first sentence is made in its own chunks, its first phrase alone, so the first sound comes
-    // early and what follows it is short enough to be ready when that phrase has been heard.
+    // The first sentence is made in its own chunks, an item number and its first phrase alone, so the
+    // first sound comes early and what follows it is short enough to be ready when that has been heard.
     QString first = all.first();
     QStringList out;
+    if (const qsizetype number = numberLength(first)) {
+        out += first.left(number);
+        first.remove(0, number);
+    }
     if (const qsizetype length = firstChunkLength(first)) {
         out += pieces(first.left(length), maxBytes);
         first.remove(0, length);

@@ -20,7 +20,8 @@ public:
     // words in katakana (EnglishKana), times and units.
     static QString spoken(const QString &text);
     // The chunks of a cleaned text, in order, which joined give the text back. The first sentence
-    // comes in chunks of its own, its first phrase or clause alone, so its sound is ready sooner; later
+    // comes in chunks of its own, a leading item number and its first phrase or clause alone, so its
+    // sound is ready sooner; later
     // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
     // at a comma or a space, else anywhere between characters.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);

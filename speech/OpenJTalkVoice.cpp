@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -29,10 +30,17 @@ constexpr int kSentencePauseMs = 350;
 constexpr int kPhrasePauseMs = 120;
 constexpr int kEndMs = 80;
 // Chunks of a hinted text made ahead (its first sound and what follows it), so a long line costs no
-// more than its first chunks, and the most chunks waiting to be made ahead: hints given with no text
-// spoken between them (a voice other than this one speaking, say) cannot pile up.
+// more than its first chunks, and the most chunks waiting to be made ahead.
 constexpr int kHintChunks = 2;
 constexpr int kMaxAheadChunks = 16;
+// A text that comes while the one before it went unheard (a key held down, or pressed faster than
+// a sound can start) waits this long for a process, so a key that follows at once costs nothing:
+// the loaded open_jtalk is still there for the text the keys stop on.
+constexpr int kSkimWaitMs = 40;
+// Texts whose chunks are remembered, so hints given again at every key are not cut up again.
+constexpr int kChunkMemory = 64;
+// The rank of a chunk being made for a hint no longer given: it is finished, never started again.
+constexpr int kLeftOver = std::numeric_limits<int>::max();
 // Settings that keep an open_jtalk waiting with its dictionary and voice loaded.
 constexpr int kSpares = 2;
 // open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
@@ -62,11 +70,35 @@ OpenJTalkVoice::OpenJTalkVoice(const OpenJTalkSynth::Files &files, QObject *pare
     m_player = new AudioPlayer(OpenJTalkSynth::kSampleRate, this);
     connect(m_player, &AudioPlayer::started, this, &OpenJTalkVoice::onPlayerStarted);
     connect(m_player, &AudioPlayer::finished, this, &OpenJTalkVoice::onPlayerFinished);
+    m_skimWait.setSingleShot(true);
+    m_skimWait.setInterval(kSkimWaitMs);
+    connect(&m_skimWait, &QTimer::timeout, this, &OpenJTalkVoice::scheduleAdvance);
 }
 
 OpenJTalkVoice::~OpenJTalkVoice()
 {
+    endProcesses();
+}
+
+void OpenJTalkVoice::endProcesses()
+{
     stop();
+    for (OpenJTalkSynth *synth : std::as_const(m_aheadSynths))
+        delete synth;
+    m_aheadSynths.clear();
+    m_ahead.clear();
+    qDeleteAll(std::exchange(m_spares, {}));
+}
+
+QStringList OpenJTalkVoice::chunksOf(const QString &text)
+{
+    if (const auto it = m_chunkMemory.constFind(text); it != m_chunkMemory.constEnd())
+        return *it;
+    if (m_chunkMemory.size() >= kChunkMemory)
+        m_chunkMemory.clear();
+    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::spoken(text));
+    m_chunkMemory.insert(text, parts);
+    return parts;
 }
 
 bool OpenJTalkVoice::hasAudioDevice() const
@@ -104,7 +136,7 @@ void OpenJTalkVoice::speak(const Job &job)
     text.job = job;
     // The pauses between chunks keep pace with the speech, or fast speech would be mostly pauses.
     const OpenJTalkSynth::Settings settings = settingsOf(job);
-    const QStringList parts = OpenJTalkText::chunks(OpenJTalkText::spoken(job.text));
+    const QStringList parts = chunksOf(job.text);
     for (const QString &part : parts) {
         Chunk chunk;
         chunk.text = part;
@@ -124,15 +156,35 @@ void OpenJTalkVoice::speak(const Job &job)
     if (m_recentSettings.size() > kSpares)
         m_recentSettings.removeLast();
     ++m_textsSpoken;
+    if (m_skimming && m_texts.isEmpty())
+        m_skimWait.start();
     m_texts.append(text);
     scheduleAdvance();
 }
 
 void OpenJTalkVoice::stop()
 {
-    for (OpenJTalkSynth *synth : std::as_const(m_synths)) {
-        synth->cancel();
-        synth->deleteLater();
+    // Stopped before its first sound: the user moves on faster than texts are heard.
+    if (!m_texts.isEmpty())
+        m_skimming = !m_texts.first().started;
+    m_skimWait.stop();
+    // The first chunks of a text being made are finished for later, as a hint's are: the user who
+    // skims past an item may come back to it. The rest, and more than the machine takes, end.
+    for (auto it = m_synths.cbegin(); it != m_synths.cend(); ++it) {
+        const Place place = m_runs.value(it.key());
+        const Text *text = textOf(place.textId);
+        if (text && place.chunk < kHintChunks && m_aheadSynths.size() < kMaxRunning) {
+            Ahead ahead;
+            ahead.text = text->chunks[place.chunk].text;
+            ahead.settings = settingsOf(text->job);
+            ahead.rank = kLeftOver;
+            ahead.run = it.key();
+            m_ahead.append(ahead);
+            m_aheadSynths.insert(it.key(), it.value());
+            continue;
+        }
+        it.value()->cancel();
+        it.value()->deleteLater();
     }
     m_synths.clear();
     m_runs.clear();
@@ -157,10 +209,17 @@ void OpenJTalkVoice::advance()
     m_advanceScheduled = false;
     queueAudio();
     settleFront();
-    if (startSynthesis()) {
-        startAhead();
-        keepSpare();
-    }
+    const Demand demand = startSynthesis();
+    // A first sound handed to the player starts before anything else is started: starting processes
+    // takes the UI thread and the processors a moment, and the user waits for that sound.
+    const bool aboutToSound = demand == Demand::Met && !m_texts.isEmpty() && !m_texts.first().started &&
+                              std::any_of(m_texts.first().chunks.cbegin(), m_texts.first().chunks.cend(),
+                                          [](const Chunk &c) { return c.state == State::Queued; });
+    if (aboutToSound)
+        return;
+    if (demand != Demand::Waiting)
+        startAhead(demand == Demand::FirstSound);
+    keepSpare();
 }
 
 void OpenJTalkVoice::settleFront()
@@ -209,32 +268,45 @@ void OpenJTalkVoice::handBackAll()
         emit handedBack(id, text);
 }
 
-bool OpenJTalkVoice::startSynthesis()
+OpenJTalkVoice::Demand OpenJTalkVoice::startSynthesis()
 {
     int ahead = 0;
-    bool silent = true; // nothing is heard, nor ready to be
+    // Nothing is heard, nor ready to be heard next: a later chunk made already (a hint's) does not
+    // sound before the one in front of it.
+    bool silent = true;
+    bool front = true;
     for (const Text &text : std::as_const(m_texts)) {
         for (const Chunk &chunk : text.chunks) {
-            ahead += chunk.state == State::Making || chunk.state == State::Made || chunk.state == State::Queued;
-            if (chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty()))
+            // A chunk with nothing to say holds no audio: it does not count, or a text of symbols
+            // after its first chunk would keep that chunk from ever being made.
+            const bool audio = chunk.state == State::Queued || (chunk.state == State::Made && !chunk.pcm.isEmpty());
+            ahead += chunk.state == State::Making || audio;
+            if (front && audio)
                 silent = false;
+            if (chunk.state != State::Played && !(chunk.state == State::Made && chunk.pcm.isEmpty()))
+                front = false;
         }
     }
     for (Text &text : m_texts) {
         // Nothing behind a failure is made: it all goes back.
         if (text.failedAt >= 0)
-            return true;
+            return Demand::Met;
         for (qsizetype i = 0; i < text.chunks.size(); ++i) {
             Chunk &chunk = text.chunks[i];
-            // While the user waits for the first sound, the chunk that makes it has the machine to itself.
+            // While the user waits for the first sound, the chunk that makes it goes first.
             if (chunk.state == State::Making && silent)
-                return false;
+                return Demand::FirstSound;
             if (chunk.state != State::Waiting)
                 continue;
-            if (m_synths.size() >= kMaxRunning || ahead >= kMaxAhead)
-                return true;
+            if (ahead >= kMaxAhead)
+                return Demand::Met;
+            if (m_synths.size() >= kMaxRunning)
+                return Demand::Waiting;
+            // Keys coming faster than sounds: a moment's wait before a process is given the text.
+            if (silent && m_skimWait.isActive())
+                return Demand::Waiting;
             const OpenJTalkSynth::Settings settings = settingsOf(text.job);
-            OpenJTalkSynth *synth = takeSynth(settings);
+            OpenJTalkSynth *synth = takeSynth(settings, true);
             const quint64 run = ++m_nextRun;
             connectDone(synth, run);
             m_synths.insert(run, synth);
@@ -243,15 +315,16 @@ bool OpenJTalkVoice::startSynthesis()
             ++ahead;
             synth->start(chunk.text, settings);
             if (silent)
-                return false;
+                return Demand::FirstSound;
         }
     }
-    return true;
+    return Demand::Met;
 }
 
-OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settings)
+OpenJTalkSynth *OpenJTalkVoice::takeSynth(const OpenJTalkSynth::Settings &settings, bool spoken)
 {
-    for (qsizetype i = 0; i < m_spares.size(); ++i) {
+    // The loaded processes wait for texts handed over: a hint can wait for a process to load.
+    for (qsizetype i = 0; spoken && i < m_spares.size(); ++i) {
         if (m_spares[i]->isPreparedFor(settings))
             return m_spares.takeAt(i);
     }
@@ -272,72 +345,77 @@ void OpenJTalkVoice::connectDone(OpenJTalkSynth *synth, quint64 run)
         Qt::QueuedConnection);
 }
 
-void OpenJTalkVoice::prepare(const Job &job)
+void OpenJTalkVoice::prepare(const QList<Job> &likely)
 {
     if (m_unusable)
         return;
-    const OpenJTalkSynth::Settings settings = settingsOf(job);
-    const quint64 hint = ++m_nextHint;
-    int taken = 0;
-    for (const QString &part : OpenJTalkText::chunks(OpenJTalkText::spoken(job.text))) {
-        if (taken == kHintChunks)
-            break;
-        if (!OpenJTalkText::hasSpeech(part))
-            continue;
-        ++taken;
-        if (m_made.contains(part, settings))
-            continue;
-        Ahead ahead;
-        ahead.text = part;
-        ahead.settings = settings;
-        for (qsizetype i = 0; i < m_ahead.size(); ++i) {
-            if (m_ahead[i].text == part && m_ahead[i].settings == settings) {
-                ahead = m_ahead.takeAt(i);
+    for (Ahead &ahead : m_ahead)
+        ahead.rank = kLeftOver;
+    // The first chunks of every hint in order, then the second ones: a user who skims hears the first.
+    QList<QStringList> parts;
+    for (const Job &job : likely) {
+        QStringList said;
+        for (const QString &part : chunksOf(job.text)) {
+            if (said.size() == kHintChunks)
                 break;
-            }
+            if (OpenJTalkText::hasSpeech(part))
+                said.append(part);
         }
-        ahead.hint = hint;
-        ahead.afterText = m_textsSpoken;
-        m_ahead.append(ahead);
+        parts.append(said);
     }
-    // The menu hints every answer the next key may ask for once it has spoken: those go together.
-    // Hints given before the latest text was spoken are for a place the user has left, and go.
+    for (int c = 0; c < kHintChunks; ++c) {
+        for (qsizetype j = 0; j < likely.size(); ++j) {
+            if (c >= parts[j].size())
+                continue;
+            const QString &part = parts[j][c];
+            const OpenJTalkSynth::Settings settings = settingsOf(likely[j]);
+            if (m_made.contains(part, settings))
+                continue;
+            const int rank = int(c * likely.size() + j);
+            const auto same = std::find_if(m_ahead.begin(), m_ahead.end(),
+                                           [&](const Ahead &a) { return a.text == part && a.settings == settings; });
+            if (same != m_ahead.end()) {
+                same->rank = qMin(same->rank, rank);
+                continue;
+            }
+            Ahead ahead;
+            ahead.text = part;
+            ahead.settings = settings;
+            ahead.rank = rank;
+            m_ahead.append(ahead);
+        }
+    }
+    // Hints of an earlier set that are not being made go: the user has left that place. Those being
+    // made are finished and kept, as they cost little more to end than to drop.
     for (qsizetype i = m_ahead.size() - 1; i >= 0; --i) {
-        if (m_ahead[i].afterText < m_textsSpoken)
-            dropAhead(i);
+        if (m_ahead[i].rank == kLeftOver && m_ahead[i].run == 0)
+            m_ahead.removeAt(i);
     }
-    // Oldest first, when there are too many all the same.
-    while (m_ahead.size() > kMaxAheadChunks) {
-        const auto oldest = std::min_element(m_ahead.cbegin(), m_ahead.cend(),
-                                             [](const Ahead &a, const Ahead &b) { return a.hint < b.hint; });
-        dropAhead(oldest - m_ahead.cbegin());
+    // The least likely first, when there are too many all the same.
+    std::stable_sort(m_ahead.begin(), m_ahead.end(), [](const Ahead &a, const Ahead &b) { return a.rank < b.rank; });
+    for (qsizetype i = m_ahead.size() - 1; i >= 0 && m_ahead.size() > kMaxAheadChunks; --i) {
+        if (m_ahead[i].run == 0)
+            m_ahead.removeAt(i);
     }
     scheduleAdvance();
 }
 
-void OpenJTalkVoice::startAhead()
+void OpenJTalkVoice::startAhead(bool firstSoundPending)
 {
     if (m_unusable)
         return;
-    // Only when every chunk handed over has its process: what is spoken never waits for a hint.
-    for (const Text &text : std::as_const(m_texts)) {
-        if (text.failedAt >= 0)
-            return;
-        for (const Chunk &chunk : text.chunks) {
-            if (chunk.state == State::Waiting)
-                return;
-        }
-    }
-    while (m_synths.size() + m_aheadSynths.size() < kMaxRunning) {
-        // The latest hint first, its chunks in order.
+    // While a text waits for its first sound, its process keeps a processor to itself.
+    const int room = firstSoundPending ? kMaxRunning - 1 : kMaxRunning;
+    while (m_synths.size() + m_aheadSynths.size() < room) {
+        // The likeliest first, its chunks in order; what an earlier set left is not started again.
         Ahead *next = nullptr;
         for (Ahead &ahead : m_ahead) {
-            if (ahead.run == 0 && (!next || ahead.hint > next->hint))
+            if (ahead.run == 0 && ahead.rank != kLeftOver && (!next || ahead.rank < next->rank))
                 next = &ahead;
         }
         if (!next)
             return;
-        OpenJTalkSynth *synth = takeSynth(next->settings);
+        OpenJTalkSynth *synth = takeSynth(next->settings, false);
         next->run = ++m_nextRun;
         connectDone(synth, next->run);
         m_aheadSynths.insert(next->run, synth);
@@ -373,26 +451,7 @@ void OpenJTalkVoice::takeAhead(Text &text)
             chunk.state = State::Making;
         }
     }
-    // Hinted chunks the text did not take are set aside, so its own have the machine; they are made
-    // again once it has what it needs. One already made only waits for its audio to be taken in.
-    for (Ahead &ahead : m_ahead) {
-        OpenJTalkSynth *synth = m_aheadSynths.value(ahead.run);
-        if (!synth || !synth->isRunning())
-            continue;
-        m_aheadSynths.remove(ahead.run);
-        synth->cancel();
-        synth->deleteLater();
-        ahead.run = 0;
-    }
-}
-
-void OpenJTalkVoice::dropAhead(qsizetype at)
-{
-    const Ahead ahead = m_ahead.takeAt(at);
-    if (OpenJTalkSynth *synth = m_aheadSynths.take(ahead.run)) {
-        synth->cancel();
-        synth->deleteLater();
-    }
+    // Hinted chunks the text did not take go on being made: they are the next the user may ask for.
 }
 
 void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm)
@@ -459,6 +518,15 @@ void OpenJTalkVoice::queueAudio()
             m_player->complete(playing);
         }
     }
+}
+
+const OpenJTalkVoice::Text *OpenJTalkVoice::textOf(quint64 id) const
+{
+    for (const Text &text : m_texts) {
+        if (text.job.id == id)
+            return &text;
+    }
+    return nullptr;
 }
 
 OpenJTalkVoice::Chunk *OpenJTalkVoice::chunkAt(const Place &place)
@@ -537,6 +605,8 @@ void OpenJTalkVoice::onPlayerStarted(quint64 playing)
     for (Text &text : m_texts) {
         if (text.job.id == place.textId && !text.started) {
             text.started = true;
+            m_skimming = false;
+            scheduleAdvance();
             emit started(text.job.id);
         }
     }

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
+#include <QTimer>
 
 class AudioPlayer;
 
@@ -17,11 +19,14 @@ class AudioPlayer;
 // voice's pitch changes with the kind of line).
 //
 // Every chunk made is kept in an OpenJTalkCache by its text and settings: a chunk spoken again with
-// the same settings sounds at once. A text hinted at with prepare() has its first chunks made ahead,
-// with the settings of the hint, while nothing handed over waits for a process; spoken with the same
-// settings, it takes them from there. A stop keeps them: the program stops before every text it speaks.
-// The hints given since the last text spoken are all made, the latest first; older ones are let go
-// when a new one comes.
+// the same settings sounds at once. The texts hinted at with prepare() have their first chunks made
+// ahead, with the settings of each hint, the likeliest first, while what is handed over has the
+// processes it asks for; spoken with the same settings, a text takes them from there. A new set of
+// hints replaces the last, but what is being made is finished and kept, and so are the first chunks
+// of a text stopped before they were made: a user who skims comes back to the items passed.
+// A text that comes while the one before went unheard waits a moment before it is given a process,
+// so keys held down do not start and kill a process each, and the text they stop on finds an
+// open_jtalk loaded.
 //
 // When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
 // back to the caller through handedBack() to be spoken another way (no finished() for them). Two
@@ -43,7 +48,9 @@ public:
     Limits limits(SpeechEngine::Param param) const override;
     void speak(const Job &job) override;
     void stop() override;
-    void prepare(const Job &job) override;
+    void prepare(const QList<Job> &likely) override;
+    // Ends every open_jtalk of this voice, the loaded ones and those making hints too.
+    void endProcesses();
 
     static OpenJTalkSynth::Settings settingsOf(const Job &job);
 
@@ -70,10 +77,12 @@ private:
     struct Ahead {
         QString text;
         OpenJTalkSynth::Settings settings;
-        quint64 hint = 0;      // the later the hint, the sooner it is made
-        quint64 afterText = 0; // the texts spoken before it was hinted
-        quint64 run = 0;  // while being made
+        int rank = 0;    // the lower, the sooner it is made
+        quint64 run = 0; // while being made
     };
+    // What the texts handed over ask of the processes: nothing more, or their first sound, which is
+    // being made, or a process they wait for.
+    enum class Demand { Met, FirstSound, Waiting };
     struct Place {
         quint64 textId = 0;
         qsizetype chunk = 0;
@@ -81,15 +90,16 @@ private:
 
     void scheduleAdvance();
     void advance();
-    // False when the chunk the user waits for runs alone.
-    bool startSynthesis();
+    Demand startSynthesis();
     void keepSpare();
-    OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings);
+    // A loaded open_jtalk for a text handed over (`spoken`) when there is one, else a new one.
+    OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings, bool spoken);
     void connectDone(OpenJTalkSynth *synth, quint64 run);
-    void startAhead();
+    void startAhead(bool firstSoundPending);
     // Gives the text's chunks what is made or being made for them already.
     void takeAhead(Text &text);
-    void dropAhead(qsizetype at);
+    QStringList chunksOf(const QString &text);
+    const Text *textOf(quint64 id) const;
     void onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm);
     void queueAudio();
     // Ends or hands back the texts in front that are done.
@@ -112,9 +122,11 @@ private:
     QList<OpenJTalkSynth *> m_spares;
     QList<OpenJTalkSynth::Settings> m_recentSettings; // the latest first
     OpenJTalkCache m_made;
-    QList<Ahead> m_ahead;                           // hinted chunks not made yet, oldest hint first
+    QList<Ahead> m_ahead;                           // hinted chunks not made yet
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
-    quint64 m_nextHint = 0;
+    QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
+    QTimer m_skimWait;
+    bool m_skimming = false; // the last text stopped was never heard
     quint64 m_textsSpoken = 0;
     QString m_wavDir;
     quint64 m_nextRun = 0;

@@ -72,6 +72,7 @@ void RecordingEngine::clearRecord()
 {
     m_spoken.clear();
     m_prepared.clear();
+    m_hintSets.clear();
     m_stops = 0;
 }
 
@@ -126,7 +127,11 @@ void RecordingEngine::doStop()
     m_pending.clear();
 }
 
-void RecordingEngine::doPrepare(const QString &text, std::optional<int> pitch)
+void RecordingEngine::doPrepare(const QList<Hint> &likely)
 {
-    m_prepared.append({text, selectedEngine(), pitch.value_or(value(Param::Pitch))});
+    QList<Prepared> set;
+    for (const Hint &hint : likely)
+        set.append({hint.text, selectedEngine(), hint.pitch.value_or(value(Param::Pitch))});
+    m_prepared += set;
+    m_hintSets.append(set);
 }

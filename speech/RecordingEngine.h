@@ -51,7 +51,9 @@ public:
     // Every text handed over, in order, and those not finished yet.
     const QList<Utterance> &spoken() const { return m_spoken; }
     QStringList texts() const;
+    // Every text hinted at, in the order given, and each set of hints as it was given.
     const QList<Prepared> &prepared() const { return m_prepared; }
+    const QList<QList<Prepared>> &hintSets() const { return m_hintSets; }
     int pendingCount() const { return int(m_pending.size()); }
     int stopCount() const { return m_stops; }
 
@@ -71,7 +73,7 @@ protected:
     void doSetValue(Param param, int value) override;
     bool doSpeak(quint64 id, const QString &text) override;
     void doStop() override;
-    void doPrepare(const QString &text, std::optional<int> pitch) override;
+    void doPrepare(const QList<Hint> &likely) override;
 
 private:
     QList<Voice> m_voices;
@@ -79,6 +81,7 @@ private:
     QHash<Param, QPair<int, int>> m_limits;
     QList<Utterance> m_spoken;
     QList<Prepared> m_prepared;
+    QList<QList<Prepared>> m_hintSets;
     QList<quint64> m_pending;
     int m_stops = 0;
     bool m_autoFinish = false;

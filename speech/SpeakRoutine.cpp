@@ -238,6 +238,36 @@ QString stripBrackets(QString text)
     return text;
 }
 
+// What the engine gets for a text of a kind: the text itself as the voice is given it, which voice
+// speaks it and the pitch mode of its voice. Nothing for a kind no voice speaks. A text of kind 300
+// with pitch marks is not one text, and Speak gives it in pieces.
+struct Saying {
+    QString said;
+    bool voice2 = false;
+    qint16 pitchMode = 0;
+};
+
+std::optional<Saying> sayingOf(const QString &text, qint16 kind)
+{
+    const GlobalState &s = state();
+    Saying saying;
+    if (kind == 300) {
+        saying.said = toFullWidth(text);
+    } else if ((kind >= 0 && kind <= 99) || kind == 200 || kind == 301) {
+        saying.pitchMode = qint16(voice1PitchMode(kind));
+        saying.said = Widen_HankakuKana(s.m_readconv ? s.m_readconv->Convert(text) : text);
+        if (s.ProTalkerEngine)
+            saying.said = Convert_LongHiragana(saying.said);
+    } else if (kind >= 100 && kind <= 299) {
+        saying.voice2 = true;
+        saying.pitchMode = qint16(voice2PitchMode(kind));
+        saying.said = stripBrackets(text);
+    } else {
+        return std::nullopt;
+    }
+    return saying;
+}
+
 } // namespace
 
 void Speak(const QString &text, bool force, qint16 kind)
@@ -262,23 +292,17 @@ void Speak(const QString &text, bool force, qint16 kind)
         spoken = speakPitchText(text);
         s.LastKind = 300;
     } else {
-        QString said;
-        if ((kind >= 0 && kind <= 99) || kind == 200 || kind == 301) {
-            if (isVoice2Kind(s.LastKind))
-                sendVoice(SettingsIndex::Voice1Engine, SettingsIndex::Voice1Volume, SettingsIndex::Voice1Speed);
-            sendPitch(SettingsIndex::Voice1Pitch, qint16(voice1PitchMode(kind)));
-            said = s.m_readconv ? s.m_readconv->Convert(text) : text;
-            said = Widen_HankakuKana(said);
-            if (s.ProTalkerEngine)
-                said = Convert_LongHiragana(said);
-        } else if (kind >= 100 && kind <= 299) {
-            if (!isVoice2Kind(s.LastKind))
+        const std::optional<Saying> saying = sayingOf(text, kind);
+        if (saying && saying->voice2 != isVoice2Kind(s.LastKind)) {
+            if (saying->voice2)
                 sendVoice(SettingsIndex::Voice2Engine, SettingsIndex::Voice2Volume, SettingsIndex::Voice2Speed);
-            sendPitch(SettingsIndex::Voice2Pitch, qint16(voice2PitchMode(kind)));
-            said = stripBrackets(text);
+            else
+                sendVoice(SettingsIndex::Voice1Engine, SettingsIndex::Voice1Volume, SettingsIndex::Voice1Speed);
         }
+        if (saying)
+            sendPitch(saying->voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch, saying->pitchMode);
         s.LastKind = kind;
-        spoken = handOver(said);
+        spoken = handOver(saying ? saying->said : QString());
     }
     // Only the end of a spoken text lifts the block, so a forced text that says nothing (emptied by
     // the reading rules, or of no known kind) must not set it.
@@ -286,43 +310,46 @@ void Speak(const QString &text, bool force, qint16 kind)
         s.m_block_speak = true;
 }
 
-void Prepare_Speak(const QString &text, qint16 kind)
+void Prepare_Speak(const QList<SpeakHint> &likely)
 {
     GlobalState &s = state();
     SpeechEngine *e = engine();
-    if (!e || isBlank(text) || s.MuteSpeech || s.ScreenReaderMode || s.m_block_speak)
+    if (!e || s.ScreenReaderMode)
         return;
-    // Only a text Speak would give to the voice now selected: the hint must not change it. The IME
-    // conversion for ProTALKER is left to Speak itself.
-    const bool voice2 = kind != 300 && !((kind >= 0 && kind <= 99) || kind == 200 || kind == 301);
-    if (voice2 != isVoice2Kind(s.LastKind) || (kind != 300 && (kind < 0 || kind > 301)) || s.ProTalkerEngine)
-        return;
-    QString said;
-    int mode = 0;
-    if (kind == 300) {
-        if (text.contains(kPitchMark))
-            return;
-        said = toFullWidth(text);
-    } else if (!voice2) {
-        mode = voice1PitchMode(kind);
-        said = Widen_HankakuKana(s.m_readconv ? s.m_readconv->Convert(text) : text);
-    } else {
-        mode = voice2PitchMode(kind);
-        said = stripBrackets(text);
+    QList<SpeechEngine::Hint> hints;
+    // Nothing while muted or while a forced text must be heard to its end: no Speak would come. The
+    // IME conversion for ProTALKER is left to Speak itself.
+    if (!s.MuteSpeech && !s.m_block_speak && !s.ProTalkerEngine) {
+        for (const SpeakHint &hint : likely) {
+            if (isBlank(hint.text) || (hint.kind == 300 && hint.text.contains(kPitchMark)))
+                continue;
+            // Only a text Speak would give to the voice now selected: a hint must not change it.
+            const std::optional<Saying> saying = sayingOf(hint.text, hint.kind);
+            if (!saying || saying->voice2 != isVoice2Kind(s.LastKind))
+                continue;
+            std::optional<int> pitch;
+            std::optional<qint16> level =
+                settingNumber(saying->voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch);
+            if (!saying->voice2 && s.PitchPreview > 0)
+                level = s.PitchPreview;
+            if (level)
+                pitch = scaled(*e, Param::Pitch, shiftedPitch(*level, saying->pitchMode));
+            hints.append({saying->said, pitch});
+        }
     }
-    std::optional<int> pitch;
-    std::optional<qint16> level = settingNumber(voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch);
-    if (!voice2 && s.PitchPreview > 0)
-        level = s.PitchPreview;
-    if (level)
-        pitch = scaled(*e, Param::Pitch, shiftedPitch(*level, qint16(mode)));
-    e->prepare(said, pitch);
+    e->prepare(hints);
 }
 
 void Stop_Speak()
 {
     if (!state().m_SpeechDone)
         stopEngine();
+}
+
+void End_Speech()
+{
+    if (SpeechEngine *e = engine())
+        e->shutDown();
 }
 
 void Set_Volume(qint16 level)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,12 +12,20 @@ namespace GlobalDef
 // Speaks `text` as a line of kind `kind` after stopping what is speaking. A forced text cannot be cut
 // off by later texts until it has been spoken; an unforced one is dropped while MuteSpeech is set.
 void Speak(const QString &text, bool force, qint16 kind);
-// A hint that `text` of kind `kind` is likely the next Speak: the engine may make it ready with the
-// text, voice and pitch Speak would give it, while the current text plays. Changes nothing Speak
-// depends on; nothing in screen-reader mode, while muted, or when the kind would change the voice.
-void Prepare_Speak(const QString &text, qint16 kind);
+// A text of a kind that may be spoken next.
+struct SpeakHint {
+    QString text;
+    qint16 kind = 0;
+};
+// The texts likely to be the next Speak, the likeliest first, in place of those given before: the
+// engine may make them ready, with the text, voice and pitch Speak would give each, while the
+// current text plays. Changes nothing Speak depends on. In screen-reader mode nothing; while muted
+// none; a hint whose kind would change the voice is left out.
+void Prepare_Speak(const QList<SpeakHint> &likely);
 // Stops the speech, when any is running.
 void Stop_Speak();
+// Stops the speech and ends every process the voices keep for later: the program is ending.
+void End_Speech();
 
 // Levels 1 to 10, spread over the limits the engine reports.
 void Set_Volume(qint16 level);

@@ -63,17 +63,31 @@ void SpeechEngine::stop()
         Qt::QueuedConnection);
 }
 
-void SpeechEngine::prepare(const QString &text, std::optional<int> pitch)
+void SpeechEngine::prepare(const QList<Hint> &likely)
 {
-    if (m_selected == 0 || text.isEmpty())
+    if (m_selected == 0)
         return;
-    if (pitch)
-        pitch = qBound(qMin(minimum(Param::Pitch), maximum(Param::Pitch)), *pitch,
-                       qMax(minimum(Param::Pitch), maximum(Param::Pitch)));
-    doPrepare(text, pitch);
+    QList<Hint> kept;
+    for (Hint hint : likely) {
+        if (hint.text.isEmpty())
+            continue;
+        if (hint.pitch)
+            hint.pitch = qBound(qMin(minimum(Param::Pitch), maximum(Param::Pitch)), *hint.pitch,
+                                qMax(minimum(Param::Pitch), maximum(Param::Pitch)));
+        kept.append(hint);
+    }
+    doPrepare(kept);
 }
 
-void SpeechEngine::doPrepare(const QString &, std::optional<int>) {}
+void SpeechEngine::doPrepare(const QList<Hint> &) {}
+
+void SpeechEngine::shutDown()
+{
+    stop();
+    doShutDown();
+}
+
+void SpeechEngine::doShutDown() {}
 
 void SpeechEngine::setWatchdogMs(int base, int perChar)
 {

@@ -47,11 +47,18 @@ public:
     // Stops speaking and drops queued texts.
     void stop();
     bool isBusy() const { return !m_live.isEmpty(); }
-    // A hint that `text` is likely the next to be spoken, with the selected engine and its values,
-    // except the pitch when one is given (kept within the limits as setValue would): a backend that
-    // needs time before a text sounds may make it ready meanwhile. It changes nothing a caller sees,
-    // and never makes a sound or an event.
-    void prepare(const QString &text, std::optional<int> pitch = std::nullopt);
+    // A text likely to be spoken, with the selected engine and its values, except the pitch when one
+    // is given (kept within the limits as setValue would).
+    struct Hint {
+        QString text;
+        std::optional<int> pitch;
+    };
+    // The texts likely to be spoken next, the likeliest first, in place of those given before: a
+    // backend that needs time before a text sounds may make them ready meanwhile. It changes nothing
+    // a caller sees, and never makes a sound or an event.
+    void prepare(const QList<Hint> &likely);
+    // Stops speaking and ends whatever the backends keep running for later (the program is ending).
+    void shutDown();
 
     // How long the text in front may go without a sign of life (its start or its end) before the
     // watchdog ends it and everything queued behind it: base + perChar for each of its characters.
@@ -69,8 +76,10 @@ protected:
     // Hands text `id` to the backend; false when it cannot be spoken at all.
     virtual bool doSpeak(quint64 id, const QString &text) = 0;
     virtual void doStop() = 0;
-    // Nothing by default: most backends are quick enough without the hint.
-    virtual void doPrepare(const QString &text, std::optional<int> pitch);
+    // Nothing by default: most backends are quick enough without the hints.
+    virtual void doPrepare(const QList<Hint> &likely);
+    // Stops by default: most backends keep nothing running.
+    virtual void doShutDown();
 
     // Thread-safe: the backend began or ended playing text `id`.
     void reportStarted(quint64 id);

@@ -3,6 +3,7 @@
 #include "speech/SpeechdClient.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 
@@ -27,6 +28,10 @@ struct SpeechdSilencer::Shared {
     bool stopping = false;
     SpeechdSilencer *owner = nullptr; // null once the owner has let go
     int limitMs = 500;
+    // The program's own connections as the UI thread last knew them: the thread reads nothing else.
+    QList<int> spared;
+    // The socket of the round under way, so stop() can cut a read or write short.
+    int fd = -1;
 };
 
 namespace {
@@ -39,7 +44,7 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int ownId() const { return m_ownId; }
 
-    bool open(int limitMs)
+    bool open(int limitMs, std::mutex &mutex, int &published, const bool &stopping)
     {
         close();
         char *error = nullptr;
@@ -51,6 +56,17 @@ public:
         SPDConnectionAddress__free(address);
         if (m_fd < 0)
             return false;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                close();
+                return false;
+            }
+            published = m_fd;
+        }
+        m_published = &published;
+        m_mutex = &mutex;
+        m_openedAt.start();
         QList<QByteArray> reply;
         bool ok = command("SET SELF CLIENT_NAME " + userName() + ":tolvane:silencer", &reply) &&
                   command("HISTORY GET CLIENT_ID", &reply) && !reply.isEmpty();
@@ -64,6 +80,11 @@ public:
 
     void close()
     {
+        if (m_published) {
+            std::lock_guard lock(*m_mutex);
+            *m_published = -1;
+        }
+        m_published = nullptr;
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -71,9 +92,18 @@ public:
         m_pending.clear();
     }
 
-    // Cancels every client numbered below the connection's own but `spared`; how many, or -1.
+    qint64 age() const { return m_openedAt.elapsed(); }
+
+    // Cancels the speech of every other client but `spared`; how many commands it took, or -1. With
+    // nothing to spare one CANCEL for all does it, whenever each client connected. Otherwise every
+    // number below the connection's own, which a new connection now and then moves up to the
+    // clients that connected since.
     int cancelOthers(const QList<int> &spared)
     {
+        if (spared.isEmpty()) {
+            QList<QByteArray> reply;
+            return command("CANCEL all", &reply) ? 1 : -1;
+        }
         QByteArray batch;
         int count = 0;
         for (int id = 1; id < m_ownId; ++id) {
@@ -205,7 +235,14 @@ private:
     int m_fd = -1;
     int m_ownId = 0;
     QByteArray m_pending;
+    QElapsedTimer m_openedAt;
+    std::mutex *m_mutex = nullptr;
+    int *m_published = nullptr;
 };
+
+// How long the silencer's own connection is kept while the program spares connections of its own:
+// a client that connects later has a higher number, and is silenced once the connection is new.
+constexpr qint64 kRenewMs = 2000;
 
 } // namespace
 
@@ -219,18 +256,27 @@ void SpeechdSilencer::runRounds(std::shared_ptr<Shared> shared)
             return;
         shared->wanted = false;
         const int limitMs = shared->limitMs;
+        const QList<int> spared = shared->spared;
         lock.unlock();
+        if (connection.isOpen() && !spared.isEmpty() && connection.age() > kRenewMs)
+            connection.close();
         int cancelled = -1;
-        if (connection.isOpen() || connection.open(limitMs))
-            cancelled = connection.cancelOthers(SpeechdClient::ownClientIds());
+        if (connection.isOpen() || connection.open(limitMs, shared->mutex, shared->fd, shared->stopping))
+            cancelled = connection.cancelOthers(spared);
         // A failed connection is opened again at the next round: the daemon may have come back.
         if (cancelled < 0)
             connection.close();
         lock.lock();
         if (shared->owner) {
             SpeechdSilencer *owner = shared->owner;
+            // A round of a silencer stopped before it is told is not told: it was not asked for now.
+            const std::weak_ptr<Shared> asked = shared;
             QMetaObject::invokeMethod(
-                owner, [owner, cancelled] { emit owner->roundDone(qMax(cancelled, 0), cancelled >= 0); },
+                owner,
+                [owner, cancelled, asked] {
+                    if (const std::shared_ptr<Shared> current = asked.lock(); current && current == owner->m_shared)
+                        emit owner->roundDone(qMax(cancelled, 0), cancelled >= 0);
+                },
                 Qt::QueuedConnection);
         }
     }
@@ -249,8 +295,7 @@ void SpeechdSilencer::start()
     m_shared = std::make_shared<Shared>();
     m_shared->owner = this;
     m_shared->limitMs = m_limitMs;
-    // The thread may outlive this object for one bounded read or write; it holds what it needs.
-    std::thread(runRounds, m_shared).detach();
+    m_thread = std::thread(runRounds, m_shared);
 }
 
 void SpeechdSilencer::stop()
@@ -261,8 +306,13 @@ void SpeechdSilencer::stop()
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
         m_shared->owner = nullptr;
+        // A read or write under way ends at once instead of at its time limit.
+        if (m_shared->fd >= 0)
+            ::shutdown(m_shared->fd, SHUT_RDWR);
     }
     m_shared->wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
     m_shared.reset();
 }
 
@@ -270,10 +320,12 @@ void SpeechdSilencer::silence()
 {
     if (!m_shared)
         return;
+    const QList<int> spared = SpeechdClient::ownClientIds();
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->wanted = true;
         m_shared->limitMs = m_limitMs;
+        m_shared->spared = spared;
     }
     m_shared->wake.notify_one();
 }

@@ -16,4 +16,4 @@ double VoiceBackend::speedFactor(int speed, double fastest)
     return std::pow(fastest, double(value) / double(kSpeedLimits.max));
 }
 
-void VoiceBackend::prepare(const Job &) {}
+void VoiceBackend::prepare(const QList<Job> &) {}

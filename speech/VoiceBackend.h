@@ -3,6 +3,7 @@
 #include "speech/SpeechEngine.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -34,8 +35,9 @@ public:
     virtual void speak(const Job &job) = 0;
     // Silences the output at once and forgets every text, without events.
     virtual void stop() = 0;
-    // A hint that `job` (its id unused) is likely to come next; nothing by default.
-    virtual void prepare(const Job &job);
+    // The texts likely to come next (their ids unused), the likeliest first, in place of those given
+    // before; nothing by default.
+    virtual void prepare(const QList<Job> &likely);
 
     // `value` within `from` moved to the same place within `to`.
     static int rescale(int value, const Limits &from, const Limits &to);

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,12 +32,19 @@ public:
         questions.clear();
     }
 
+    QList<QDBusMessage> switches;
+
 public slots:
     int State()
     {
         setDelayedReply(true);
         questions.append(message());
         return 0;
+    }
+    void Deactivate()
+    {
+        setDelayedReply(true);
+        switches.append(message());
     }
 };
 
@@ -117,6 +125,18 @@ TEST_F(HungInputMethod, KeysAreNotHeldByAnInputMethodThatDoesNotAnswer)
             .contains(QStringLiteral("IMEオン"));
     };
     EXPECT_TRUE(QTest::qWaitFor(saidOn, 10000)) << spoken().join(QLatin1Char('/')).toStdString();
+}
+
+// A dialog closing switches the input method off: that does not wait for an fcitx5 that does not
+// answer, and the switch reaches it all the same.
+TEST_F(HungInputMethod, SwitchingOffWaitsForNoAnswer)
+{
+    controller.switches.clear();
+    QElapsedTimer clock;
+    clock.start();
+    mSpeakTextBox::Close_Ime();
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.switches.isEmpty(); }, 10000));
 }
 
 } // namespace

@@ -270,14 +270,14 @@ TEST_F(ArticleRoadTest, EachLineReadHintsTheNextLastAsItWillBeSpoken)
         if (!ticks[i].line || !next)
             continue;
         ASSERT_FALSE(ticks[i].hints.isEmpty());
-        const RecordingEngine::Prepared &last = ticks[i].hints.last();
-        EXPECT_EQ(last.text, next->text);
-        EXPECT_EQ(last.engine, next->engine);
-        EXPECT_EQ(last.pitch, next->pitch);
+        const RecordingEngine::Prepared &likeliest = ticks[i].hints.first();
+        EXPECT_EQ(likeliest.text, next->text);
+        EXPECT_EQ(likeliest.engine, next->engine);
+        EXPECT_EQ(likeliest.pitch, next->pitch);
         // Hinted while a line of another pitch was heard, and that pitch left alone.
-        if (last.text == "http") {
+        if (likeliest.text == "http") {
             linkHinted = true;
-            EXPECT_NE(last.pitch, ticks[i].line->pitch);
+            EXPECT_NE(likeliest.pitch, ticks[i].line->pitch);
         }
     }
     EXPECT_TRUE(linkHinted);

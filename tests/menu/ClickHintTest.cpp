@@ -83,8 +83,9 @@ TEST_F(ClickHintTest, TheHintIsWhatTheSinglePressThenSaysOrNothing)
     }
 }
 
-// After Enter and Back, the items a step above and below the cursor are hinted as the moves would
-// read them: in a menu just entered (no item chosen) Down reads the first and Up, past the top, the last.
+// After Enter and Back, the items near the cursor are hinted as the moves would read them, a step
+// below and a step above first: in a menu just entered (no item chosen) Down reads the first and Up, past the top, the
+// last.
 TEST_F(ClickHintTest, EnterAndBackHintTheItemsAStepAway)
 {
     setting(33, "2"); // numbers on the first and last items and past an end
@@ -104,13 +105,14 @@ TEST_F(ClickHintTest, EnterAndBackHintTheItemsAStepAway)
             vm().GoBack();
         }
         ASSERT_EQ(vm().Get_MenuNo(), 5);
+        // Down first, then Up, then those further away.
         const QStringList hinted = hints();
-        ASSERT_EQ(hinted.size(), 2);
+        ASSERT_GE(hinted.size(), 2);
         const qint32 cursor = vm().Get_Index();
         EXPECT_EQ(cursor, enter ? 0 : 3);
         for (const qint32 step : {-1, 1}) {
             VoiceMenuProbe::cursor(vm()) = cursor;
-            EXPECT_EQ(said([&] { vm().Select_(step, false, false, false); }), QStringList{hinted[step < 0 ? 0 : 1]});
+            EXPECT_EQ(said([&] { vm().Select_(step, false, false, false); }), QStringList{hinted[step < 0 ? 1 : 0]});
         }
     }
 }

@@ -90,20 +90,21 @@ TEST_F(CursorTest, SilentMovesSpeakNothingButKeepTheReadout)
     EXPECT_EQ(vm().Get_Text(), "4 item4");
 }
 
-TEST_F(CursorTest, AMoveHintsTheItemsAboveAndBelowAsTheyWouldBeReadAndSpeaksOnlyItsOwn)
+TEST_F(CursorTest, AMoveHintsTheNearItemsNearestFirstAsTheyWouldBeReadAndSpeaksOnlyItsOwn)
 {
     struct Case {
         const char *readout; // setting 33
         qint32 from;
         qint32 delta;
-        QStringList hinted; // above, then below
+        QStringList hinted; // the nearest first, below before above
     };
     const Case cases[] = {
-        {"1", 2, 1, {"item2", "item4"}},
-        // Past an end the neighbour wraps round, and is read as one that left the list.
-        {"3", 4, 1, {"item4", "1 item1"}},
-        {"3", 2, -1, {"5 item5", "item2"}},
-        {"0", 3, 0, {"5 item5", "2 item2"}},
+        {"1", 2, 1, {"item4", "item2", "item5", "item1"}},
+        // Past an end the neighbour wraps round, and is read as one that left the list; those
+        // further away stop at the end.
+        {"3", 4, 1, {"1 item1", "item4", "item3", "item2"}},
+        {"3", 2, -1, {"item2", "5 item5", "item3", "item4"}},
+        {"0", 3, 0, {"2 item2", "5 item5", "3 item3", "4 item4"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "setting 33 " << c.readout << ", from " << c.from);

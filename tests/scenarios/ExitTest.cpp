@@ -1,10 +1,19 @@
 #include "core/CSettings.h"
+#include "speech/OpenJTalkSynth.h"
 #include "support/ProgramRun.h"
 #include "support/ScenarioScript.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -74,6 +83,64 @@ TEST_P(Exit, EndsAsChosen)
         EXPECT_EQ(record(), kPowerOff);
     else
         EXPECT_FALSE(QFileInfo::exists(run.powerOffRecord())) << record().toStdString();
+}
+
+// The open_jtalk processes of the program's voice: those it keeps loaded for the next text and
+// those making hints. None outlives the program, however it ends: the ones it leaves are taken in
+// by this test (a subreaper), and must have ended already or end at once.
+class NoVoiceProcessLeft : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenJTalkSynth::Files::installed().missing().isEmpty())
+            GTEST_SKIP() << "Open JTalk is not installed";
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+    // open_jtalk processes whose parent is `parent`; ended ones (zombies) only when asked for.
+    static QList<qint64> voiceProcesses(qint64 parent, bool ended = false)
+    {
+        QList<qint64> found;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            const qint64 pid = entry.toLongLong(&numeric);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!numeric || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (comm) state ppid ...
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+            if (line.contains("(open_jtalk)") && rest.size() > 1 && (ended || rest[0] != "Z") &&
+                rest[1].toLongLong() == parent)
+                found.append(pid);
+        }
+        return found;
+    }
+};
+
+TEST_F(NoVoiceProcessLeft, WhenTheProgramEndsAtOnce)
+{
+    ProgramRun run(Screen::Offscreen);
+    run.useDefaultVoice();
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    const qint64 program = run.processId();
+    // The greeting said, a move made: processes are loaded and making hints.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceProcesses(program).isEmpty(); }, kStepTimeoutMs))
+        << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+    const qint64 me = QCoreApplication::applicationPid();
+    const QList<qint64> left = voiceProcesses(me) + voiceProcesses(program);
+    for (const qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(left.isEmpty()) << left.size() << " open_jtalk outlived the program";
+    // Reap what was taken in, so nothing is left of this test either.
+    for (const qint64 pid : voiceProcesses(me, true))
+        ::waitpid(pid_t(pid), nullptr, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Exit,

@@ -46,6 +46,15 @@ protected:
     KanaReader reader;
 };
 
+// A letter under thousands of combining marks is read at once, as the letter with a few marks.
+TEST_F(KanaReading, APileOfCombiningMarksIsReadAsItsLetter)
+{
+    const QString pile = QStringLiteral("a") + QString(16000, QChar(0x0301)) + QString(16000, QChar(0x0316));
+    const QString reading = reader.toReading(QStringLiteral("速報") + pile);
+    EXPECT_TRUE(reading.startsWith(QStringLiteral("ソクホー"))) << qPrintable(reading.left(20));
+    EXPECT_LT(reading.size(), 40) << qPrintable(reading.left(40));
+}
+
 TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
 {
     struct Case {

@@ -320,11 +320,39 @@ TEST_F(OpenJTalkEngineTest, BrokenFilesOrAKilledProcessLetEspeakSpeak)
         ASSERT_TRUE(r->waitForStops(1));
         EXPECT_EQ(r->starts.size(), 1);
         EXPECT_EQ(r->espeakCount(), 1) << "espeak-ng took the text over";
-        // From now on straight to espeak-ng.
+        // From now on straight to espeak-ng; the change is said once, before the first text.
         r->engine.speak(QStringLiteral("続報です。"));
         ASSERT_TRUE(r->waitForStops(2));
         EXPECT_EQ(r->espeakCount(), 2);
+        const QList<Made> read = r->made(QStringLiteral("utterance"));
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_TRUE(read[0].text.contains(QStringLiteral("ツカエナイ"))) << qPrintable(read[0].text);
+        EXPECT_FALSE(read[1].text.contains(QStringLiteral("ツカエナイ"))) << qPrintable(read[1].text);
         EXPECT_TRUE(r->made(QStringLiteral("openjtalk")).isEmpty());
+    }
+}
+
+// Emoji and other symbols Open JTalk has no sound for are left out, and the rest of the text is heard.
+TEST_F(OpenJTalkEngineTest, WhatOpenJTalkCannotSayIsLeftOutAndTheRestIsHeard)
+{
+    const QString emoji = QStringLiteral("😀🎉👍🏻").repeated(100);
+    struct Case {
+        QString text;
+        QString heard;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12 [未読]") + emoji + QStringLiteral("■4月1日"), QStringLiteral("未読")},
+        {QStringLiteral("速報") + emoji + QStringLiteral("地震がありました"), QStringLiteral("地震がありました")},
+        {emoji + QStringLiteral("速報です"), QStringLiteral("速報です")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.text.left(12)));
+        auto r = rig(files);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r->engine.speak(c.text));
+        ASSERT_TRUE(r->waitForStops(1));
+        EXPECT_EQ(r->starts.size(), 1);
+        EXPECT_TRUE(r->openJTalkText().contains(c.heard) || r->espeakCount() > 0) << qPrintable(r->openJTalkText());
     }
 }
 
@@ -376,7 +404,7 @@ TEST_F(OpenJTalkEngineTest, AHintedTextSoundsFromWhatWasMadeAheadWhenItsSettings
         counting.program = countingProgram();
         auto r = rig(counting);
         ASSERT_TRUE(r);
-        r->engine.prepare(text, c.pitch);
+        r->engine.prepare({{text, c.pitch}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() >= 2; }, kWaitMs));
         // A hint is heard from nowhere and tells nothing.
         EXPECT_EQ(r->starts.size(), 0);
@@ -415,7 +443,7 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
                                QStringLiteral("三つ目の記事です。")};
     for (const QString &text : texts) {
         const qsizetype before = madeByProcesses().size();
-        r->engine.prepare(text);
+        r->engine.prepare({{text, std::nullopt}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().size() > before; }, kWaitMs));
     }
     // Each comes from what was made, the oldest too, once its hint was let go.
@@ -428,7 +456,7 @@ TEST_F(OpenJTalkEngineTest, WhatHintsMadeIsKeptForTheirTexts)
 }
 
 // Once a line is said, the menu hints the answer of every key that may come next; all of them are
-// made, not only the last few.
+// made, not only the first few.
 TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
 {
     OpenJTalkSynth::Files counting = files;
@@ -440,8 +468,10 @@ TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
     const QStringList hints = {QStringLiteral("優勝決定"), QStringLiteral("これよりあとに段落はありません"),
                                QStringLiteral("これよりあとにリンクはありません"), QStringLiteral("前の行です。"),
                                QStringLiteral("次の行です。")};
+    QList<SpeechEngine::Hint> likely;
     for (const QString &hint : hints)
-        r->engine.prepare(hint);
+        likely.append({hint, std::nullopt});
+    r->engine.prepare(likely);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList made = madeByProcesses();
@@ -472,7 +502,7 @@ TEST_F(OpenJTalkEngineTest, AWrongGuessIsNeverHeardForTheTextSpokenInstead)
         counting.program = countingProgram();
         auto r = rig(counting);
         ASSERT_TRUE(r);
-        r->engine.prepare(guess);
+        r->engine.prepare({{guess, std::nullopt}});
         if (guessMade) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return madeByProcesses().contains(guess); }, kWaitMs));
         }

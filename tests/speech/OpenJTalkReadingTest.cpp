@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 // What open_jtalk is given for texts it read wrongly as they were written: it spelled the program's
@@ -72,6 +77,37 @@ TEST(OpenJTalkReading, ALatinWordNoTableKnowsIsSaidNotSpelled)
         GTEST_SKIP() << "espeak-ng cannot start here";
     const QString given = OpenJTalkText::spoken(QStringLiteral("新しいcomputerとHello World"));
     EXPECT_EQ(given, QStringLiteral("新しいコンピューターとヘロー ワールド"));
+}
+
+// Hints read their Latin words on the key path while espeak-ng may be making a long text for the
+// voice: a word read before is read again at once, whatever espeak-ng is doing.
+TEST(OpenJTalkReading, AWordReadBeforeDoesNotWaitForABusyEspeak)
+{
+    if (!EspeakSynth::initialize())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    const QString first = EnglishKana::reading(u"computer");
+    ASSERT_FALSE(first.isEmpty());
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    // A synthesis that holds espeak-ng until told, as a long text does.
+    std::thread busy([&] {
+        EspeakSynth::Settings settings;
+        settings.voice = QByteArrayLiteral("ja");
+        EspeakSynth::synthesize(QStringLiteral("長い記事の本文です。"), settings, [&](const qint16 *, int) {
+            inside = true;
+            while (!release)
+                std::this_thread::yield();
+            return false;
+        });
+    });
+    while (!inside)
+        std::this_thread::yield();
+    auto again = std::async(std::launch::async, [] { return EnglishKana::reading(u"computer"); });
+    const bool answered = again.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release = true;
+    busy.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(again.get(), first);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "speech/OpenJTalkSynth.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -90,6 +92,33 @@ TEST_F(OpenJTalkSynthTest, ARunStartedAheadSpeaksWithTheSettingsItWasStartedWith
     EXPECT_EQ(done[1][0].value<Outcome>(), Outcome::Audio);
     EXPECT_LT(done[1][1].toByteArray().size(), slowBytes);
     EXPECT_EQ(done.size(), 2);
+}
+
+// Stopping a run holds up no key: the process is killed and left to end by itself, and once its end
+// has been seen nothing of it is left, no process and no zombie.
+TEST_F(OpenJTalkSynthTest, StoppingWaitsForNoProcessAndLeavesNoneBehind)
+{
+    const int before = OpenJTalkSynth::living();
+    QList<qint64> pids;
+    qsizetype reports = 0;
+    {
+        OpenJTalkSynth making(files);
+        OpenJTalkSynth loaded(files);
+        QSignalSpy done(&making, &OpenJTalkSynth::done);
+        making.start(QStringLiteral("長い文章を読み上げています。").repeated(5), {});
+        loaded.prepare({});
+        pids = {making.processId(), loaded.processId()};
+        making.cancel();
+        reports = done.size();
+        // `loaded` goes here, as a voice's spare goes when the program ends.
+    }
+    EXPECT_EQ(reports, 0);
+    for (const qint64 pid : std::as_const(pids)) {
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the process was waited for: " << pid;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenJTalkSynth::living() == before; }, kWaitMs));
+    for (const qint64 pid : std::as_const(pids))
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
 }
 
 TEST_F(OpenJTalkSynthTest, EachWayOfFailingIsToldApart)

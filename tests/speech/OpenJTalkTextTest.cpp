@@ -1,4 +1,5 @@
 #include "speech/OpenJTalkText.h"
+#include "speech/KcText.h"
 #include "speech/PcmSilence.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(OpenJTalkText, ChunksKeepTheOrderLoseNothingAndFitOneLine)
     EXPECT_EQ(OpenJTalkText::chunks(QString()), QStringList());
 }
 
-TEST(OpenJTalkText, FirstSentenceAloneItsFirstPhraseFirstThenSentencesRunTogether)
+TEST(OpenJTalkText, FirstSentenceAloneItsItemNumberAndFirstPhraseFirstThenSentencesRunTogether)
 {
     struct Case {
         const char *text;
@@ -80,6 +81,13 @@ TEST(OpenJTalkText, FirstSentenceAloneItsFirstPhraseFirstThenSentencesRunTogethe
         {"こんにちは、", {"こんにちは、"}},
         {"「本当?」「本当!」", {"「本当?」", "「本当!」"}},
         {"Hello, world. Next line", {"Hello, ", "world. ", "Next line"}},
+        // A list item's number comes alone, then the first phrase of the rest.
+        {"191 [未読]新しい図書館が開館■4月1日9時20分", {"191 ", "[未読]新しい図書館が", "開館■4月1日9時20分"}},
+        {"7 設定メニュー", {"7 ", "設定メニュー"}},
+        // Not an item number: a decimal, a number alone, or one too long.
+        {"3.5 度の差", {"3.5 度の差"}},
+        {"12", {"12"}},
+        {"1234567 件の記録", {"1234567 件の記録"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OpenJTalkText::chunks(OpenJTalkText::clean(QString::fromUtf8(c.text))), c.expected) << c.text;
@@ -90,6 +98,31 @@ TEST(OpenJTalkText, FirstSentenceAloneItsFirstPhraseFirstThenSentencesRunTogethe
     ASSERT_EQ(cut.size(), 4);
     EXPECT_EQ(cut[1], clause);
     EXPECT_EQ(cut[3], clause);
+}
+
+// A letter under a pile of combining marks (text a site or a rule file controls) keeps a few of
+// them and loses the rest: the normalization that would sort the whole pile took seconds on the key
+// path. Natural text, whose letters carry a mark or two, is read as before.
+TEST(OpenJTalkText, APileOfCombiningMarksKeepsAFewOnItsLetter)
+{
+    const QString pile = QStringLiteral("a") + QString(16000, QChar(0x0301)) + QString(16000, QChar(0x0316));
+    const QString said = OpenJTalkText::spoken(pile + QStringLiteral("です"));
+    EXPECT_TRUE(said.startsWith(QChar(0x00E1))) << qPrintable(said.left(20));
+    EXPECT_TRUE(said.endsWith(QStringLiteral("です")));
+    EXPECT_LE(said.size(), 1 + KcText::kKeptMarks + 2);
+    EXPECT_LE(OpenJTalkText::chunks(said).size(), 1);
+
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u16(u"\u304B\u3099\u3044\u3053\u304F"), u16(u"\u304C\u3044\u3053\u304F")}, // か + voiced mark
+        {u16(u"Vie\u0323\u0302t"), u16(u"Vi\u1EC7t")},
+        {u16(u"\uFF21\uFF22\uFF23"), QStringLiteral("ABC")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KcText::normalized(c.text), c.expected) << qPrintable(c.text);
 }
 
 TEST(OpenJTalkText, SpeechMeansALetterOrADigit)

@@ -26,7 +26,7 @@ TEST_F(SpeakRoutine, APitchBeingTriedReplacesOnlyVoice1sStoredPitch)
 
     g.PitchPreview = 3;
     GlobalDef::Speak(QStringLiteral("テスト"), false, 0);
-    GlobalDef::Prepare_Speak(QStringLiteral("次の行"), 0);
+    GlobalDef::Prepare_Speak({{QStringLiteral("次の行"), 0}});
     ASSERT_FALSE(rig.engine.prepared().isEmpty());
     EXPECT_EQ(rig.engine.prepared().last().pitch, pitchOf(3));
 }

@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QSignalSpy>
@@ -142,6 +143,42 @@ TEST(ScreenReaders, BlockResetsTheReadersFoundOnlyOutsideScreenReaderMode)
     GlobalState::reset();
     cntl.ExitInstance();
     cntl.setOrcaProcessName(QStringLiteral("orca"));
+}
+
+// An Orca that connects after the program first silenced it (restarted, or crashed and back) is
+// silenced too.
+TEST(ScreenReaders, AClientThatConnectsAfterTheFirstSilencingIsSilencedToo)
+{
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
+    {
+        GlobalState::reset();
+        CSrCntl &cntl = CSrCntl::instance();
+        const QString name = ownName("orcal");
+        cntl.setOrcaProcessName(name);
+        StandInProcess orca(name);
+        cntl.InitInstance();
+        ASSERT_EQ(cntl.readers(), QList<qint16>{CSrCntl::Orca});
+        QSignalSpy rounds(&cntl.silencer(), &SpeechdSilencer::roundDone);
+        cntl.Block_SRVoice();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rounds.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(rounds.last().at(1).toBool());
+
+        SsipStandIn restarted("user:orca:default");
+        ASSERT_TRUE(restarted.why().isEmpty()) << qPrintable(restarted.why());
+        ASSERT_TRUE(restarted.speak(kLongText));
+        ASSERT_TRUE(restarted.waitFor("701", kWaitMs));
+        // Every 10 ms while the program speaks, as the main window's timer asks.
+        QElapsedTimer speaking;
+        speaking.start();
+        while (!restarted.waitFor("703", 10) && speaking.elapsed() < kWaitMs)
+            cntl.Block_SRVoice();
+        EXPECT_LT(speaking.elapsed(), kWaitMs) << "the client that connected later went on speaking";
+        cntl.ExitInstance();
+    }
+    GlobalState::reset();
+    CSrCntl::instance().setOrcaProcessName(QStringLiteral("orca"));
 }
 
 // The rounds run beside the UI thread: with no daemon, or one that never answers, resetting Orca

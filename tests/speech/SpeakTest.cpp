@@ -219,7 +219,7 @@ TEST_F(SpeakRoutine, AHintGivesTheTextAndPitchSpeakThenUsesAndChangesNothing)
         const int engine = rig.engine.selectedEngine();
         const int pitch = rig.engine.value(Param::Pitch);
         const qsizetype hints = rig.engine.prepared().size();
-        GlobalDef::Prepare_Speak(c.text, c.kind);
+        GlobalDef::Prepare_Speak({{c.text, c.kind}});
         EXPECT_EQ(rig.engine.selectedEngine(), engine);
         EXPECT_EQ(rig.engine.value(Param::Pitch), pitch);
         EXPECT_EQ(g.LastKind, c.before);
@@ -239,13 +239,13 @@ TEST_F(SpeakRoutine, NoHintWhileMutedOrInScreenReaderMode)
 {
     Speak(QStringLiteral("前"), false, 0);
     g.MuteSpeech = true;
-    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    GlobalDef::Prepare_Speak({{QStringLiteral("次"), 0}});
     g.MuteSpeech = false;
     g.ScreenReaderMode = true;
-    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    GlobalDef::Prepare_Speak({{QStringLiteral("次"), 0}});
     g.ScreenReaderMode = false;
     EXPECT_TRUE(rig.engine.prepared().isEmpty());
-    GlobalDef::Prepare_Speak(QStringLiteral("次"), 0);
+    GlobalDef::Prepare_Speak({{QStringLiteral("次"), 0}});
     EXPECT_EQ(rig.engine.prepared().size(), 1);
 }
 

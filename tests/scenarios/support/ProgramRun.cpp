@@ -19,6 +19,14 @@
 
 namespace {
 
+// The program built beside the tests, or another build of it named by TOLVANE_PROGRAM_UNDER_TEST (a
+// benchmark's figures before a change, say).
+QString programPath()
+{
+    const QString other = qEnvironmentVariable("TOLVANE_PROGRAM_UNDER_TEST");
+    return other.isEmpty() ? QStringLiteral(TOLVANE_PROGRAM) : other;
+}
+
 constexpr const char *kKeyFeedVariable = "TOLVANE_KEY_FEED";
 
 // The longest wait between two looks at the transcript when no change was signalled.
@@ -115,7 +123,7 @@ bool ProgramRun::writeHomeFile(const QString &name, const QByteArray &bytes) con
 
 bool ProgramRun::start()
 {
-    const QString program = QStringLiteral(TOLVANE_PROGRAM);
+    const QString program = programPath();
     if (!QFileInfo(program).isExecutable()) {
         m_failure = QStringLiteral("the program is not built: ") + program;
         return false;
@@ -203,7 +211,7 @@ bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
     env.remove(QLatin1String(kKeyFeedVariable));
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(m_dir.path());
-    second.start(QStringLiteral(TOLVANE_PROGRAM), {});
+    second.start(programPath(), {});
     if (!second.waitForFinished(timeoutMs)) {
         m_failure = QStringLiteral("the second copy did not end: ") + second.errorString();
         second.kill();

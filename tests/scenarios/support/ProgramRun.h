@@ -99,6 +99,7 @@ public:
     // Waits for the program to end; false on time-out.
     bool waitForExit(int timeoutMs);
     bool isRunning() const;
+    qint64 processId() const { return m_process.processId(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     int exitCode() const { return m_process.exitCode(); }
 

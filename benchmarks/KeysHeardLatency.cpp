@@ -30,10 +30,6 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
-// Quiet after a text that counts as its end.
-constexpr int kQuietMs = 700;
-
 class Listener
 {
 public:
@@ -45,24 +41,7 @@ public:
     // none came or the program ended.
     double soundAfter(qint64 fromMs)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < kTimeoutMs && m_run.isRunning()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            m_recording.collect();
-            qint64 first = -1;
-            qint64 lastEnd = -1;
-            for (const SinkRecording::Span &s : m_recording.sound(0, 20)) {
-                if (s.startMs < fromMs)
-                    continue;
-                if (first < 0)
-                    first = s.startMs;
-                lastEnd = s.endMs;
-            }
-            if (first >= 0 && m_recording.recordedMs() - lastEnd >= kQuietMs)
-                return double(first - fromMs);
-        }
-        return -1;
+        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
     }
     double press(const QString &key)
     {

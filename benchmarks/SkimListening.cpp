@@ -20,9 +20,6 @@ namespace SkimListening {
 namespace {
 
 constexpr int kItems = 200;
-constexpr int kTimeoutMs = 60000;
-// Quiet after a text that counts as its end.
-constexpr int kQuietMs = 700;
 // How long after the last key the recording goes on.
 constexpr int kAfterMs = 3000;
 
@@ -155,24 +152,7 @@ private:
     }
     double soundAfter(qint64 fromMs)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < kTimeoutMs && m_run.isRunning()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            m_recording.collect();
-            qint64 first = -1;
-            qint64 lastEnd = -1;
-            for (const SinkRecording::Span &s : m_recording.sound(0, 20)) {
-                if (s.startMs < fromMs)
-                    continue;
-                if (first < 0)
-                    first = s.startMs;
-                lastEnd = s.endMs;
-            }
-            if (first >= 0 && m_recording.recordedMs() - lastEnd >= kQuietMs)
-                return double(first - fromMs);
-        }
-        return -1;
+        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
     }
 
     LongFeed m_feed;
@@ -197,14 +177,10 @@ void count(Session &session, const std::vector<qint64> &keyMs, Figures &figures)
     }
 }
 
-} // namespace
-
-bool paced(int paceMs, int keys, int cpus, Figures &figures)
+// Down every `paceMs` ms, `keys` times or to the end of the list, then the recording's tail; the time
+// of each key in `keyMs`.
+bool downsEvery(Session &session, int paceMs, int keys, std::vector<qint64> &keyMs)
 {
-    Session session;
-    if (!session.open(cpus))
-        return false;
-    std::vector<qint64> keyMs;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < keys && i + 2 <= kItems; ++i) {
@@ -214,7 +190,18 @@ bool paced(int paceMs, int keys, int cpus, Figures &figures)
             return false;
         keyMs.push_back(at);
     }
-    session.idleUntil(clock, qint64(keys) * paceMs + kAfterMs);
+    session.idleUntil(clock, qint64(keyMs.size()) * paceMs + kAfterMs);
+    return true;
+}
+
+} // namespace
+
+bool paced(int paceMs, int keys, int cpus, Figures &figures)
+{
+    Session session;
+    std::vector<qint64> keyMs;
+    if (!session.open(cpus) || !downsEvery(session, paceMs, keys, keyMs))
+        return false;
     count(session, keyMs, figures);
     return true;
 }
@@ -222,19 +209,9 @@ bool paced(int paceMs, int keys, int cpus, Figures &figures)
 bool keyRepeat(int repeatMs, int keys, int cpus, Figures &figures, double &soundMsDuring)
 {
     Session session;
-    if (!session.open(cpus))
-        return false;
     std::vector<qint64> keyMs;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < keys && i + 2 <= kItems; ++i) {
-        session.idleUntil(clock, qint64(i) * repeatMs);
-        const qint64 at = session.down();
-        if (at < 0)
-            return false;
-        keyMs.push_back(at);
-    }
-    session.idleUntil(clock, qint64(keyMs.size()) * repeatMs + kAfterMs);
+    if (!session.open(cpus) || !downsEvery(session, repeatMs, keys, keyMs))
+        return false;
     session.takeIn();
     const qint64 last = keyMs.back();
     soundMsDuring = double(session.soundMsBetween(keyMs.front(), last));

@@ -456,16 +456,8 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
     for (qint32 i = 1; i <= m_line; ++i) {
         if (stop.stopped())
             return giveUp();
-        // The lines not made would not have fit.
-        if (cutLines && i == m_line) {
-            m_line = i - 1;
-            m_dtext.resize(m_line + 1);
-            m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));
-            m_latr.resize(m_line + 1);
-            setProgress(1.0f, true);
-            return 1;
-        }
-        if (!buildLine(i, bytes, quoteDepth, linkSeen)) {
+        // The text ends where the lines past the cap, never made, begin, or at a line that does not fit.
+        if ((cutLines && i == m_line) || !buildLine(i, bytes, quoteDepth, linkSeen)) {
             m_line = i - 1;
             m_dtext.resize(m_line + 1);
             m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));

@@ -51,6 +51,15 @@ protected:
         back();
         ASSERT_EQ(vm().Get_MenuNo(), 65);
     }
+    // Continuous reading opens the first article and reads some of its lines.
+    void readAFewLines()
+    {
+        for (int tick = 0; tick < 5; ++tick) {
+            hush();
+            Clock::advance(50);
+            ClockTimer::fireDue();
+        }
+    }
 };
 
 TEST_F(AllReadTest, TheCategoryListReadsEveryUnreadArticleOfTheSourceFetchingWhatWasNeverDownloaded)
@@ -202,12 +211,7 @@ TEST_F(AllReadTest, AMoveBackStopsTheWalkWhereTheUserIs)
         vm().Select_(1, true, true, false);
         vm().Stop_Read();
         press('A');
-        // The walk opens the first article and reads some of its lines.
-        for (int tick = 0; tick < 5; ++tick) {
-            hush();
-            Clock::advance(50);
-            ClockTimer::fireDue();
-        }
+        readAFewLines();
         ASSERT_EQ(vm().Get_MenuNo(), 66);
         ASSERT_EQ(vm().Get_KijiTitle(), "長い記事");
         ASSERT_TRUE(vm().IsReadable());
@@ -242,11 +246,7 @@ TEST_F(AllReadTest, AnUnreadMarkThatCannotBeKeptAtTheStopIsSaid)
     vm().Select_(1, true, true, false);
     vm().Stop_Read();
     press('A');
-    for (int tick = 0; tick < 5; ++tick) {
-        hush();
-        Clock::advance(50);
-        ClockTimer::fireDue();
-    }
+    readAFewLines();
     ASSERT_EQ(vm().Get_KijiTitle(), "長い記事");
     const QString marks = QStringLiteral("data/long/特集.list");
     const QByteArray before = data.readFile(marks);

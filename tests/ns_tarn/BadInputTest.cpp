@@ -13,6 +13,21 @@ namespace {
 
 using SiteBadInput = SiteSourceTest;
 
+// Asks downloads to stop, as Esc does, once the page is in: every download leaves its text in
+// html.txt. `esc` stays active until then.
+void escOnceThePageIsIn(QTimer &esc)
+{
+    QFile::remove(QStringLiteral("html.txt"));
+    esc.setInterval(0);
+    QObject::connect(&esc, &QTimer::timeout, [&esc] {
+        if (QFile::exists(QStringLiteral("html.txt"))) {
+            DownloadCancel::request();
+            esc.stop();
+        }
+    });
+    esc.start();
+}
+
 // A pattern that backtracks badly at every start position of a megabyte page (runs of twenty "a"
 // ended by "c", never by the "b" it looks for): the work over the page is bounded, the list is made
 // with what was found before the engine gave up, and nothing hangs.
@@ -55,17 +70,8 @@ TEST_F(SiteBadInput, APatternThatBacktracksOnEveryRunIsStoppedByTheUser)
     Rules r;
     r.pattern = QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b");
     ASSERT_TRUE(init(r));
-    // Esc once the page is in: every download leaves its text in html.txt.
-    QFile::remove(QStringLiteral("html.txt"));
     QTimer esc;
-    esc.setInterval(0);
-    QObject::connect(&esc, &QTimer::timeout, [&esc] {
-        if (QFile::exists(QStringLiteral("html.txt"))) {
-            DownloadCancel::request();
-            esc.stop();
-        }
-    });
-    esc.start();
+    escOnceThePageIsIn(esc);
     EXPECT_FALSE(source.Make_NewsList(1, true));
     EXPECT_FALSE(esc.isActive());
     EXPECT_EQ(source.Get_NewsNum(1), 0);
@@ -103,16 +109,8 @@ TEST_F(SiteBadInput, RulesOverAnArticleAreStoppedByTheUser)
         serveList("/list.html", link("story.html", "t"));
         ASSERT_TRUE(init(r));
         ASSERT_TRUE(source.Make_NewsList(1, true));
-        QFile::remove(QStringLiteral("html.txt"));
         QTimer esc;
-        esc.setInterval(0);
-        QObject::connect(&esc, &QTimer::timeout, [&esc] {
-            if (QFile::exists(QStringLiteral("html.txt"))) {
-                DownloadCancel::request();
-                esc.stop();
-            }
-        });
-        esc.start();
+        escOnceThePageIsIn(esc);
         EXPECT_EQ(source.Get_Contents(1, 1), QString());
         EXPECT_FALSE(esc.isActive());
     }

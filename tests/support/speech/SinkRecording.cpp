@@ -1,5 +1,6 @@
 #include "support/speech/SinkRecording.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -116,4 +117,29 @@ qint64 SinkRecording::soundMsBetween(qint64 fromMs, qint64 toMs) const
     for (const Span &s : sound(0, 0))
         total += qMax<qint64>(0, qMin(s.endMs, toMs) - qMax(s.startMs, fromMs));
     return total;
+}
+
+double SinkRecording::firstSoundAfter(qint64 fromMs, const std::function<bool()> &goesOn)
+{
+    constexpr int timeoutMs = 60000;
+    // Quiet after a text that counts as its end.
+    constexpr int quietMs = 700;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs && goesOn()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        collect();
+        qint64 first = -1;
+        qint64 lastEnd = -1;
+        for (const Span &s : sound(0, 20)) {
+            if (s.startMs < fromMs)
+                continue;
+            if (first < 0)
+                first = s.startMs;
+            lastEnd = s.endMs;
+        }
+        if (first >= 0 && recordedMs() - lastEnd >= quietMs)
+            return double(first - fromMs);
+    }
+    return -1;
 }

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
+
 // Listens to what a PrivatePulse's null sink plays: records its monitor with parec while it lives,
 // and finds the stretches of sound in the recording. This is how a test knows a text was heard.
 class SinkRecording
@@ -42,6 +44,9 @@ public:
     qint64 soundMsBetween(qint64 fromMs, qint64 toMs) const;
     // Waits until the recording holds everything played up to now and a second of quiet after it.
     void catchUp();
+    // Milliseconds from `fromMs` to the first sound after it, once that sound has ended (700 ms of
+    // quiet after it); -1 when none came within a minute or `goesOn` turned false (the player ended).
+    double firstSoundAfter(qint64 fromMs, const std::function<bool()> &goesOn);
     // Milliseconds since the recorder was made, on the recording's own time line.
     qint64 nowMs() const { return m_since.elapsed() - qMax<qint64>(0, m_startMs); }
 

@@ -5,8 +5,6 @@
 #include "menu/MenuTexts.h"
 #include "support/FailingDisk.h"
 
-#include <QDirIterator>
-
 #include <functional>
 
 namespace {
@@ -16,17 +14,7 @@ using Fault = FailingDisk::Fault;
 // Every file of the data folder with its bytes, but for the test plug-in's call log.
 QMap<QString, QByteArray> filesOf(const QString &folder)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (name == QLatin1String("calls.txt"))
-            continue;
-        QFile file(path);
-        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return files;
+    return FailingDisk::filesIn(folder, {QStringLiteral("calls.txt")});
 }
 
 // The commands that store something, each on a disk that fails it: the user hears, forced, what was

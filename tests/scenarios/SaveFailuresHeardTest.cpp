@@ -4,7 +4,6 @@
 #include "support/ScenarioScript.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -19,17 +18,7 @@ constexpr int kExitTimeoutMs = 20000;
 // last page downloaded, and the filler is the test's own.
 QMap<QString, QByteArray> keptFiles(const QString &folder)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (name == QLatin1String("html.txt") || name == QLatin1String(".filler"))
-            continue;
-        QFile file(path);
-        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return files;
+    return FailingDisk::filesIn(folder, {QStringLiteral("html.txt"), QStringLiteral(".filler")});
 }
 
 // The running program with its data folder on a disk that fills up, or in a folder that turns

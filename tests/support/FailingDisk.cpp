@@ -144,3 +144,18 @@ std::string FailingDisk::name(const ::testing::TestParamInfo<Fault> &info)
     }
     return "Unknown";
 }
+
+QMap<QString, QByteArray> FailingDisk::filesIn(const QString &folder, const QStringList &skip)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (skip.contains(name))
+            continue;
+        QFile file(path);
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}

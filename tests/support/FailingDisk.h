@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <string>
@@ -35,6 +38,9 @@ public:
 
     // "DiskFull" and the rest, for the names of parameterised tests.
     static std::string name(const ::testing::TestParamInfo<Fault> &info);
+    // Every file below `folder` with its bytes, by path relative to it, but for the names in `skip`:
+    // what a test holds against the folder after a save that failed.
+    static QMap<QString, QByteArray> filesIn(const QString &folder, const QStringList &skip);
 
 private:
     bool mount();

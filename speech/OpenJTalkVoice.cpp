@@ -210,15 +210,16 @@ void OpenJTalkVoice::advance()
     queueAudio();
     settleFront();
     const Demand demand = startSynthesis();
-    // A first sound handed to the player starts before anything else is started: starting processes
-    // takes the UI thread and the processors a moment, and the user waits for that sound.
+    // A first sound being made, or handed to the player, has the processors and the UI thread to
+    // itself: hints and loaded processes start once it plays, for starting them takes a moment of
+    // both, and the user waits for that sound.
     const bool aboutToSound = demand == Demand::Met && !m_texts.isEmpty() && !m_texts.first().started &&
                               std::any_of(m_texts.first().chunks.cbegin(), m_texts.first().chunks.cend(),
                                           [](const Chunk &c) { return c.state == State::Queued; });
-    if (aboutToSound)
+    if (aboutToSound || demand == Demand::FirstSound)
         return;
     if (demand != Demand::Waiting)
-        startAhead(demand == Demand::FirstSound);
+        startAhead();
     keepSpare();
 }
 
@@ -400,13 +401,11 @@ void OpenJTalkVoice::prepare(const QList<Job> &likely)
     scheduleAdvance();
 }
 
-void OpenJTalkVoice::startAhead(bool firstSoundPending)
+void OpenJTalkVoice::startAhead()
 {
     if (m_unusable)
         return;
-    // While a text waits for its first sound, its process keeps a processor to itself.
-    const int room = firstSoundPending ? kMaxRunning - 1 : kMaxRunning;
-    while (m_synths.size() + m_aheadSynths.size() < room) {
+    while (m_synths.size() + m_aheadSynths.size() < kMaxRunning) {
         // The likeliest first, its chunks in order; what an earlier set left is not started again.
         Ahead *next = nullptr;
         for (Ahead &ahead : m_ahead) {

@@ -95,7 +95,7 @@ private:
     // A loaded open_jtalk for a text handed over (`spoken`) when there is one, else a new one.
     OpenJTalkSynth *takeSynth(const OpenJTalkSynth::Settings &settings, bool spoken);
     void connectDone(OpenJTalkSynth *synth, quint64 run);
-    void startAhead(bool firstSoundPending);
+    void startAhead();
     // Gives the text's chunks what is made or being made for them already.
     void takeAhead(Text &text);
     QStringList chunksOf(const QString &text);

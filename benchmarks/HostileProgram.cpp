@@ -16,6 +16,10 @@
 //  - rules, rulesquit: 10,000 replace rules over a 1 MB article; Esc (or Ctrl+Shift+Q) 2 s after
 //    Enter on the headline, to the answer (or the end of the program);
 //  - pairs, pairsquit: 1,000 start/end key pairs that never match on a 20 MB article, the same.
+//  - links, linksesc: a web page of 1,000,000 links opened with U: Enter in the address dialog to
+//    what is read, and the program's peak memory; or Esc 1 s after that Enter, to its answer;
+//  - suffix: the replace rule /a/<20,000 times $'>/ over an article of "a" and 40,000 "b": Enter on
+//    the headline to what is read, and the program's peak memory.
 // Usage: bench_hostile_program [case...]   (every case when none is named)
 // A measurement, not a test.
 
@@ -68,6 +72,18 @@ struct Pages {
         server.on("/huge.html", HttpScript().body(QByteArray(20 * 1000 * 1000, 'x')));
         server.on("/megalist.html",
                   HttpScript().body("<a href=\"mega.html\">mega</a>\n<a href=\"huge.html\">huge</a>\n"));
+        server.on("/suffixlist.html", HttpScript().body("<a href=\"suffix.html\">suffix</a>\n"));
+        server.on("/suffix.html", HttpScript().body('a' + QByteArray(40000, 'b')));
+    }
+
+    // Made only when a case asks for it: 40 MB that the other cases need not build.
+    void addLinkPage()
+    {
+        QByteArray links = "<html><head><title>links</title></head><body>\n";
+        links.reserve(45 * 1000 * 1000);
+        for (int i = 0; i < 1000000; ++i)
+            links += "<a href=\"/n/" + QByteArray::number(i) + ".html\">link " + QByteArray::number(i) + "</a>\n";
+        server.on("/links.html", HttpScript().body(links + "</body></html>\n"));
     }
 
     QByteArray listRules(const QByteArray &page, const QByteArray &pattern) const
@@ -265,6 +281,75 @@ bool stopTheRules(Pages &pages, const char *name, const QByteArray &more, int it
     return true;
 }
 
+// A page of a million links opened with U: what is read after Enter in the address dialog and the
+// peak memory, or (esc) the answer to an Esc pressed 1 s after that Enter.
+bool linkPage(Pages &pages, bool esc)
+{
+    const char *name = esc ? "linksesc" : "links";
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("u"), 1) ||
+        !run.typeText(pages.server.url(QStringLiteral("/links.html"))) || !run.pressKey(QStringLiteral("Return")))
+        return fail(run, name);
+    const qint64 entered = run.lastKeyAt();
+    // The loading notice comes first; the typed address's echo may still be said before it.
+    qsizetype loading = -1;
+    for (qsizetype seen = 0; loading < 0;) {
+        const QList<ProgramRun::Spoken> said = run.spoken();
+        for (; seen < said.size() && loading < 0; ++seen) {
+            if (said.at(seen).micros >= entered && said.at(seen).text == QStringLiteral("読み込み中です"))
+                loading = seen;
+        }
+        if (loading < 0 && !run.waitForSpoken(int(said.size() + 1), kTimeoutMs))
+            return fail(run, name);
+    }
+    if (esc) {
+        QTest::qWait(1000);
+        if (!run.pressKey(QStringLiteral("Escape")))
+            return fail(run, name);
+    }
+    // The answer: the first text after the notice (and for Esc after the key) that is not progress.
+    const qint64 from = esc ? run.lastKeyAt() : entered;
+    const auto passes = [&](const ProgramRun::Spoken &s) {
+        return s.micros < from || s.text.endsWith(QStringLiteral("パーセント"));
+    };
+    qsizetype heard = loading + 1;
+    for (;;) {
+        const QList<ProgramRun::Spoken> said = run.spoken();
+        while (heard < said.size() && passes(said.at(heard)))
+            ++heard;
+        if (heard < said.size())
+            break;
+        if (!run.waitForSpoken(int(said.size() + 1), kTimeoutMs))
+            return fail(run, name);
+    }
+    const ProgramRun::Spoken answer = run.spoken().at(heard);
+    std::printf("a million links opened with U, %s: \"%s\" %.0f ms after the key, peak %lld MB\n",
+                esc ? "Esc 1 s after Enter" : "Enter", qPrintable(answer.text.left(40)), ms(answer.micros - from),
+                peakKb(run) / 1024);
+    run.pressKey(QStringLiteral("ctrl+shift+q"));
+    run.waitForExit(kTimeoutMs);
+    return true;
+}
+
+// The article of a site whose replace rule copies the rest of the text 20,000 times over.
+bool suffixRule(Pages &pages)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    QByteArray rule = "[NewsBodyReplace]\r\nAllCategory=/a/";
+    for (int i = 0; i < 20000; ++i)
+        rule += "$'";
+    run.writeHomeFile(QStringLiteral("param/ns_suffix.param"), pages.siteRules("suffixlist.html", rule + "/\r\n"));
+    if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
+        !press(run, QStringLiteral("Return"), 1))
+        return fail(run, "suffix");
+    std::printf("replace rule of 20,000 $' over \"a\" and 40,000 \"b\": \"%s\" %.0f ms after Enter, peak %lld MB\n",
+                qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()),
+                peakKb(run) / 1024);
+    run.pressKey(QStringLiteral("ctrl+shift+q"));
+    run.waitForExit(kTimeoutMs);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -275,8 +360,10 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",      "quit",  "bigpage",   "replace", "categories", "dotstar",
-                 "unclosed", "rules", "rulesquit", "pairs",   "pairsquit"};
+        cases = {"esc",   "quit",      "bigpage", "replace",   "categories", "dotstar",  "unclosed",
+                 "rules", "rulesquit", "pairs",   "pairsquit", "links",      "linksesc", "suffix"};
+    if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
+        pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
     for (int i = 0; i < 10000; ++i)
         manyRules += "Category1=/q" + QByteArray::number(i) + "z/r/\r\n";
@@ -301,6 +388,10 @@ int main(int argc, char *argv[])
             ok = stopTheRules(pages, "rules", manyRules, 1, c.endsWith(QLatin1String("quit"))) && ok;
         else if (c.startsWith(QLatin1String("pairs")))
             ok = stopTheRules(pages, "pairs", manyPairs, 2, c.endsWith(QLatin1String("quit"))) && ok;
+        else if (c.startsWith(QLatin1String("links")))
+            ok = linkPage(pages, c.endsWith(QLatin1String("esc"))) && ok;
+        else if (c == QLatin1String("suffix"))
+            ok = suffixRule(pages) && ok;
     }
     return ok ? 0 : 1;
 }

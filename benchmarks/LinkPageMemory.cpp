@@ -36,20 +36,24 @@ int main(int argc, char *argv[])
     WebTextHooks::setSettingReader([](int index) {
         return index == 53 ? QStringLiteral("1") : index == 59 ? QStringLiteral("1") : QStringLiteral("0");
     });
-    QString page = QStringLiteral("<html><body>\n");
-    page.reserve(links * 40);
-    for (int i = 0; i < links; ++i)
-        page += QStringLiteral("<a href=\"/n/%1.html\">link %1</a>\n").arg(i);
-    page += QStringLiteral("</body></html>\n");
-    std::printf("page of %d links, %.0f MB of text; peak so far %.0f MB\n", links, double(page.size()) * 2 / 1e6,
+    // The program hands the builder its only copy of the page, as each build here does.
+    const auto page = [links] {
+        QString text = QStringLiteral("<html><body>\n");
+        text.reserve(qsizetype(links) * 40);
+        for (int i = 0; i < links; ++i)
+            text += QStringLiteral("<a href=\"/n/%1.html\">link %1</a>\n").arg(i);
+        return text + QStringLiteral("</body></html>\n");
+    };
+    std::printf("page of %d links, %.0f MB of text; peak so far %.0f MB\n", links, double(page().size()) * 2 / 1e6,
                 peakMb());
 
     QElapsedTimer timer;
     {
         CMessageData model;
+        QString text = page();
         timer.start();
         const qint16 built =
-            model.InitInstance(QStringLiteral("links"), page, QStringLiteral("http://127.0.0.1/"), true);
+            model.InitInstance(QStringLiteral("links"), std::move(text), QStringLiteral("http://127.0.0.1/"), true);
         std::printf("built (%d) in %.1f s, %d lines, peak %.0f MB\n", built, double(timer.elapsed()) / 1000.0,
                     model.Get_MessageMaxNum(), peakMb());
     }
@@ -59,8 +63,10 @@ int main(int argc, char *argv[])
         pressed = double(timer.elapsed());
         DownloadCancel::request();
     });
+    QString text = page();
     timer.start();
-    const qint16 built = model.InitInstance(QStringLiteral("links"), page, QStringLiteral("http://127.0.0.1/"), true);
+    const qint16 built =
+        model.InitInstance(QStringLiteral("links"), std::move(text), QStringLiteral("http://127.0.0.1/"), true);
     std::printf("Esc 1 s in: the build answered %d %.0f ms after the key\n", built,
                 pressed < 0 ? -1.0 : double(timer.elapsed()) - pressed);
     return 0;

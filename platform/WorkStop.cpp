@@ -9,7 +9,8 @@ thread_local WorkStop *t_innermost = nullptr;
 
 } // namespace
 
-WorkStop::WorkStop() : m_generation(DownloadCancel::generation()), m_outer(t_innermost)
+WorkStop::WorkStop()
+    : m_generation(t_innermost ? t_innermost->m_generation : DownloadCancel::generation()), m_outer(t_innermost)
 {
     t_innermost = this;
 }

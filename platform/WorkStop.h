@@ -5,7 +5,8 @@
 // The stop of one piece of work over downloaded text on this thread (a page turned into lines, a
 // feed read): from the scope's start, Esc (a download stop request) or the end of the program ends
 // it. Loops deep inside the work ask WorkStop::heard() where they yield and give up early; the code
-// that opened the scope then fails as a stopped download does. Scopes nest; the innermost counts.
+// that opened the scope then fails as a stopped download does. Scopes nest: an inner scope is part
+// of the work around it, so a stop since the outermost one began stops it too.
 class WorkStop
 {
 public:
@@ -14,7 +15,8 @@ public:
     WorkStop(const WorkStop &) = delete;
     WorkStop &operator=(const WorkStop &) = delete;
 
-    // Whether a stop came since this scope began. Cheap: looked up at most once a millisecond.
+    // Whether a stop came since the outermost scope began. Cheap: looked up at most once a
+    // millisecond.
     bool stopped() const;
     // The same for the innermost scope on this thread; false outside any scope.
     static bool heard();

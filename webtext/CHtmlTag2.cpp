@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace
-{
+namespace {
 
 struct BusyGuard {
     explicit BusyGuard(int &count) : m_count(count) { ++m_count; }
@@ -88,6 +87,7 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     m_text = text;
     m_count = 0;
     m_tags.clear();
+    m_inline.clear();
     m_args.reset(&m_text);
     m_endTags = MatchList();
     m_sameStarts = MatchList();
@@ -141,21 +141,39 @@ void CHtmlTag2::scanElement(const Span &start)
         closed = !inner || inner->first + inner->length > end->first;
     }
     if (closed) {
-        el.textStart = rest;
-        el.textLength = end->first - rest;
         collectInlineTags(el);
     } else {
         el.positions[3] = el.positions[2];
         el.positions[4] = el.positions[2];
         el.no_close = true;
-        el.textStart = rest;
-        el.textLength = 0;
-        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest)) {
+        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest))
             el.positions[4] = el.positions[2] + (next->first - rest);
-            el.textLength = next->first - rest;
-        }
     }
     m_tags.append(el);
+}
+
+void CHtmlTag2::release()
+{
+    if (m_busy > 0)
+        return;
+    m_text = QString();
+    m_count = 0;
+    m_tags = QList<TagElement>();
+    m_inline = std::vector<InlineTag>();
+    m_args.reset(nullptr);
+    m_endTags = MatchList();
+    m_sameStarts = MatchList();
+    m_anyTags = MatchList();
+    m_opens = std::vector<qint32>();
+    m_opensMade = false;
+    m_closeFrom = 1;
+    m_closeAt = 0;
+}
+
+void CHtmlTag2::releaseShared()
+{
+    forWholeText().release();
+    forElementText().release();
 }
 
 const CHtmlTag2::TagElement *CHtmlTag2::element(qint32 idx) const
@@ -228,13 +246,11 @@ QString CHtmlTag2::Get_Arg(qint32 idx, const QString &arg_name)
 QString CHtmlTag2::Get_Text(qint32 idx)
 {
     const TagElement *el = element(idx);
-    if (!el || el->textLength <= 0)
+    if (!el || el->textLength() <= 0)
         return QString();
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
-    };
-    qint32 from = el->textStart;
-    qint32 to = el->textStart + el->textLength;
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qint32 from = el->textStart();
+    qint32 to = from + el->textLength();
     while (from < to && blank(m_text.at(from)))
         ++from;
     while (to > from && blank(m_text.at(to - 1)))
@@ -254,7 +270,7 @@ bool CHtmlTag2::Get_Position(qint32 idx, std::array<qint32, 5> &pos) const
 bool CHtmlTag2::IsTagInline(qint32 idx) const
 {
     const TagElement *el = element(idx);
-    return el && el->is_inline;
+    return el && el->inlineCount > 0;
 }
 
 bool CHtmlTag2::IsNoClose(qint32 idx) const
@@ -266,25 +282,27 @@ bool CHtmlTag2::IsNoClose(qint32 idx) const
 qint32 CHtmlTag2::Get_InlineTagNum(qint32 idx) const
 {
     const TagElement *el = element(idx);
-    return el ? qint32(el->inline_tags.size()) : 0;
+    return el ? el->inlineCount : 0;
+}
+
+const CHtmlTag2::InlineTag *CHtmlTag2::inlineTag(qint32 idx, qint32 itag_idx) const
+{
+    const TagElement *el = element(idx);
+    if (!el || itag_idx < 1 || itag_idx > el->inlineCount)
+        return nullptr;
+    return &m_inline[size_t(el->inlineFirst) + size_t(itag_idx - 1)];
 }
 
 QString CHtmlTag2::Get_InlineTagAll(qint32 idx, qint32 itag_idx) const
 {
-    const TagElement *el = element(idx);
-    if (!el || itag_idx < 1 || itag_idx > el->inline_tags.size())
-        return QString();
-    const InlineTag &tag = el->inline_tags.at(itag_idx - 1);
-    return m_text.mid(tag.start, tag.length);
+    const InlineTag *tag = inlineTag(idx, itag_idx);
+    return tag ? m_text.mid(tag->start, tag->length) : QString();
 }
 
 QString CHtmlTag2::Get_InlineTagName(qint32 idx, qint32 itag_idx) const
 {
-    const TagElement *el = element(idx);
-    if (!el || itag_idx < 1 || itag_idx > el->inline_tags.size())
-        return QString();
-    const InlineTag &tag = el->inline_tags.at(itag_idx - 1);
-    return m_text.mid(tag.nameStart, tag.nameLength).toLower();
+    const InlineTag *tag = inlineTag(idx, itag_idx);
+    return tag ? m_text.mid(tag->nameStart, tag->nameLength).toLower() : QString();
 }
 
 QString CHtmlTag2::Convert_CDATA(const QString &text)

@@ -56,6 +56,11 @@ public:
     qint32 Get_InlineTagNum(qint32 idx) const;
     QString Get_InlineTagAll(qint32 idx, qint32 itag_idx) const;
     QString Get_InlineTagName(qint32 idx, qint32 itag_idx) const;
+    // Forgets the scanned text and its elements: a shared scanner would otherwise hold a large page,
+    // and its tables, long after the work on it is done. Refused while a scan or replacement runs.
+    void release();
+    // release() of both shared scanners.
+    static void releaseShared();
     // `text` with every CDATA section unwrapped and its "<" and ">" escaped; independent of the scan.
     QString Convert_CDATA(const QString &text);
 
@@ -66,14 +71,17 @@ private:
         qint32 start = 0;
         qint32 length = 0;
     };
+    // One per element, and a page may hold a million: its text and inline tags are told by
+    // positions, in the text and in m_inline.
     struct TagElement {
         qint32 args = -1; // handle of the start tag's attributes; -1 when it has none
-        qint32 textStart = 0;
-        qint32 textLength = 0;
-        bool is_inline = false;
-        QList<InlineTag> inline_tags;
         std::array<qint32, 5> positions{};
+        qint32 inlineFirst = 0; // its first tag in m_inline
+        qint32 inlineCount = 0;
         bool no_close = false;
+        // The text runs from after the start tag to the end tag, or without one to the next tag.
+        qint32 textStart() const { return positions[2] - 1; }
+        qint32 textLength() const { return (no_close ? positions[4] : positions[3]) - positions[2]; }
     };
 
     // Where one match of a pattern lies in the scanned text (0-based).
@@ -100,6 +108,7 @@ private:
                                    qint32 before = std::numeric_limits<qint32>::max());
     void scanElement(const Span &start);
     void collectInlineTags(TagElement &el);
+    const InlineTag *inlineTag(qint32 idx, qint32 itag_idx) const;
 
     // CHtmlTag2Scan.cpp: every match of a pattern, found by hand for names made of plain letters,
     // digits, ":", "_" and "-", and through RegExp for any other name.
@@ -122,6 +131,7 @@ private:
     qint32 m_count = 0;
     // Elements in text order, then the end marker whose position 1 is the text's length plus 1.
     QList<TagElement> m_tags;
+    std::vector<InlineTag> m_inline;
     std::unique_ptr<RegExp> m_regex;
     TagArgParser m_args;
     MatchList m_endTags;

@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 const QString blankClass = QStringLiteral("[ \\r\\n\\t]");
 
@@ -195,12 +194,13 @@ const std::vector<qint32> &CHtmlTag2::opens()
 // a ">" that is still inside the text.
 void CHtmlTag2::collectInlineTags(TagElement &el)
 {
-    if (el.textLength <= 0)
+    el.inlineFirst = qint32(m_inline.size());
+    if (el.textLength() <= 0)
         return;
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
-    const qint32 end = el.textStart + el.textLength;
+    const qint32 end = el.textStart() + el.textLength();
     const std::vector<qint32> &all = opens();
-    qint32 pos = el.textStart;
+    qint32 pos = el.textStart();
     for (auto it = std::lower_bound(all.cbegin(), all.cend(), pos); it != all.cend() && *it < end; ++it) {
         const qint32 at = *it;
         if (at < pos)
@@ -216,10 +216,10 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         const qint32 close = nextCloseAt(k);
         if (close >= end)
             continue;
-        el.inline_tags.append(InlineTag{j, k - j, at, close + 1 - at});
+        m_inline.push_back(InlineTag{j, k - j, at, close + 1 - at});
+        ++el.inlineCount;
         pos = close + 1;
     }
-    el.is_inline = !el.inline_tags.isEmpty();
 }
 
 std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool opening)

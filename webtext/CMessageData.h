@@ -34,7 +34,7 @@ public:
     // Builds the lines from the title `header` and the body `message` (HTML when `is_html`);
     // `location_url` is the page's address, the base of relative links and of the anchor jump.
     // Returns 0 when built, 1 when built but cut at 65,535 bytes, -1 when nothing could be built.
-    qint16 InitInstance(const QString &header, const QString &message, const QString &location_url, bool is_html);
+    qint16 InitInstance(const QString &header, QString message, const QString &location_url, bool is_html);
     float Get_Progress() const;
     // Empties the model; the title, the body text, the English flag and the progress stay.
     void ExitInstance();

@@ -19,8 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // The display text is held to what the 95/98 edit control takes, in bytes of the ANSI code page.
 constexpr qint64 byteCap = 65535;
@@ -86,8 +85,8 @@ QString CMessageData::Remove_TitleLine(const QString &text)
     // Without a title there is nothing to remove, and the patterns would take a headline mark.
     const QString t = escapeForPattern(trimSpaces(m_header));
     if (!t.isEmpty()) {
-        const QString pattern = QStringLiteral(u"^[ 　\\r\\n]*(&_hl;&_rr;){0,1}[ 　\\r\\n]*") + t +
-                                QStringLiteral(u"([ 　\\r\\n]+)");
+        const QString pattern =
+            QStringLiteral(u"^[ 　\\r\\n]*(&_hl;&_rr;){0,1}[ 　\\r\\n]*") + t + QStringLiteral(u"([ 　\\r\\n]+)");
         if (matches(out, pattern))
             out = replaceAll(out, pattern, QStringLiteral("$2"));
     }
@@ -132,7 +131,8 @@ QString CMessageData::splitSentences(const QString &text)
     const bool commas = WebTextHooks::setting(SettingsIndex::CommaSplit) != QLatin1String("0");
     if (m_english) {
         RegExp &re = regex();
-        re.Pattern = commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\nA-Z]+)") : QStringLiteral("([.!?]+)([ \\t\\r\\nA-Z]+)");
+        re.Pattern =
+            commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\nA-Z]+)") : QStringLiteral("([.!?]+)([ \\t\\r\\nA-Z]+)");
         re.Global = true;
         re.IgnoreCase = false;
         const QString out = re.Replace(text, QStringLiteral("$1&_rr;$2"));
@@ -152,10 +152,11 @@ void CMessageData::markLines(QString &display, QString &read)
 {
     const QString title = rr + m_header + rr + MessageMarkup::headerEnd + crlf + crlf;
     if (matches(display, QStringLiteral(u"(^|\r\n)([>＞].*)"))) {
-        display = replaceAll(display, QStringLiteral(u"(^|\r\n)([^>＞].*)(\r\n)([>＞])"), QStringLiteral("$1$2\r\n$3$4"));
-        yieldToEventsThrottled();
         display =
-            replaceAll(display, QStringLiteral(u"(^|\r\n)([>＞].*)(\r\n{1,})([^>＞])"), QStringLiteral("$1$2\r\n\r\n$4"));
+            replaceAll(display, QStringLiteral(u"(^|\r\n)([^>＞].*)(\r\n)([>＞])"), QStringLiteral("$1$2\r\n$3$4"));
+        yieldToEventsThrottled();
+        display = replaceAll(display, QStringLiteral(u"(^|\r\n)([>＞].*)(\r\n{1,})([^>＞])"),
+                             QStringLiteral("$1$2\r\n\r\n$4"));
         yieldToEventsThrottled();
         read = Mark_Quotes(display);
         m_progress = 0.6f;
@@ -350,8 +351,7 @@ QStringList CMessageData::firstLines(const QString &text, bool &cut)
     }
 }
 
-qint16 CMessageData::InitInstance(const QString &header, const QString &message, const QString &location_url,
-                                  bool is_html)
+qint16 CMessageData::InitInstance(const QString &header, QString message, const QString &location_url, bool is_html)
 {
     ExitInstance();
     regex();
@@ -364,10 +364,15 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         setProgress(1.0f, true);
         return qint16(-1);
     };
+    // A stop heard before the work began (while the caller prepared the page) ends it at once.
+    if (stop.stopped())
+        return giveUp();
     m_header = header;
     m_english = false;
 
     m_org_text = MarkupScan::normalizeLineBreaks(message);
+    // A caller that hands over its only copy of a large page no longer holds it twice.
+    message = QString();
     QString text = m_org_text;
     yieldToEventsThrottled();
 
@@ -388,14 +393,20 @@ qint16 CMessageData::InitInstance(const QString &header, const QString &message,
         text = Replace_HtmlTags(std::move(text), location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
-        m_org_text = MarkupScan::removeMarks(text);
+        // The text without its marks stands in for the body only when the read text of quote lines
+        // loses a line split, and a quote line begins with ">" or "＞", which no later step adds: a
+        // page without either keeps no second copy of itself.
+        if (text.contains(u'>') || text.contains(u'＞'))
+            m_org_text = MarkupScan::removeMarks(text);
         // Headlines with the blanks around them stand after one blank line.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
             text = MarkupScan::gatherHeadlines(text);
         if (text.contains(QStringLiteral(u"〔〔")))
-            text = replaceAll(text,
-                          QStringLiteral(u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),
-                          QStringLiteral("\r\n&_rr;$2&_rr;"));
+            text = replaceAll(
+                text,
+                QStringLiteral(
+                    u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),
+                QStringLiteral("\r\n&_rr;$2&_rr;"));
     } else {
         text = FindReplace_Link(text);
         setProgress(0.26f, true);

@@ -2,7 +2,9 @@
 
 #include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
+#include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 #include "webtext/CMessageData.h"
 #include "webtext/TextTrim.h"
@@ -78,6 +80,8 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
     if (!m_http || !m_mdata || m_loading)
         return -1;
     const Loading loading(m_loading);
+    // Esc from the download on, while the page is prepared too, stops the page's lines.
+    const WorkStop stop;
     m_follow = 0;
     qint16 result = -1;
     if (m_history.isEmpty()) {
@@ -119,10 +123,14 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         top().url = location;
         takeTitle(text);
         bool is_html = false;
-        const QString prepared = Prepare_Html(text, is_html);
+        QString prepared = Prepare_Html(text, is_html);
+        // The page is held once while it is made into lines: the text as downloaded, and the tag
+        // scanner that looked through it, would hold it a second time.
+        text = QString();
+        CHtmlTag2::releaseShared();
         if (!reload)
             m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
-        result = m_mdata->InitInstance(top().title, prepared, location, is_html);
+        result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html);
         break;
     }
     top().saved = saveModel();

@@ -5,6 +5,7 @@
 
 #include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
@@ -189,12 +190,18 @@ QString CSimpleBrowser::Prepare_Html(const QString &text, bool &is_html)
     is_html = isHtml(text);
     if (!is_html)
         return text;
+    // A stop heard on the way leaves the rest undone: the page is given up as a whole.
     QString out = removeElements(QStringLiteral("script"), text);
     yieldToEvents();
+    if (WorkStop::heard())
+        return QString();
     out = removeElements(QStringLiteral("style"), out);
     yieldToEvents();
+    if (WorkStop::heard())
+        return QString();
     out = removeComments(out);
-    return feedLinks(out) + cutToBody(out);
+    const QString feeds = feedLinks(out);
+    return WorkStop::heard() ? QString() : feeds + cutToBody(out);
 }
 
 bool CSimpleBrowser::isHtml(const QString &text)

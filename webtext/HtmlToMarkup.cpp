@@ -15,8 +15,7 @@
 
 #include <QStringView>
 
-namespace
-{
+namespace {
 
 const QString blankLine = QStringLiteral("\r\n\r\n");
 
@@ -295,7 +294,8 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
         }
     }
 
-    const QString image_text = hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
+    const QString image_text =
+        hasInlineTag(scanner, i, QStringLiteral("img")) ? imageText(inner_text, inner) : QString();
     target.replace(u' ', QStringLiteral("%20"));
     const QString text = anchorText(inner_text, image_text);
 
@@ -332,7 +332,12 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
         yieldToEventsThrottled();
     };
     // A page given up on the way: what is left undone goes, and the caller fails as a stopped download.
+    // Each step is looked at between steps, so a stop is not kept waiting by the steps after it.
     const auto stopped = [] { return WorkStop::heard(); };
+    const auto giveUp = [] {
+        CHtmlTag2::releaseShared();
+        return QString();
+    };
     CHtmlTag2 &scanner = CHtmlTag2::forWholeText();
     CHtmlTag2 &inner = CHtmlTag2::forElementText();
 
@@ -340,23 +345,33 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
     if (scanner.Initialize(QStringLiteral("script"), text) > 0 && !stopped())
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.02f);
-    if (!stopped() && scanner.Initialize(QStringLiteral("style"), text) > 0 && !stopped())
+    if (stopped())
+        return giveUp();
+    if (scanner.Initialize(QStringLiteral("style"), text) > 0 && !stopped())
         text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
     step(0.04f);
+    if (stopped())
+        return giveUp();
+    // Held by the scanner too, the page would be copied rather than cut in place.
+    scanner.release();
     text = removeComments(std::move(text));
     step(0.06f);
     text = MarkupScan::dropOptions(text);
-    if (WebTextHooks::setting(SettingsIndex::ImageMap) != QLatin1String("0"))
+    if (!stopped() && WebTextHooks::setting(SettingsIndex::ImageMap) != QLatin1String("0"))
         text = imageMapAreas(text, scanner);
     step(0.07f);
+    if (stopped())
+        return giveUp();
     text = orderedLists(text, scanner, inner);
     step(0.08f);
+    if (stopped())
+        return giveUp();
     text = headings(text);
     step(0.1f);
     step(0.11f);
 
     if (stopped())
-        return QString();
+        return giveUp();
     const qint32 n = scanner.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
         text = links.FindReplace_Link(text, true);
@@ -375,6 +390,8 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
         text = std::move(rebuilt);
     }
     if (stopped())
-        return QString();
+        return giveUp();
+    // The shared scanners would hold the page and a table entry per element long after.
+    CHtmlTag2::releaseShared();
     return MarkupScan::collapseBlankLines(text);
 }

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 bool isNameEnd(QChar c)
 {
@@ -40,6 +39,43 @@ qint64 keyOf(qint32 pos, int state)
 }
 
 } // namespace
+
+size_t TagArgParser::StepIndex::slotOf(qint32 pos) const
+{
+    // Positions come in runs; mixing spreads them over the table.
+    const quint64 mixed = quint64(quint32(pos)) * 0x9E3779B97F4A7C15ull;
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = size_t(mixed >> 32) & mask;
+    while (m_slots[slot].pos >= 0 && m_slots[slot].pos != pos)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+qint32 TagArgParser::StepIndex::find(qint32 pos) const
+{
+    return m_slots.empty() ? -1 : m_slots[slotOf(pos)].node;
+}
+
+void TagArgParser::StepIndex::insert(qint32 pos, qint32 node)
+{
+    // At most half full, so a search meets an empty slot soon.
+    if (2 * (m_used + 1) > m_slots.size())
+        grow();
+    Slot &slot = m_slots[slotOf(pos)];
+    if (slot.pos < 0)
+        ++m_used;
+    slot = Slot{pos, node};
+}
+
+void TagArgParser::StepIndex::grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot());
+    for (const Slot &slot : old) {
+        if (slot.pos >= 0)
+            m_slots[slotOf(slot.pos)] = slot;
+    }
+}
 
 void TagArgParser::reset(const QString *text)
 {
@@ -170,15 +206,14 @@ qint32 TagArgParser::nodeFor(qint64 key)
     std::vector<qint32> made;
     qint32 reached = -1;
     for (;;) {
-        const auto found = m_nodeByKey.find(key);
-        if (found != m_nodeByKey.end()) {
-            reached = found->second;
+        if (const qint32 found = m_nodeByKey[key % 3].find(qint32(key / 3)); found >= 0) {
+            reached = found;
             break;
         }
         const Step step = makeStep(qint32(key / 3), State(key % 3));
         const qint32 index = qint32(m_nodes.size());
         m_nodes.push_back(step.node);
-        m_nodeByKey.emplace(key, index);
+        m_nodeByKey[key % 3].insert(qint32(key / 3), index);
         if (!made.empty())
             m_nodes[size_t(made.back())].next = index;
         made.push_back(index);
@@ -200,7 +235,8 @@ qint32 TagArgParser::nodeFor(qint64 key)
 
 void TagArgParser::finishParsing()
 {
-    m_nodeByKey = {};
+    for (StepIndex &index : m_nodeByKey)
+        index = StepIndex();
     m_nameEnds = {};
     m_valueEnds = {};
     m_doubleQuotes = {};
@@ -276,6 +312,18 @@ QString TagArgParser::valueAfter(qint32 node) const
 qint32 TagArgParser::firstNamed(qint32 node, const QString &lowerName)
 {
     if (node < 0)
+        return -1;
+    // A tag's own walk is a few steps: walked as it is, it needs no table. Only walks that run long
+    // (shared by many tags in broken text) are remembered, so that asking every tag stays linear.
+    constexpr int kDirectSteps = 16;
+    qint32 direct = node;
+    for (int steps = 0; direct >= 0 && steps < kDirectSteps; ++steps) {
+        const Node &n = m_nodes[size_t(direct)];
+        if (n.kind == Kind::Name && nameIs(n.start, n.length, lowerName))
+            return direct;
+        direct = n.next;
+    }
+    if (direct < 0)
         return -1;
     std::vector<qint32> &memo = m_firstNamed[lowerName];
     if (memo.size() != m_nodes.size())

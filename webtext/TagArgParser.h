@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 
-#include <unordered_map>
 #include <vector>
 
 // Reads the attributes of start tags for CHtmlTag2.
@@ -60,6 +59,27 @@ private:
         bool last = true;
         qint64 nextKey = 0;
     };
+    // The steps made in one state, by position, open-addressed in one array: a page of a million
+    // tags makes millions of steps, which a node-based map would scatter over the heap in small
+    // blocks that stay with the program after the scan.
+    class StepIndex
+    {
+    public:
+        // The step made at `pos`, or -1.
+        qint32 find(qint32 pos) const;
+        void insert(qint32 pos, qint32 node);
+
+    private:
+        struct Slot {
+            qint32 pos = -1;
+            qint32 node = -1;
+        };
+        size_t slotOf(qint32 pos) const;
+        void grow();
+
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
+    };
 
     Step makeStep(qint32 pos, State state);
     // The name that starts at `pos`, then the state its terminating character leads to.
@@ -79,7 +99,7 @@ private:
     qint32 m_length = 0;
     std::vector<Node> m_nodes;
     std::vector<Tag> m_tags;
-    std::unordered_map<qint64, qint32> m_nodeByKey;
+    StepIndex m_nodeByKey[3]; // one per State
     QHash<QString, std::vector<qint32>> m_firstNamed;
     std::vector<qint32> m_nameEnds;
     std::vector<qint32> m_valueEnds;

@@ -1,5 +1,9 @@
 #include "BrowserFixture.h"
 
+#include "platform/DownloadCancel.h"
+
+#include <QTimer>
+
 namespace {
 
 using Browser = BrowserTest;
@@ -158,6 +162,26 @@ TEST_F(Browser, NothingMovesWhileAPageLoads)
     EXPECT_EQ(browser.Get_Depth(), 3);
     EXPECT_EQ(browser.back(), 2);
     EXPECT_TRUE(shown().contains(QStringLiteral("Alpha.")));
+}
+
+// Esc once the page has come, while it is still being prepared, gives it up as a stopped download
+// is given up: the page is not shown as read.
+TEST_F(Browser, EscAfterTheDownloadStopsThePage)
+{
+    readArticle();
+    serve("/a.html", page(QStringLiteral("A"), QStringLiteral("<script>x</script><p>Alpha.</p>")));
+    QTimer watch;
+    bool pressed = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!pressed && !server.requests().isEmpty() && !http.IsDownloading()) {
+            pressed = true;
+            DownloadCancel::request();
+        }
+    });
+    watch.start(0);
+    EXPECT_EQ(go(QStringLiteral("/a.html")), -1);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(shown().contains(QStringLiteral("Alpha.")));
 }
 
 TEST_F(Browser, TitlesAreTakenFromThePage)

@@ -146,13 +146,9 @@ bool fail(ProgramRun &run, const char *name)
     return false;
 }
 
-bool stopTheBacktracking(Pages &pages, bool quit)
+// Esc or Ctrl+Shift+Q 2 s after the Enter just pressed: the answer, or the end of the program.
+bool stopTwoSecondsLater(ProgramRun &run, const char *name, const char *what, bool quit)
 {
-    const char *name = quit ? "quit" : "esc";
-    ProgramRun run(ProgramRun::Screen::Offscreen);
-    run.writeHomeFile(QStringLiteral("param/ns_wild.param"), pages.siteRules("wild.html"));
-    if (!toCategory(run) || !run.pressKey(QStringLiteral("Return")))
-        return fail(run, name);
     QTest::qWait(2000);
     const qsizetype before = run.spoken().size();
     if (!run.pressKey(quit ? QStringLiteral("ctrl+shift+q") : QStringLiteral("Escape")))
@@ -162,17 +158,27 @@ bool stopTheBacktracking(Pages &pages, bool quit)
     if (quit) {
         if (!run.waitForExit(kTimeoutMs))
             return fail(run, name);
-        std::printf("backtracking list, Ctrl+Shift+Q 2 s after Enter: ended %.0f ms after the key\n",
-                    double(timer.elapsed()));
+        std::printf("%s, Ctrl+Shift+Q 2 s after Enter: ended %.0f ms after the key\n", what, double(timer.elapsed()));
         return true;
     }
     if (!run.waitForSpoken(int(before + 1), kTimeoutMs))
         return fail(run, name);
-    std::printf("backtracking list, Esc 2 s after Enter: \"%s\" %.0f ms after the key\n",
-                qPrintable(run.spoken().at(before).text), ms(run.spoken().at(before).micros - run.lastKeyAt()));
+    std::printf("%s, Esc 2 s after Enter: \"%s\" %.0f ms after the key\n", what,
+                qPrintable(run.spoken().at(before).text.left(60)),
+                ms(run.spoken().at(before).micros - run.lastKeyAt()));
     run.pressKey(QStringLiteral("ctrl+shift+q"));
     run.waitForExit(kTimeoutMs);
     return true;
+}
+
+bool stopTheBacktracking(Pages &pages, bool quit)
+{
+    const char *name = quit ? "quit" : "esc";
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_wild.param"), pages.siteRules("wild.html"));
+    if (!toCategory(run) || !run.pressKey(QStringLiteral("Return")))
+        return fail(run, name);
+    return stopTwoSecondsLater(run, name, "backtracking list", quit);
 }
 
 bool bigPage(Pages &pages)
@@ -259,26 +265,7 @@ bool stopTheRules(Pages &pages, const char *name, const QByteArray &more, int it
     }
     if (!run.pressKey(QStringLiteral("Return")))
         return fail(run, name);
-    QTest::qWait(2000);
-    const qsizetype before = run.spoken().size();
-    if (!run.pressKey(quit ? QStringLiteral("ctrl+shift+q") : QStringLiteral("Escape")))
-        return fail(run, name);
-    QElapsedTimer timer;
-    timer.start();
-    if (quit) {
-        if (!run.waitForExit(kTimeoutMs))
-            return fail(run, name);
-        std::printf("%s: Ctrl+Shift+Q 2 s after Enter: ended %.0f ms after the key\n", name, double(timer.elapsed()));
-        return true;
-    }
-    if (!run.waitForSpoken(int(before + 1), kTimeoutMs))
-        return fail(run, name);
-    std::printf("%s: Esc 2 s after Enter: \"%s\" %.0f ms after the key\n", name,
-                qPrintable(run.spoken().at(before).text.left(60)),
-                ms(run.spoken().at(before).micros - run.lastKeyAt()));
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return stopTwoSecondsLater(run, name, name, quit);
 }
 
 // A page of a million links opened with U: what is read after Enter in the address dialog and the

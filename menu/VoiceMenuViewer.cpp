@@ -61,13 +61,14 @@ void VoiceMenu::Open_EditModeViewer()
 {
     if (!m_ready || refuseWhileLoading() || !m_mdata)
         return;
+    bool markSaved = true;
     if (m_menu == HeadlineList) {
         if (!m_news_s || m_article < 1)
             return;
         // The article is fetched and built without entering it; keys wait meanwhile.
         const FixedGuard busy(m_fixed);
         const QString title = m_news_s->Get_Title(m_source, m_category, m_article);
-        const QString text = m_news_s->Get_Contents(m_source, m_category, m_article);
+        const QString text = m_news_s->Get_Contents(m_source, m_category, m_article, &markSaved);
         if (hasNothingToRead(text))
             return;
         // The article's page could not be had: there is nothing to show but the title.
@@ -96,6 +97,11 @@ void VoiceMenu::Open_EditModeViewer()
     const qint32 caret = m_mdata->Get_CurrentLinePos() + 2 * (line - 1);
     m_dialogs.EditModeViewer(m_mdata->Get_OrgMessagesText(true), QString(), caret, false);
     m_host.Close_Dlg();
+    // Fetching it marked it read: a mark that could not be kept is said once the viewer is closed.
+    if (!markSaved) {
+        m_text = MenuTexts::kReadNotSaved;
+        speak(m_text, true);
+    }
 }
 
 void VoiceMenu::Change_ReadState()

@@ -51,6 +51,12 @@ TEST_P(SaveFailuresHeard, WhatWasNotKeptIsSaidAndNoFileChanges)
              at(2);
          },
          [](M &m) { m.Entry(false, false); }, MenuTexts::kReadNotSaved, true, QString()},
+        {"Y on an unread headline",
+         [this] {
+             toHeadlines();
+             at(3);
+         },
+         [](M &m) { m.Open_EditModeViewer(); }, MenuTexts::kReadNotSaved, false, QString()},
         {"Ctrl+R in an article", [this] { toArticle(1); }, [](M &m) { m.Change_ReadState(); },
          MenuTexts::kUnreadNotSaved, false, QStringLiteral("未読に変更")},
         {"Ctrl+R on a category",

@@ -12,7 +12,9 @@
 // processors, a fresh start for each: Down every 0.3 s and every 0.5 s, Down held (key repeat) and
 // let go, and Down with each headline heard to its end. There only the first sound of the text of
 // the item reached counts, and the share of keys heard before the next key is reported beside it.
-// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat]
+// Last, a feed whose first headline is "a" under 16,000 U+0301 and 16,000 U+0316: Enter on the
+// feed, whose headline list says that headline first, and Esc 1 s after it, timed to its answer.
+// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat|marks]
 //   rounds: fresh starts for each part (3); N: processors the program is held to in the skim part (2)
 
 #include "LatencyReport.h"
@@ -24,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <vector>
@@ -170,6 +173,57 @@ bool skimming(int rounds, int cpus, bool repeatOnly)
     return true;
 }
 
+// Esc 1 s after Enter on a feed whose first headline is a pile of combining marks.
+bool escOverMarks(int rounds, std::vector<double> &ms)
+{
+    LoopbackHttpServer server;
+    const QString pile = QLatin1Char('a') + QString(16000, QChar(0x0301)) + QString(16000, QChar(0x0316));
+    const QByteArray feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">"
+                                           "<channel><title>記号</title><link>%1</link><description>d</description>"
+                                           "<item><title>%2</title><link>%1n/1.html</link></item>"
+                                           "<item><title>二つ目の記事</title><link>%1n/2.html</link></item>"
+                                           "</channel></rss>\n")
+                                .arg(server.url(QStringLiteral("/")), pile)
+                                .toUtf8();
+    server.on("/rss/marks.xml", HttpScript().header("Content-Type", "application/rss+xml; charset=UTF-8").body(feed));
+    for (int r = 0; r < rounds; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        run.useDefaultVoice();
+        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"),
+                          NewsSite::storyFeedFile(QStringLiteral("記号"), server.url(QStringLiteral("/rss/marks.xml"))));
+        Listener listener(run);
+        listener.start();
+        if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0) {
+            std::fprintf(stderr, "the greeting was not heard %s\n%s\n", qPrintable(listener.why()),
+                         qPrintable(run.report()));
+            return false;
+        }
+        // The news sources, RSS, its category; then Enter on the feed and Esc a second later.
+        for (const char *key : {"Home", "Return", "Down", "Return", "Down"}) {
+            if (listener.press(QLatin1String(key)) < 0) {
+                std::fprintf(stderr, "%s was not answered\n%s\n", key, qPrintable(run.report()));
+                return false;
+            }
+        }
+        if (!run.pressKey(QStringLiteral("Return")))
+            return false;
+        QElapsedTimer second;
+        second.start();
+        while (second.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            listener.start();
+            QThread::msleep(5);
+        }
+        const double answered = listener.press(QStringLiteral("Escape"));
+        if (answered < 0) {
+            std::fprintf(stderr, "Esc was not answered\n%s\n", qPrintable(run.report()));
+            return false;
+        }
+        ms.push_back(answered);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -209,5 +263,11 @@ int main(int argc, char *argv[])
     if ((only.isEmpty() || only == QLatin1String("skim") || only == QLatin1String("repeat")) &&
         !skimming(rounds, cpus, only == QLatin1String("repeat")))
         return 1;
+    if (only.isEmpty() || only == QLatin1String("marks")) {
+        std::vector<double> esc;
+        if (!escOverMarks(rounds, esc))
+            return 1;
+        reportLatency("Esc 1 s after Enter on a headline of combining marks", esc, 1000);
+    }
     return 0;
 }

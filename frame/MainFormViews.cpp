@@ -121,13 +121,15 @@ void MainForm::markNode(QTreeWidgetItem *node, bool current)
 {
     if (!node)
         return;
-    if (current) {
+    // Only a node whose look changes is touched: each change makes the view find the node's place,
+    // which takes long among a hundred thousand categories.
+    const QBrush background = current ? QBrush(ColorRef::toColor(kMarkYellow)) : QBrush();
+    if (current)
         TreeView_Board->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
-        node->setBackground(0, ColorRef::toColor(kMarkYellow));
-    } else {
+    else if (node->isSelected())
         node->setSelected(false);
-        node->setBackground(0, QBrush());
-    }
+    if (node->background(0) != background)
+        node->setBackground(0, background);
 }
 
 void MainForm::Update_Tree()

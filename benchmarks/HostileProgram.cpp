@@ -11,6 +11,9 @@
 //    then Ctrl+Shift+Q to the end of the program;
 //  - dotstar: the list pattern .*.*.*x|<a href=...> over a page of one 1 MB line, Enter to the
 //    list's announcement;
+//  - onetry: the list pattern .*.*x|<a href=...> over a page whose 1 MB line has an "x" near its
+//    start, where one try of the engine rescans the line for every character it gives back, Enter
+//    to the list's announcement;
 //  - unclosed: a list page of 20,000 "<a href=...>" openings never closed under
 //    <a href="([^"]+)">([\s\S]*?)</a>, Enter to the list's announcement;
 //  - rules, rulesquit: 10,000 replace rules over a 1 MB article; Esc (or Ctrl+Shift+Q) 2 s after
@@ -64,6 +67,9 @@ struct Pages {
                 "<a class=\"c\" href=\"c" + QByteArray::number(i) + ".html\">n" + QByteArray::number(i) + "</a>\n";
         server.on("/categories.html", HttpScript().body(categories));
         server.on("/line.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(1 << 20, 'b')));
+        QByteArray rescanned(1 << 20, 'a');
+        rescanned[10] = 'x';
+        server.on("/xline.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + rescanned));
         QByteArray unclosed;
         for (int i = 0; i < 20000; ++i)
             unclosed += "<a href=\"/news/" + QByteArray::number(i) + ".html\">headline " + QByteArray::number(i) + ' ';
@@ -347,7 +353,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",   "quit",      "bigpage", "replace",   "categories", "dotstar",  "unclosed",
+        cases = {"esc",   "quit",      "bigpage", "replace",   "categories", "dotstar",  "onetry", "unclosed",
                  "rules", "rulesquit", "pairs",   "pairsquit", "links",      "linksesc", "suffix"};
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
@@ -369,6 +375,8 @@ int main(int argc, char *argv[])
             ok = manyCategories(pages) && ok;
         else if (c == QLatin1String("dotstar"))
             ok = listTime(pages, "dotstar", "line.html", ".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>") && ok;
+        else if (c == QLatin1String("onetry"))
+            ok = listTime(pages, "onetry", "xline.html", ".*.*x|<a href=\"([^\"]+)\">([^<]+)</a>") && ok;
         else if (c == QLatin1String("unclosed"))
             ok = listTime(pages, "unclosed", "unclosed.html", "<a href=\"([^\"]+)\">([\\s\\S]*?)</a>") && ok;
         else if (c.startsWith(QLatin1String("rules")))

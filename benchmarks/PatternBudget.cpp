@@ -8,8 +8,14 @@
 //   dotstar    .*.*.*x|<a href="([^"]+)">([^<]+)</a> over a page of one 1 MB line
 //   backtrack  x\d|(a+)+b over 5,000 runs of twenty "a": how long until the budget ends it, and
 //              the longest stretch without a look at the keys
-// Usage: bench_pattern_budget [runs]   A measurement, not a test.
+//   onetry     .*.*x over one 1 MB line with an "x" near its start, where one try of the engine
+//              rescans the line once per character: how long until it ends; then again with Esc
+//              pressed (the downloads stopped) 50 ms in, while that try works: how long Esc waits
+//              for its answer
+// Usage: bench_pattern_budget [runs] [ordinary|unclosed|hostile|onetry...]   (all when none is
+// named). A measurement, not a test.
 
+#include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
 
 #include <QCoreApplication>
@@ -126,8 +132,9 @@ void unclosed(int runs)
 }
 
 // A hostile pattern under the budget: how long it takes to end, and the longest time between two
-// looks at the event loop (a zero timer that re-arms itself), which is how long a key waits.
-void hostile(const char *name, const QString &pattern, const QString &page)
+// looks at the event loop (a zero timer that re-arms itself), which is how long a key waits. With
+// `escAtMs`, the downloads are stopped then, as Esc does, and the wait for its answer is printed.
+void hostile(const char *name, const QString &pattern, const QString &page, qint64 escAtMs = -1)
 {
     RegExp re;
     re.Pattern = pattern;
@@ -146,6 +153,13 @@ void hostile(const char *name, const QString &pattern, const QString &page)
     timer.start();
     sinceTick.start();
     QTimer::singleShot(0, tick);
+    qint64 escAt = -1;
+    if (escAtMs >= 0) {
+        QTimer::singleShot(escAtMs, [&] {
+            escAt = timer.elapsed();
+            DownloadCancel::request();
+        });
+    }
     qsizetype found = 0;
     bool incomplete = false;
     {
@@ -156,9 +170,13 @@ void hostile(const char *name, const QString &pattern, const QString &page)
     // A tick due while the last call worked measures it.
     QCoreApplication::processEvents();
     running = false;
-    std::printf("%s: ended after %lld ms with %lld matches%s; keys waited at most %lld ms\n", name,
-                qlonglong(timer.elapsed()), qlonglong(found), incomplete ? ", said as incomplete" : "",
-                qlonglong(longest));
+    const qint64 took = timer.elapsed();
+    std::printf("%s: ended after %lld ms with %lld matches%s; keys waited at most %lld ms", name, qlonglong(took),
+                qlonglong(found), incomplete ? ", said as incomplete" : "", qlonglong(longest));
+    if (escAtMs >= 0)
+        std::printf(escAt >= 0 ? "; Esc answered after %lld ms" : "; Esc came too late (%lld)",
+                    qlonglong(escAt >= 0 ? took - escAt : -1));
+    std::printf("\n");
 }
 
 } // namespace
@@ -167,15 +185,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    ordinary(runs);
-    unclosed(runs);
+    QStringList cases;
+    for (int i = 2; i < argc; ++i)
+        cases += QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&](const char *name) { return cases.isEmpty() || cases.contains(QLatin1String(name)); };
+    if (wanted("ordinary"))
+        ordinary(runs);
+    if (wanted("unclosed"))
+        unclosed(runs);
     QString line(1000000, QLatin1Char('a'));
     for (qsizetype i = 0; i < line.size(); i += 7)
         line[i] = QLatin1Char('b');
-    hostile("dotstar over one 1 MB line", QStringLiteral(".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>"), line);
-    QString runsPage = QStringLiteral("x1 ");
-    for (int i = 0; i < 5000; ++i)
-        runsPage += QString(20, QLatin1Char('a')) + QLatin1Char('c');
-    hostile("backtrack over 5,000 runs", QStringLiteral("x\\d|(a+)+b"), runsPage + QStringLiteral(" x2"));
+    if (wanted("hostile")) {
+        hostile("dotstar over one 1 MB line", QStringLiteral(".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>"), line);
+        QString runsPage = QStringLiteral("x1 ");
+        for (int i = 0; i < 5000; ++i)
+            runsPage += QString(20, QLatin1Char('a')) + QLatin1Char('c');
+        hostile("backtrack over 5,000 runs", QStringLiteral("x\\d|(a+)+b"), runsPage + QStringLiteral(" x2"));
+    }
+    if (wanted("onetry")) {
+        line[10] = QLatin1Char('x');
+        hostile("one try over one 1 MB line", QStringLiteral(".*.*x"), line);
+        hostile("one try over one 1 MB line, Esc at 50 ms", QStringLiteral(".*.*x"), line, 50);
+        DownloadCancel::reset();
+    }
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <time.h>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -15,6 +17,31 @@ namespace {
 constexpr qsizetype kLargestPiece = qsizetype(1) << 20;
 constexpr qint64 kFastMs = 4;
 constexpr qint64 kSlowMs = 16;
+// A plain search under a budget that reaches its limit quickly goes on with a higher limit. The
+// work of a try that rescans grows with the square of its limit, so the next search takes at most
+// about half a second; a slower one goes on watched. The first search is timed by the coarse clock
+// (a finer reading for every match would cost ordinary searches), so it may have taken twice
+// kFastMs and steps up less.
+constexpr qint64 kFirstStep = 4;
+constexpr qint64 kQuickNs = 2'000'000;
+constexpr qint64 kStep = 16;
+
+qint64 fineNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A plain search's first limit under a budget: the limit times the text's length, in characters a
+// count may rescan, is about half a second of the engine's work; never below the floor, which the
+// tries of ordinary patterns stay well under.
+quint32 firstLimitFor(qsizetype length)
+{
+    constexpr qint64 kWork = qint64(1) << 29;
+    constexpr qint64 kFloor = 256;
+    return quint32(qBound<qint64>(kFloor, kWork / qMax<qint64>(length, 1), PcreScan::kMatchLimit));
+}
 
 pcre2_code *codeOf(void *code)
 {
@@ -34,15 +61,15 @@ bool holdsStartAssertion(const QString &pattern)
     return false;
 }
 
-pcre2_code *compileCode(const QString &pattern, bool ignoreCase)
+pcre2_code *compileCode(const QString &pattern, bool ignoreCase, quint32 more = 0)
 {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     // The offset limit lets a search go in pieces without changing what it finds; it costs the JIT
     // nothing while no limit is set.
     pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                                     PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT | (ignoreCase ? PCRE2_CASELESS : 0), &error,
-                                     &errorOffset, nullptr);
+                                     PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT | (ignoreCase ? PCRE2_CASELESS : 0) | more,
+                                     &error, &errorOffset, nullptr);
     // Without the JIT the interpreter still matches, only slower.
     if (code)
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
@@ -72,11 +99,52 @@ bool isLimit(int rc)
            rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
+pcre2_match_context *newContext(quint32 matchLimit)
+{
+    auto *context = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack_assign(context, nullptr, jitStack());
+    pcre2_set_match_limit(context, matchLimit);
+    pcre2_set_depth_limit(context, PcreScan::kDepthLimit);
+    return context;
+}
+
+bool t_alwaysWatched = false;
+
 } // namespace
+
+// The watched search's callout: before every item of the pattern. A try ends at the engine's full
+// limit, counted in callouts, and the search when the budget says so.
+struct PcreScanCallout {
+    static int call(pcre2_callout_block *block, void *data)
+    {
+        auto *scan = static_cast<PcreScan *>(data);
+        if (qsizetype(block->start_match) != scan->m_calloutStart) {
+            scan->m_calloutStart = qsizetype(block->start_match);
+            scan->m_callouts = 0;
+        }
+        if (++scan->m_callouts > PcreScan::kMatchLimit)
+            return PCRE2_ERROR_MATCHLIMIT;
+        return scan->m_budget->keepGoing() ? 0 : PCRE2_ERROR_CALLOUT;
+    }
+};
 
 PcrePattern::~PcrePattern()
 {
+    pcre2_code_free(codeOf(m_watched));
     pcre2_code_free(codeOf(m_code));
+}
+
+void *PcrePattern::watched() const
+{
+    if (!m_watchedMade) {
+        m_watchedMade = true;
+        pcre2_code *code = compileCode(m_source, m_ignoreCase, PCRE2_AUTO_CALLOUT);
+        if (code && captureCountOf(code) == m_captures)
+            m_watched = code;
+        else
+            pcre2_code_free(code);
+    }
+    return m_watched;
 }
 
 std::shared_ptr<const PcrePattern> PcrePattern::compile(const QString &pattern, bool ignoreCase)
@@ -96,6 +164,8 @@ std::shared_ptr<const PcrePattern> PcrePattern::compile(const QString &pattern, 
     std::shared_ptr<PcrePattern> compiled(new PcrePattern);
     if (pcre2_code *code = compileCode(pattern, ignoreCase)) {
         compiled->m_code = code;
+        compiled->m_source = pattern;
+        compiled->m_ignoreCase = ignoreCase;
         compiled->m_captures = captureCountOf(code);
         compiled->m_startBound = holdsStartAssertion(pattern);
     }
@@ -111,17 +181,21 @@ PcreScan::PcreScan(const PcrePattern &pattern, QStringView subject, MatchBudget 
         return;
     }
     m_data = pcre2_match_data_create_from_pattern(codeOf(pattern.m_code), nullptr);
-    auto *context = pcre2_match_context_create(nullptr);
-    pcre2_jit_stack_assign(context, nullptr, jitStack());
-    pcre2_set_match_limit(context, kMatchLimit);
-    pcre2_set_depth_limit(context, kDepthLimit);
-    m_context = context;
+    if (budget)
+        m_firstLimit = firstLimitFor(subject.size());
+    m_context = newContext(m_firstLimit);
 }
 
 PcreScan::~PcreScan()
 {
     pcre2_match_data_free(static_cast<pcre2_match_data *>(m_data));
     pcre2_match_context_free(static_cast<pcre2_match_context *>(m_context));
+    pcre2_match_context_free(static_cast<pcre2_match_context *>(m_watchContext));
+}
+
+void PcreScan::setAlwaysWatchedForTesting(bool watched)
+{
+    t_alwaysWatched = watched;
 }
 
 bool PcreScan::next()
@@ -149,11 +223,49 @@ bool PcreScan::next()
     return matchAt(m_offset, 0);
 }
 
-int PcreScan::matchOnce(qsizetype offset, quint32 options)
+int PcreScan::matchOnce(qsizetype offset, quint32 options, qsizetype last, bool watched)
 {
-    return pcre2_match(codeOf(m_pattern.m_code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()),
-                       PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(offset), options | PCRE2_NO_UTF_CHECK,
-                       static_cast<pcre2_match_data *>(m_data), static_cast<pcre2_match_context *>(m_context));
+    void *code = m_pattern.m_code;
+    if (watched) {
+        code = m_pattern.watched();
+        if (!m_watchContext) {
+            auto *context = newContext(kMatchLimit);
+            pcre2_set_callout(context, &PcreScanCallout::call, this);
+            m_watchContext = context;
+        }
+        m_calloutStart = -1;
+    }
+    auto *context = static_cast<pcre2_match_context *>(watched ? m_watchContext : m_context);
+    pcre2_set_offset_limit(context, last >= 0 ? PCRE2_SIZE(last) : PCRE2_UNSET);
+    return pcre2_match(codeOf(code), reinterpret_cast<PCRE2_SPTR>(m_subject.utf16()), PCRE2_SIZE(m_subject.size()),
+                       PCRE2_SIZE(offset), options | PCRE2_NO_UTF_CHECK, static_cast<pcre2_match_data *>(m_data),
+                       context);
+}
+
+int PcreScan::searchPiece(qsizetype offset, quint32 options, qsizetype last, qint64 beganMs)
+{
+    auto *context = static_cast<pcre2_match_context *>(m_context);
+    qint64 beganNs = -1;
+    for (quint32 limit = m_firstLimit; !t_alwaysWatched;) {
+        pcre2_set_match_limit(context, limit);
+        const int rc = matchOnce(offset, options, last, false);
+        if (rc != PCRE2_ERROR_MATCHLIMIT || limit >= kMatchLimit)
+            return rc;
+        const qint64 step = beganNs < 0 ? (MatchBudget::coarseMs() - beganMs <= kFastMs ? kFirstStep : 0)
+                                        : (fineNs() - beganNs <= kQuickNs ? kStep : 0);
+        if (step == 0)
+            break;
+        if (!m_budget->keepGoing())
+            return PCRE2_ERROR_CALLOUT;
+        limit = quint32(qMin<qint64>(qint64(limit) * step, kMatchLimit));
+        beganNs = fineNs();
+    }
+    // A try that rescans: only the watched search hears the keys while it works.
+    if (!m_pattern.watched())
+        return PCRE2_ERROR_MATCHLIMIT;
+    // The page may go on being hard there: the next piece starts small.
+    m_piece = 1;
+    return matchOnce(offset, options, last, true);
 }
 
 void PcreScan::adaptPiece(qint64 tookMs, bool wholePiece)
@@ -167,7 +279,6 @@ void PcreScan::adaptPiece(qint64 tookMs, bool wholePiece)
 
 bool PcreScan::matchAt(qsizetype offset, quint32 options)
 {
-    auto *context = static_cast<pcre2_match_context *>(m_context);
     const qsizetype size = m_subject.size();
     // An anchored retry tries one place; a pattern tied to its starting place is searched whole.
     const bool inPieces = m_budget && !(options & PCRE2_ANCHORED) && !m_pattern.m_startBound;
@@ -185,8 +296,13 @@ bool PcreScan::matchAt(qsizetype offset, quint32 options)
             adaptPiece(before - m_lastCall, false);
         m_lastCall = before;
         const qsizetype last = inPieces ? qMin(offset + m_piece, size) : size;
-        pcre2_set_offset_limit(context, inPieces ? PCRE2_SIZE(last) : PCRE2_UNSET);
-        rc = matchOnce(offset, options);
+        rc = m_budget ? searchPiece(offset, options, inPieces ? last : -1, before)
+                      : matchOnce(offset, options, -1, false);
+        // The budget ended the search while a piece was searched.
+        if (rc == PCRE2_ERROR_CALLOUT) {
+            m_done = true;
+            return false;
+        }
         if (inPieces && rc == PCRE2_ERROR_NOMATCH) {
             const qint64 after = MatchBudget::coarseMs();
             adaptPiece(after - before, true);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
+#include "platform/PcreScan.h"
 #include "platform/ScanNotice.h"
 
 #include <QTimer>
@@ -30,20 +31,27 @@ class RegExpReplace : public ::testing::TestWithParam<ReplaceCase>
 {
 };
 
-// Under a page's work budget a pattern finds exactly what it finds without one.
+// Under a page's work budget a pattern finds exactly what it finds without one, also when it is
+// searched watched, as where a try rescans the text.
 TEST_P(RegExpReplace, BehavesLikeTheScriptObject)
 {
     const ReplaceCase &c = GetParam();
-    for (const bool budgeted : {false, true}) {
+    enum class Way { Plain, Budget, Watched };
+    for (const Way way : {Way::Plain, Way::Budget, Way::Watched}) {
         RegExp re;
         re.Pattern = QString::fromUtf16(c.pattern);
         re.Global = c.global;
         re.IgnoreCase = c.ignoreCase;
-        PageBudget budget(budgeted ? std::initializer_list<RegExp *>{&re} : std::initializer_list<RegExp *>{});
+        PcreScan::setAlwaysWatchedForTesting(way == Way::Watched);
+        PageBudget budget(way != Way::Plain ? std::initializer_list<RegExp *>{&re} : std::initializer_list<RegExp *>{});
         EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)),
                   QString::fromUtf16(c.expected))
-            << (budgeted ? "under a budget" : "plain");
+            << (way == Way::Plain    ? "plain"
+                : way == Way::Budget ? "under a budget"
+                                     : "watched");
+        EXPECT_FALSE(budget.incomplete());
     }
+    PcreScan::setAlwaysWatchedForTesting(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{u"(?x) a | b # two letters", true, false, u"abc", u"-", u"--c"},
         // A backtracking verb at the start is part of the first alternative only.
         ReplaceCase{u"(*F)x|y", true, false, u"xy", u"-", u"x-"},
+        // Groups, backtracking, references, atomic groups and verbs, as the watched search meets them.
+        ReplaceCase{u"(a+)+b", true, false, u"aaab aa", u"-", u"- aa"},
+        ReplaceCase{u"(\\w+) \\1", true, false, u"the the cat", u"-", u"- cat"},
+        ReplaceCase{u"(?:.*?x){2}", true, false, u"axbxcx", u"-", u"-cx"},
+        ReplaceCase{u"(?>a+)b|a+c", true, false, u"aac aab", u"-", u"- -"},
+        ReplaceCase{u"a(*COMMIT)b|ac", true, false, u"ac ab", u"-", u"ac ab"},
+        ReplaceCase{u"(?<=(a|b))c+", true, false, u"acc bc cc", u"[$1]", u"a[a] b[b] cc"},
+        ReplaceCase{u"(?i)(x)(?(1)y|z)", true, false, u"xyXYz", u"-", u"--z"},
         // \G ties each match to where the one before ended.
         ReplaceCase{u"\\Ga", true, false, u"aab", u"-", u"--b"},
         // Matches far apart on a long text, and an empty match next to a surrogate pair.
@@ -260,23 +276,28 @@ TEST(RegExpPieces, FindWhatAPlainSearchFinds)
 
 // One try that the engine's own limits stop ends the search at once with what was found, and the
 // page is said to be possibly incomplete; an opening whose closing never follows is no such try.
+// The second line is one the try rescans for every character it gives back.
 TEST_F(RegExpBudget, TheEnginesLimitsEndOneTry)
 {
-    QString line = QStringLiteral("<a href=\"/1\">first</a>\n");
-    line += QString(1000000, QLatin1Char('b'));
-    RegExp re;
-    re.Pattern = QStringLiteral(".*.*.*x|<a href=\"([^\"]+)\">([^<]+)</a>");
-    re.Global = true;
+    QString rescanned(1000000, QLatin1Char('a'));
+    rescanned[10] = QLatin1Char('x');
+    const struct {
+        const char16_t *pattern;
+        QString line;
+    } cases[] = {{u".*.*.*x", QString(1000000, QLatin1Char('b'))}, {u".*.*x", rescanned}};
     const quint64 told = ScanNotice::count();
-    {
+    RegExp re;
+    re.Global = true;
+    for (const auto &c : cases) {
+        re.Pattern = QString::fromUtf16(c.pattern) + QStringLiteral("|<a href=\"([^\"]+)\">([^<]+)</a>");
         const PageBudget budget({&re});
-        const QList<RegExpMatch> found = re.Execute(line);
+        const QList<RegExpMatch> found = re.Execute(QStringLiteral("<a href=\"/1\">first</a>\n") + c.line);
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0].SubMatches.value(1), QStringLiteral("first"));
         EXPECT_TRUE(budget.incomplete());
         EXPECT_FALSE(re.cutShort());
     }
-    EXPECT_EQ(ScanNotice::count(), told + 1);
+    EXPECT_EQ(ScanNotice::count(), told + 2);
 
     QString unclosed;
     for (int i = 0; i < 20000; ++i)
@@ -285,7 +306,26 @@ TEST_F(RegExpBudget, TheEnginesLimitsEndOneTry)
     const PageBudget budget({&re});
     EXPECT_TRUE(re.Execute(unclosed).isEmpty());
     EXPECT_FALSE(budget.incomplete());
-    EXPECT_EQ(ScanNotice::count(), told + 1);
+    EXPECT_EQ(ScanNotice::count(), told + 2);
+}
+
+// One try that rescans a long line for every character it gives back would work for minutes
+// between two looks at the budget; it hears the time running out and the user's stop as it works.
+TEST_F(RegExpBudget, OneLongTryHearsTheStop)
+{
+    QString line(100000, QLatin1Char('a'));
+    line[10] = QLatin1Char('x');
+    const std::function<void()> ends[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
+                                          [] { DownloadCancel::request(); }};
+    for (const auto &end : ends) {
+        RegExp re;
+        re.Pattern = QStringLiteral(".*.*x");
+        re.Global = true;
+        re.startBudget(RegExp::kPageBudgetMs);
+        QTimer::singleShot(0, end);
+        EXPECT_TRUE(re.Execute(line).isEmpty());
+        EXPECT_TRUE(re.cutShort());
+    }
 }
 
 // Every pattern run over one page counts against the page's one budget: once it is spent, the

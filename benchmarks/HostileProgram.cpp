@@ -23,6 +23,10 @@
 //    what is read, and the program's peak memory; or Esc 1 s after that Enter, to its answer;
 //  - suffix: the replace rule /a/<20,000 times $'>/ over an article of "a" and 40,000 "b": Enter on
 //    the headline to what is read, and the program's peak memory.
+//  - longtitle: a list page whose first headline is 20,000,000 characters long: Enter to the list's
+//    announcement, then Down, Up, Esc and Ctrl+Shift+Q, each to its answer (or the end of the program);
+//  - longname: a category list whose one category's name is 3,000,000 characters long: Enter on the
+//    source to the category menu, then Down and Ctrl+Shift+Q the same.
 // Usage: bench_hostile_program [case...]   (every case when none is named)
 // A measurement, not a test.
 
@@ -78,6 +82,10 @@ struct Pages {
         server.on("/huge.html", HttpScript().body(QByteArray(20 * 1000 * 1000, 'x')));
         server.on("/megalist.html",
                   HttpScript().body("<a href=\"mega.html\">mega</a>\n<a href=\"huge.html\">huge</a>\n"));
+        server.on("/longtitle.html", HttpScript().body("<a href=\"s/1.html\">" + QByteArray(20 * 1000 * 1000, 't') +
+                                                       "</a>\n<a href=\"s/2.html\">short</a>\n"));
+        server.on("/longname.html",
+                  HttpScript().body("<a class=\"c\" href=\"c1.html\">" + QByteArray(3 * 1000 * 1000, 'n') + "</a>\n"));
         server.on("/suffixlist.html", HttpScript().body("<a href=\"suffix.html\">suffix</a>\n"));
         server.on("/suffix.html", HttpScript().body('a' + QByteArray(40000, 'b')));
     }
@@ -343,6 +351,57 @@ bool suffixRule(Pages &pages)
     return true;
 }
 
+// Each key after the first to its answer, then Ctrl+Shift+Q to the end of the program.
+bool keysOnALongName(ProgramRun &run, const char *name, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (!press(run, key, 1))
+            return fail(run, name);
+        std::printf("  then %s: \"%s\" %.0f ms after the key\n", qPrintable(key),
+                    qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()));
+    }
+    const qint64 peak = peakKb(run);
+    if (!run.pressKey(QStringLiteral("ctrl+shift+q")))
+        return fail(run, name);
+    QElapsedTimer timer;
+    timer.start();
+    if (!run.waitForExit(kTimeoutMs))
+        return fail(run, name);
+    std::printf("  then Ctrl+Shift+Q: ended %.0f ms after the key, peak %lld MB\n", double(timer.elapsed()),
+                peak / 1024);
+    return true;
+}
+
+// A headline of 20,000,000 characters.
+bool longTitle(Pages &pages)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_title.param"), pages.siteRules("longtitle.html"));
+    if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1))
+        return fail(run, "longtitle");
+    std::printf("a headline of 20,000,000 characters: \"%s\" %.0f ms after Enter\n",
+                qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()));
+    return keysOnALongName(run, "longtitle", {"Down", "Up", "Escape"});
+}
+
+// A category name of 3,000,000 characters.
+bool longName(Pages &pages)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_name.param2"),
+                      "[NewsSource]\r\nSourceName=Long\r\n[Category]\r\nListURL=" +
+                          pages.server.url(QStringLiteral("/longname.html")).toUtf8() +
+                          "\r\nRegExp=<a class=\"c\" href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nName=$2\r\n"
+                          "[News]\r\nRegExp=<a href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nTitle=$2\r\n");
+    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("Down"), 1) ||
+        !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
+        !press(run, QStringLiteral("Return"), 1))
+        return fail(run, "longname");
+    std::printf("a category name of 3,000,000 characters: \"%s\" %.0f ms after Enter on the source\n",
+                qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()));
+    return keysOnALongName(run, "longname", {"Down", "Up"});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -353,8 +412,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",   "quit",      "bigpage", "replace",   "categories", "dotstar",  "onetry", "unclosed",
-                 "rules", "rulesquit", "pairs",   "pairsquit", "links",      "linksesc", "suffix"};
+        cases = {"esc",    "quit",     "bigpage", "replace",   "categories", "dotstar",
+                 "onetry", "unclosed", "rules",   "rulesquit", "pairs",      "pairsquit",
+                 "links",  "linksesc", "suffix",  "longtitle", "longname"};
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
@@ -387,6 +447,10 @@ int main(int argc, char *argv[])
             ok = linkPage(pages, c.endsWith(QLatin1String("esc"))) && ok;
         else if (c == QLatin1String("suffix"))
             ok = suffixRule(pages) && ok;
+        else if (c == QLatin1String("longtitle"))
+            ok = longTitle(pages) && ok;
+        else if (c == QLatin1String("longname"))
+            ok = longName(pages) && ok;
     }
     return ok ? 0 : 1;
 }

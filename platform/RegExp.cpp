@@ -1,5 +1,7 @@
 #include "platform/RegExp.h"
 
+#include <cstring>
+
 #include "platform/MatchBudget.h"
 #include "platform/PcreScan.h"
 
@@ -19,7 +21,16 @@ QString withoutLoneSurrogates(const QString &text)
     // Most subjects hold no surrogate at all, and some are whole pages matched many times over.
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
+    // Four units at a time: a long text is looked through for every pattern matched on it. A lane
+    // of x is zero where the unit is a surrogate.
     qsizetype first = 0;
+    for (; first + 4 <= n; first += 4) {
+        quint64 word;
+        std::memcpy(&word, units + first, sizeof word);
+        const quint64 x = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL)
+            break;
+    }
     while (first < n && (units[first] & 0xF800) != 0xD800)
         ++first;
     if (first == n)

@@ -241,6 +241,9 @@ QString stripBrackets(QString text)
 // What the engine gets for a text of a kind: the text itself as the voice is given it, which voice
 // speaks it and the pitch mode of its voice. Nothing for a kind no voice speaks. A text of kind 300
 // with pitch marks is not one text, and Speak gives it in pieces.
+// The longest text made ready ahead of its Speak.
+constexpr qsizetype kLongestHint = 4096;
+
 struct Saying {
     QString said;
     bool voice2 = false;
@@ -321,7 +324,10 @@ void Prepare_Speak(const QList<SpeakHint> &likely)
     // IME conversion for ProTALKER is left to Speak itself.
     if (!s.MuteSpeech && !s.m_block_speak && !s.ProTalkerEngine) {
         for (const SpeakHint &hint : likely) {
-            if (isBlank(hint.text) || (hint.kind == 300 && hint.text.contains(kPitchMark)))
+            // A text longer than anyone listens to before the next key is not worth its conversion
+            // on the key path: it is made when spoken.
+            if (hint.text.size() > kLongestHint || isBlank(hint.text) ||
+                (hint.kind == 300 && hint.text.contains(kPitchMark)))
                 continue;
             // Only a text Speak would give to the voice now selected: a hint must not change it.
             const std::optional<Saying> saying = sayingOf(hint.text, hint.kind);

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                     u"c",
                     u"a\xD800"
                     "c"},
+        ReplaceCase{u"b", true, false,
+                    u"\U0001F600aaaaaa\xDC00"
+                    "b",
+                    u"c",
+                    u"\U0001F600aaaaaa\xDC00"
+                    "c"},
         // Alternatives, leading engine settings and a comment to the end all keep their meaning.
         ReplaceCase{u"a|b", true, false, u"abc", u"-", u"--c"},
         ReplaceCase{u"(*LIMIT_MATCH=1000)a|b", true, false, u"abc", u"-", u"--c"},

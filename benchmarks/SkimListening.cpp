@@ -95,12 +95,12 @@ public:
         const qint64 at = m_recording.nowMs();
         return m_run.pressKey(key) && soundAfter(at) >= 0 ? at : -1;
     }
-    // Presses Down at the recording's time, which it returns.
-    qint64 down()
+    // Presses Down at the recording's time, which it returns; `held` as one press of key repeat.
+    qint64 down(bool held = false)
     {
         m_recording.collect();
         const qint64 at = m_recording.nowMs();
-        return m_run.pressKey(QStringLiteral("Down")) ? at : -1;
+        return m_run.pressKey(held ? QStringLiteral("repeat:Down") : QStringLiteral("Down")) ? at : -1;
     }
     void idleUntil(const QElapsedTimer &clock, qint64 ms)
     {
@@ -178,14 +178,15 @@ void count(Session &session, const std::vector<qint64> &keyMs, Figures &figures)
 }
 
 // Down every `paceMs` ms, `keys` times or to the end of the list, then the recording's tail; the time
-// of each key in `keyMs`.
-bool downsEvery(Session &session, int paceMs, int keys, std::vector<qint64> &keyMs)
+// of each key in `keyMs`. `held`: the key is held down, so every press but the last is key repeat's.
+bool downsEvery(Session &session, int paceMs, int keys, std::vector<qint64> &keyMs, bool held = false)
 {
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < keys && i + 2 <= kItems; ++i) {
+    const int last = std::min(keys, kItems - 1) - 1;
+    for (int i = 0; i <= last; ++i) {
         session.idleUntil(clock, qint64(i) * paceMs);
-        const qint64 at = session.down();
+        const qint64 at = session.down(held && i < last);
         if (at < 0)
             return false;
         keyMs.push_back(at);
@@ -210,7 +211,7 @@ bool keyRepeat(int repeatMs, int keys, int cpus, Figures &figures, double &sound
 {
     Session session;
     std::vector<qint64> keyMs;
-    if (!session.open(cpus) || !downsEvery(session, repeatMs, keys, keyMs))
+    if (!session.open(cpus) || !downsEvery(session, repeatMs, keys, keyMs, true))
         return false;
     session.takeIn();
     const qint64 last = keyMs.back();

@@ -7,6 +7,7 @@
 #include "menu/IVoiceMenu.h"
 #include "menu/VoiceMenu.h"
 #include "platform/DownloadCancel.h"
+#include "speech/SpeakRoutine.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -115,6 +116,7 @@ void KeyDispatch::stopDownloads(qint32 code, bool alt) const
 
 void KeyDispatch::keyRelease(qint32 code)
 {
+    GlobalDef::Keys_LetGo();
     if (m_menu->IsMenuFixed())
         return;
     if (!m_busy) {

@@ -56,8 +56,11 @@ void KeyFeed::pressNext()
         press(m_pending.takeFirst());
 }
 
-void KeyFeed::press(const QString &keyName)
+void KeyFeed::press(const QString &line)
 {
+    // "repeat:" before a key: one press of a key held down, as the platform's key repeat sends it.
+    const bool repeat = line.startsWith(RepeatPrefix);
+    const QString keyName = repeat ? line.mid(RepeatPrefix.size()) : line;
     const QKeySequence sequence = QKeySequence::fromString(keyName, QKeySequence::PortableText);
     if (sequence.isEmpty()) {
         std::fprintf(stderr, "tolvane: the key feed names no key: %s\n", qPrintable(keyName));
@@ -78,11 +81,11 @@ void KeyFeed::press(const QString &keyName)
         return m_fallback ? m_fallback->windowHandle() : nullptr;
     };
     if (QPointer<QWindow> window = target()) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text, repeat);
         QCoreApplication::sendEvent(window, &down);
     }
     if (QPointer<QWindow> window = target()) {
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text, repeat);
         QCoreApplication::sendEvent(window, &up);
     }
 }

@@ -82,6 +82,18 @@ void EspeakEngine::setWavDirectory(const QString &dir)
         m_openJTalk->setWavDirectory(dir);
 }
 
+void EspeakEngine::setSkimWaitMs(int ms)
+{
+    if (m_openJTalk)
+        m_openJTalk->setSkimWaitMs(ms);
+}
+
+void EspeakEngine::doKeysLetGo()
+{
+    if (m_openJTalk)
+        m_openJTalk->keysLetGo();
+}
+
 const EspeakEngine::Voice *EspeakEngine::selected() const
 {
     const int n = selectedEngine();

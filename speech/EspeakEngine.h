@@ -47,6 +47,8 @@ public:
     int value(Param param) const;
 
     void setWavDirectory(const QString &dir);
+    // How long Open JTalk holds a text that follows an unheard one for another key.
+    void setSkimWaitMs(int ms);
 
 protected:
     bool doSelectEngine(int n) override;
@@ -55,6 +57,7 @@ protected:
     void doStop() override;
     // Only Open JTalk takes the hints: espeak-ng makes a line in a few milliseconds.
     void doPrepare(const QList<Hint> &likely) override;
+    void doKeysLetGo() override;
     void doShutDown() override;
 
 private:

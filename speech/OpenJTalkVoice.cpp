@@ -162,6 +162,15 @@ void OpenJTalkVoice::speak(const Job &job)
     scheduleAdvance();
 }
 
+void OpenJTalkVoice::keysLetGo()
+{
+    // The key that was held is up: no more keys are coming to pass the text by.
+    if (!m_skimWait.isActive())
+        return;
+    m_skimWait.stop();
+    scheduleAdvance();
+}
+
 void OpenJTalkVoice::stop()
 {
     // Stopped before its first sound: the user moves on faster than texts are heard.

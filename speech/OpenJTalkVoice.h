@@ -43,12 +43,15 @@ public:
     // When set, every chunk made also goes there as openjtalk-NNNNN.wav with openjtalk-NNNNN.txt
     // (the chunk and the options it was made with), numbered in the order of the text.
     void setWavDirectory(const QString &dir) { m_wavDir = dir; }
+    // How long a text that follows an unheard one waits for another key before it is made.
+    void setSkimWaitMs(int ms) { m_skimWait.setInterval(ms); }
 
     // Pitch in tenths of a half-tone, speed on the scale every voice shares, volume in percent of full.
     Limits limits(SpeechEngine::Param param) const override;
     void speak(const Job &job) override;
     void stop() override;
     void prepare(const QList<Job> &likely) override;
+    void keysLetGo() override;
     // Ends every open_jtalk of this voice, the loaded ones and those making hints too.
     void endProcesses();
 

@@ -352,6 +352,12 @@ void Stop_Speak()
         stopEngine();
 }
 
+void Keys_LetGo()
+{
+    if (SpeechEngine *e = engine())
+        e->keysLetGo();
+}
+
 void End_Speech()
 {
     if (SpeechEngine *e = engine())

@@ -24,6 +24,8 @@ struct SpeakHint {
 void Prepare_Speak(const QList<SpeakHint> &likely);
 // Stops the speech, when any is running.
 void Stop_Speak();
+// The user let go of the keys: speech held back for the next key need wait no longer.
+void Keys_LetGo();
 // Stops the speech and ends every process the voices keep for later: the program is ending.
 void End_Speech();
 

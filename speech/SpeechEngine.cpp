@@ -81,6 +81,8 @@ void SpeechEngine::prepare(const QList<Hint> &likely)
 
 void SpeechEngine::doPrepare(const QList<Hint> &) {}
 
+void SpeechEngine::doKeysLetGo() {}
+
 void SpeechEngine::shutDown()
 {
     stop();

@@ -57,6 +57,8 @@ public:
     // backend that needs time before a text sounds may make them ready meanwhile. It changes nothing
     // a caller sees, and never makes a sound or an event.
     void prepare(const QList<Hint> &likely);
+    // The user let go of the keys (a key up that is no key repeat's).
+    void keysLetGo() { doKeysLetGo(); }
     // Stops speaking and ends whatever the backends keep running for later (the program is ending).
     void shutDown();
 
@@ -78,6 +80,8 @@ protected:
     virtual void doStop() = 0;
     // Nothing by default: most backends are quick enough without the hints.
     virtual void doPrepare(const QList<Hint> &likely);
+    // Nothing by default: only a backend that holds texts back while keys come needs to know.
+    virtual void doKeysLetGo();
     // Stops by default: most backends keep nothing running.
     virtual void doShutDown();
 

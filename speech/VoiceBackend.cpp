@@ -17,3 +17,5 @@ double VoiceBackend::speedFactor(int speed, double fastest)
 }
 
 void VoiceBackend::prepare(const QList<Job> &) {}
+
+void VoiceBackend::keysLetGo() {}

@@ -38,6 +38,9 @@ public:
     // The texts likely to come next (their ids unused), the likeliest first, in place of those given
     // before; nothing by default.
     virtual void prepare(const QList<Job> &likely);
+    // The user let go of the keys: what was held back while keys came faster than texts were heard
+    // may start at once. Nothing by default.
+    virtual void keysLetGo();
 
     // `value` within `from` moved to the same place within `to`.
     static int rescale(int value, const Limits &from, const Limits &to);

@@ -489,6 +489,23 @@ TEST_F(OpenJTalkEngineTest, EveryHintGivenAfterATextIsMadeAhead)
     EXPECT_EQ(r->openJTalkText(), QStringLiteral("優勝が決まった。") + hints.join(QString()));
 }
 
+// A key held down: each text is passed by before it is heard, so the next waits for another key
+// before a process is given it; letting go of the key ends that wait at once.
+TEST_F(OpenJTalkEngineTest, LettingGoOfAHeldKeyEndsTheWaitForTheNextKey)
+{
+    auto r = rig(files);
+    ASSERT_TRUE(r);
+    // Longer than the test runs: only letting go can start the text.
+    r->engine.setSkimWaitMs(24 * 3600 * 1000);
+    ASSERT_TRUE(r->engine.speak(QStringLiteral("12 東京で新しい図書館が開館")));
+    r->engine.stop();
+    ASSERT_TRUE(r->engine.speak(QStringLiteral("13 大阪で桜が満開に")));
+    r->engine.keysLetGo();
+    ASSERT_TRUE(r->waitForStops(1));
+    EXPECT_EQ(r->starts.size(), 1);
+    EXPECT_TRUE(r->openJTalkText().contains(QStringLiteral("大阪で桜が満開に"))) << qPrintable(r->openJTalkText());
+}
+
 // A hint is a guess (what Enter will say, say); when another text is spoken instead, the guess is
 // never heard for it, whether it was still being made or made already.
 TEST_F(OpenJTalkEngineTest, AWrongGuessIsNeverHeardForTheTextSpokenInstead)

@@ -292,14 +292,24 @@ bool ProgramRun::pressKey(const QString &keysym)
 {
     m_lastKeyAt = nowMicros();
     // Keys named together go out at once, as quickly as a user's double press.
-    const QStringList keys = keysym.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (m_screen == Screen::Xvfb)
+    QStringList keys = keysym.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "repeat:" marks a press of a key held down; xdotool presses it as any other.
+    const QString repeat = QStringLiteral("repeat:");
+    if (m_screen == Screen::Xvfb) {
+        for (QString &key : keys) {
+            if (key.startsWith(repeat))
+                key.remove(0, repeat.size());
+        }
         return runXdotool(QStringList{QStringLiteral("key")} + keys);
+    }
     if (!m_keySocket)
         return false;
     QByteArray lines;
-    for (const QString &key : keys)
-        lines += (qtKeyName(key) + QLatin1Char('\n')).toUtf8();
+    for (const QString &key : keys) {
+        const bool held = key.startsWith(repeat);
+        lines += ((held ? repeat : QString()) + qtKeyName(held ? key.mid(repeat.size()) : key) + QLatin1Char('\n'))
+                     .toUtf8();
+    }
     m_keySocket->write(lines);
     m_keySocket->flush();
     return m_keySocket->waitForBytesWritten(5000) || m_keySocket->bytesToWrite() == 0;

@@ -83,6 +83,7 @@ public:
 
     // Presses and releases one key, named as xdotool names it ("Down", "Return", "Escape", "Home").
     // Several keys separated by blanks ("Return Return") are pressed one right after the other.
+    // "repeat:Down" is one press of Down held down, flagged as key repeat (offscreen).
     bool pressKey(const QString &keysym);
     // Types text as a user would: xdotool's typing under Xvfb, one key per character through the feed
     // offscreen (ASCII only there).

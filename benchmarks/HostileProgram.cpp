@@ -136,6 +136,19 @@ bool toCategory(ProgramRun &run)
            press(run, QStringLiteral("Return"), 1) && press(run, QStringLiteral("Down"), 1);
 }
 
+// A source whose categories are read from `page`, up to the Enter on it that lists them.
+bool toCategoryList(ProgramRun &run, const Pages &pages, const char *page)
+{
+    run.writeHomeFile(QStringLiteral("param/ns_many.param2"),
+                      "[NewsSource]\r\nSourceName=Many\r\n[Category]\r\nListURL=" +
+                          pages.server.url(QStringLiteral("/") + QLatin1String(page)).toUtf8() +
+                          "\r\nRegExp=<a class=\"c\" href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nName=$2\r\n"
+                          "[News]\r\nRegExp=<a href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nTitle=$2\r\n");
+    return run.start() && run.waitForSpoken(1, kTimeoutMs) && press(run, QStringLiteral("Down"), 1) &&
+           press(run, QStringLiteral("Return"), 1) && press(run, QStringLiteral("Down"), 1) &&
+           press(run, QStringLiteral("Return"), 1);
+}
+
 // The process of this run: the program makes its data folder the current directory.
 qint64 peakKb(const ProgramRun &run)
 {
@@ -227,14 +240,7 @@ bool replaceRule(Pages &pages)
 bool manyCategories(Pages &pages)
 {
     ProgramRun run(ProgramRun::Screen::Offscreen);
-    run.writeHomeFile(QStringLiteral("param/ns_many.param2"),
-                      "[NewsSource]\r\nSourceName=Many\r\n[Category]\r\nListURL=" +
-                          pages.server.url(QStringLiteral("/categories.html")).toUtf8() +
-                          "\r\nRegExp=<a class=\"c\" href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nName=$2\r\n"
-                          "[News]\r\nRegExp=<a href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nTitle=$2\r\n");
-    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("Down"), 1) ||
-        !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
-        !press(run, QStringLiteral("Return"), 1))
+    if (!toCategoryList(run, pages, "categories.html"))
         return fail(run, "categories");
     std::printf("100,000 categories: \"%s\" %.0f ms after Enter on the source\n", qPrintable(run.spoken().last().text),
                 ms(run.spoken().last().micros - run.lastKeyAt()));
@@ -388,14 +394,7 @@ bool longTitle(Pages &pages)
 bool longName(Pages &pages)
 {
     ProgramRun run(ProgramRun::Screen::Offscreen);
-    run.writeHomeFile(QStringLiteral("param/ns_name.param2"),
-                      "[NewsSource]\r\nSourceName=Long\r\n[Category]\r\nListURL=" +
-                          pages.server.url(QStringLiteral("/longname.html")).toUtf8() +
-                          "\r\nRegExp=<a class=\"c\" href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nName=$2\r\n"
-                          "[News]\r\nRegExp=<a href=\"([^\"]*)\">([^<]*)</a>\r\nURL=$1\r\nTitle=$2\r\n");
-    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("Down"), 1) ||
-        !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
-        !press(run, QStringLiteral("Return"), 1))
+    if (!toCategoryList(run, pages, "longname.html"))
         return fail(run, "longname");
     std::printf("a category name of 3,000,000 characters: \"%s\" %.0f ms after Enter on the source\n",
                 qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()));

@@ -183,6 +183,10 @@ class RegExpBudget : public ::testing::Test
 protected:
     void SetUp() override { Clock::set(QDateTime(QDate(2024, 6, 1), QTime(9, 0))); }
     void TearDown() override { Clock::reset(); }
+
+    // The two ways a page's work ends: its time is spent, or the user stops it.
+    inline static const std::function<void()> kEnds[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
+                                                          [] { DownloadCancel::request(); }};
 };
 
 // The whole search over a page is bounded, not only one try: it ends when the time is spent or the
@@ -190,9 +194,7 @@ protected:
 TEST_F(RegExpBudget, EndsABacktrackingSearchWithWhatItFound)
 {
     const QString page = backtrackingPage();
-    const std::function<void()> ends[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
-                                          [] { DownloadCancel::request(); }};
-    for (const auto &end : ends) {
+    for (const auto &end : kEnds) {
         RegExp re;
         re.Pattern = QStringLiteral("x\\d|(a+)+b");
         re.Global = true;
@@ -321,9 +323,7 @@ TEST_F(RegExpBudget, OneLongTryHearsTheStop)
 {
     QString line(100000, QLatin1Char('a'));
     line[10] = QLatin1Char('x');
-    const std::function<void()> ends[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
-                                          [] { DownloadCancel::request(); }};
-    for (const auto &end : ends) {
+    for (const auto &end : kEnds) {
         RegExp re;
         re.Pattern = QStringLiteral(".*.*x");
         re.Global = true;

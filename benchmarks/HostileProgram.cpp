@@ -167,6 +167,14 @@ qint64 peakKb(const ProgramRun &run)
     return -1;
 }
 
+// A measured case is over: the program is ended as a user ends it.
+bool endRun(ProgramRun &run)
+{
+    run.pressKey(QStringLiteral("ctrl+shift+q"));
+    run.waitForExit(kTimeoutMs);
+    return true;
+}
+
 bool fail(ProgramRun &run, const char *name)
 {
     std::fprintf(stderr, "%s: %s\n", name, qPrintable(run.report()));
@@ -193,9 +201,7 @@ bool stopTwoSecondsLater(ProgramRun &run, const char *name, const char *what, bo
     std::printf("%s, Esc 2 s after Enter: \"%s\" %.0f ms after the key\n", what,
                 qPrintable(run.spoken().at(before).text.left(60)),
                 ms(run.spoken().at(before).micros - run.lastKeyAt()));
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 bool stopTheBacktracking(Pages &pages, bool quit)
@@ -216,9 +222,7 @@ bool bigPage(Pages &pages)
         return fail(run, "bigpage");
     std::printf("50 MB list page: \"%s\" %.0f ms after Enter, peak %lld MB\n", qPrintable(run.spoken().last().text),
                 ms(run.spoken().last().micros - run.lastKeyAt()), peakKb(run) / 1024);
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 bool replaceRule(Pages &pages)
@@ -232,9 +236,7 @@ bool replaceRule(Pages &pages)
     std::printf("20 MB article with a replace rule: \"%s\" %.0f ms after Enter, peak %lld MB\n",
                 qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()),
                 peakKb(run) / 1024);
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 bool manyCategories(Pages &pages)
@@ -267,9 +269,7 @@ bool listTime(Pages &pages, const char *name, const QByteArray &page, const QByt
         return fail(run, name);
     std::printf("%s: \"%s\" %.0f ms after Enter\n", name, qPrintable(run.spoken().last().text.left(60)),
                 ms(run.spoken().last().micros - run.lastKeyAt()));
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 // Esc or Ctrl+Shift+Q 2 s after Enter on headline `item` (1 or 2) of a site whose rule file ends in `more`.
@@ -333,9 +333,7 @@ bool linkPage(Pages &pages, bool esc)
     std::printf("a million links opened with U, %s: \"%s\" %.0f ms after the key, peak %lld MB\n",
                 esc ? "Esc 1 s after Enter" : "Enter", qPrintable(answer.text.left(40)), ms(answer.micros - from),
                 peakKb(run) / 1024);
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 // The article of a site whose replace rule copies the rest of the text 20,000 times over.
@@ -352,9 +350,7 @@ bool suffixRule(Pages &pages)
     std::printf("replace rule of 20,000 $' over \"a\" and 40,000 \"b\": \"%s\" %.0f ms after Enter, peak %lld MB\n",
                 qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()),
                 peakKb(run) / 1024);
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
+    return endRun(run);
 }
 
 // Each key after the first to its answer, then Ctrl+Shift+Q to the end of the program.

@@ -155,7 +155,6 @@ void OpenJTalkVoice::speak(const Job &job)
     m_recentSettings.prepend(settings);
     if (m_recentSettings.size() > kSpares)
         m_recentSettings.removeLast();
-    ++m_textsSpoken;
     if (m_skimming && m_texts.isEmpty())
         m_skimWait.start();
     m_texts.append(text);
@@ -481,7 +480,8 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
 
 void OpenJTalkVoice::keepSpare()
 {
-    if (m_unusable || m_textsSpoken == 0) {
+    // Before any text was spoken there are no settings to keep a process loaded for.
+    if (m_unusable) {
         qDeleteAll(std::exchange(m_spares, {}));
         return;
     }

@@ -130,7 +130,6 @@ private:
     QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
     QTimer m_skimWait;
     bool m_skimming = false; // the last text stopped was never heard
-    quint64 m_textsSpoken = 0;
     QString m_wavDir;
     quint64 m_nextRun = 0;
     quint64 m_nextPlaying = 0;

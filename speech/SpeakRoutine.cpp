@@ -124,12 +124,17 @@ void sendVoice(int engineSetting, int volumeSetting, int speedSetting)
         Set_Speed(*speed);
 }
 
+// The pitch level of a voice: the stored one, or the first voice's level being tried in its menu.
+std::optional<qint16> pitchLevel(int pitchSetting)
+{
+    if (pitchSetting == SettingsIndex::Voice1Pitch && state().PitchPreview > 0)
+        return state().PitchPreview;
+    return settingNumber(pitchSetting);
+}
+
 void sendPitch(int pitchSetting, qint16 mode)
 {
-    std::optional<qint16> level = settingNumber(pitchSetting);
-    if (pitchSetting == SettingsIndex::Voice1Pitch && state().PitchPreview > 0)
-        level = state().PitchPreview;
-    if (level)
+    if (std::optional<qint16> level = pitchLevel(pitchSetting))
         Set_Pitch(*level, mode);
 }
 
@@ -238,12 +243,12 @@ QString stripBrackets(QString text)
     return text;
 }
 
-// What the engine gets for a text of a kind: the text itself as the voice is given it, which voice
-// speaks it and the pitch mode of its voice. Nothing for a kind no voice speaks. A text of kind 300
-// with pitch marks is not one text, and Speak gives it in pieces.
 // The longest text made ready ahead of its Speak.
 constexpr qsizetype kLongestHint = 4096;
 
+// What the engine gets for a text of a kind: the text itself as the voice is given it, which voice
+// speaks it and the pitch mode of its voice. Nothing for a kind no voice speaks. A text of kind 300
+// with pitch marks is not one text, and Speak gives it in pieces.
 struct Saying {
     QString said;
     bool voice2 = false;
@@ -334,10 +339,8 @@ void Prepare_Speak(const QList<SpeakHint> &likely)
             if (!saying || saying->voice2 != isVoice2Kind(s.LastKind))
                 continue;
             std::optional<int> pitch;
-            std::optional<qint16> level =
-                settingNumber(saying->voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch);
-            if (!saying->voice2 && s.PitchPreview > 0)
-                level = s.PitchPreview;
+            const std::optional<qint16> level =
+                pitchLevel(saying->voice2 ? SettingsIndex::Voice2Pitch : SettingsIndex::Voice1Pitch);
             if (level)
                 pitch = scaled(*e, Param::Pitch, shiftedPitch(*level, saying->pitchMode));
             hints.append({saying->said, pitch});

@@ -28,11 +28,6 @@ QByteArray headerValue(const QString &text)
     return clean.toUtf8();
 }
 
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 bool isSuccess(int status)
 {
     return status >= 200 && status <= 299;
@@ -120,10 +115,7 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
         return QString();
     nkf_option = QStringLiteral("s");
     m_kept = Get_Binary(url);
-    const QString text = textOf(m_kept, m_lastContentType);
-    if (text.isEmpty())
-        m_kept.clear();
-    return text;
+    return keptText(false);
 }
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
@@ -156,10 +148,7 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
         return QString();
     nkf_option = QStringLiteral("s");
     m_kept = Get_Binary2(url, referer, location_url);
-    const QString text = textOf(m_kept, m_lastContentType);
-    // What is no text is not kept to be read again as text either.
-    if (text.isEmpty())
-        m_kept.clear();
+    const QString text = keptText(true);
     if (m_options.writesHtmlText)
         writeHtmlText(text);
     return text;
@@ -252,7 +241,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         m_transfer = nullptr;
         m_arrivedBefore += transfer.bytesArrived();
         const QByteArray location = transfer.header("Location");
-        if (answered && isRedirect(transfer.status()) && !location.isEmpty()) {
+        if (answered && HttpTransfer::isRedirect(transfer.status()) && !location.isEmpty()) {
             // Only on to the web: never to a local file, and not round in circles.
             const auto next = target.redirected(location);
             if (!next || hop == kMaxRedirects || m_cancelled)
@@ -272,7 +261,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
             result.ok = true;
             result.location = target.url();
             result.body = transfer.takeBody();
-            result.contentType = m_lastContentType = transfer.header("Content-Type");
+            m_lastContentType = transfer.header("Content-Type");
         }
         break;
     }
@@ -384,14 +373,16 @@ QByteArray CHttp::readFile(const QString &url) const
     return file.read(qMin(kMaxBody, file.size()));
 }
 
-QString CHttp::textOf(const QByteArray &bytes, const QByteArray &contentType) const
+QString CHttp::keptText(bool utf8First)
 {
     // A picture, a sound or an archive read out would be noise: the download failed.
-    if (isMediaOrArchive(contentType))
-        return QString();
-    if (!hasUtf16Mark(bytes) && bytes.left(kTextSniffBytes).contains('\0'))
-        return QString();
-    return decodeDownload(bytes);
+    const bool text = !isMediaOrArchive(m_lastContentType) &&
+                      (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
+    const QString decoded = !text ? QString() : utf8First ? decodeDownload(m_kept) : japaneseText(m_kept);
+    // What is no text is not kept to be read again as text either.
+    if (decoded.isEmpty())
+        m_kept.clear();
+    return decoded;
 }
 
 QString CHttp::decodeDownload(const QByteArray &bytes) const

@@ -39,7 +39,6 @@ public:
 
     // A body bigger than this is not taken: the download fails.
     static constexpr qint64 kMaxBody = 64 * 1024 * 1024;
-    static constexpr qint64 kReadSize = 10240;
     // A zero byte among this many first bytes makes a body no text.
     static constexpr qsizetype kTextSniffBytes = 4096;
 
@@ -78,7 +77,6 @@ private:
         QByteArray body;
         QString location; // the final URL, without fragment
         int status = 0;   // of the last answer; 0 when none came
-        QByteArray contentType;
     };
     struct UrlParts {
         QString scheme, host, port, object, fragment;
@@ -95,8 +93,9 @@ private:
     bool shouldStop(qint64 arrived);
     std::optional<QNetworkProxy> proxyFor(const HttpTarget &target) const;
     QByteArray readFile(const QString &url) const;
-    // The bytes of the last download as text, or nothing when they are no text.
-    QString textOf(const QByteArray &bytes, const QByteArray &contentType) const;
+    // The kept download as text, or nothing when it is no text (and it is then not kept): decoded as
+    // Japanese text, or after the quick UTF-8 test first (`utf8First`).
+    QString keptText(bool utf8First);
     QString decodeDownload(const QByteArray &bytes) const;
     void writeHtmlText(const QString &text) const;
 

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <tuple>
+
 namespace {
 
 struct BusyFlag {
@@ -89,6 +91,9 @@ bool CRssDocument::Initialize(const QString &url)
     // A feed that could not be had says nothing of its articles: those of the last reading stay.
     if (text.isEmpty())
         return false;
+    // Nor does one stopped while it is read: it is a stopped download, and the last reading stays.
+    const auto last = std::make_tuple(m_articles, m_count, m_version, m_channel_title, m_channel_link, m_is_atom,
+                                      m_local_feed);
     m_articles.clear();
     m_count = 0;
     m_version.clear();
@@ -111,6 +116,10 @@ bool CRssDocument::Initialize(const QString &url)
     if (!stop.stopped() && Parse_Rss(document) && !stop.stopped()) {
         finishChannelLink();
         return true;
+    }
+    if (stop.stopped()) {
+        std::tie(m_articles, m_count, m_version, m_channel_title, m_channel_link, m_is_atom, m_local_feed) = last;
+        return false;
     }
     m_version.clear();
     m_channel_title.clear();

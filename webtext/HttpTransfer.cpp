@@ -12,14 +12,6 @@ namespace {
 constexpr qint64 kMaxHead = 256 * 1024;
 // A redirect's body is read past only while it is small; a bigger one costs its connection.
 constexpr qint64 kMaxPassedBody = 256 * 1024;
-// The most libcurl hands over at once, so that each read is reported on its own.
-constexpr long kReadSize = 10240;
-
-bool leadsElsewhere(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 class HeaderList
 {
 public:
@@ -32,6 +24,11 @@ private:
 };
 
 } // namespace
+
+bool HttpTransfer::isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 HttpTransfer::HttpTransfer(HttpSession &session, const Timeouts &timeouts) : m_session(session), m_timeouts(timeouts)
 {
@@ -68,6 +65,7 @@ void HttpTransfer::run(const Request &request)
     if (result == CURLE_WEIRD_SERVER_REPLY && m_status > 0 && !m_headDone && !m_failed && request.method == "GET") {
         m_status = 0;
         m_headers.clear();
+        m_headBytes = 0;
         m_connected = false;
         result = perform(request, true);
     }
@@ -245,7 +243,7 @@ bool HttpTransfer::headEnded()
         m_take = Take::Body;
         return true;
     }
-    if (leadsElsewhere(m_status) && !header("Location").isEmpty()) {
+    if (isRedirect(m_status) && !header("Location").isEmpty()) {
         m_take = Take::PastIt;
         return true;
     }

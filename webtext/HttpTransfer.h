@@ -22,6 +22,11 @@ class HttpSession;
 class HttpTransfer
 {
 public:
+    // The most libcurl hands over at once, so that each read is reported on its own.
+    static constexpr long kReadSize = 10240;
+    // Whether an answer of this status sends the client on to its Location.
+    static bool isRedirect(int status);
+
     struct Timeouts {
         qint32 connectMs = 0; // 0 or less: libcurl's own limit
         qint32 sendMs = 0;

@@ -1,6 +1,7 @@
 #include "HttpClientFixture.h"
 
 #include "support/HangingPort.h"
+#include "webtext/HttpTransfer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -88,7 +89,7 @@ TEST_F(ClientTransfer, ReadsInStepsReportingProgressAndLettingTimersRun)
     for (qsizetype i = 0; i < progress.size(); ++i) {
         EXPECT_EQ(progress[i].second, 25000);
         EXPECT_GT(progress[i].first, before);
-        EXPECT_LE(progress[i].first - before, CHttp::kReadSize);
+        EXPECT_LE(progress[i].first - before, HttpTransfer::kReadSize);
         EXPECT_FLOAT_EQ(seen[i], float(progress[i].first) / 25000.0f);
         before = progress[i].first;
     }

@@ -1,6 +1,9 @@
 #include "FeedFixture.h"
 
+#include "platform/DownloadCancel.h"
+
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +84,22 @@ TEST_F(FeedReader, ReadsTheCompleteItemsOfAFeedCutOff)
         EXPECT_EQ(doc.Get_ChannelTitle().left(3), QStringLiteral("Cut"));
         EXPECT_EQ(doc.Get_Headlines(), c.headlines);
     }
+}
+
+// Esc while a feed is read is a stopped download: the articles of the last reading stay.
+TEST_F(FeedReader, AReadingStoppedHalfWayKeepsTheLastOne)
+{
+    ASSERT_TRUE(readLocal("<rss version=\"2.0\"><channel><title>Old</title><item><title>Kept</title>"
+                          "<link>http://a/1</link></item></channel></rss>"));
+    const QString title = doc.Get_ChannelTitle();
+    QByteArray big = "<rss version=\"2.0\"><channel><title>New</title>";
+    for (int i = 0; i < 200000; ++i)
+        big += "<item><title>N" + QByteArray::number(i) + "</title><link>http://a/n</link></item>";
+    big += "</channel></rss>";
+    QTimer::singleShot(0, [] { DownloadCancel::request(); });
+    EXPECT_FALSE(readLocal(big, QStringLiteral("big.xml")));
+    EXPECT_EQ(doc.Get_Headlines(), QStringList{QStringLiteral("Kept")});
+    EXPECT_EQ(doc.Get_ChannelTitle(), title);
 }
 
 TEST_F(FeedReader, TellsTheKindOfFeedAndWhetherArticlesCarryContent)

@@ -260,7 +260,9 @@ int PcreScan::searchPiece(qsizetype offset, quint32 options, qsizetype last, qin
         limit = quint32(qMin<qint64>(qint64(limit) * step, kMatchLimit));
         beganNs = fineNs();
     }
-    // A try that rescans: only the watched search hears the keys while it works.
+    // A try that rescans: only the watched search hears the keys while it works. Without it the try
+    // is given up as at the engine's limit: a plain one at the full limit could hold the keys for
+    // minutes.
     if (!m_pattern.watched())
         return PCRE2_ERROR_MATCHLIMIT;
     // The page may go on being hard there: the next piece starts small.
@@ -289,14 +291,15 @@ bool PcreScan::matchAt(qsizetype offset, quint32 options)
             m_done = true;
             return false;
         }
-        // One reading of the clock a call: the time since the last call began stands for how long
-        // that call took (the caller's work between two calls is small), and a piece searched to
-        // its end without a match is timed on its own.
+        // The budget may have let events run: the search is timed from after them. The time since
+        // the last search began stands for how long it took (the caller's work between two calls is
+        // small), and a piece searched to its end without a match is timed on its own.
+        const qint64 began = m_budget ? MatchBudget::coarseMs() : 0;
         if (inPieces && m_lastCall >= 0)
             adaptPiece(before - m_lastCall, false);
-        m_lastCall = before;
+        m_lastCall = began;
         const qsizetype last = inPieces ? qMin(offset + m_piece, size) : size;
-        rc = m_budget ? searchPiece(offset, options, inPieces ? last : -1, before)
+        rc = m_budget ? searchPiece(offset, options, inPieces ? last : -1, began)
                       : matchOnce(offset, options, -1, false);
         // The budget ended the search while a piece was searched.
         if (rc == PCRE2_ERROR_CALLOUT) {
@@ -305,7 +308,7 @@ bool PcreScan::matchAt(qsizetype offset, quint32 options)
         }
         if (inPieces && rc == PCRE2_ERROR_NOMATCH) {
             const qint64 after = MatchBudget::coarseMs();
-            adaptPiece(after - before, true);
+            adaptPiece(after - began, true);
             m_lastCall = after;
         }
         if (rc != PCRE2_ERROR_NOMATCH || !inPieces || last >= size)

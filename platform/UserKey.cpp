@@ -31,7 +31,8 @@ bool writeScratch(const QString &path, const QByteArray &bytes)
 }
 
 // The key as written to `key` matches the key read back: a value set as a number is read back as
-// text, since the file keeps no type for it.
+// text, since the file keeps no type for it. A list is compared item by item: as one text every list
+// of two or more items is empty, and a list cut short would pass.
 bool sameKey(QSettings &edited, QSettings &written)
 {
     const QStringList names = edited.allKeys();
@@ -40,7 +41,10 @@ bool sameKey(QSettings &edited, QSettings &written)
     for (const QString &name : names) {
         const QVariant set = edited.value(name);
         const QVariant read = written.value(name);
-        if (set != read && set.toString() != read.toString())
+        if (set == read)
+            continue;
+        const bool list = set.typeId() == QMetaType::QStringList || set.typeId() == QMetaType::QVariantList;
+        if (list ? set.toStringList() != read.toStringList() : set.toString() != read.toString())
             return false;
     }
     return true;

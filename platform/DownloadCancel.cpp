@@ -32,6 +32,11 @@ bool refusing()
     return AppWide::number(kRefusing) != 0;
 }
 
+bool stoppedSince(quint64 noted)
+{
+    return refusing() || generation() != noted;
+}
+
 void reset()
 {
     AppWide::setNumber(kRefusing, 0);

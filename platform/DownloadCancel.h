@@ -16,6 +16,8 @@ void request();
 // Every download, running or still to come, fails at once: the program is ending.
 void refuseAll();
 bool refusing();
+// Whether work that noted `generation` when it began is to stop: a request since, or the end.
+bool stoppedSince(quint64 generation);
 // Accepts downloads again (tests).
 void reset();
 

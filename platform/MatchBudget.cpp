@@ -38,7 +38,7 @@ bool MatchBudget::keepGoing(qint64 nowMs)
 
 bool MatchBudget::checkNow()
 {
-    const auto stopped = [this] { return DownloadCancel::refusing() || DownloadCancel::generation() != m_generation; };
+    const auto stopped = [this] { return DownloadCancel::stoppedSince(m_generation); };
     if (!stopped() && Clock::elapsedMs() < m_deadline)
         yieldToEventsThrottled();
     if (stopped()) {

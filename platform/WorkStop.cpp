@@ -28,7 +28,7 @@ bool WorkStop::stopped() const
     if (now == m_lastLook)
         return false;
     m_lastLook = now;
-    m_stopped = DownloadCancel::refusing() || DownloadCancel::generation() != m_generation;
+    m_stopped = DownloadCancel::stoppedSince(m_generation);
     return m_stopped;
 }
 

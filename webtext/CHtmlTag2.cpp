@@ -215,14 +215,11 @@ qint32 CHtmlTag2::Get_NoTagArea(QStringList &area) const
         return 0;
     area = QStringList();
     area.reserve(m_count + 1);
-    area.append(m_text.left(m_tags.at(0).positions[1] - 1));
-    for (qint32 i = 0; i < m_count; ++i) {
-        const qint32 from = m_tags.at(i).positions[4];
-        const qint32 to = m_tags.at(i + 1).positions[1];
-        area.append(to > from ? m_text.mid(from - 1, to - from) : QString());
-    }
+    for (qint32 i = 0; i <= m_count; ++i)
+        area.append(noTagAreaAt(i).toString());
     return m_count;
 }
+
 QStringView CHtmlTag2::noTagAreaAt(qint32 i) const
 {
     if (m_count == 0 || m_tags.size() != m_count + 1 || i < 0 || i > m_count)

@@ -307,8 +307,7 @@ bool CHttp::shouldStop(qint64 arrived)
 {
     const qint64 now = Clock::elapsedMs();
     m_pace.record(now, m_arrivedBefore + arrived);
-    return m_cancelled || DownloadCancel::refusing() || DownloadCancel::generation() != m_cancelGeneration ||
-           m_pace.tooSlow(now);
+    return m_cancelled || DownloadCancel::stoppedSince(m_cancelGeneration) || m_pace.tooSlow(now);
 }
 
 std::optional<QNetworkProxy> CHttp::proxyFor(const HttpTarget &target) const
@@ -376,8 +375,8 @@ QByteArray CHttp::readFile(const QString &url) const
 QString CHttp::keptText(bool utf8First)
 {
     // A picture, a sound or an archive read out would be noise: the download failed.
-    const bool text = !isMediaOrArchive(m_lastContentType) &&
-                      (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
+    const bool text =
+        !isMediaOrArchive(m_lastContentType) && (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
     const QString decoded = !text ? QString() : utf8First ? decodeDownload(m_kept) : japaneseText(m_kept);
     // What is no text is not kept to be read again as text either.
     if (decoded.isEmpty())

@@ -103,14 +103,14 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     const qint16 pages = m_param.Get_CategoryURLNum(category);
     bool anyRead = pages == 0;
     for (int page = 1; page <= pages; ++page) {
-        if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
+        if (DownloadCancel::stoppedSince(generation))
             break;
         anyRead = Read_NewsPage(category, page) >= 0 || anyRead;
     }
     list = news(category);
     if (!list)
         return false;
-    if (!anyRead || DownloadCancel::generation() != generation || DownloadCancel::refusing()) {
+    if (!anyRead || DownloadCancel::stoppedSince(generation)) {
         list->items = std::move(earlier);
         return false;
     }

@@ -40,7 +40,7 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
         // One budget for the page: its pattern and the categories made from what it found.
         PageBudget budget({&category});
         const QList<RegExpMatch> matches = category.Execute(text, kMatchLimit);
-        if (matches.isEmpty() || DownloadCancel::generation() != generation || DownloadCancel::refusing())
+        if (matches.isEmpty() || DownloadCancel::stoppedSince(generation))
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;
         for (const RegExpMatch &m : matches) {

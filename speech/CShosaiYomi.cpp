@@ -268,6 +268,13 @@ int CShosaiYomi::entryOf(const QString &ch, int *width) const
     return 0;
 }
 
+QString CShosaiYomi::nameOf(const QString &ch) const
+{
+    int width = 0;
+    const int n = entryOf(ch, &width);
+    return n > 0 && n < int(m_entries.size()) ? m_entries[n].m_yomi_plain : QString();
+}
+
 CShosaiYomi::Found CShosaiYomi::Find_CharEntry(const QString &ch, bool phonetic, bool normal, bool single) const
 {
     Found found;

@@ -45,6 +45,10 @@ public:
     // character typed into a composition (plain reading, marks by `vc`).
     QString Get_TypedYomi(const QString &ch, bool phonetic, bool vc) const;
 
+    // The plain reading the tables give one character (a surrogate pair held whole), whatever its
+    // kind; empty when they have none.
+    QString nameOf(const QString &ch) const;
+
     int entryCount() const { return m_entry_count; }
     // What the last load skipped, one line each.
     const QStringList &loadLog() const { return m_log; }

@@ -1,7 +1,10 @@
 #include "speech/EspeakEngine.h"
 
+#include "speech/CharacterNames.h"
 #include "speech/EspeakVoice.h"
+#include "speech/OpenJTalkText.h"
 #include "speech/OpenJTalkVoice.h"
+#include "speech/mSpeakTextBox.h"
 
 #include <cstdio>
 #include <utility>
@@ -184,6 +187,15 @@ VoiceBackend::Job EspeakEngine::espeakJapanese(const VoiceBackend::Job &openJTal
     return job;
 }
 
+QString EspeakEngine::said(const QString &text, const Voice &voice)
+{
+    // A line of emoji or symbols is no silence: a Japanese voice says what its characters are.
+    if (voice.languageId != 1041 || OpenJTalkText::hasSpeech(text))
+        return text;
+    const QString names = CharacterNames::named(text, mSpeakTextBox::readings());
+    return names.isEmpty() ? text : names;
+}
+
 bool EspeakEngine::doSpeak(quint64 id, const QString &text)
 {
     const Voice *voice = selected();
@@ -191,7 +203,7 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
         return false;
     Pending pending;
     pending.job.id = id;
-    pending.job.text = text;
+    pending.job.text = said(text, *voice);
     pending.job.voice = voice->espeakName;
     pending.job.japanese = voice->languageId == 1041;
     pending.job.pitch = voice->pitch;
@@ -217,7 +229,7 @@ void EspeakEngine::doPrepare(const QList<Hint> &likely)
     QList<VoiceBackend::Job> jobs;
     for (const Hint &hint : likely) {
         VoiceBackend::Job job;
-        job.text = hint.text;
+        job.text = said(hint.text, *voice);
         job.voice = voice->espeakName;
         job.pitch = hint.pitch.value_or(voice->pitch);
         job.speed = voice->speed;

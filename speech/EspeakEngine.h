@@ -81,6 +81,8 @@ private:
     void addVoice(const QString &modeName, const QString &secondName, int languageId, VoiceBackend *backend,
                   const QByteArray &espeakName, bool selectable);
     const Voice *selected() const;
+    // What `voice` is given to say for `text`.
+    static QString said(const QString &text, const Voice &voice);
     // An Open JTalk text as espeak-ng Japanese reads it, led the first time by why the voice changed.
     VoiceBackend::Job espeakJapanese(const VoiceBackend::Job &openJTalkJob);
     void dispatch();

@@ -259,7 +259,8 @@ bool OpenJTalkText::hasSpeech(const QString &chunk)
             code = QChar::surrogateToUcs4(chunk.at(i), chunk.at(i + 1));
             ++i;
         }
-        if (QChar::isLetterOrNumber(code))
+        // A long-vowel or iteration mark (ー, 々) says nothing without the letter before it.
+        if (QChar::isLetterOrNumber(code) && QChar::category(code) != QChar::Letter_Modifier)
             return true;
     }
     return false;

@@ -25,6 +25,6 @@ public:
     // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
     // at a comma or a space, else anywhere between characters.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
-    // Whether a chunk holds anything to say: a letter or a digit.
+    // Whether a text holds anything to say: a letter (not a long-vowel or iteration mark) or a digit.
     static bool hasSpeech(const QString &chunk);
 };

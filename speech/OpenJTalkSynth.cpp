@@ -7,6 +7,11 @@
 
 #include <utility>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 // Processes started and not yet seen to end, those killed and left to end by themselves among them.
@@ -86,6 +91,12 @@ void OpenJTalkSynth::launch(const Settings &settings)
         m_err += process->readAllStandardError();
         if (m_err.size() > kMaxErrorBytes)
             m_err = m_err.right(kMaxErrorBytes);
+    });
+    // Killed with the program however it ends, even by a signal that lets nothing of it run.
+    process->setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
     });
     process->start(m_files.program, arguments(m_files, settings));
 }

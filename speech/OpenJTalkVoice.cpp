@@ -43,6 +43,10 @@ constexpr int kChunkMemory = 64;
 constexpr int kLeftOver = std::numeric_limits<int>::max();
 // Settings that keep an open_jtalk waiting with its dictionary and voice loaded.
 constexpr int kSpares = 2;
+// How long a listener waits in silence for the next sound of a text before open_jtalk counts as
+// failed and espeak-ng reads the rest: about what a user waiting for an answer bears. A first chunk
+// takes well under a second even on a busy machine.
+constexpr int kSoundDueMs = 2000;
 // open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
 // about 2.7 times as short as at the normal rate.
 constexpr double kFastest = 3.2;
@@ -73,6 +77,9 @@ OpenJTalkVoice::OpenJTalkVoice(const OpenJTalkSynth::Files &files, QObject *pare
     m_skimWait.setSingleShot(true);
     m_skimWait.setInterval(kSkimWaitMs);
     connect(&m_skimWait, &QTimer::timeout, this, &OpenJTalkVoice::scheduleAdvance);
+    m_soundDue.setSingleShot(true);
+    m_soundDue.setInterval(kSoundDueMs);
+    connect(&m_soundDue, &QTimer::timeout, this, &OpenJTalkVoice::soundOverdue);
 }
 
 OpenJTalkVoice::~OpenJTalkVoice()
@@ -176,6 +183,7 @@ void OpenJTalkVoice::stop()
     if (!m_texts.isEmpty())
         m_skimming = !m_texts.first().started;
     m_skimWait.stop();
+    m_soundDue.stop();
     // The first chunks of a text being made are finished for later, as a hint's are: the user who
     // skims past an item may come back to it. The rest, and more than the machine takes, end.
     for (auto it = m_synths.cbegin(); it != m_synths.cend(); ++it) {
@@ -217,6 +225,11 @@ void OpenJTalkVoice::advance()
     m_advanceScheduled = false;
     queueAudio();
     settleFront();
+    // The listener waits in silence from the moment nothing of the text in front is to be played.
+    if (m_texts.isEmpty() || !m_playing.isEmpty())
+        m_soundDue.stop();
+    else if (!m_soundDue.isActive())
+        m_soundDue.start();
     const Demand demand = startSynthesis();
     // A first sound being made, or handed to the player, has the processors and the UI thread to
     // itself: hints and loaded processes start once it plays, for starting them takes a moment of
@@ -241,6 +254,13 @@ void OpenJTalkVoice::settleFront()
                 return;
         }
         if (front.failedAt >= 0) {
+            handBackAll();
+            return;
+        }
+        // Open JTalk had no sound for anything in it (a script it does not read): espeak-ng reads it,
+        // and no failure is counted, for open_jtalk did its work.
+        if (!front.started && !front.chunks.isEmpty()) {
+            m_texts.first().failedAt = 0;
             handBackAll();
             return;
         }
@@ -439,11 +459,8 @@ void OpenJTalkVoice::takeAhead(Text &text)
             continue;
         if (const std::optional<QByteArray> pcm = m_made.find(chunk.text, settings)) {
             chunk.state = State::Made;
-            if (!pcm->isEmpty()) {
+            if (!pcm->isEmpty())
                 chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
-                if (!m_wavDir.isEmpty())
-                    writeWav(text, chunk);
-            }
             continue;
         }
         qsizetype at = 0;
@@ -518,6 +535,8 @@ void OpenJTalkVoice::queueAudio()
                 chunk.state = State::Played;
                 continue;
             }
+            if (!m_wavDir.isEmpty())
+                writeWavOnce(text, chunk);
             const quint64 playing = ++m_nextPlaying;
             chunk.state = State::Queued;
             m_playing.insert(playing, {text.job.id, i});
@@ -573,8 +592,6 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     case OpenJTalkSynth::Outcome::Audio:
         chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
         chunk.state = State::Made;
-        if (!m_wavDir.isEmpty())
-            writeWav(*text, chunk);
         return;
     case OpenJTalkSynth::Outcome::Nothing:
         chunk.state = State::Made;
@@ -602,6 +619,9 @@ void OpenJTalkVoice::fail(const QString &why, bool filesBroken)
         return;
     }
     m_unusable = true;
+    // Nothing more is made ahead; what is being made would only take the processors.
+    qDeleteAll(std::exchange(m_aheadSynths, {}));
+    m_ahead.clear();
     std::fprintf(stderr, "tolvane: Open JTalk cannot be used (%s); espeak-ng speaks its Japanese from now on\n",
                  qPrintable(why));
     emit unusable(why);
@@ -631,6 +651,38 @@ void OpenJTalkVoice::onPlayerFinished(quint64 playing)
     // A text ends here, before the player starts the next one, so its end is told before that start.
     settleFront();
     scheduleAdvance();
+}
+
+void OpenJTalkVoice::soundOverdue()
+{
+    if (m_texts.isEmpty() || !m_playing.isEmpty() || m_texts.first().failedAt >= 0)
+        return;
+    Text &front = m_texts.first();
+    qsizetype at = 0;
+    while (at < front.chunks.size() && front.chunks[at].state == State::Played)
+        ++at;
+    // Made just now, and about to be played.
+    if (at == front.chunks.size() || front.chunks[at].state == State::Made) {
+        scheduleAdvance();
+        return;
+    }
+    // Whatever open_jtalk is doing for it, the listener has waited long enough: the rest goes to
+    // espeak-ng at once, and the hang counts as a failure like any other.
+    front.failedAt = at;
+    fail(QStringLiteral("open_jtalk gave no sound within %1 ms").arg(m_soundDue.interval()), false);
+    settleFront();
+    scheduleAdvance();
+}
+
+void OpenJTalkVoice::writeWavOnce(const Text &text, const Chunk &chunk)
+{
+    // A chunk heard again from what was made is the same sound: the folder holds it once.
+    const OpenJTalkSynth::Settings s = settingsOf(text.job);
+    const size_t key = qHashMulti(0, chunk.text, s.halfTones, s.rate, s.gainDb);
+    if (m_wavWritten.contains(key))
+        return;
+    m_wavWritten.insert(key);
+    writeWav(text, chunk);
 }
 
 void OpenJTalkVoice::writeWav(const Text &text, const Chunk &chunk) const

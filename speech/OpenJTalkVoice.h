@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -28,9 +29,11 @@ class AudioPlayer;
 // so keys held down do not start and kill a process each, and the text they stop on finds an
 // open_jtalk loaded.
 //
-// When open_jtalk fails on a chunk, the part of the text not yet heard, and every text behind it, go
-// back to the caller through handedBack() to be spoken another way (no finished() for them). Two
-// failures in a row, or a dictionary or voice that cannot be loaded, make the backend unusable().
+// When open_jtalk fails on a chunk, or the listener has waited two seconds in silence for the next
+// sound of the text in front (open_jtalk hangs), the part of the text not yet heard, and every text behind it, go back
+// to the caller through handedBack() to be spoken another way (no finished() for them). Two
+// failures in a row, or a dictionary or voice that cannot be loaded, make the backend unusable(). A
+// text Open JTalk had no sound for at all goes back the same way, without counting as a failure.
 class OpenJTalkVoice : public VoiceBackend
 {
     Q_OBJECT
@@ -40,8 +43,9 @@ public:
 
     bool isUsable() const { return !m_unusable; }
     bool hasAudioDevice() const;
-    // When set, every chunk made also goes there as openjtalk-NNNNN.wav with openjtalk-NNNNN.txt
-    // (the chunk and the options it was made with), numbered in the order of the text.
+    // When set, every chunk heard also goes there as openjtalk-NNNNN.wav with openjtalk-NNNNN.txt
+    // (the chunk and the options it was made with), numbered in the order of the text; a chunk heard
+    // again with the same settings is not written again.
     void setWavDirectory(const QString &dir) { m_wavDir = dir; }
     // How long a text that follows an unheard one waits for another key before it is made.
     void setSkimWaitMs(int ms) { m_skimWait.setInterval(ms); }
@@ -113,6 +117,9 @@ private:
     void onPlayerStarted(quint64 playing);
     void onPlayerFinished(quint64 playing);
     void fail(const QString &why, bool filesBroken);
+    // The text in front has waited too long for its next sound.
+    void soundOverdue();
+    void writeWavOnce(const Text &text, const Chunk &chunk);
     void writeWav(const Text &text, const Chunk &chunk) const;
 
     OpenJTalkSynth::Files m_files;
@@ -129,8 +136,10 @@ private:
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
     QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
     QTimer m_skimWait;
+    QTimer m_soundDue;
     bool m_skimming = false; // the last text stopped was never heard
     QString m_wavDir;
+    QSet<size_t> m_wavWritten; // chunks and settings written there
     quint64 m_nextRun = 0;
     quint64 m_nextPlaying = 0;
     int m_failuresInRow = 0;

@@ -279,8 +279,8 @@ TEST_F(OpenJTalkEngineTest, BadInputEndsOnceAndSpeechGoesOn)
     const QList<Case> cases = {
         {"NUL inside", QStringLiteral("今日は") + QChar(0) + QStringLiteral("晴れ"), true, false},
         {"lone surrogates", QStringLiteral("あ") + QChar(0xD800) + QStringLiteral("い") + QChar(0xDC00), true, false},
-        {"symbols only", QStringLiteral("★☆!?…―"), false, false},
-        {"a long vowel mark only", QStringLiteral("ー。ー。"), false, false},
+        {"symbols only", QStringLiteral("★☆!?…―"), true, false},
+        {"a long vowel mark only", QStringLiteral("ー。ー。"), true, false},
         {"Latin only", QStringLiteral("Breaking news"), true, false},
         {"100,000 characters", QStringLiteral("ニュース").repeated(25000), true, true},
         {"options and markup", QStringLiteral("-x /etc <speak>タグ</speak>"), true, false},
@@ -562,7 +562,7 @@ TEST_F(OpenJTalkEngineTest, AChunkSpokenAgainSoundsFromWhatWasMadeOnlyForTheSame
         {"another text", menu + QStringLiteral("です"), 0, 100, 100, true},
         {"the first again", menu, 0, 100, 100, false},
     };
-    QList<QByteArray> heard;
+    qsizetype written = 0;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         r->engine.setValue(Param::Pitch, step.pitch);
@@ -574,17 +574,18 @@ TEST_F(OpenJTalkEngineTest, AChunkSpokenAgainSoundsFromWhatWasMadeOnlyForTheSame
         ASSERT_TRUE(r->engine.speak(step.text));
         ASSERT_TRUE(r->waitForStops(ended + 1));
         EXPECT_EQ(madeByProcesses().size(), processes + (step.madeAgain ? 1 : 0));
+        // The WAV folder holds each chunk heard once, so it grows only with what is made anew, and
+        // any other setting sounds different.
         const QList<Made> made = r->made(QStringLiteral("openjtalk"));
-        ASSERT_EQ(made.size(), heard.size() + 1);
-        EXPECT_EQ(made.last().text, step.text);
-        heard.append(made.last().pcm);
+        ASSERT_EQ(made.size(), written + (step.madeAgain ? 1 : 0));
+        written = made.size();
+        if (step.madeAgain) {
+            EXPECT_EQ(made.last().text, step.text);
+            if (made.size() > 1)
+                EXPECT_NE(made.last().pcm, made.first().pcm);
+        }
     }
     EXPECT_EQ(r->starts.size(), qsizetype(std::size(steps)));
-    // What is heard again is what was heard the first time; any other setting sounds different.
-    EXPECT_EQ(heard[1], heard[0]);
-    EXPECT_EQ(heard[6], heard[0]);
-    for (int i = 2; i <= 5; ++i)
-        EXPECT_NE(heard[i], heard[0]) << steps[i].name;
 }
 
 TEST(OpenJTalkVoice, LevelsCarryOverToEspeakAtTheSamePlace)

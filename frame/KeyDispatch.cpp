@@ -114,6 +114,13 @@ void KeyDispatch::stopDownloads(qint32 code, bool alt) const
         DownloadCancel::request();
 }
 
+void KeyDispatch::endAtOnce()
+{
+    DownloadCancel::refuseAll();
+    m_end = true;
+    m_endAtOnce = true;
+}
+
 void KeyDispatch::keyRelease(qint32 code)
 {
     GlobalDef::Keys_LetGo();
@@ -329,12 +336,7 @@ const QList<KeyDispatch::Row> &KeyDispatch::table()
                      s.m_end = true;
              }},
             // Ends at once, without a farewell, even while the voice menu is busy.
-            {{'Q'},
-             M::CtrlShift,
-             [](Self &s, Menu &, qint32) {
-                 s.m_end = true;
-                 s.m_endAtOnce = true;
-             }},
+            {{'Q'}, M::CtrlShift, [](Self &s, Menu &, qint32) { s.endAtOnce(); }},
             {{'R'}, M::None, [](Self &s, Menu &m, qint32) { s.reload(m); }},
             {{'R'}, M::Ctrl, [](Self &, Menu &m, qint32) { m.Change_ReadState(); }},
             {{'U'}, M::None, [](Self &, Menu &m, qint32) { m.Jump_URLInput(); }},

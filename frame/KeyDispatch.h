@@ -51,6 +51,8 @@ public:
     // On: hooks the keyboard for the main window and handles its keys; off: removes the hook.
     void SetEnable_Hook(bool enable);
     void mKeyEvent_OnKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt, bool &Cancel);
+    // What Ctrl+Shift+Q asks for: the end without a farewell, every download refused from now on.
+    void endAtOnce();
     // The number timer's tick: jumps to the typed item number.
     void Timer_Number_Timer();
 

@@ -85,6 +85,9 @@ public:
     // The window is about to close; true cancels the close. `byUser`: the close box, the window menu
     // or Alt+F4, which become the exit command; any other close goes ahead.
     bool Form_QueryUnload(bool byUser);
+    // Ends the program as Ctrl+Shift+Q does, from the main loop at its next tick, or from here a moment
+    // later should a dialog or a long operation hold the loop.
+    void endAtOnce();
     // The process's exit code after a start-up that did not end in Running.
     int exitCode() const { return m_exitCode; }
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -92,6 +93,17 @@ void MainForm::exitSequence()
     if (VMenu && VMenu->IsShutdown())
         PowerOff::reportOutcome(PowerOff::wsPoweroff(-1));
     ProgramEnd::atOnce(0);
+}
+
+void MainForm::endAtOnce()
+{
+    // The main loop ticks every 50 ms; a loop held up by a dialog or an operation gets this long.
+    constexpr int kLoopHeldMs = 500;
+    m_keys.endAtOnce();
+    QTimer::singleShot(kLoopHeldMs, this, [this] {
+        if (!m_ending)
+            exitSequence();
+    });
 }
 
 void MainForm::Timer_Terminate_Timer()

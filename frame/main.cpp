@@ -3,6 +3,7 @@
 #include "frame/GlobalDef.h"
 #include "frame/KeyFeed.h"
 #include "frame/MainForm.h"
+#include "frame/SignalEnd.h"
 #include "frame/SpeechEngineFactory.h"
 #include "frame/StartupTables.h"
 #include "platform/DataFolder.h"
@@ -68,6 +69,8 @@ int main(int argc, char *argv[])
     KeyFeed::startIfAsked(&form);
     switch (form.Form_Load()) {
     case MainForm::LoadResult::Running:
+        // A logout, kill or service manager ends the program as Ctrl+Shift+Q does.
+        SignalEnd::install([&form] { form.endAtOnce(); });
         form.show();
         // A message shown during start-up had the front; the window takes it now, or nothing would
         // greet the user where no window manager hands it on.

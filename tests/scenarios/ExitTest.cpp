@@ -4,13 +4,14 @@
 #include "support/ScenarioScript.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <utility>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -102,22 +103,7 @@ protected:
     // open_jtalk processes whose parent is `parent`; ended ones (zombies) only when asked for.
     static QList<qint64> voiceProcesses(qint64 parent, bool ended = false)
     {
-        QList<qint64> found;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool numeric = false;
-            const qint64 pid = entry.toLongLong(&numeric);
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!numeric || !stat.open(QIODevice::ReadOnly))
-                continue;
-            // pid (comm) state ppid ...
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(')');
-            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-            if (line.contains("(open_jtalk)") && rest.size() > 1 && (ended || rest[0] != "Z") &&
-                rest[1].toLongLong() == parent)
-                found.append(pid);
-        }
-        return found;
+        return ProgramRun::childrenNamed("open_jtalk", parent, ended);
     }
 };
 
@@ -141,6 +127,43 @@ TEST_F(NoVoiceProcessLeft, WhenTheProgramEndsAtOnce)
     // Reap what was taken in, so nothing is left of this test either.
     for (const qint64 pid : voiceProcesses(me, true))
         ::waitpid(pid_t(pid), nullptr, 0);
+}
+
+// A logout, kill or service manager ends the program as Ctrl+Shift+Q does: within a second, with
+// the ordinary end's status, and with no voice process left. Many times for SIGTERM, since a process
+// left behind shows only now and then.
+TEST_F(NoVoiceProcessLeft, WhenASignalEndsTheProgramWhileItSpeaks)
+{
+    const qint64 me = QCoreApplication::applicationPid();
+    for (const auto &[signal, runs] : {std::pair{SIGTERM, 10}, std::pair{SIGHUP, 2}, std::pair{SIGINT, 2}}) {
+        for (int r = 0; r < runs; ++r) {
+            SCOPED_TRACE(testing::Message() << strsignal(signal) << ", run " << r + 1);
+            ProgramRun run(Screen::Offscreen);
+            run.useDefaultVoice();
+            ASSERT_TRUE(run.start()) << run.report().toStdString();
+            const qint64 program = run.processId();
+            // The greeting is being made and said.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceProcesses(program).isEmpty(); }, kStepTimeoutMs))
+                << run.report().toStdString();
+            ASSERT_EQ(::kill(pid_t(program), signal), 0);
+            EXPECT_TRUE(run.waitForExit(1000)) << run.report().toStdString();
+            ASSERT_TRUE(run.waitForExit(kStepTimeoutMs));
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode(), 0) << run.report().toStdString();
+            QList<qint64> left;
+            const bool gone = QTest::qWaitFor(
+                [&] {
+                    left = voiceProcesses(me) + voiceProcesses(program);
+                    return left.isEmpty();
+                },
+                1000);
+            for (const qint64 pid : left)
+                ::kill(pid_t(pid), SIGKILL);
+            EXPECT_TRUE(gone) << left.size() << " open_jtalk outlived the program by a second";
+            for (const qint64 pid : voiceProcesses(me, true))
+                ::waitpid(pid_t(pid), nullptr, 0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Exit,

@@ -365,6 +365,26 @@ QStringList ProgramRun::spokenTexts() const
     return texts;
 }
 
+QList<qint64> ProgramRun::childrenNamed(const QByteArray &name, qint64 parent, bool ended)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!numeric || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.contains("(" + name + ")") && rest.size() > 1 && (ended || rest[0] != "Z") &&
+            rest[1].toLongLong() == parent)
+            found.append(pid);
+    }
+    return found;
+}
+
 bool ProgramRun::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;

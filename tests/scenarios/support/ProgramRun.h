@@ -101,6 +101,9 @@ public:
     bool waitForExit(int timeoutMs);
     bool isRunning() const;
     qint64 processId() const { return m_process.processId(); }
+    // The processes named `name` (as /proc names them, "open_jtalk") whose parent is `parent`; ended
+    // ones (not yet reaped) only when asked for.
+    static QList<qint64> childrenNamed(const QByteArray &name, qint64 parent, bool ended = false);
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     int exitCode() const { return m_process.exitCode(); }
 

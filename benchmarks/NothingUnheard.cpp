@@ -1,0 +1,247 @@
+// Every key heard, as a user hears it: the whole program with its own default voice (Open JTalk) on
+// a private PulseAudio null sink whose monitor is recorded, each key timed to the first sound after it.
+//  - voiceless: three articles whose one body line has nothing Open JTalk can say (100 emoji,
+//    "★☆→※" five times, 200 combining accents): the article opened and read, then Home and Down onto
+//    that line;
+//  - hang: an open_jtalk that never ends put first on PATH: the greeting from the start, then Down
+//    and Up through the main menu, each heard to its end;
+//  - signals: SIGTERM, SIGHUP and SIGINT while the greeting is said, timed to the program's end, and
+//    the open_jtalk processes still there a second later.
+// Usage: bench_nothing_unheard [rounds] [--only=voiceless|hang|signals]
+
+#include "LatencyReport.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/NewsSite.h"
+#include "support/ProgramRun.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+class Listener
+{
+public:
+    explicit Listener(ProgramRun &run) : m_run(run), m_recording(20) {}
+    QString why() const { return m_recording.why(); }
+    double soundAfter(qint64 fromMs)
+    {
+        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
+    }
+    double press(const char *key)
+    {
+        m_recording.collect();
+        const qint64 from = m_recording.nowMs();
+        return m_run.pressKey(QLatin1String(key)) ? soundAfter(from) : -1;
+    }
+    void start() { m_recording.collect(); }
+
+private:
+    ProgramRun &m_run;
+    SinkRecording m_recording;
+};
+
+bool failed(const char *what, ProgramRun &run)
+{
+    std::fprintf(stderr, "%s\n%s\n", what, qPrintable(run.report()));
+    return false;
+}
+
+const QStringList &voicelessLines()
+{
+    static const QStringList lines = {QStringLiteral("😀🎉👍🏻").repeated(34).left(100 * 2),
+                                      QStringLiteral("★☆→※").repeated(5), QString(200, QChar(0x0301))};
+    return lines;
+}
+
+// A feed of three articles, each with one voiceless body line.
+class VoicelessSite
+{
+public:
+    VoicelessSite()
+    {
+        QString items;
+        for (int i = 0; i < voicelessLines().size(); ++i) {
+            const QString path = QStringLiteral("/n/%1.html").arg(i + 1);
+            items += QStringLiteral("<item><title>記号の記事%1</title><link>%2</link></item>")
+                         .arg(i + 1)
+                         .arg(m_server.url(path));
+            const QString page = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>記号</title></head><body>"
+                                                "<div class=\"story\"><p>%1</p></div></body></html>")
+                                     .arg(voicelessLines()[i]);
+            m_server.on(path.toUtf8(),
+                        HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(page.toUtf8()));
+        }
+        const QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
+                                            "<title>記号</title><link>%1</link><description>d</description>%2"
+                                            "</channel></rss>\n")
+                                 .arg(m_server.url(QStringLiteral("/")), items);
+        m_server.on("/rss/marks.xml",
+                    HttpScript().header("Content-Type", "application/rss+xml; charset=UTF-8").body(feed.toUtf8()));
+    }
+    QByteArray feedFile() const
+    {
+        return NewsSite::storyFeedFile(QStringLiteral("記号"), m_server.url(QStringLiteral("/rss/marks.xml")));
+    }
+
+private:
+    LoopbackHttpServer m_server;
+};
+
+bool voiceless(int rounds, std::vector<double> &ms)
+{
+    VoicelessSite site;
+    for (int r = 0; r < rounds; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        run.useDefaultVoice();
+        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+        Listener listener(run);
+        listener.start();
+        if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0)
+            return failed("the greeting was not heard", run);
+        // The news sources, the feed's category, the feed's headlines.
+        for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"}) {
+            if (listener.press(key) < 0)
+                return failed(key, run);
+        }
+        for (int article = 0; article < voicelessLines().size(); ++article) {
+            // The article opened and read to its end, then its first line and the voiceless one.
+            for (const char *key : {"Return", "Home"}) {
+                if (listener.press(key) < 0)
+                    return failed(key, run);
+            }
+            const double heard = listener.press("Down");
+            if (heard < 0)
+                return failed("the voiceless line was not heard", run);
+            ms.push_back(heard);
+            for (const char *key : {"Escape", "Down"}) {
+                if (listener.press(key) < 0)
+                    return failed(key, run);
+            }
+        }
+    }
+    return true;
+}
+
+bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
+{
+    QTemporaryDir bin;
+    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\nexec sleep 600\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    for (int r = 0; r < rounds; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        run.useDefaultVoice();
+        run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        Listener listener(run);
+        listener.start();
+        if (!listener.why().isEmpty() || !run.start())
+            return failed("the program did not start", run);
+        const double first = listener.soundAfter(0);
+        if (first < 0)
+            return failed("the greeting was not heard", run);
+        greeting.push_back(first);
+        for (int i = 0; i < 12; ++i) {
+            const double heard = listener.press(i < 6 ? "Down" : "Up");
+            if (heard < 0)
+                return failed("a key was not heard", run);
+            keys.push_back(heard);
+        }
+    }
+    return true;
+}
+
+int voiceProcesses(qint64 parent)
+{
+    return int(ProgramRun::childrenNamed("open_jtalk", parent).size());
+}
+
+bool endedBySignals(int rounds)
+{
+    // What the program leaves is taken in here, so it can be counted.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const qint64 me = QCoreApplication::applicationPid();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        std::vector<double> ended;
+        int left = 0;
+        for (int r = 0; r < rounds; ++r) {
+            ProgramRun run(ProgramRun::Screen::Offscreen);
+            run.useDefaultVoice();
+            if (!run.start())
+                return failed("the program did not start", run);
+            const qint64 program = run.processId();
+            QElapsedTimer waited;
+            waited.start();
+            while (voiceProcesses(program) == 0 && waited.elapsed() < 20000)
+                QThread::msleep(5);
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(pid_t(program), signal);
+            if (!run.waitForExit(20000))
+                return failed("the program did not end", run);
+            ended.push_back(double(clock.nsecsElapsed()) / 1e6);
+            QThread::msleep(1000);
+            left += voiceProcesses(me) + voiceProcesses(program);
+            while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+        }
+        const QByteArray what = QByteArray(strsignal(signal)) + " to the program's end";
+        reportLatency(what.constData(), ended, 1000);
+        std::printf("%-28s open_jtalk left a second later: %d\n", "", left);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 3;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--only=")))
+            only = arg.mid(7);
+        else
+            rounds = std::max(1, arg.toInt());
+    }
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
+        return 1;
+    }
+    if (only.isEmpty() || only == QLatin1String("voiceless")) {
+        std::vector<double> ms;
+        if (!voiceless(rounds, ms))
+            return 1;
+        reportLatency("voiceless article line heard", ms, 1000);
+    }
+    if (only.isEmpty() || only == QLatin1String("hang")) {
+        std::vector<double> greeting, keys;
+        if (!hang(rounds, greeting, keys))
+            return 1;
+        reportLatency("hanging open_jtalk: greeting", greeting, 2500);
+        reportLatency("hanging open_jtalk: keys", keys, 2500);
+    }
+    if ((only.isEmpty() || only == QLatin1String("signals")) && !endedBySignals(rounds))
+        return 1;
+    return 0;
+}

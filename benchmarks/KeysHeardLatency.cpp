@@ -18,6 +18,7 @@
 //   rounds: fresh starts for each part (3); N: processors the program is held to in the skim part (2)
 
 #include "LatencyReport.h"
+#include "ProgramListener.h"
 #include "SkimListening.h"
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
@@ -33,32 +34,6 @@
 
 namespace {
 
-class Listener
-{
-public:
-    explicit Listener(ProgramRun &run) : m_run(run), m_recording(20) {}
-
-    QString why() const { return m_recording.why(); }
-
-    // Milliseconds from `fromMs` to the first sound after it, once that sound has ended; -1 when
-    // none came or the program ended.
-    double soundAfter(qint64 fromMs)
-    {
-        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
-    }
-    double press(const QString &key)
-    {
-        m_recording.collect();
-        const qint64 from = m_recording.nowMs();
-        return m_run.pressKey(key) ? soundAfter(from) : -1;
-    }
-    void start() { m_recording.collect(); }
-
-private:
-    ProgramRun &m_run;
-    SinkRecording m_recording;
-};
-
 // One start of the program; false when something was never heard.
 struct Samples {
     std::vector<double> menu, headlines, headlinesFirstLap, enterBack, enterBackFirst, article;
@@ -70,7 +45,7 @@ bool round(const NewsSite &site, Samples &samples)
     ProgramRun run(ProgramRun::Screen::Offscreen);
     run.useDefaultVoice();
     run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
-    Listener listener(run);
+    ProgramListener listener(run);
     if (!listener.why().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(listener.why()));
         return false;
@@ -191,7 +166,7 @@ bool escOverMarks(int rounds, std::vector<double> &ms)
         run.useDefaultVoice();
         run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"),
                           NewsSite::storyFeedFile(QStringLiteral("記号"), server.url(QStringLiteral("/rss/marks.xml"))));
-        Listener listener(run);
+        ProgramListener listener(run);
         listener.start();
         if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0) {
             std::fprintf(stderr, "the greeting was not heard %s\n%s\n", qPrintable(listener.why()),

@@ -10,6 +10,7 @@
 // Usage: bench_nothing_unheard [rounds] [--only=voiceless|hang|signals]
 
 #include "LatencyReport.h"
+#include "ProgramListener.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
@@ -32,28 +33,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-class Listener
-{
-public:
-    explicit Listener(ProgramRun &run) : m_run(run), m_recording(20) {}
-    QString why() const { return m_recording.why(); }
-    double soundAfter(qint64 fromMs)
-    {
-        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
-    }
-    double press(const char *key)
-    {
-        m_recording.collect();
-        const qint64 from = m_recording.nowMs();
-        return m_run.pressKey(QLatin1String(key)) ? soundAfter(from) : -1;
-    }
-    void start() { m_recording.collect(); }
-
-private:
-    ProgramRun &m_run;
-    SinkRecording m_recording;
-};
 
 bool failed(const char *what, ProgramRun &run)
 {
@@ -109,27 +88,27 @@ bool voiceless(int rounds, std::vector<double> &ms)
         ProgramRun run(ProgramRun::Screen::Offscreen);
         run.useDefaultVoice();
         run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
-        Listener listener(run);
+        ProgramListener listener(run);
         listener.start();
         if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0)
             return failed("the greeting was not heard", run);
         // The news sources, the feed's category, the feed's headlines.
         for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"}) {
-            if (listener.press(key) < 0)
+            if (listener.press(QLatin1String(key)) < 0)
                 return failed(key, run);
         }
         for (int article = 0; article < voicelessLines().size(); ++article) {
             // The article opened and read to its end, then its first line and the voiceless one.
             for (const char *key : {"Return", "Home"}) {
-                if (listener.press(key) < 0)
+                if (listener.press(QLatin1String(key)) < 0)
                     return failed(key, run);
             }
-            const double heard = listener.press("Down");
+            const double heard = listener.press(QStringLiteral("Down"));
             if (heard < 0)
                 return failed("the voiceless line was not heard", run);
             ms.push_back(heard);
             for (const char *key : {"Escape", "Down"}) {
-                if (listener.press(key) < 0)
+                if (listener.press(QLatin1String(key)) < 0)
                     return failed(key, run);
             }
         }
@@ -150,7 +129,7 @@ bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
         ProgramRun run(ProgramRun::Screen::Offscreen);
         run.useDefaultVoice();
         run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-        Listener listener(run);
+        ProgramListener listener(run);
         listener.start();
         if (!listener.why().isEmpty() || !run.start())
             return failed("the program did not start", run);
@@ -158,10 +137,13 @@ bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
         if (first < 0)
             return failed("the greeting was not heard", run);
         greeting.push_back(first);
-        for (int i = 0; i < 12; ++i) {
-            const double heard = listener.press(i < 6 ? "Down" : "Up");
-            if (heard < 0)
+        // Down from the greeting, then Up back to the first item.
+        for (int i = 0; i < 11; ++i) {
+            const double heard = listener.press(QLatin1String(i < 6 ? "Down" : "Up"));
+            if (heard < 0) {
+                std::fprintf(stderr, "key %d of round %d: ", i + 1, r + 1);
                 return failed("a key was not heard", run);
+            }
             keys.push_back(heard);
         }
     }

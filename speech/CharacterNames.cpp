@@ -13,18 +13,6 @@ namespace {
 // What a combining mark with no letter before it is called.
 const QString kCombining = QStringLiteral("結合文字");
 
-bool isMark(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing: // variation selectors among them
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A skin tone changes the emoji before it; it is no character of its own.
 bool isEmojiModifier(char32_t c)
 {
@@ -99,7 +87,8 @@ QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary
     // The character the last run is of (every mark standing alone counts as one), so a run of one
     // character is not looked up again.
     constexpr char32_t kAnyMark = 0xFFFFFFFF;
-    char32_t last = 0;
+    constexpr char32_t kNone = 0;
+    char32_t last = kNone;
     bool afterCharacter = false; // a mark here belongs to the character before it
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
@@ -113,7 +102,8 @@ QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary
         }
         if (isInvisible(c))
             continue;
-        const bool mark = isMark(c);
+        // Variation selectors are marks too.
+        const bool mark = KcText::isMark(c);
         if ((mark || isEmojiModifier(c)) && afterCharacter)
             continue;
         afterCharacter = !mark;
@@ -125,6 +115,7 @@ QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary
         // Past the names said, the rest is only counted: a line of millions costs no more than a count.
         if (runs.size() == kMostNames) {
             ++rest;
+            last = kNone;
             continue;
         }
         const QString name = mark ? kCombining : nameOf(c, dictionary);

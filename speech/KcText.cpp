@@ -2,8 +2,6 @@
 
 namespace KcText {
 
-namespace {
-
 bool isMark(char32_t code)
 {
     switch (QChar::category(code)) {
@@ -15,8 +13,6 @@ bool isMark(char32_t code)
         return false;
     }
 }
-
-} // namespace
 
 QString normalized(const QString &text)
 {

@@ -105,28 +105,45 @@ protected:
     {
         return ProgramRun::childrenNamed("open_jtalk", parent, ended);
     }
+    // Starts the program with its own voice, and waits until it makes and says its greeting.
+    static bool startSpeaking(ProgramRun &run)
+    {
+        run.useDefaultVoice();
+        return run.start() &&
+               QTest::qWaitFor([&] { return !voiceProcesses(run.processId()).isEmpty(); }, kStepTimeoutMs);
+    }
+    // The voice processes of `program`, which has ended, still there after `graceMs`: they are killed,
+    // and what was taken in is reaped, so nothing is left of this test either.
+    static QList<qint64> leftBehind(qint64 program, int graceMs)
+    {
+        const qint64 me = QCoreApplication::applicationPid();
+        QList<qint64> left;
+        if (!QTest::qWaitFor(
+                [&] {
+                    left = voiceProcesses(me) + voiceProcesses(program);
+                    return left.isEmpty();
+                },
+                graceMs)) {
+            for (const qint64 pid : left)
+                ::kill(pid_t(pid), SIGKILL);
+        }
+        for (const qint64 pid : voiceProcesses(me, true))
+            ::waitpid(pid_t(pid), nullptr, 0);
+        return left;
+    }
 };
 
 TEST_F(NoVoiceProcessLeft, WhenTheProgramEndsAtOnce)
 {
     ProgramRun run(Screen::Offscreen);
-    run.useDefaultVoice();
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(startSpeaking(run)) << run.report().toStdString();
     const qint64 program = run.processId();
-    // The greeting said, a move made: processes are loaded and making hints.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceProcesses(program).isEmpty(); }, kStepTimeoutMs))
-        << run.report().toStdString();
+    // A move made: processes are loaded and making hints.
     ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
     ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
     ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
-    const qint64 me = QCoreApplication::applicationPid();
-    const QList<qint64> left = voiceProcesses(me) + voiceProcesses(program);
-    for (const qint64 pid : left)
-        ::kill(pid_t(pid), SIGKILL);
+    const QList<qint64> left = leftBehind(program, 0);
     EXPECT_TRUE(left.isEmpty()) << left.size() << " open_jtalk outlived the program";
-    // Reap what was taken in, so nothing is left of this test either.
-    for (const qint64 pid : voiceProcesses(me, true))
-        ::waitpid(pid_t(pid), nullptr, 0);
 }
 
 // A logout, kill or service manager ends the program as Ctrl+Shift+Q does: within a second, with
@@ -134,34 +151,19 @@ TEST_F(NoVoiceProcessLeft, WhenTheProgramEndsAtOnce)
 // left behind shows only now and then.
 TEST_F(NoVoiceProcessLeft, WhenASignalEndsTheProgramWhileItSpeaks)
 {
-    const qint64 me = QCoreApplication::applicationPid();
     for (const auto &[signal, runs] : {std::pair{SIGTERM, 10}, std::pair{SIGHUP, 2}, std::pair{SIGINT, 2}}) {
         for (int r = 0; r < runs; ++r) {
             SCOPED_TRACE(testing::Message() << strsignal(signal) << ", run " << r + 1);
             ProgramRun run(Screen::Offscreen);
-            run.useDefaultVoice();
-            ASSERT_TRUE(run.start()) << run.report().toStdString();
+            ASSERT_TRUE(startSpeaking(run)) << run.report().toStdString();
             const qint64 program = run.processId();
-            // The greeting is being made and said.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceProcesses(program).isEmpty(); }, kStepTimeoutMs))
-                << run.report().toStdString();
             ASSERT_EQ(::kill(pid_t(program), signal), 0);
             EXPECT_TRUE(run.waitForExit(1000)) << run.report().toStdString();
             ASSERT_TRUE(run.waitForExit(kStepTimeoutMs));
             EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(run.exitCode(), 0) << run.report().toStdString();
-            QList<qint64> left;
-            const bool gone = QTest::qWaitFor(
-                [&] {
-                    left = voiceProcesses(me) + voiceProcesses(program);
-                    return left.isEmpty();
-                },
-                1000);
-            for (const qint64 pid : left)
-                ::kill(pid_t(pid), SIGKILL);
-            EXPECT_TRUE(gone) << left.size() << " open_jtalk outlived the program by a second";
-            for (const qint64 pid : voiceProcesses(me, true))
-                ::waitpid(pid_t(pid), nullptr, 0);
+            const QList<qint64> left = leftBehind(program, 1000);
+            EXPECT_TRUE(left.isEmpty()) << left.size() << " open_jtalk outlived the program by a second";
         }
     }
 }

@@ -40,9 +40,10 @@ TEST(CharacterNames, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CharacterNames::named(c.text, dictionary), c.said);
     }
-    const QString said = CharacterNames::named(manyFaces, dictionary);
+    // Twice over: a face seen again past the names said is counted with the rest, not with its name.
+    const QString said = CharacterNames::named(manyFaces.repeated(2), dictionary);
     EXPECT_EQ(said.count(QStringLiteral("、")), CharacterNames::kMostNames) << qPrintable(said);
-    EXPECT_TRUE(said.endsWith(QStringLiteral("ほか5個"))) << qPrintable(said);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("ほか40個"))) << qPrintable(said);
 }
 
 } // namespace

@@ -581,8 +581,9 @@ TEST_F(OpenJTalkEngineTest, AChunkSpokenAgainSoundsFromWhatWasMadeOnlyForTheSame
         written = made.size();
         if (step.madeAgain) {
             EXPECT_EQ(made.last().text, step.text);
-            if (made.size() > 1)
+            if (made.size() > 1) {
                 EXPECT_NE(made.last().pcm, made.first().pcm);
+            }
         }
     }
     EXPECT_EQ(r->starts.size(), qsizetype(std::size(steps)));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/ProgramRun.h"
+#include "support/speech/SinkRecording.h"
+
+// The running program listened to on the private null sink, each key timed to the first sound after it.
+class ProgramListener
+{
+public:
+    explicit ProgramListener(ProgramRun &run) : m_run(run), m_recording(20) {}
+
+    QString why() const { return m_recording.why(); }
+
+    // Milliseconds from `fromMs` to the first sound after it, once that sound has ended; -1 when
+    // none came or the program ended.
+    double soundAfter(qint64 fromMs)
+    {
+        return m_recording.firstSoundAfter(fromMs, [this] { return m_run.isRunning(); });
+    }
+    double press(const QString &key)
+    {
+        m_recording.collect();
+        const qint64 from = m_recording.nowMs();
+        return m_run.pressKey(key) ? soundAfter(from) : -1;
+    }
+    void start() { m_recording.collect(); }
+
+private:
+    ProgramRun &m_run;
+    SinkRecording m_recording;
+};

@@ -11,9 +11,8 @@
 
 #include "LatencyReport.h"
 #include "ProgramListener.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/NewsSite.h"
 #include "support/ProgramRun.h"
+#include "support/SymbolSite.h"
 #include "support/speech/PrivatePulse.h"
 #include "support/speech/SinkRecording.h"
 
@@ -40,50 +39,9 @@ bool failed(const char *what, ProgramRun &run)
     return false;
 }
 
-const QStringList &voicelessLines()
-{
-    static const QStringList lines = {QStringLiteral("😀🎉👍🏻").repeated(34).left(100 * 2),
-                                      QStringLiteral("★☆→※").repeated(5), QString(200, QChar(0x0301))};
-    return lines;
-}
-
-// A feed of three articles, each with one voiceless body line.
-class VoicelessSite
-{
-public:
-    VoicelessSite()
-    {
-        QString items;
-        for (int i = 0; i < voicelessLines().size(); ++i) {
-            const QString path = QStringLiteral("/n/%1.html").arg(i + 1);
-            items += QStringLiteral("<item><title>記号の記事%1</title><link>%2</link></item>")
-                         .arg(i + 1)
-                         .arg(m_server.url(path));
-            const QString page = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>記号</title></head><body>"
-                                                "<div class=\"story\"><p>%1</p></div></body></html>")
-                                     .arg(voicelessLines()[i]);
-            m_server.on(path.toUtf8(),
-                        HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(page.toUtf8()));
-        }
-        const QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
-                                            "<title>記号</title><link>%1</link><description>d</description>%2"
-                                            "</channel></rss>\n")
-                                 .arg(m_server.url(QStringLiteral("/")), items);
-        m_server.on("/rss/marks.xml",
-                    HttpScript().header("Content-Type", "application/rss+xml; charset=UTF-8").body(feed.toUtf8()));
-    }
-    QByteArray feedFile() const
-    {
-        return NewsSite::storyFeedFile(QStringLiteral("記号"), m_server.url(QStringLiteral("/rss/marks.xml")));
-    }
-
-private:
-    LoopbackHttpServer m_server;
-};
-
 bool voiceless(int rounds, std::vector<double> &ms)
 {
-    VoicelessSite site;
+    SymbolSite site;
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
         run.useDefaultVoice();
@@ -97,7 +55,7 @@ bool voiceless(int rounds, std::vector<double> &ms)
             if (listener.press(QLatin1String(key)) < 0)
                 return failed(key, run);
         }
-        for (int article = 0; article < voicelessLines().size(); ++article) {
+        for (int article = 0; article < SymbolSite::lines().size(); ++article) {
             // The article opened and read to its end, then its first line and the voiceless one.
             for (const char *key : {"Return", "Home"}) {
                 if (listener.press(QLatin1String(key)) < 0)

@@ -1,9 +1,13 @@
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
+#include "support/SymbolSite.h"
 #include "support/speech/PrivatePulse.h"
 #include "support/speech/SinkRecording.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -54,6 +58,52 @@ protected:
     NewsSite site;
     ProgramRun run;
 };
+
+// An article line of nothing but emoji, symbols or combining marks is heard as soon as Down reaches
+// it: Open JTalk says the names of its characters.
+TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    // Kept close to real time, so the first sound can be timed.
+    recording = std::make_unique<SinkRecording>(20);
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    SymbolSite symbols;
+    QTemporaryDir wav;
+    run.useDefaultVoice();
+    run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
+    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), symbols.feedFile());
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+    // The news sources, RSS, its category, the feed's headlines.
+    for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
+        ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
+    for (qsizetype article = 0; article < SymbolSite::lines().size(); ++article) {
+        SCOPED_TRACE(article + 1);
+        // The article read when opened, its title, then Down onto its one line.
+        ASSERT_GT(press("Return", 1000, 60000), 0) << run.report().toStdString();
+        ASSERT_GT(press("Home"), 0) << run.report().toStdString();
+        recording->collect();
+        const qint64 from = recording->nowMs();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        const double ms = recording->firstSoundAfter(from, [&] { return run.isRunning(); });
+        EXPECT_GE(ms, 0) << run.report().toStdString();
+        EXPECT_LT(ms, 1000);
+        for (const char *key : {"Escape", "Down"})
+            ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
+    }
+    // What Open JTalk was given for the three lines.
+    QString given;
+    for (const QString &name : QDir(wav.path()).entryList({QStringLiteral("openjtalk-*.txt")}, QDir::Files)) {
+        QFile note(QDir(wav.path()).filePath(name));
+        if (note.open(QIODevice::ReadOnly))
+            given += QString::fromUtf8(note.readAll());
+    }
+    for (const QString &name :
+         {QStringLiteral("グリニングフェース"), QStringLiteral("クロボシ"), QStringLiteral("結合文字")})
+        EXPECT_TRUE(given.contains(name)) << qPrintable(name);
+}
 
 // With real keys on a private X server, where a dialog takes the keys typed into it.
 class HeardOnScreen : public Heard

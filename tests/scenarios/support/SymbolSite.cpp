@@ -1,0 +1,37 @@
+#include "SymbolSite.h"
+
+#include "NewsSite.h"
+
+const QStringList &SymbolSite::lines()
+{
+    // Four emoji a group, a skin tone among them, so 25 groups are 100.
+    static const QStringList all = {QStringLiteral("😀🎉👍🏻").repeated(25), QStringLiteral("★☆→※").repeated(5),
+                                    QString(200, QChar(0x0301))};
+    return all;
+}
+
+SymbolSite::SymbolSite()
+{
+    QString items;
+    for (qsizetype i = 0; i < lines().size(); ++i) {
+        const QString path = QStringLiteral("/n/%1.html").arg(i + 1);
+        items += QStringLiteral("<item><title>記号の記事%1</title><link>%2</link></item>")
+                     .arg(i + 1)
+                     .arg(m_server.url(path));
+        const QString page = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>記号</title></head><body>"
+                                            "<div class=\"story\"><p>%1</p></div></body></html>")
+                                 .arg(lines()[i]);
+        m_server.on(path.toUtf8(), HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(page.toUtf8()));
+    }
+    const QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
+                                        "<title>記号</title><link>%1</link><description>d</description>%2"
+                                        "</channel></rss>\n")
+                             .arg(m_server.url(QStringLiteral("/")), items);
+    m_server.on("/rss/marks.xml",
+                HttpScript().header("Content-Type", "application/rss+xml; charset=UTF-8").body(feed.toUtf8()));
+}
+
+QByteArray SymbolSite::feedFile() const
+{
+    return NewsSite::storyFeedFile(QStringLiteral("記号"), m_server.url(QStringLiteral("/rss/marks.xml")));
+}

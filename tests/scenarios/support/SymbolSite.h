@@ -1,0 +1,22 @@
+#pragma once
+
+#include "support/LoopbackHttpServer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// A feed on the loopback server of three articles whose one line of story has nothing a voice can
+// say in words: 100 emoji, "★☆→※" five times, 200 combining accents.
+class SymbolSite
+{
+public:
+    SymbolSite();
+
+    // The story lines, in the order of the articles.
+    static const QStringList &lines();
+    // The feed file that registers the feed with the program's feed source.
+    QByteArray feedFile() const;
+
+private:
+    LoopbackHttpServer m_server;
+};

@@ -74,8 +74,28 @@ TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
     run.useDefaultVoice();
     run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
     run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), symbols.feedFile());
+    // The fastest speech (volume, speed, pitch, engine): twenty names of symbols take a while.
+    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+    // Milliseconds from `key` to the first sound after it, without waiting for its end; -1 for none.
+    const auto firstSound = [&](const char *key, int timeoutMs) {
+        recording->collect();
+        const qint64 from = recording->nowMs();
+        if (!run.pressKey(QLatin1String(key)))
+            return -1.0;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && run.isRunning()) {
+            QTest::qWait(10);
+            recording->collect();
+            for (const SinkRecording::Span &span : recording->sound(0, 20)) {
+                if (span.startMs >= from)
+                    return double(span.startMs - from);
+            }
+        }
+        return -1.0;
+    };
     // The news sources, RSS, its category, the feed's headlines.
     for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
         ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
@@ -84,14 +104,11 @@ TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
         // The article read when opened, its title, then Down onto its one line.
         ASSERT_GT(press("Return", 1000, 60000), 0) << run.report().toStdString();
         ASSERT_GT(press("Home"), 0) << run.report().toStdString();
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
-        const double ms = recording->firstSoundAfter(from, [&] { return run.isRunning(); });
+        const double ms = firstSound("Down", 5000);
         EXPECT_GE(ms, 0) << run.report().toStdString();
         EXPECT_LT(ms, 1000);
-        for (const char *key : {"Escape", "Down"})
-            ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
+        ASSERT_GE(firstSound("Escape", 5000), 0) << run.report().toStdString();
+        ASSERT_GT(press("Down"), 0) << run.report().toStdString();
     }
     // What Open JTalk was given for the three lines.
     QString given;

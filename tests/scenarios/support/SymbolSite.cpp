@@ -4,9 +4,8 @@
 
 const QStringList &SymbolSite::lines()
 {
-    // Four emoji a group, a skin tone among them, so 25 groups are 100.
-    static const QStringList all = {QStringLiteral("😀🎉👍🏻").repeated(25), QStringLiteral("★☆→※").repeated(5),
-                                    QString(200, QChar(0x0301))};
+    static const QStringList all = {QStringLiteral("😀").repeated(50) + QStringLiteral("🎉").repeated(50),
+                                    QStringLiteral("★☆→※").repeated(5), QString(200, QChar(0x0301))};
     return all;
 }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A feed on the loopback server of three articles whose one line of story has nothing a voice can
-// say in words: 100 emoji, "★☆→※" five times, 200 combining accents.
+// say in words: 100 emoji (50 of one, 50 of another), "★☆→※" five times, 200 combining accents.
 class SymbolSite
 {
 public:

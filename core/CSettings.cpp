@@ -1,5 +1,6 @@
 #include "core/CSettings.h"
 
+#include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
 #include "platform/TextFile.h"
 
@@ -29,6 +30,8 @@ const char *const kDefaults[CSettings::Count] = {
 
 const QString CSettings::FileName = QStringLiteral("option.ini");
 const QString CSettings::NotSavedWarning = QStringLiteral("設定を保存できませんでした。今回だけ使います");
+const QString CSettings::UnreadableNotice =
+    QStringLiteral("設定を読み込めませんでした。option.ini を確かめて起動し直すまで、設定は今回だけ使い、保存しません");
 
 CSettings &CSettings::instance()
 {
@@ -61,6 +64,7 @@ void CSettings::InitInstance()
 {
     m_values.clear();
     m_values.append(QString());
+    m_unreadable = false;
 
     if (!QFileInfo::exists(FileName)) {
         fillFromDefaults(1);
@@ -68,8 +72,10 @@ void CSettings::InitInstance()
     } else {
         const auto lines = TextFile::readLines(FileName);
         if (!lines) {
-            // There but unreadable: run on the defaults rather than overwrite what we cannot see.
+            // There but unreadable: run on the defaults, and never write over what we cannot see.
             fillFromDefaults(1);
+            m_unreadable = true;
+            GlobalState::instance().noteFile(UnreadableNotice);
         } else if (lines->isEmpty() || lines->first().isEmpty()) {
             fillFromDefaults(1);
             Save_Settings();
@@ -117,6 +123,8 @@ bool CSettings::Set_(int index, const QString &Value, bool no_save)
 
 bool CSettings::Save_Settings()
 {
+    if (m_unreadable)
+        return false;
     QString line;
     for (int i = 1; i <= Count; ++i)
         line += QLatin1Char(';') + m_values.at(i);

@@ -27,6 +27,10 @@ public:
 
     // Spoken after a confirmation whose store answered false.
     static const QString NotSavedWarning;
+    // option.ini was there but could not be read: the program runs on the defaults and never writes
+    // the file in this run, so the values it holds are not lost. Said at start (`UnreadableNotice`).
+    bool isUnreadable() const { return m_unreadable; }
+    static const QString UnreadableNotice;
 
     // The built-in value of setting `index`; "" outside 1..60.
     static QString defaultValue(int index);
@@ -40,4 +44,5 @@ private:
 
     // Index 0 holds whatever stood before the first ";"; it is never handed out.
     QStringList m_values;
+    bool m_unreadable = false;
 };

@@ -10,3 +10,18 @@ void GlobalState::reset()
 {
     instance() = GlobalState();
 }
+
+void GlobalState::noteFile(const QString &text)
+{
+    if (text.isEmpty() || FileNoticesQueued.contains(text))
+        return;
+    FileNoticesQueued.insert(text);
+    FileNotices.append(text);
+}
+
+QString GlobalState::takeFileNotices()
+{
+    const QString text = FileNotices.join(QStringLiteral("。"));
+    FileNotices.clear();
+    return text;
+}

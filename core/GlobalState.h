@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -61,6 +62,16 @@ struct GlobalState {
     // While above 0, the pitch level a settings menu is trying out: texts in the first voice take it
     // in place of setting 3, so a readout is heard at the pitch just chosen.
     qint16 PitchPreview = 0;
+
+    // What the user must hear of the files the program keeps (one that could not be read, a copy
+    // kept of what a load could not take, a file moved to the trash to make room): the voice menu says
+    // it with its next text. A notice is said once in a run, however often its cause comes back
+    // (a read-mark file that cannot be read, opened again at each reload of the sources).
+    QStringList FileNotices;
+    QSet<QString> FileNoticesQueued;
+    void noteFile(const QString &text);
+    // The notices queued, joined into one text, and the queue emptied.
+    QString takeFileNotices();
 
     static GlobalState &instance();
     // Everything back to its start value; the objects are forgotten, not deleted.

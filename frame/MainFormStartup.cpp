@@ -23,6 +23,8 @@
 #include "menu/MenuServices.h"
 #include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
+#include "platform/DataFolder.h"
+#include "platform/SafeSave.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
@@ -39,6 +41,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLCDNumber>
 #include <QLabel>
@@ -92,10 +95,14 @@ MainForm::LoadResult MainForm::Form_Load()
     }
     if (!SingleCopy::acquire()) {
         // Started again: the running copy comes to the front and says so, and this one ends.
-        CopyHandover::knock(SingleCopy::handoverPath(), m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs));
+        CopyHandover::knock(SingleCopy::runningCopyPath(), m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs));
         m_exitCode = 0;
         return LoadResult::Ended;
     }
+    // The one copy on this data folder: what a save stopped half-way left is its own to remove, and
+    // a folder that can keep nothing is said with the greeting.
+    SafeSave::removeLeftovers(QDir::currentPath());
+    GlobalState::instance().noteFile(DataFolder::writeProblem());
     m_handover = std::make_unique<CopyHandover>();
     if (m_handover->listen(SingleCopy::handoverPath()))
         connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);

@@ -26,6 +26,13 @@ public:
         if (!GlobalState::instance().speechEngine) {
             m_own = createSpeechEngine();
             GlobalState::instance().speechEngine = m_own.get();
+            // No settings chose a voice yet: the first Japanese one says it, else the first at all.
+            for (int n = 1; m_own && n <= m_own->engineCount() && m_own->selectedEngine() == 0; ++n) {
+                if (m_own->languageId(n) == 1041)
+                    m_own->selectEngine(n);
+            }
+            if (m_own && m_own->selectedEngine() == 0)
+                m_own->selectEngine(1);
         }
     }
 
@@ -52,9 +59,11 @@ int main(int argc, char *argv[])
 
     if (!DataFolder::setUp(QApplication::applicationDirPath())) {
         FailureVoice voice;
-        SpokenNotice::show(nullptr, QStringLiteral("Tolvane"),
-                           QStringLiteral("データフォルダ %1 を用意できませんでした。").arg(DataFolder::location()),
-                           QMessageBox::Critical);
+        const QString message = QStringLiteral("データフォルダ %1 を用意できなかったので、Tolvane を終了します。"
+                                               "フォルダを作れる場所を、環境変数 TOLVANE_HOME で指定してください。")
+                                    .arg(DataFolder::location());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        SpokenNotice::show(nullptr, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
         return 1;
     }
 

@@ -54,6 +54,11 @@ inline const QString kScrapbookNotSaved = QStringLiteral("スクラップブッ�
 inline const QString kBookmarksNotSaved = QStringLiteral("ブックマークを保存できませんでした");
 inline const QString kReadNotSaved = QStringLiteral("既読への変更を保存できませんでした");
 inline const QString kUnreadNotSaved = QStringLiteral("未読への変更を保存できませんでした");
+// The lists by the names the user knows them by, in what is said of their files.
+inline const QString kCategoryBookmarks = QStringLiteral("カテゴリブックマーク");
+inline const QString kSourceBookmarks = QStringLiteral("ニュースソースブックマーク");
+inline const QString kScrapbook = QStringLiteral("スクラップブック");
+inline const QString kPageBookmarks = QStringLiteral("Webページブックマーク");
 
 // A yes/no setting is on when it holds "1".
 inline bool isOn(int setting)

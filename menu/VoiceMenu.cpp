@@ -116,7 +116,17 @@ QString VoiceMenu::title(qint16 menu)
 
 void VoiceMenu::speak(const QString &text, bool force, qint16 kind)
 {
-    GlobalDef::Speak(text, force, kind);
+    // What the user must hear of the files comes after the next plain text, forced, so that nothing
+    // cuts it short; a text in another voice, or one that a forced text still holds back, leaves it
+    // to the one after.
+    GlobalState &g = GlobalState::instance();
+    const QString notices = kind == 0 && !g.m_block_speak ? g.takeFileNotices() : QString();
+    if (notices.isEmpty()) {
+        GlobalDef::Speak(text, force, kind);
+        return;
+    }
+    const bool ended = text.isEmpty() || text.endsWith(QStringLiteral("。"));
+    GlobalDef::Speak(text + (ended ? QString() : QStringLiteral("。")) + notices, true, kind);
 }
 
 std::optional<qint16> VoiceMenu::settingNumber(int index)

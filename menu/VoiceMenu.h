@@ -381,8 +381,11 @@ private:
     void deleteTrashed();
     // After a source or a feed went to the trash: the sources loaded again and the list rebuilt.
     void afterTrashing(bool cursorWasLast);
-    // What was not kept when `store` could not be written; "" when its file holds it.
+    // What was not kept when `store` could not be written, or why it was not written; "" when its
+    // file holds it.
     QString notSavedText(const BookmarkList *store) const;
+    // Said when a change of the read marks of `category` (to read, or to unread) was not kept.
+    QString marksNotSavedText(qint16 category, bool toRead) const;
     // `text` spoken as the outcome of a change to `store`; in its place, forced, what was not kept
     // when the store could not be written.
     void speakOutcome(const QString &text, const BookmarkList *store);

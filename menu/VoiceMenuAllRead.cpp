@@ -67,7 +67,7 @@ void VoiceMenu::stopWalkAtMove()
     Stop_AllRead(!saved);
     // One forced text: a second would be dropped while the first is heard.
     if (!saved) {
-        m_text = kStopped + QStringLiteral("。") + MenuTexts::kUnreadNotSaved;
+        m_text = kStopped + QStringLiteral("。") + marksNotSavedText(m_category, false);
         speak(m_text, true, 0);
     }
 }

@@ -97,7 +97,17 @@ QString VoiceMenu::notSavedText(const BookmarkList *store) const
 {
     if (!store || store->IsSaved())
         return QString();
+    if (store->IsUnreadable())
+        return store->refusalText();
     return store == m_scrapbook.get() ? MenuTexts::kScrapbookNotSaved : MenuTexts::kBookmarksNotSaved;
+}
+
+QString VoiceMenu::marksNotSavedText(qint16 category, bool toRead) const
+{
+    const QString refused = m_news_s ? m_news_s->readMarksRefusal(m_source, category) : QString();
+    if (!refused.isEmpty())
+        return refused;
+    return toRead ? MenuTexts::kReadNotSaved : MenuTexts::kUnreadNotSaved;
 }
 
 void VoiceMenu::speakOutcome(const QString &text, const BookmarkList *store)

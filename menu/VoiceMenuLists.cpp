@@ -266,7 +266,7 @@ EntryEnd VoiceMenu::enterBookmarkDeletion(VoiceMenu &m, qint32 k, bool, bool)
         return EntryEnd::Common;
     m.m_bmlist->Remove(k);
     m.m_force_text = !m.m_bmlist->IsSaved();
-    m.m_text = m.m_force_text ? MenuTexts::kBookmarksNotSaved : kBookmarkDeletedInMenu;
+    m.m_text = m.m_force_text ? m.notSavedText(m.m_bmlist.get()) : kBookmarkDeletedInMenu;
     m.m_items = m.m_bmlist->Get_Items(2);
     m.m_cursor = 0;
     return EntryEnd::Common;

@@ -127,7 +127,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     const bool incomplete = ScanNotice::count() != cutShort;
     m.m_article = k;
     // Opening it marked the article read: a mark that could not be kept is said first, whatever follows.
-    const QString markNote = markSaved ? QString() : MenuTexts::kReadNotSaved + QStringLiteral("。");
+    const QString markNote = markSaved ? QString() : m.marksNotSavedText(m.m_category, true) + QStringLiteral("。");
     m.m_force_text = !markSaved;
 
     if (MenuTexts::isNoRead(text)) {

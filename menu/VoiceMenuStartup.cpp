@@ -87,11 +87,16 @@ bool VoiceMenu::Initialize()
 
     m_offline = m_services.networkReachable && !m_services.networkReachable();
 
+    m_bmlist->setSpokenName(MenuTexts::kCategoryBookmarks);
     m_bmlist->InitInstance(QStringLiteral("bookmark.list"), 3);
+    m_bmlist2->setSpokenName(MenuTexts::kSourceBookmarks);
     m_bmlist2->InitInstance(QStringLiteral("nbookmark.list"), 2);
+    m_scrapbook->setSpokenName(MenuTexts::kScrapbook);
     m_scrapbook->InitInstance(QStringLiteral("scrapbook.list"), 4);
+    m_bbmlist->setSpokenName(MenuTexts::kPageBookmarks);
     m_bbmlist->InitInstance(QStringLiteral("bbookmark.list"), 2);
-    if (m_bbmlist->Get_Num() == 0)
+    // A list that could not be read is not empty: the favourites are not made to stand for it.
+    if (m_bbmlist->Get_Num() == 0 && !m_bbmlist->IsUnreadable())
         importFavorites();
 
     const CSettings &settings = CSettings::instance();
@@ -120,7 +125,8 @@ bool VoiceMenu::chooseEngine()
         if (engine->selectEngine(*e))
             return true;
     }
-    if (stored.isEmpty())
+    // Settings that could not be read are not a new user's.
+    if (stored.isEmpty() && !settings.isUnreadable())
         m_first_run = true;
 
     // ProTALKER wherever it stands, else the first Japanese engine.

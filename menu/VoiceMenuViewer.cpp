@@ -99,7 +99,7 @@ void VoiceMenu::Open_EditModeViewer()
     m_host.Close_Dlg();
     // Fetching it marked it read: a mark that could not be kept is said once the viewer is closed.
     if (!markSaved) {
-        m_text = MenuTexts::kReadNotSaved;
+        m_text = marksNotSavedText(m_category, true);
         speak(m_text, true);
     }
 }
@@ -117,7 +117,7 @@ void VoiceMenu::Change_ReadState()
         saved = m_news_s->Set_ReadState(m_source, m_category, m_article, !read);
         message = read ? kMarkedUnread : kMarkedRead;
         if (!saved)
-            message = read ? MenuTexts::kUnreadNotSaved : MenuTexts::kReadNotSaved;
+            message = marksNotSavedText(m_category, !read);
         // Back shows the list kept when the article was opened: it must carry the new mark.
         if (m_menu == ReadingView)
             m_saved_list = m_news_s->Get_NewsList(m_source, m_category);
@@ -156,7 +156,7 @@ QString VoiceMenu::markCategory(qint16 category, bool &saved)
     }
     saved = m_news_s->Save_ReadState(m_source, category);
     if (!saved)
-        return unreadFound ? MenuTexts::kReadNotSaved : MenuTexts::kUnreadNotSaved;
+        return marksNotSavedText(category, unreadFound);
     return unreadFound ? kCategoryRead : kCategoryUnread;
 }
 
@@ -188,9 +188,10 @@ void VoiceMenu::Add_ScrapBook()
     if (!added && !m_scrapbook->IsSaved())
         m_scrapbook->Save();
     const bool saved = m_scrapbook->IsSaved();
-    m_text = !saved ? MenuTexts::kScrapNotSaved : added ? kScrapped : kScrappedAlready;
+    const QString refused = m_scrapbook->refusalText();
+    m_text = !saved ? (refused.isEmpty() ? MenuTexts::kScrapNotSaved : refused) : added ? kScrapped : kScrappedAlready;
     // Fetching the text from the list marked the article read.
     if (!markSaved)
-        m_text += QStringLiteral("。") + MenuTexts::kReadNotSaved;
+        m_text += QStringLiteral("。") + marksNotSavedText(m_category, true);
     speak(m_text, !saved || !markSaved);
 }

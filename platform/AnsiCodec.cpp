@@ -19,11 +19,15 @@ void writeSubstituteFromUnicode(const void *, UConverterFromUnicodeArgs *args, c
     ucnv_cbFromUWriteSub(args, 0, err);
 }
 
+// Set when a byte read was no character: what was read is not all that the bytes held.
+thread_local bool t_substituted = false;
+
 void writeQuestionMarkToUnicode(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
                                 UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return;
+    t_substituted = true;
     *err = U_ZERO_ERROR;
     static const UChar question = u'?';
     ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
@@ -71,19 +75,31 @@ QByteArray AnsiCodec::toAnsi(const QString &text)
 
 QString AnsiCodec::fromAnsi(const QByteArray &bytes)
 {
+    return fromAnsi(QByteArrayView(bytes), nullptr);
+}
+
+QString AnsiCodec::fromAnsi(QByteArrayView bytes, bool *substituted)
+{
+    t_substituted = false;
+    if (substituted)
+        *substituted = false;
     if (bytes.isEmpty())
         return {};
     UConverter *conv = cp932();
-    if (!conv)
-        return {};
     // Every CP932 byte gives at most one UTF-16 unit.
     QString out(bytes.size() + 1, Qt::Uninitialized);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), bytes.constData(),
-                                    int32_t(bytes.size()), &err);
-    if (U_FAILURE(err))
+    const int32_t n = conv ? ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                                           bytes.constData(), int32_t(bytes.size()), &err)
+                           : 0;
+    if (!conv || U_FAILURE(err)) {
+        if (substituted)
+            *substituted = true;
         return {};
+    }
     out.truncate(n);
+    if (substituted)
+        *substituted = t_substituted;
     return out;
 }
 

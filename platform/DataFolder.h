@@ -16,4 +16,9 @@ public:
     // already has is never overwritten), makes param/, param/trash/ and data/ and changes into it.
     // Shipped files under param/ are copied only while the data folder has no param/ yet.
     static bool setUp(const QString &programFolder);
+
+    // What the user must hear at start when the data folder (the current directory) cannot keep
+    // anything: its disk is full, or it cannot be written. "" when a small file can be written
+    // there and there is room.
+    static QString writeProblem();
 };

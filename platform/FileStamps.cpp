@@ -1,9 +1,14 @@
 #include "platform/FileStamps.h"
 
+#include "platform/SafeSave.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -44,12 +49,64 @@ QString FileStamps::targetPath(const QString &from_path, const QString &to_path)
     return to_path;
 }
 
-bool FileStamps::moveReplacing(const QString &from_path, const QString &to_path)
+namespace {
+
+bool isThere(const QString &path)
 {
-    if (!QFileInfo(from_path).isFile())
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A rename that never replaces what is at `to`.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace (some network and FUSE ones): asked first.
+    if (errno != EINVAL || isThere(to))
         return false;
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from_path).toStdString(),
-                            QFile::encodeName(targetPath(from_path, to_path)).toStdString(), error);
-    return !error;
+    return ::rename(a.constData(), b.constData()) == 0;
+}
+
+} // namespace
+
+QString FileStamps::numberedName(const QString &name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : name.size();
+    return name.left(at) + QStringLiteral("(%1)").arg(n) + name.mid(at);
+}
+
+bool FileStamps::moveKeeping(const QString &from_path, const QString &folder, const QString &trash, QString *keptAs)
+{
+    if (keptAs)
+        keptAs->clear();
+    const QFileInfo from(from_path);
+    if (!from.isFile())
+        return false;
+    const QString target = QDir(folder).filePath(from.fileName());
+    if (QFileInfo(target).absoluteFilePath() == from.absoluteFilePath())
+        return true;
+    QString kept;
+    if (isThere(target)) {
+        // Only a file is kept aside: anything else of that name stays, and so does the file moved.
+        if (!QFileInfo(target).isFile())
+            return false;
+        for (int n = 2; kept.isEmpty() || isThere(kept); ++n)
+            kept = QDir(trash).filePath(numberedName(from.fileName(), n));
+        if (!renameNoReplace(target, kept))
+            return false;
+    }
+    if (!renameNoReplace(from_path, target)) {
+        if (!kept.isEmpty())
+            renameNoReplace(kept, target);
+        return false;
+    }
+    for (const QString &changed : {from.absolutePath(), QDir(folder).absolutePath(), QDir(trash).absolutePath()})
+        SafeSave::syncFolder(changed);
+    if (keptAs && !kept.isEmpty())
+        *keptAs = QFileInfo(kept).fileName();
+    return true;
 }

@@ -16,8 +16,14 @@ QDateTime japanTime(const QString &filepath, Stamp stamp);
 // `to_path` itself, or the file's name inside `to_path` when that ends in "/".
 QString targetPath(const QString &from_path, const QString &to_path);
 
-// Moves the file over an existing target in one step, so a failed move leaves both files as they
-// were. True when the file was moved. Same `to_path` forms as targetPath.
-bool moveReplacing(const QString &from_path, const QString &to_path);
+// Moves the file into `folder` under its own name, never over another file: a file of that name
+// already there is first moved into `trash` under a numbered name of its own (ns_x(2).param4, the
+// first that is free), which `keptAs` receives ("" when nothing was in the way). False when the file
+// could not be moved, or what is in the way is no file; what was in the way is then in its place. The folders are
+// synced, so the moves outlive a power cut.
+bool moveKeeping(const QString &from_path, const QString &folder, const QString &trash, QString *keptAs = nullptr);
+
+// `name` with "(n)" put before its extension, as "ns_x(2).param4" for n 2.
+QString numberedName(const QString &name, int n);
 
 } // namespace FileStamps

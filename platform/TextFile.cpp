@@ -1,17 +1,17 @@
 #include "platform/TextFile.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <unicode/utf8.h>
 
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
-std::optional<QString> TextFile::read(const QString &path)
+std::optional<QString> TextFile::read(const QString &path, bool *lossy)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -19,7 +19,7 @@ std::optional<QString> TextFile::read(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return decode(bytes);
+    return decode(bytes, lossy);
 }
 
 std::optional<QStringList> TextFile::readLines(const QString &path)
@@ -30,19 +30,61 @@ std::optional<QStringList> TextFile::readLines(const QString &path)
     return splitLines(*text);
 }
 
-QString TextFile::decode(const QByteArray &bytes)
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// UTF-8 whose first character may be U+FEFF: the file's own BOM is gone by now.
+QString fromUtf8KeepingBom(QByteArrayView bytes)
 {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.constData() + bom.size(), bytes.size() - bom.size());
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return AnsiCodec::fromAnsi(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+QString decodeLine(QByteArrayView line, bool &lossy)
+{
+    if (TextFile::isValidUtf8(line))
+        return fromUtf8KeepingBom(line);
+    bool substituted = false;
+    QString text = AnsiCodec::fromAnsi(line, &substituted);
+    lossy = lossy || substituted;
+    return text;
+}
+
+} // namespace
+
+QString TextFile::decode(const QByteArray &bytes, bool *lossy)
+{
+    QByteArrayView rest(bytes);
+    if (rest.startsWith(kBom))
+        rest = rest.sliced(kBom.size());
+    if (isValidUtf8(rest)) {
+        if (lossy)
+            *lossy = false;
+        return fromUtf8KeepingBom(rest);
+    }
+    // CR and LF are never part of a CP932 or UTF-8 character, so the lines can be cut apart first.
+    bool substituted = false;
+    QString text;
+    text.reserve(rest.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char c = rest.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        text += decodeLine(rest.sliced(start, i - start), substituted);
+        text += QLatin1Char(c);
+        start = i + 1;
+    }
+    text += decodeLine(rest.sliced(start), substituted);
+    if (lossy)
+        *lossy = substituted;
+    return text;
 }
 
 bool TextFile::write(const QString &path, const QString &text)
 {
-    return writeBytes(path, text.toUtf8());
+    return writePieces(path, {text.toUtf8()});
 }
 
 bool TextFile::writeLines(const QString &path, const QStringList &lines)
@@ -101,20 +143,21 @@ void TextFile::failWritesForTesting(bool fail)
 bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
 {
     const FileSizeCap cap(bytes.size());
-    // Unbuffered: a buffered write is taken by the buffer, and a full disk only shows in the flush
-    // inside commit(), which QSaveFile does not heed before it puts the short file in place. So
-    // each byte must be taken now, and reach the disk, before the old file is replaced.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SafeSave::replace(path, bytes);
 }
 
-bool TextFile::isValidUtf8(const QByteArray &bytes)
+bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    const FileSizeCap cap(size);
+    if (!pieces.isEmpty() && pieces.first().startsWith(kBom))
+        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces);
+    return SafeSave::replace(path, pieces);
+}
+
+bool TextFile::isValidUtf8(QByteArrayView bytes)
 {
     const auto *s = reinterpret_cast<const uint8_t *>(bytes.constData());
     const int32_t length = int32_t(bytes.size());

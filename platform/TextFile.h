@@ -1,30 +1,41 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// Reading and writing of the program's data files. Files are read as UTF-8 when they carry a BOM or
-// are valid UTF-8, else as CP932; they are written as UTF-8, atomically: a write that fails (a full
-// disk, a read-only folder, an I/O error) answers false and leaves the old file byte for byte as it
-// was, and a crash leaves the old file in place.
+// Reading and writing of the program's data files. A file is read as UTF-8 when it is valid UTF-8
+// (after a BOM, which is dropped); otherwise line by line, each line that is valid UTF-8 as UTF-8 and
+// any other as CP932, so that a file merged from an old and a new one keeps both kinds. Files are
+// written as UTF-8, atomically (SafeSave): a write that fails (a full disk, a read-only folder, an
+// I/O error) answers false and leaves the old file byte for byte as it was, and a crash or a power
+// cut leaves the old file or the new one, whole.
 class TextFile
 {
 public:
-    // The whole file decoded; nothing when it cannot be read.
-    static std::optional<QString> read(const QString &path);
+    // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
+    // whether some bytes were neither UTF-8 nor CP932 and were read as "?".
+    static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
     // The file split into lines at CR LF or LF (hand-edited files may use either). A final line end
     // does not start another line.
     static std::optional<QStringList> readLines(const QString &path);
-    static QString decode(const QByteArray &bytes);
+    // Only a BOM at the very start is dropped: a U+FEFF anywhere else is text.
+    static QString decode(const QByteArray &bytes, bool *lossy = nullptr);
 
+    // A text that itself begins with U+FEFF is written after a BOM, so that reading it back drops
+    // the BOM and keeps the character.
     static bool write(const QString &path, const QString &text);
     // Each line followed by CR LF.
     static bool writeLines(const QString &path, const QStringList &lines);
     static bool writeBytes(const QString &path, const QByteArray &bytes);
+    // UTF-8 lines (or any pieces) written one after the other, a BOM first where the first begins
+    // with U+FEFF.
+    static bool writePieces(const QString &path, const QList<QByteArray> &pieces);
 
-    static bool isValidUtf8(const QByteArray &bytes);
+    static bool isValidUtf8(QByteArrayView bytes);
 
     // Tests make every following write fail as a disk that fills up part-way through the file does:
     // the system takes the first half of the bytes and refuses the rest.

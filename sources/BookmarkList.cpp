@@ -1,8 +1,17 @@
 #include "sources/BookmarkList.h"
 
+#include "core/GlobalState.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// The file as it was before the first save that could not hold all of it.
+const QString kKeptSuffix = QStringLiteral(".元のまま");
+
+} // namespace
 
 bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
 {
@@ -11,23 +20,35 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     m_path = path;
     m_paramNum = param_num;
     m_records.clear();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    m_lines.clear();
+    m_saved = true;
+    m_unreadable = false;
+    m_lossy = false;
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    const auto text = TextFile::read(path);
-    if (!text)
+    bool lossy = false;
+    const auto text = QFileInfo(path).isFile() ? TextFile::read(path, &lossy) : std::nullopt;
+    if (!text) {
+        m_unreadable = true;
+        GlobalState::instance().noteFile(unreadableText(m_name, m_path));
         return true;
-    for (const QString &line : SplitRecords(*text)) {
+    }
+    for (const QString &line : SplitRecords(*text, m_paramNum)) {
         // An empty line is no record, also where one field per record would let it pass as one.
         if (line.isEmpty())
             continue;
         const QStringList pieces = line.split(QLatin1Char(','));
-        if (pieces.size() != m_paramNum)
+        if (pieces.size() != m_paramNum) {
+            lossy = true;
             continue;
+        }
         QStringList record;
         for (const QString &piece : pieces)
             record.append(UnescapeField(piece));
         m_records.append(record);
     }
+    m_lines.resize(m_records.size());
+    m_lossy = lossy;
     return true;
 }
 
@@ -57,6 +78,7 @@ bool BookmarkList::Update(qint32 idx, const QStringList &params)
     if (!isRecord(idx) || params.size() != m_paramNum)
         return false;
     m_records[idx - 1] = params;
+    m_lines[idx - 1].clear();
     Save();
     return true;
 }
@@ -68,6 +90,7 @@ bool BookmarkList::Add(const QStringList &params, bool no_save, bool no_check)
     if (!no_check && Exist(params, 0) != 0)
         return false;
     m_records.append(params);
+    m_lines.append(QByteArray());
     if (!no_save)
         Save();
     return true;
@@ -78,6 +101,7 @@ void BookmarkList::Remove(qint32 idx, bool no_save)
     if (!isRecord(idx))
         return;
     m_records.removeAt(idx - 1);
+    m_lines.removeAt(idx - 1);
     if (!no_save)
         Save();
 }
@@ -85,6 +109,7 @@ void BookmarkList::Remove(qint32 idx, bool no_save)
 void BookmarkList::Clear(bool no_save)
 {
     m_records.clear();
+    m_lines.clear();
     if (!no_save)
         Save();
 }
@@ -94,6 +119,7 @@ void BookmarkList::Move(qint32 source, qint32 dest)
     if (!isRecord(source) || !isRecord(dest))
         return;
     m_records.move(source - 1, dest - 1);
+    m_lines.move(source - 1, dest - 1);
     Save();
 }
 
@@ -101,18 +127,70 @@ bool BookmarkList::Save()
 {
     if (m_path.isEmpty())
         return true;
-    QString text;
-    for (const QStringList &record : m_records) {
-        for (int j = 0; j < record.size(); ++j) {
-            if (j > 0)
-                text += QLatin1Char(',');
-            text += EscapeField(record[j]);
-        }
-        text += QLatin1String("\r\n");
+    // What could not be read is not written over; a file a load could not take whole is kept first.
+    if (m_unreadable || (m_lossy && !keepAsItWas())) {
+        m_saved = false;
+        return false;
+    }
+    // Each record's line is made once and kept until the record changes: a move in a long list
+    // writes the lines it already has.
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        if (m_lines[i].isEmpty())
+            m_lines[i] = lineOf(m_records[i]);
     }
     // A failed write keeps the previous file whole; the list in memory keeps the change.
-    m_saved = TextFile::write(m_path, text);
+    m_saved = TextFile::writePieces(m_path, m_lines);
     return m_saved;
+}
+
+QByteArray BookmarkList::lineOf(const QStringList &record)
+{
+    QByteArray line;
+    for (qsizetype j = 0; j < record.size(); ++j) {
+        if (j > 0)
+            line += ',';
+        line += EscapeField(record[j]).toUtf8();
+    }
+    return line + "\r\n";
+}
+
+bool BookmarkList::keepAsItWas()
+{
+    if (!QFileInfo::exists(m_path)) {
+        m_lossy = false;
+        return true;
+    }
+    QFile original(m_path);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = original.readAll();
+    if (original.error() != QFileDevice::NoError)
+        return false;
+    QString copy = m_path + kKeptSuffix;
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = m_path + kKeptSuffix + QString::number(n);
+    if (!TextFile::writeBytes(copy, bytes))
+        return false;
+    m_lossy = false;
+    GlobalState::instance().noteFile(keptText(m_name, copy));
+    return true;
+}
+
+QString BookmarkList::refusalText() const
+{
+    return m_unreadable ? m_name + QStringLiteral("を読み込めなかったため、保存しません") : QString();
+}
+
+QString BookmarkList::unreadableText(const QString &name, const QString &path)
+{
+    return name + QStringLiteral("を読み込めませんでした。") + path +
+           QStringLiteral(" を確かめて起動し直すまで、保存しません");
+}
+
+QString BookmarkList::keptText(const QString &name, const QString &copy)
+{
+    return name + QStringLiteral("に読み込めない行があったため、元のファイルを ") + copy +
+           QStringLiteral(" として残しました");
 }
 
 QString BookmarkList::Get_Param(qint32 idx, qint16 param_idx) const
@@ -144,6 +222,8 @@ QStringList BookmarkList::Get_Items(qint16 last_idx) const
 
 QString BookmarkList::EscapeField(const QString &field)
 {
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('\r')))
+        return field;
     QString out = field;
     out.replace(QLatin1String(","), QLatin1String("&com;"));
     out.replace(QLatin1String("\r\n"), QLatin1String("&ret;"));
@@ -160,23 +240,29 @@ QString BookmarkList::UnescapeField(const QString &field)
     return out;
 }
 
-QStringList BookmarkList::SplitRecords(const QString &text)
+QStringList BookmarkList::SplitRecords(const QString &text, qint16 fields)
 {
     QStringList lines;
-    QString current;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r') {
-            current += c;
-            continue;
+    const auto take = [&](QStringView segment, bool endsInCr) {
+        // Older versions wrote a field's lone LF as it is, inside a line ended by CR LF.
+        if (!segment.contains(u'\n') || (endsInCr && segment.count(u',') == fields - 1)) {
+            lines.append(segment.toString());
+            return;
         }
+        for (const QStringView piece : segment.split(u'\n'))
+            lines.append(piece.toString());
+    };
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) != u'\r')
+            continue;
+        take(QStringView(text).sliced(start, i - start), true);
         if (i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
-        lines.append(current);
-        current.clear();
+        start = i + 1;
     }
-    if (!current.isEmpty())
-        lines.append(current);
+    if (start < n)
+        take(QStringView(text).sliced(start), false);
     return lines;
 }

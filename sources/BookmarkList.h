@@ -8,11 +8,19 @@
 // change. One record per line, fields joined by ","; a "," inside a field is written "&com;" and a
 // line break "&ret;". Field arrays cross the interface as QStringList, field 1 at index 0.
 // Records are numbered from 1.
+//
+// Nothing the file held is lost by a save: a file that is there but cannot be read is never
+// written in this run (the list works in memory, and each save is refused), and before the first
+// save over a file whose load dropped lines or could not decode some bytes, the file as it was is
+// kept beside it. Both are said: the notices go to GlobalState::noteFile under the list's name.
 class BookmarkList
 {
 public:
-    // An empty path keeps the list in memory only. A missing or unreadable file loads empty.
+    // An empty path keeps the list in memory only. A missing file loads empty; so does one that
+    // cannot be read, which is then never written.
     bool InitInstance(const QString &path, qint16 param_num);
+    // The name the user knows the list by, used in what is said of its file; set before InitInstance.
+    void setSpokenName(const QString &name) { m_name = name; }
 
     qint32 Exist(const QStringList &params, qint16 last_idx) const;
     bool Exist2(const QString &key) const;
@@ -27,6 +35,11 @@ public:
     // The file holds the list as it is in memory: false after a change that could not be written
     // (the change is kept in memory for this run), true again once a write succeeds.
     bool IsSaved() const { return m_saved; }
+    // The file was there but could not be read: nothing is written to it in this run.
+    bool IsUnreadable() const { return m_unreadable; }
+    // Said in place of a save's confirmation while the file is not written because it could not be
+    // read; "" otherwise.
+    QString refusalText() const;
 
     qint32 Get_Num() const { return qint32(m_records.size()); }
     qint16 Get_ParamNum() const { return m_paramNum; }
@@ -36,14 +49,30 @@ public:
 
     static QString EscapeField(const QString &field);
     static QString UnescapeField(const QString &field);
-    // The lines of a list file: each ends at CR LF or at a lone CR; a lone LF stays inside its line.
-    static QStringList SplitRecords(const QString &text);
+    // The lines of a list file of `fields` fields: each ends at CR LF, CR or LF, whatever wrote the
+    // file. A lone LF inside a line that ends in CR and holds one record of `fields` fields as it is
+    // stays in it: that is how a field's lone LF is written.
+    static QStringList SplitRecords(const QString &text, qint16 fields);
+
+    // What is said of a list's file, with the list's name and the file's path.
+    static QString unreadableText(const QString &name, const QString &path);
+    static QString keptText(const QString &name, const QString &copy);
 
 private:
     bool isRecord(qint32 idx) const { return idx >= 1 && idx <= Get_Num(); }
+    // Keeps the file as it was beside it, under a name of its own; false when it could not be kept.
+    bool keepAsItWas();
+    // A record as its line of the file, UTF-8, CR LF ended.
+    static QByteArray lineOf(const QStringList &record);
 
     QString m_path;
+    QString m_name;
     qint16 m_paramNum = 1;
     QList<QStringList> m_records;
+    // Each record's line of the file, made at its first save; empty until then and after a change.
+    QList<QByteArray> m_lines;
     bool m_saved = true;
+    bool m_unreadable = false;
+    // The load dropped a line or read bytes as "?": the file as it was must be kept before a save.
+    bool m_lossy = false;
 };

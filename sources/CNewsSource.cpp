@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -158,8 +159,9 @@ void CNewsSource::moveLooseParamFiles() const
     const QDir data = QDir::current();
     const QStringList loose =
         data.entryList({QStringLiteral("ns_*.param"), QStringLiteral("ns_*.param?")}, QDir::Files, QDir::Name);
+    // One the user had in param/ under that name is kept in the trash, and said.
     for (const QString &name : loose)
-        FileT::global().moveReplacing(data.absoluteFilePath(name), SourceTrash::paramFolder() + QLatin1Char('/'));
+        SourceTrash::moveToParam(data.absoluteFilePath(name));
 }
 
 void CNewsSource::loadLibrary(const QString &fileName, const QStringList &ruleFiles, const QString &extension,
@@ -392,6 +394,12 @@ bool CNewsSource::Save_ReadState(qint16 source, qint16 category)
     return !e || e->readLists.save(category);
 }
 
+QString CNewsSource::readMarksRefusal(qint16 source, qint16 category) const
+{
+    const SourceEntry *e = entry(source);
+    return e ? e->readLists.refusalText(category) : QString();
+}
+
 qint32 CNewsSource::Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search)
 {
     Operation op(*this);
@@ -553,5 +561,16 @@ bool CNewsSource::Go_Trash_fromCategory(qint16 source, qint16 category)
     const SourceEntry *e = entry(source);
     if (!e || category < 1 || category > e->categoryCount)
         return false;
-    return call<bool>(source, "Go_Trash", {QVariant::fromValue(category)}).value_or(false);
+    // The plug-in moves the feed's file itself; a trashed file of that name that it kept under a
+    // numbered name is what is new in the trash besides.
+    const QString name = QFileInfo(Get_CategoryPath(source, category)).fileName();
+    const QStringList before = SourceTrash::fileNames();
+    const bool moved = call<bool>(source, "Go_Trash", {QVariant::fromValue(category)}).value_or(false);
+    if (moved && !name.isEmpty() && before.contains(name)) {
+        for (const QString &file : SourceTrash::fileNames()) {
+            if (!before.contains(file))
+                SourceTrash::noteKept(name, file, true);
+        }
+    }
+    return moved;
 }

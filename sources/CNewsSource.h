@@ -58,6 +58,9 @@ public:
     // kept in memory until the sources are loaded again.
     bool Set_ReadState(qint16 source, qint16 category, qint32 idx, bool read, bool no_save = false);
     bool Save_ReadState(qint16 source, qint16 category);
+    // Said in place of a confirmation while the category's marks file is not written because it
+    // could not be read; "" otherwise.
+    QString readMarksRefusal(qint16 source, qint16 category) const;
     // The nearest unread item after (or before) idx; 0 when there is none. Stops the speech first.
     // idx 0 searches forward from item 1, the item count + 1 backward from the last item.
     qint32 Get_NextUnread(qint16 source, qint16 category, qint32 idx, bool back_search);

@@ -80,9 +80,9 @@ void FileT::MoveFile(const QString &from_path, const QString &to_path) const
     QFile::rename(from_path, target);
 }
 
-bool FileT::moveReplacing(const QString &from_path, const QString &to_path) const
+bool FileT::moveKeeping(const QString &from_path, const QString &folder, const QString &trash, QString *keptAs) const
 {
-    return FileStamps::moveReplacing(from_path, to_path);
+    return FileStamps::moveKeeping(from_path, folder, trash, keptAs);
 }
 
 QDateTime FileT::Get_Newest(const QString &directory, qint16 dirfile) const

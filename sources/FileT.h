@@ -26,9 +26,9 @@ public:
     // `to_path` is the new name, or a folder ending in "/" that keeps the file's name.
     // An existing target makes the move fail.
     void MoveFile(const QString &from_path, const QString &to_path) const;
-    // Moves the file over an existing target in one step, so a failed move leaves both files as
-    // they were. True when the file was moved. Same `to_path` forms as MoveFile.
-    bool moveReplacing(const QString &from_path, const QString &to_path) const;
+    // Moves the file into `folder`; a file of that name there goes to `trash` under a numbered name,
+    // given in `keptAs` (FileStamps::moveKeeping). True when the file was moved.
+    bool moveKeeping(const QString &from_path, const QString &folder, const QString &trash, QString *keptAs) const;
     // The newest modification time among the folder itself and its sub-folders (dirfile 0 or 2) and
     // its files (0 or 1); invalid when nothing was found.
     QDateTime Get_Newest(const QString &directory, qint16 dirfile) const;

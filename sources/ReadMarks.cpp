@@ -62,6 +62,7 @@ void ReadMarks::open(const QString &module, const QStringList &categoryNames)
     m_lists.clear();
     for (const QString &name : categoryNames) {
         BookmarkList marks;
+        marks.setSpokenName(spokenName(name));
         marks.InitInstance(filePath(module, name), kFields);
         m_lists.push_back(std::move(marks));
     }
@@ -124,6 +125,17 @@ bool ReadMarks::isSaved(qint16 category) const
 {
     const BookmarkList *marks = list(category);
     return !marks || marks->IsSaved();
+}
+
+QString ReadMarks::refusalText(qint16 category) const
+{
+    const BookmarkList *marks = list(category);
+    return marks ? marks->refusalText() : QString();
+}
+
+QString ReadMarks::spokenName(const QString &category)
+{
+    return QStringLiteral("「") + category + QStringLiteral("」の既読の記録");
 }
 
 qint32 ReadMarks::applyToListing(qint16 category, QStringList &items, const std::function<QString(qint32)> &titleOf)

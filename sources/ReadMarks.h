@@ -46,6 +46,11 @@ public:
     // The category's file holds its marks as they are in memory: false after a change that could
     // not be written, true again once a write succeeds.
     bool isSaved(qint16 category) const;
+    // Said in place of a confirmation while the category's file is not written because it could not
+    // be read; "" otherwise.
+    QString refusalText(qint16 category) const;
+    // The category's marks by the name the user hears them under.
+    static QString spokenName(const QString &category);
 
     // Brings a headline listing and the category's marks into line: unread items get the prefix,
     // marks of items no longer listed are dropped, and the file is rewritten. Answers the number of

@@ -1,5 +1,6 @@
 #include "sources/SourceTrash.h"
 
+#include "core/GlobalState.h"
 #include "platform/TextFile.h"
 #include "sources/FileT.h"
 
@@ -19,9 +20,34 @@ QString SourceTrash::trashFolder()
 
 bool SourceTrash::moveIn(const QString &path) const
 {
-    if (!QFileInfo(path).isFile())
+    QString kept;
+    if (!FileT::global().moveKeeping(path, trashFolder(), trashFolder(), &kept))
         return false;
-    return FileT::global().moveReplacing(path, trashFolder() + QLatin1Char('/'));
+    noteKept(QFileInfo(path).fileName(), kept, true);
+    return true;
+}
+
+bool SourceTrash::moveToParam(const QString &path)
+{
+    QString kept;
+    if (!FileT::global().moveKeeping(path, paramFolder(), trashFolder(), &kept))
+        return false;
+    noteKept(QFileInfo(path).fileName(), kept, false);
+    return true;
+}
+
+QStringList SourceTrash::fileNames()
+{
+    return QDir(trashFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+void SourceTrash::noteKept(const QString &name, const QString &keptAs, bool inTrash)
+{
+    if (keptAs.isEmpty())
+        return;
+    const QString text = inTrash ? QStringLiteral("ゴミ箱にあった同じ名前の %1 は、%2 として残しました")
+                                 : QStringLiteral("それまでの %1 は、ゴミ箱に %2 として残しました");
+    GlobalState::instance().noteFile(text.arg(name, keptAs));
 }
 
 QStringList SourceTrash::Get_TrashList()
@@ -45,9 +71,7 @@ bool SourceTrash::Remove_FromTrash(qint32 idx)
 bool SourceTrash::GoBack_Trash(qint32 idx)
 {
     const TrashEntry *e = entry(idx);
-    if (!e || !QFileInfo(e->path).isFile())
-        return false;
-    return FileT::global().moveReplacing(e->path, paramFolder() + QLatin1Char('/'));
+    return e && moveToParam(e->path);
 }
 
 QString SourceTrash::sourceName(const QString &path)

@@ -19,17 +19,26 @@ public:
     static QString paramFolder();
     static QString trashFolder();
 
-    // Moves a parameter file into the trash, replacing a trashed file of that name. False when
-    // the file does not exist or could not be moved.
+    // Moves a parameter file into the trash; a trashed file of that name stays there under a
+    // numbered name, which is said. False when the file does not exist or could not be moved.
     bool moveIn(const QString &path) const;
+    // Moves a parameter file into param/ (a restored one, or one put into the data folder); a file
+    // of that name there goes to the trash under a numbered name, which is said. False when the file
+    // does not exist or could not be moved.
+    static bool moveToParam(const QString &path);
+    // The names of the files in the trash folder.
+    static QStringList fileNames();
+    // Says that `name`, which was in the way, was kept under `keptAs`, in the trash (`inTrash`: it
+    // was already there) or moved to it.
+    static void noteKept(const QString &name, const QString &keptAs, bool inTrash);
 
     // Rebuilds the table and answers its display names, entry 1 at index 0.
     QStringList Get_TrashList();
     // Deletes entry idx's file for good. False when idx is outside the table or the file is still
     // there after the deletion; a file already gone counts as deleted.
     bool Remove_FromTrash(qint32 idx);
-    // Moves entry idx's file back into param/, replacing a file of that name there. False when
-    // idx is outside the table, the file no longer exists or could not be moved.
+    // Moves entry idx's file back into param/ (moveToParam). False when idx is outside the table,
+    // the file no longer exists or could not be moved.
     bool GoBack_Trash(qint32 idx);
 
     qint32 count() const { return qint32(m_entries.size()); }

@@ -13,12 +13,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkProxyFactory>
-#include <QUrl>
 
 namespace {
 
-const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}([^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
+// The host is a name, or an IPv6 address in brackets.
+const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}(\\[[0-9a-f:.]+\\]|[^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
 constexpr int kMaxRedirects = 10;
 
 QByteArray headerValue(const QString &text)
@@ -163,8 +162,8 @@ void CHttp::Cancel()
 
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
-    // Port 80 unless the host names another ("host:8080").
-    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    // Port 80 unless the host names another ("host:8080", "[::1]:8080").
+    const qsizetype colon = host.endsWith(QLatin1Char(']')) ? -1 : host.lastIndexOf(QLatin1Char(':'));
     const auto target =
         colon < 0 ? HttpTarget::fromParts(QStringLiteral("http"), host, QString(), object)
                   : HttpTarget::fromParts(QStringLiteral("http"), host.left(colon), host.mid(colon + 1), object);
@@ -274,7 +273,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
                  const QString &referer)
 {
-    const auto proxy = proxyFor(target);
+    const auto proxy = proxyFor();
     if (!proxy || m_cancelled)
         return false;
     HttpTransfer::Request request;
@@ -287,18 +286,7 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
         request.referer = HttpTarget::escape(referer);
     request.userAgent = headerValue(m_useragent);
     request.maxBody = kMaxBody;
-    // A plain request goes to an HTTP proxy itself, naming the whole URL; a secure one tunnels
-    // through it. A SOCKS proxy is asked for the host by name.
-    if (proxy->type() != QNetworkProxy::NoProxy) {
-        QString host = proxy->hostName();
-        if (host.contains(QLatin1Char(':')))
-            host = QLatin1Char('[') + host + QLatin1Char(']');
-        const QString scheme =
-            proxy->type() == QNetworkProxy::Socks5Proxy ? QStringLiteral("socks5h://") : QStringLiteral("http://");
-        request.proxy = (scheme + host + QLatin1Char(':') + QString::number(proxy->port())).toUtf8();
-        request.proxyUser = proxy->user().toUtf8();
-        request.proxyPassword = proxy->password().toUtf8();
-    }
+    request.proxy = *proxy;
     transfer.run(request);
     return true;
 }
@@ -310,44 +298,31 @@ bool CHttp::shouldStop(qint64 arrived)
     return m_cancelled || DownloadCancel::stoppedSince(m_cancelGeneration) || m_pace.tooSlow(now);
 }
 
-std::optional<QNetworkProxy> CHttp::proxyFor(const HttpTarget &target) const
+std::optional<QByteArray> CHttp::proxyFor() const
 {
     QString text = m_proxy.trimmed();
-    if (!text.isEmpty()) {
-        if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-            text.remove(0, 7);
-        while (text.endsWith(QLatin1Char('/')))
-            text.chop(1);
-        quint16 port = 80;
-        const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            bool ok = false;
-            const uint number = text.mid(colon + 1).toUInt(&ok);
-            if (!ok || number == 0 || number > 65535)
-                return std::nullopt;
-            port = quint16(number);
-            text.truncate(colon);
-        }
-        if (text.isEmpty())
+    if (text.isEmpty())
+        return QByteArray();
+    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        text.remove(0, 7);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    quint16 port = 80;
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && !text.endsWith(QLatin1Char(']'))) {
+        bool ok = false;
+        const uint number = text.mid(colon + 1).toUInt(&ok);
+        if (!ok || number == 0 || number > 65535)
             return std::nullopt;
-        return QNetworkProxy(QNetworkProxy::HttpProxy, text, port);
+        port = quint16(number);
+        text.truncate(colon);
     }
-    const QNetworkProxyQuery query(QUrl(target.url()));
-    for (const QNetworkProxy &system : QNetworkProxyFactory::systemProxyForQuery(query)) {
-        switch (system.type()) {
-        case QNetworkProxy::HttpProxy:
-        case QNetworkProxy::HttpCachingProxy:
-            return QNetworkProxy(QNetworkProxy::HttpProxy, system.hostName(), system.port(), system.user(),
-                                 system.password());
-        case QNetworkProxy::Socks5Proxy:
-            return system;
-        case QNetworkProxy::NoProxy:
-            return QNetworkProxy(QNetworkProxy::NoProxy);
-        default:
-            break;
-        }
-    }
-    return QNetworkProxy(QNetworkProxy::NoProxy);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.contains(QLatin1Char(':')) && !text.startsWith(QLatin1Char('[')))
+        text = QLatin1Char('[') + text + QLatin1Char(']');
+    // A plain request goes to the proxy itself, naming the whole URL; a secure one tunnels through it.
+    return (QStringLiteral("http://") + text + QLatin1Char(':') + QString::number(port)).toUtf8();
 }
 
 QByteArray CHttp::readFile(const QString &url) const

@@ -4,7 +4,6 @@
 #include "webtext/TransferPace.h"
 
 #include <QByteArray>
-#include <QNetworkProxy>
 #include <QString>
 
 #include <memory>
@@ -17,7 +16,9 @@ struct HttpTarget;
 // Fetches one resource at a time, over HTTP or HTTPS (libcurl, through HttpSession and HttpTransfer)
 // or from a file: URL, in one blocking call that reads at most 10,240 bytes at a time, reports
 // progress after each read when the length is known, and lets keys and timers run meanwhile. The
-// connection to a host is kept for the client's next download from it. Failures give an empty
+// connection to a host is kept for the client's next download from it. With no proxy set, the
+// environment's proxies are used as curl uses them; nothing is looked up before a request that could
+// keep keys waiting (no proxy auto-configuration). Failures give an empty
 // result. A download fails unless the server's last answer (after redirects) was a success, 200 to
 // 299, and its whole body came: an error page is no page, nor is a body cut short (fewer bytes than
 // announced, a chunked or compressed body without its end, a reset), cut by a time-out or past the
@@ -91,7 +92,9 @@ private:
               const QString &referer);
     // Whether the running download is to stop, with `arrived` bytes come over its present request.
     bool shouldStop(qint64 arrived);
-    std::optional<QNetworkProxy> proxyFor(const HttpTarget &target) const;
+    // The proxy setting in libcurl's form, empty when it is off (the environment's proxies count);
+    // nothing when it names no usable proxy.
+    std::optional<QByteArray> proxyFor() const;
     QByteArray readFile(const QString &url) const;
     // The kept download as text, or nothing when it is no text (and it is then not kept): decoded as
     // Japanese text, or after the quick UTF-8 test first (`utf8First`).

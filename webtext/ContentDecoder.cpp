@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <utility>
+
 struct ContentDecoder::Stream {
     z_stream z{};
     bool open = false;
@@ -29,13 +31,14 @@ namespace {
 constexpr int kWindowBits = 15;
 constexpr int kAnyHeader = kWindowBits + 32;
 constexpr qsizetype kOutStep = 32 * 1024;
-// Enough of a deflate body to tell a zlib stream from a raw one.
-constexpr qsizetype kSeenMax = 64 * 1024;
+// A zlib stream's header, by which it is told from a raw deflate stream.
+constexpr qsizetype kZlibHeader = 2;
 
-bool startsGzipMember(const char *data, qsizetype size)
+bool isZlibHeader(const QByteArray &head)
 {
-    return size > 0 && static_cast<unsigned char>(data[0]) == 0x1F &&
-           (size < 2 || static_cast<unsigned char>(data[1]) == 0x8B);
+    const auto method = static_cast<unsigned char>(head[0]);
+    const auto flags = static_cast<unsigned char>(head[1]);
+    return (method & 0x0F) == Z_DEFLATED && (method >> 4) + 8 <= kWindowBits && (method * 256 + flags) % 31 == 0;
 }
 
 } // namespace
@@ -54,9 +57,13 @@ ContentDecoder::Coding ContentDecoder::codingOf(const QByteArray &contentEncodin
 
 ContentDecoder::ContentDecoder(Coding coding) : m_coding(coding)
 {
-    if (coding == Coding::Gzip || coding == Coding::Deflate) {
+    if (coding == Coding::Gzip) {
         m_stream = std::make_unique<Stream>();
-        m_failed = !m_stream->start(coding == Coding::Gzip ? kAnyHeader : kWindowBits);
+        m_failed = !m_stream->start(kAnyHeader);
+    } else if (coding == Coding::Deflate) {
+        // Started once the first bytes tell which of its two forms the body has.
+        m_stream = std::make_unique<Stream>();
+        m_formKnown = false;
     } else if (coding == Coding::Unknown) {
         m_failed = true;
     }
@@ -69,34 +76,28 @@ bool ContentDecoder::feed(const char *data, qsizetype size, QByteArray &out, qin
     if (m_failed)
         return false;
     if (m_coding == Coding::Identity) {
-        if (out.size() + size > maxOut) {
-            m_failed = true;
-            return false;
-        }
+        if (out.size() + size > maxOut)
+            return fail();
         out.append(data, size);
         return true;
     }
-    if (m_ended) {
-        // A further gzip member goes on the body; anything else after the end is padding.
-        if (m_coding != Coding::Gzip || !startsGzipMember(data, size))
+    if (!m_formKnown) {
+        const qsizetype taken = qMin(size, kZlibHeader - m_head.size());
+        m_head.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (m_head.size() < kZlibHeader)
             return true;
-        inflateReset(&m_stream->z);
-        m_ended = false;
+        // Some servers send a raw deflate stream under the name: it is known by a header that is no
+        // zlib header, and decided here once for the whole body.
+        m_formKnown = true;
+        if (!m_stream->start(isZlibHeader(m_head) ? kWindowBits : -kWindowBits))
+            return fail();
+        const QByteArray head = std::exchange(m_head, QByteArray());
+        if (!inflateInto(head.constData(), head.size(), out, maxOut))
+            return false;
     }
-    // Some servers send a raw deflate stream under the name: it is known by a header zlib refuses.
-    const bool unsure = m_coding == Coding::Deflate && !m_anyOutput && m_seen.size() < kSeenMax;
-    if (unsure)
-        m_seen.append(data, size);
-    if (inflateInto(data, size, out, maxOut)) {
-        if (m_anyOutput)
-            m_seen.clear();
-        return true;
-    }
-    if (!unsure || m_anyOutput || !restartRaw())
-        return false;
-    const QByteArray seen = m_seen;
-    m_seen.clear();
-    return inflateInto(seen.constData(), seen.size(), out, maxOut);
+    return inflateInto(data, size, out, maxOut);
 }
 
 bool ContentDecoder::finished() const
@@ -111,43 +112,41 @@ bool ContentDecoder::inflateInto(const char *data, qsizetype size, QByteArray &o
     z.avail_in = uInt(size);
     char buffer[kOutStep];
     for (;;) {
+        if (m_ended) {
+            if (z.avail_in == 0)
+                return true;
+            // Only a further gzip member may follow the end; whether it is one is zlib's to judge,
+            // however few of its bytes have come.
+            if (m_coding != Coding::Gzip || inflateReset(&z) != Z_OK)
+                return fail();
+            m_ended = false;
+        }
         z.next_out = reinterpret_cast<Bytef *>(buffer);
         z.avail_out = uInt(sizeof buffer);
         const int result = inflate(&z, Z_NO_FLUSH);
         const qsizetype made = qsizetype(sizeof buffer) - qsizetype(z.avail_out);
         if (made > 0) {
-            if (out.size() + made > maxOut) {
-                m_failed = true;
-                return false;
-            }
+            if (out.size() + made > maxOut)
+                return fail();
             out.append(buffer, made);
-            m_anyOutput = true;
         }
         if (result == Z_STREAM_END) {
             m_ended = true;
-            const auto *rest = reinterpret_cast<const char *>(z.next_in);
-            if (m_coding != Coding::Gzip || !startsGzipMember(rest, qsizetype(z.avail_in)))
-                return true;
-            inflateReset(&z);
-            m_ended = false;
             continue;
         }
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            m_failed = true;
-            return false;
-        }
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            return fail();
         // All taken, and nothing more held back for want of room.
         if (z.avail_in == 0 && z.avail_out > 0)
             return true;
-        if (result == Z_BUF_ERROR && z.avail_out > 0) {
-            m_failed = true;
-            return false;
-        }
+        // No step possible with room on both sides: never so for a sound stream.
+        if (result == Z_BUF_ERROR && z.avail_out > 0)
+            return fail();
     }
 }
 
-bool ContentDecoder::restartRaw()
+bool ContentDecoder::fail()
 {
-    m_failed = !m_stream->start(-kWindowBits);
-    return !m_failed;
+    m_failed = true;
+    return false;
 }

@@ -5,7 +5,8 @@
 // The five connection values every HTTP client of the program and of the plug-ins is set up with.
 struct HttpParams {
     QString useragent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)");
-    // "host:port", or "" for the system's own proxy settings.
+    // "host:port", or "" for the proxies the environment names (http_proxy, https_proxy, ALL_PROXY,
+    // NO_PROXY, as curl reads them).
     QString proxy;
     qint32 con_tout = 2000;
     qint32 recv_tout = 8000;

@@ -5,6 +5,12 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 // Runs a check when anything on the application object changes: a stop request (DownloadCancel) is
@@ -67,10 +73,17 @@ CURLcode HttpSession::perform(CURL *easy, const std::function<bool()> &check)
     m_retired.clear();
     if (!m_multi || !easy || m_easy)
         return CURLE_FAILED_INIT;
+    shutNoisyConnections();
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &HttpSession::onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &HttpSession::onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     m_easy = easy;
     m_check = check;
     m_done = false;
-    m_result = CURLE_OK;
+    m_dropConnection = false;
+    // Whole only when libcurl says so: a loop left before its word (the program ending) is a stop.
+    m_result = CURLE_ABORTED_BY_CALLBACK;
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
         m_easy = nullptr;
         m_check = nullptr;
@@ -88,6 +101,9 @@ CURLcode HttpSession::perform(CURL *easy, const std::function<bool()> &check)
             loop.exec();
     }
     m_loop = nullptr;
+    curl_socket_t kept = CURL_SOCKET_BAD;
+    if (m_dropConnection && curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK && m_sockets.count(kept))
+        shut(kept);
     // Also what ends a transfer stopped half-way: its connection is closed, never reused.
     curl_multi_remove_handle(m_multi, easy);
     m_easy = nullptr;
@@ -116,6 +132,45 @@ int HttpSession::onTimer(CURLM *, long timeoutMs, void *session)
     else
         timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
     return 0;
+}
+
+curl_socket_t HttpSession::onOpenSocket(void *session, curlsocktype, curl_sockaddr *address)
+{
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        static_cast<HttpSession *>(session)->m_sockets.insert(socket);
+    return socket;
+}
+
+int HttpSession::onCloseSocket(void *session, curl_socket_t socket)
+{
+    static_cast<HttpSession *>(session)->m_sockets.erase(socket);
+    return ::close(socket);
+}
+
+void HttpSession::shutNoisyConnections()
+{
+    // No transfer runs: every open socket belongs to a kept connection, which has nothing to say.
+    std::vector<pollfd> polls;
+    for (const curl_socket_t socket : m_sockets)
+        polls.push_back(pollfd{socket, POLLIN | POLLPRI, 0});
+    if (polls.empty() || ::poll(polls.data(), nfds_t(polls.size()), 0) <= 0)
+        return;
+    for (const pollfd &p : polls) {
+        if (p.revents != 0)
+            shut(p.fd);
+    }
+}
+
+void HttpSession::shut(curl_socket_t socket)
+{
+    // Shut, not closed: the socket stays libcurl's to close. What had already come is read away, so
+    // that libcurl's look at the connection finds it ended rather than alive with bytes to read; and
+    // should more be left, a request on it fails at once, which libcurl answers with a new connection.
+    ::shutdown(socket, SHUT_RDWR);
+    char waste[4096];
+    for (int i = 0; i < 64 && ::recv(socket, waste, sizeof waste, MSG_DONTWAIT) > 0; ++i) {
+    }
 }
 
 void HttpSession::watch(curl_socket_t socket, int what)

@@ -1,5 +1,6 @@
 #include "webtext/HttpTarget.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace {
@@ -20,7 +21,15 @@ std::optional<HttpTarget> HttpTarget::fromParts(const QString &scheme, const QSt
     HttpTarget target;
     target.scheme = scheme;
     target.secure = scheme == QLatin1String("https");
-    target.host = QString::fromLatin1(QUrl::toAce(host));
+    // An IPv6 address comes in brackets, which are the URL's, not the host's.
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        const QHostAddress address(host.mid(1, host.size() - 2));
+        if (address.protocol() != QAbstractSocket::IPv6Protocol)
+            return std::nullopt;
+        target.host = address.toString();
+    } else {
+        target.host = QString::fromLatin1(QUrl::toAce(host));
+    }
     if (target.host.isEmpty())
         return std::nullopt;
     bool ok = true;
@@ -56,7 +65,7 @@ std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location) con
 
 QByteArray HttpTarget::authority() const
 {
-    QByteArray authority = host.toLatin1();
+    QByteArray authority = host.contains(QLatin1Char(':')) ? '[' + host.toLatin1() + ']' : host.toLatin1();
     if (port != defaultPort(secure))
         authority += ':' + QByteArray::number(port);
     return authority;

@@ -9,7 +9,7 @@
 // carries it.
 struct HttpTarget {
     QString scheme;
-    QString host; // in its ASCII (punycode) form
+    QString host; // in its ASCII (punycode) form; an IPv6 address without its brackets
     quint16 port = 0;
     QByteArray path;
     bool secure = false;

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,6 +24,19 @@ private:
     curl_slist *m_list = nullptr;
 };
 
+// The authorities trusted in place of the system's where the environment names them, as it does for
+// curl (a company's own authority behind its proxy): CURL_CA_BUNDLE, else SSL_CERT_DIR beside the
+// system's, else SSL_CERT_FILE.
+void trustAsTheEnvironmentSays(CURL *easy)
+{
+    if (const QByteArray bundle = qgetenv("CURL_CA_BUNDLE"); !bundle.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, bundle.constData());
+    else if (const QByteArray folder = qgetenv("SSL_CERT_DIR"); !folder.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAPATH, folder.constData());
+    else if (const QByteArray file = qgetenv("SSL_CERT_FILE"); !file.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, file.constData());
+}
+
 } // namespace
 
 bool HttpTransfer::isRedirect(int status)
@@ -33,15 +47,7 @@ bool HttpTransfer::isRedirect(int status)
 HttpTransfer::HttpTransfer(HttpSession &session, const Timeouts &timeouts) : m_session(session), m_timeouts(timeouts)
 {
     m_idle.setSingleShot(true);
-    m_connecting.setSingleShot(true);
     QObject::connect(&m_idle, &QTimer::timeout, &m_idle, [this] { waitedTooLong(); });
-    QObject::connect(&m_connecting, &QTimer::timeout, &m_connecting, [this] {
-        // A secure connection's handshake has the send time-out more, once the connection is made.
-        curl_off_t connectedUs = 0;
-        if (!m_connected && m_easy && curl_easy_getinfo(m_easy, CURLINFO_CONNECT_TIME_T, &connectedUs) == CURLE_OK &&
-            connectedUs == 0)
-            waitedTooLong();
-    });
 }
 
 HttpTransfer::~HttpTransfer() = default;
@@ -66,7 +72,6 @@ void HttpTransfer::run(const Request &request)
         m_status = 0;
         m_headers.clear();
         m_headBytes = 0;
-        m_connected = false;
         result = perform(request, true);
     }
     m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished();
@@ -96,7 +101,6 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
     CURL *easy = curl_easy_init();
     if (!easy)
         return CURLE_FAILED_INIT;
-    m_easy = easy;
     HeaderList headers;
     headers.add("Accept-Encoding: gzip, deflate");
     headers.add("Pragma: no-cache");
@@ -117,14 +121,14 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
         curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.constData());
     if (!request.referer.isEmpty())
         curl_easy_setopt(easy, CURLOPT_REFERER, request.referer.constData());
-    // Always set, so that no proxy comes from the environment behind the settings.
-    curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.constData());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    if (!request.proxyUser.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxyUser.constData());
-        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxyPassword.constData());
+    // The proxy given is used for every host; without one, libcurl takes the environment's.
+    if (!request.proxy.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.constData());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     }
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    trustAsTheEnvironmentSays(easy);
+    // Counted from the start: a secure connection's handshake has the send time-out more.
     if (m_timeouts.connectMs > 0) {
         const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limit));
@@ -147,13 +151,9 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
 
-    if (request.secure && m_timeouts.connectMs > 0)
-        m_connecting.start(m_timeouts.connectMs);
     const CURLcode result = m_session.perform(easy, [this] { return check(); });
     m_idle.stop();
-    m_connecting.stop();
     curl_easy_cleanup(easy);
-    m_easy = nullptr;
     return result;
 }
 
@@ -183,8 +183,6 @@ size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *transfe
 int HttpTransfer::onConnected(void *transfer, char *, char *, int, int)
 {
     auto *self = static_cast<HttpTransfer *>(transfer);
-    self->m_connected = true;
-    self->m_connecting.stop();
     if (self->m_timeouts.receiveMs > 0)
         self->m_idle.start(self->m_timeouts.receiveMs);
     return CURL_PREREQFUNC_OK;
@@ -225,10 +223,20 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
 
 bool HttpTransfer::headEnded()
 {
+    const qint64 announced = announcedLength();
+    // Where the answer ends is in doubt: what libcurl reads as its end may be in the middle of it.
+    if (announced < 0) {
+        m_failed = true;
+        return false;
+    }
+    // A coded body ends as its coding says (the last chunk, or the close), whatever length is named
+    // beside it; but a server that names both may mean the length, so the connection is not trusted
+    // with another answer.
+    const bool framedTwice = !header("Transfer-Encoding").isEmpty() && !header("Content-Length").isEmpty();
+    if (framedTwice)
+        m_session.dropConnection();
+    m_total = framedTwice ? 0 : announced;
     if (m_status >= 200 && m_status <= 299) {
-        bool ok = false;
-        const qint64 announced = header("Content-Length").trimmed().toLongLong(&ok);
-        m_total = ok && announced > 0 ? announced : 0;
         const auto coding = ContentDecoder::codingOf(header("Content-Encoding"));
         // Too big, or in a coding the client never asked for and cannot read.
         if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown) {
@@ -249,6 +257,34 @@ bool HttpTransfer::headEnded()
     }
     // An error page is never read: the status is all the client needs.
     return false;
+}
+
+qint64 HttpTransfer::announcedLength() const
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    qint64 length = 0;
+    bool anyNumber = false;
+    bool anyWord = false;
+    for (const auto &h : m_headers) {
+        if (h.first.compare("Content-Length", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray value = h.second.trimmed();
+        const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(), isDigit);
+        if (!digits) {
+            // A word with no figure in it is no length at all: the body is read to the close.
+            if (std::any_of(value.begin(), value.end(), isDigit))
+                return -1;
+            anyWord = true;
+            continue;
+        }
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok || (anyNumber && number != length))
+            return -1;
+        length = number;
+        anyNumber = true;
+    }
+    return anyNumber && anyWord ? -1 : length;
 }
 
 bool HttpTransfer::bodyBytes(const char *data, qsizetype size)

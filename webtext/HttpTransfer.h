@@ -18,7 +18,9 @@ class HttpSession;
 // connection (a secure one gets the send time-out more for its handshake), then every wait for the
 // answer. The body is taken only from a success (200 to 299), whole and within a cap counted after
 // decoding; a redirect's small body is read past, so that its connection stays usable; any other
-// answer ends at its head. Certificate errors end the transfer; they are never ignored.
+// answer ends at its head. An answer whose lengths disagree, or name a number with more beside it, is
+// no answer: where it ends is in doubt (a length with no figure at all counts as none). Certificate
+// errors end the transfer; they are never ignored.
 class HttpTransfer
 {
 public:
@@ -39,10 +41,9 @@ public:
         QByteArray body;
         QByteArray referer; // escaped; empty for none
         QByteArray userAgent;
-        // In libcurl's form ("http://host:port", "socks5h://host:port"); empty for none.
+        // In libcurl's form ("http://host:port"); empty for the environment's proxies, which libcurl
+        // reads as curl does (http_proxy, https_proxy, ALL_PROXY and NO_PROXY).
         QByteArray proxy;
-        QByteArray proxyUser;
-        QByteArray proxyPassword;
         qint64 maxBody = 0;
     };
 
@@ -80,6 +81,9 @@ private:
     static int onConnected(void *transfer, char *, char *, int, int);
     bool headerLine(const QByteArray &line);
     bool headEnded();
+    // The length every Content-Length of the answer gives: 0 when there is none (or none holds a
+    // number at all), -1 when they differ or one is no plain number.
+    qint64 announcedLength() const;
     bool bodyBytes(const char *data, qsizetype size);
     bool check();
     int perform(const Request &request, bool ignoreLength);
@@ -90,9 +94,6 @@ private:
     std::function<void(qint64, qint64)> m_report;
     std::function<bool(qint64)> m_stopCheck;
     QTimer m_idle;
-    QTimer m_connecting;
-    void *m_easy = nullptr;
-    bool m_connected = false;
     bool m_failed = false;
     bool m_headDone = false;
     bool m_whole = false;

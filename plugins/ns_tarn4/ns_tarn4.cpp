@@ -222,9 +222,9 @@ bool ns_tarn4::Go_Trash(qint16 idx)
         return false;
     const QString trash = QDir(paramFolder()).absoluteFilePath(QStringLiteral("trash"));
     QDir().mkpath(trash);
-    // One step: an older copy in the trash is replaced only when the move succeeds, so a failed
-    // move loses neither file, and the answer says whether the feed left the list of feeds.
-    return FileStamps::moveReplacing(c->path, trash + QLatin1Char('/'));
+    // An older copy of that name in the trash is kept there under a numbered name; a failed move
+    // loses neither file, and the answer says whether the feed left the list of feeds.
+    return FileStamps::moveKeeping(c->path, trash, trash);
 }
 
 FeedCategory *ns_tarn4::category(qint16 number)

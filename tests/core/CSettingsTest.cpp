@@ -1,9 +1,11 @@
 #include "core/CSettings.h"
+#include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -214,6 +216,24 @@ TEST(CSettings, FailedWriteLeavesTheOldFileWhole)
     CSettings again;
     again.InitInstance();
     EXPECT_EQ(again.Get_(1), QStringLiteral("3"));
+}
+
+// An option.ini that is there but cannot be read (here one that answers every read with an I/O
+// error) is never written over in this run: the program runs on the defaults, each change is kept
+// for this run only and answers false, and the user hears why at start.
+TEST(CSettings, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    TempDataFolder folder;
+    GlobalState::reset();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("option.ini")));
+    CSettings settings;
+    settings.InitInstance();
+    EXPECT_TRUE(settings.isUnreadable());
+    EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
+    EXPECT_FALSE(settings.Set_(22, QStringLiteral("0")));
+    EXPECT_EQ(settings.Get_(22), QStringLiteral("0"));
+    EXPECT_EQ(QFileInfo(QStringLiteral("option.ini")).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), CSettings::UnreadableNotice);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "platform/TextFile.h"
 #include "sources/CNewsSource.h"
 
 #include <QClipboard>
@@ -234,19 +235,22 @@ TEST_F(ListCommandsTest, DoubleEnterBookmarksTheSourceOrCategoryOnce)
 
 TEST_F(ListCommandsTest, AListThatCannotBeWrittenIsKeptForTheRunAndTheUserIsTold)
 {
-    addSources({QStringLiteral("朝刊")});
-    // A folder where the file should be: every write fails.
-    ASSERT_TRUE(QDir(data.path()).mkdir(QStringLiteral("nbookmark.list")));
+    addSources({QStringLiteral("朝刊"), QStringLiteral("夕刊")});
     startQuietly();
     vm().JumpNewsSource();
     at(1);
+    // Every write fails, as on a disk that fills up part-way through a file.
+    TextFile::failWritesForTesting(true);
     // What was not kept is said in place of the confirmation, again when asked again.
     EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"ブックマークを保存できませんでした"});
+    EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"ブックマークを保存できませんでした"});
+    at(2);
     EXPECT_EQ(said([&] { vm().Special(); }), QStringList{"ブックマークを保存できませんでした"});
     vm().JumpNBookMark();
     ASSERT_EQ(vm().Get_MenuNo(), 3);
     at(1);
     EXPECT_EQ(said([&] { vm().Delete(); }), QStringList{"ブックマークを保存できませんでした"});
+    TextFile::failWritesForTesting(false);
 }
 
 TEST_F(ListCommandsTest, CopyingAnItemToTheClipboard)

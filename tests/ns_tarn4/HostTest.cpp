@@ -1,5 +1,6 @@
 #include "FeedSourceFixture.h"
 
+#include "core/GlobalState.h"
 #include "platform/DownloadCancel.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
@@ -18,7 +19,7 @@ namespace {
 using FeedTrash = FeedSourceTest;
 using FeedHost = FeedSourceTest;
 
-TEST_F(FeedTrash, MovesTheFeedFileReplacingAnOlderCopy)
+TEST_F(FeedTrash, MovesTheFeedFileKeepingAnOlderCopy)
 {
     feedFile(QStringLiteral("a"), QStringLiteral("http://a.example/"));
     feedFile(QStringLiteral("b"), QStringLiteral("http://b.example/"));
@@ -35,6 +36,7 @@ TEST_F(FeedTrash, MovesTheFeedFileReplacingAnOlderCopy)
     EXPECT_TRUE(source.Go_Trash(1));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("param/ns_a.param4"))));
     EXPECT_TRUE(data.readFile(QStringLiteral("param/trash/ns_a.param4")).contains("SourceName=a"));
+    EXPECT_EQ(data.readFile(QStringLiteral("param/trash/ns_a(2).param4")), QByteArray("older copy"));
     // The categories stay as they were until the sources are loaded again.
     EXPECT_EQ(source.Get_CategoryNum(), 2);
 
@@ -83,8 +85,14 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
     EXPECT_EQ(host.Get_URL(1, 1, 1), QString::fromUtf8(page));
     EXPECT_TRUE(messages.isEmpty());
 
+    // A feed of that name already in the trash stays there under a name of its own, which is said.
+    data.writeFile(QStringLiteral("param/trash/ns_weather.param4"), "older copy");
+    GlobalState::reset();
     EXPECT_TRUE(host.Go_Trash_fromCategory(1, 1));
-    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("param/trash/ns_weather.param4"))));
+    EXPECT_TRUE(data.readFile(QStringLiteral("param/trash/ns_weather.param4")).contains("SourceName=weather"));
+    EXPECT_EQ(data.readFile(QStringLiteral("param/trash/ns_weather(2).param4")), QByteArray("older copy"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("ゴミ箱にあった同じ名前の ns_weather.param4 は、ns_weather(2).param4 として残しました"));
     HostHooks::reset();
 }
 

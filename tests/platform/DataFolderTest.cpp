@@ -1,4 +1,5 @@
 #include "platform/DataFolder.h"
+#include "support/FailingDisk.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
@@ -68,6 +69,33 @@ TEST(DataFolder, FollowsTolvaneHome)
 {
     TempDataFolder home;
     EXPECT_EQ(DataFolder::location(), QDir::cleanPath(home.path()));
+}
+
+// A folder that can keep nothing is said at start in words that say what to do; a sound one says
+// nothing and is left as it was.
+TEST(DataFolder, SaysWhenItCanKeepNothing)
+{
+    TempDataFolder home;
+    EXPECT_EQ(DataFolder::writeProblem(), QString());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const struct {
+        FailingDisk::Fault fault;
+        const char *says;
+    } cases[] = {
+        {FailingDisk::Fault::DiskFull,
+         "のディスクに空きがないため、設定やブックマークを保存できません。不要なファイルを削除"},
+        {FailingDisk::Fault::ReadOnly,
+         "に書き込めないため、設定やブックマークを保存できません。フォルダに書き込めるか"},
+    };
+    for (const auto &c : cases) {
+        FailingDisk disk(c.fault, home.path());
+        if (!disk.skipReason().isEmpty())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+        ASSERT_TRUE(disk.fail());
+        const QString said = DataFolder::writeProblem();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("データフォルダ ") + QDir::currentPath())) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
 }
 
 } // namespace

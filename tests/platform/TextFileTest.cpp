@@ -1,9 +1,18 @@
 #include "platform/TextFile.h"
+#include "platform/SafeSave.h"
 #include "support/FailingDisk.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +33,54 @@ TEST(TextFile, ReadsUtf8WithOrWithoutBomElseCp932)
         EXPECT_EQ(TextFile::read(dir.filePath(QString::fromLatin1(c.name))).value_or(QString()), expected) << c.name;
     }
     EXPECT_FALSE(TextFile::read(dir.filePath(QStringLiteral("missing.txt"))).has_value());
+}
+
+// A file merged from an old Shift_JIS one and a new UTF-8 one, or touched by another program: each
+// line is read as what it is, and only the lines that are neither lose anything.
+TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
+{
+    const QByteArray utf8 = QStringLiteral("試験,ü").toUtf8();
+    const QByteArray sjis("\x93\xFA\x96\x7B");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        bool lossy;
+    } cases[] = {
+        {"UTF-8 then Shift_JIS", utf8 + "\r\n" + sjis + "\r\n", QStringLiteral("試験,ü\r\n日本\r\n"), false},
+        {"Shift_JIS then UTF-8, LF and CR", sjis + "\n" + utf8 + "\r" + sjis, QStringLiteral("日本\n試験,ü\r日本"),
+         false},
+        {"a BOM, then both", "\xEF\xBB\xBF" + utf8 + "\r\n" + sjis, QStringLiteral("試験,ü\r\n日本"), false},
+        // A Latin-1 byte at a line's end is no character in either: it alone is lost.
+        {"Latin-1", utf8 + "\r\ncaf\xE9\r\n", QStringLiteral("試験,ü\r\ncaf?\r\n"), true},
+        // Only the file's own BOM goes; a U+FEFF that is text stays, at a line's start too.
+        {"U+FEFF as text",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\r\n\xEF\xBB\xBF"
+         "b",
+         QStringLiteral("\uFEFFa\r\n\uFEFFb"), false},
+        {"U+FEFF in a mixed file",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\r\n" +
+             sjis,
+         QStringLiteral("\uFEFFa\r\n日本"), false},
+    };
+    for (const auto &c : cases) {
+        bool lossy = !c.lossy;
+        EXPECT_EQ(TextFile::decode(c.bytes, &lossy), c.text) << c.name;
+        EXPECT_EQ(lossy, c.lossy) << c.name;
+    }
+}
+
+TEST(TextFile, ATextBeginningWithU_FEFFComesBackWhole)
+{
+    TempDataFolder dir;
+    const QString path = dir.filePath(QStringLiteral("scrapbook.list"));
+    for (const QString &text :
+         {QStringLiteral("\uFEFFタイトル,a\r\n"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("x")}) {
+        ASSERT_TRUE(TextFile::write(path, text));
+        EXPECT_EQ(TextFile::read(path).value_or(QString()), text);
+    }
 }
 
 TEST(TextFile, SplitsLinesAtCrLfOrLf)
@@ -53,6 +110,65 @@ TEST(TextFile, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(TextFile::write(path, QStringLiteral("new and longer")));
     TextFile::failWritesForTesting(false);
     EXPECT_EQ(dir.readFile(QStringLiteral("keep.txt")), QByteArray("old"));
+}
+
+// A list kept on another disk through a link is written there: the link stays a link, and the file
+// keeps who may read it.
+TEST(TextFile, WritesThroughALinkAndKeepsThePermissions)
+{
+    TempDataFolder dir;
+    QTemporaryDir elsewhere;
+    const QString real = QDir(elsewhere.path()).filePath(QStringLiteral("scrapbook.list"));
+    ASSERT_TRUE(TextFile::write(real, QStringLiteral("old")));
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("scrapbook.list"))));
+
+    ASSERT_TRUE(TextFile::write(dir.filePath(QStringLiteral("scrapbook.list")), QStringLiteral("new")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("scrapbook.list"))).isSymLink());
+    EXPECT_EQ(TextFile::read(real).value_or(QString()), QStringLiteral("new"));
+    EXPECT_EQ(QFile::permissions(real) & 0x0FFF,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scrapbook.list"});
+}
+
+// A save killed half-way leaves the old file or the new one whole, and a temporary file of a name of
+// its own that the next start removes, beside the file a link leads to as well. Nothing else goes.
+TEST(TextFile, WhatAKilledSaveLeavesIsRemovedAtTheNextStart)
+{
+    TempDataFolder dir;
+    QTemporaryDir elsewhere;
+    const QByteArray old = QByteArray("old\r\n").repeated(1000);
+    const QByteArray next = QByteArray(8 << 20, 'n');
+    const QString real = QDir(elsewhere.path()).filePath(QStringLiteral("bookmark.list"));
+    ASSERT_TRUE(TextFile::writeBytes(real, old));
+    ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("bookmark.list"))));
+    dir.writeFile(QStringLiteral("scrapbook.list.backup"), "the user's");
+    dir.writeFile(QStringLiteral(".scrapbook.list.tolvane-save-abc"), "the user's too");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            TextFile::writeBytes(dir.filePath(QStringLiteral("bookmark.list")), next);
+    }
+    // Killed while its temporary file is there.
+    const QDir there(elsewhere.path());
+    QElapsedTimer waited;
+    waited.start();
+    while (there.entryList(QDir::Files | QDir::Hidden).size() < 2 && waited.elapsed() < 20000) {
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(there.entryList(QDir::Files | QDir::Hidden).size(), 2);
+    const QString leftover = there.entryList(QDir::Files | QDir::Hidden).value(0);
+    EXPECT_TRUE(SafeSave::isLeftover(leftover)) << leftover.toStdString();
+    const QByteArray kept = dir.readFile(QStringLiteral("bookmark.list"));
+    EXPECT_TRUE(kept == old || kept == next);
+
+    EXPECT_EQ(SafeSave::removeLeftovers(dir.path()), 1);
+    EXPECT_EQ(there.entryList(QDir::Files | QDir::Hidden), QStringList{"bookmark.list"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".scrapbook.list.tolvane-save-abc", "bookmark.list", "scrapbook.list.backup"}));
 }
 
 class TextFileOnAFailingDisk : public ::testing::TestWithParam<FailingDisk::Fault>

@@ -1,10 +1,15 @@
 #include "sources/BookmarkList.h"
+#include "core/GlobalState.h"
+#include "platform/AnsiCodec.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -169,6 +174,199 @@ TEST(BookmarkList, MemoryListNeverTouchesTheDisk)
     list.Add({"a", "b"});
     list.Save();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The lists the program keeps, by file, field count and the name said of them.
+struct KeptList {
+    const char *path;
+    qint16 fields;
+    const char *name;
+};
+const KeptList kKeptLists[] = {
+    {"bookmark.list", 3, "カテゴリブックマーク"},        {"nbookmark.list", 2, "ニュースソースブックマーク"},
+    {"scrapbook.list", 4, "スクラップブック"},           {"bbookmark.list", 2, "Webページブックマーク"},
+    {"data/tarn4/国内.list", 2, "「国内」の既読の記録"},
+};
+
+QStringList recordOf(const QString &first, qint16 fields)
+{
+    QStringList record{first};
+    for (int j = 2; j <= fields; ++j)
+        record << QStringLiteral("欄%1").arg(j);
+    return record;
+}
+
+QByteArray utf8Line(const QStringList &record)
+{
+    return record.join(QLatin1Char(',')).toUtf8();
+}
+
+QByteArray sjisLine(const QStringList &record)
+{
+    return AnsiCodec::toAnsi(record.join(QLatin1Char(',')));
+}
+
+// A file from elsewhere (another editor, an older version, a merge of two, a disk that fails), for
+// every list the program keeps: what is listed, and what the next save writes. No record is lost and
+// no other record changes; a file the load could not take whole is kept as it was, and a file that
+// cannot be read is never written. What is said of it goes out under the list's name.
+TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
+{
+    struct Case {
+        const char *what;
+        std::function<QByteArray(qint16)> bytes;
+        std::function<QList<QStringList>(qint16)> listed;
+        bool keptAsItWas;
+    };
+    const auto r = [](const char *first, qint16 n) { return recordOf(QString::fromUtf8(first), n); };
+    const auto three = [&](qint16 n) { return QList<QStringList>{r("一", n), r("二", n), r("三", n)}; };
+    const auto ascii = [](const char *first, qint16 n) {
+        QByteArray line = first;
+        for (int j = 2; j <= n; ++j)
+            line += ",x" + QByteArray::number(j);
+        return line;
+    };
+    const Case cases[] = {
+        {"CR LF, UTF-8",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\r\n" + utf8Line(r("二", n)) + "\r\n" + utf8Line(r("三", n)) + "\r\n";
+         },
+         three, false},
+        {"LF, UTF-8",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\n" + utf8Line(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\n";
+         },
+         three, false},
+        {"CR, UTF-8",
+         [&](qint16 n) { return utf8Line(r("一", n)) + "\r" + utf8Line(r("二", n)) + "\r" + utf8Line(r("三", n)); },
+         three, false},
+        {"CR LF, Shift_JIS",
+         [&](qint16 n) {
+             return sjisLine(r("一", n)) + "\r\n" + sjisLine(r("二", n)) + "\r\n" + sjisLine(r("三", n)) + "\r\n";
+         },
+         three, false},
+        {"mixed by line, LF",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\n" + sjisLine(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\n";
+         },
+         three, false},
+        {"mixed by line, CR LF and LF",
+         [&](qint16 n) {
+             return sjisLine(r("一", n)) + "\r\n" + utf8Line(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\r\n";
+         },
+         three, false},
+        // As older versions wrote a field's lone LF: inside its line.
+        {"a lone LF in a field",
+         [&](qint16 n) { return utf8Line(r("一\n続き", n)) + "\r\n" + utf8Line(r("二", n)) + "\r\n"; },
+         [&](qint16 n) {
+             return QList<QStringList>{r("一\n続き", n), r("二", n)};
+         },
+         false},
+        {"a line of another field count",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\r\n" + utf8Line(r("余分", qint16(n + 1))) + "\r\n" + utf8Line(r("三", n)) +
+                    "\r\n";
+         },
+         [&](qint16 n) {
+             return QList<QStringList>{r("一", n), r("三", n)};
+         },
+         true},
+        // A Latin-1 "é" in an ASCII line: that line is read as CP932, where the byte is no character.
+        {"a byte that is no character",
+         [&](qint16 n) { return utf8Line(r("一", n)) + "\r\n" + ascii("caf\xE9", n) + "\r\n"; },
+         [&](qint16 n) {
+             return QList<QStringList>{r("一", n), QString::fromLatin1(ascii("caf?", n)).split(QLatin1Char(','))};
+         },
+         true},
+    };
+    for (const KeptList &kept : kKeptLists) {
+        const QString path = QString::fromUtf8(kept.path);
+        const QString name = QString::fromUtf8(kept.name);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(kept.path) + ": " + c.what);
+            TempDataFolder dir;
+            GlobalState::reset();
+            const QByteArray original = c.bytes(kept.fields);
+            dir.writeFile(path, original);
+            BookmarkList list;
+            list.setSpokenName(name);
+            ASSERT_TRUE(list.InitInstance(path, kept.fields));
+            QList<QStringList> listed;
+            for (qint32 i = 1; i <= list.Get_Num(); ++i)
+                listed.append(list.Get_Params(i));
+            EXPECT_EQ(listed, c.listed(kept.fields));
+            EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+
+            const QStringList added = recordOf(QStringLiteral("新しい記事"), kept.fields);
+            ASSERT_TRUE(list.Add(added));
+            EXPECT_TRUE(list.IsSaved());
+            QByteArray expected;
+            for (const QStringList &record : listed + QList<QStringList>{added})
+                expected += utf8Line(record) + "\r\n";
+            EXPECT_EQ(dir.readFile(path), expected);
+            const QString copy = path + QStringLiteral(".元のまま");
+            EXPECT_EQ(QFile::exists(copy), c.keptAsItWas);
+            if (c.keptAsItWas) {
+                EXPECT_EQ(dir.readFile(copy), original);
+                EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                          name + QStringLiteral("に読み込めない行があったため、元のファイルを ") + copy +
+                              QStringLiteral(" として残しました"));
+                // Once: the next save writes over what is now the list's own file.
+                ASSERT_TRUE(list.Add(recordOf(QStringLiteral("次"), kept.fields)));
+                EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
+            }
+            EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+        }
+    }
+}
+
+// A list file that is there but cannot be read (here one that answers every read with an I/O
+// error) lists nothing, is said at once, and is never written in this run: every save is refused,
+// with the reason.
+TEST(BookmarkList, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    for (const KeptList &kept : kKeptLists) {
+        SCOPED_TRACE(kept.path);
+        const QString path = QString::fromUtf8(kept.path);
+        const QString name = QString::fromUtf8(kept.name);
+        TempDataFolder dir;
+        GlobalState::reset();
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+        BookmarkList list;
+        list.setSpokenName(name);
+        ASSERT_TRUE(list.InitInstance(path, kept.fields));
+        EXPECT_EQ(list.Get_Num(), 0);
+        EXPECT_TRUE(list.IsUnreadable());
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                  name + QStringLiteral("を読み込めませんでした。") + path +
+                      QStringLiteral(" を確かめて起動し直すまで、保存しません"));
+
+        EXPECT_TRUE(list.Add(recordOf(QStringLiteral("新しい記事"), kept.fields)));
+        EXPECT_EQ(list.Get_Num(), 1);
+        EXPECT_FALSE(list.IsSaved());
+        EXPECT_FALSE(list.Save());
+        EXPECT_EQ(list.refusalText(), name + QStringLiteral("を読み込めなかったため、保存しません"));
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+
+        // Read again in the same run, it is not said twice.
+        BookmarkList again;
+        again.setSpokenName(name);
+        again.InitInstance(path, kept.fields);
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+    }
+}
+
+TEST(BookmarkList, AFirstFieldBeginningWithU_FEFFComesBack)
+{
+    TempDataFolder dir;
+    BookmarkList list;
+    list.InitInstance(QStringLiteral("bbookmark.list"), 2);
+    list.Add({QStringLiteral("\uFEFF題名"), QStringLiteral("http://127.0.0.1/")});
+    BookmarkList again;
+    again.InitInstance(QStringLiteral("bbookmark.list"), 2);
+    EXPECT_EQ(again.Get_Params(1), (QStringList{QStringLiteral("\uFEFF題名"), QStringLiteral("http://127.0.0.1/")}));
 }
 
 } // namespace

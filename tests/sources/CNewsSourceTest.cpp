@@ -1,4 +1,5 @@
 #include "sources/CNewsSource.h"
+#include "core/GlobalState.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
@@ -76,9 +77,11 @@ TEST_F(NewsSourceTest, LoadsLibrariesByNameAndOneSourcePerRuleFile)
     EXPECT_TRUE(host.IsParam(2));
     EXPECT_EQ(host.Get_ModulePath(1), QDir(program.path()).absoluteFilePath("ns_plain.so"));
     EXPECT_EQ(host.Get_ModulePath(4), paramPath("ns_f.param"));
-    // The loose rule file replaced the one in param/.
+    // The loose rule file took the place of the one in param/, which waits in the trash, said.
     EXPECT_FALSE(QFile::exists(data.filePath("ns_f.param")));
-    EXPECT_TRUE(QDir(data.filePath("param/trash")).exists());
+    EXPECT_EQ(data.readFile("param/trash/ns_f(2).param"), QByteArray("SourceName=old F\n"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("それまでの ns_f.param は、ゴミ箱に ns_f(2).param として残しました"));
     // What each plug-in's InitInstance received.
     EXPECT_EQ(host.Get_Date(1, 1, 1), QStringLiteral("UA|proxy:8080|2000|8000|8000|made "));
     EXPECT_EQ(host.Get_Date(2, 1, 1),

@@ -55,24 +55,40 @@ TEST(FileT, MoveRefusesAnExistingTargetAndCopyReplacesIt)
     EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_b.param")), QByteArray("new"));
 }
 
-TEST(FileT, MoveReplacingSwapsInOneStepOrLeavesBoth)
+TEST(FileT, MoveKeepsTheFileInTheWayInTheTrashUnderANumberedName)
 {
     TempDataFolder dir;
-    dir.writeFile(QStringLiteral("ns_a.param"), "new");
-    dir.writeFile(QStringLiteral("param/ns_a.param"), "old");
+    QDir().mkpath(QStringLiteral("param/trash"));
+    dir.writeFile(QStringLiteral("param/ns_a.param"), "edited");
+    dir.writeFile(QStringLiteral("param/trash/ns_a(2).param"), "older");
     const FileT &files = FileT::global();
 
-    EXPECT_TRUE(files.moveReplacing(QStringLiteral("ns_a.param"), QStringLiteral("param/")));
+    QString kept;
+    dir.writeFile(QStringLiteral("ns_a.param"), "new");
+    EXPECT_TRUE(
+        files.moveKeeping(QStringLiteral("ns_a.param"), QStringLiteral("param"), QStringLiteral("param/trash"), &kept));
+    EXPECT_EQ(kept, QStringLiteral("ns_a(3).param"));
     EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_a.param")), QByteArray("new"));
+    EXPECT_EQ(dir.readFile(QStringLiteral("param/trash/ns_a(3).param")), QByteArray("edited"));
+    EXPECT_EQ(dir.readFile(QStringLiteral("param/trash/ns_a(2).param")), QByteArray("older"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("ns_a.param")));
-    EXPECT_FALSE(files.moveReplacing(QStringLiteral("ns_a.param"), QStringLiteral("param/")));
+    EXPECT_FALSE(
+        files.moveKeeping(QStringLiteral("ns_a.param"), QStringLiteral("param"), QStringLiteral("param/trash"), &kept));
 
-    // A target that cannot be replaced (a folder with a file in it): both stay as they were.
-    dir.writeFile(QStringLiteral("ns_b.param"), "b");
-    dir.writeFile(QStringLiteral("param/ns_b.param/keep"), "k");
-    EXPECT_FALSE(files.moveReplacing(QStringLiteral("ns_b.param"), QStringLiteral("param/ns_b.param")));
-    EXPECT_EQ(dir.readFile(QStringLiteral("ns_b.param")), QByteArray("b"));
-    EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_b.param/keep")), QByteArray("k"));
+    // Nothing in the way: nothing kept.
+    dir.writeFile(QStringLiteral("ns_b.param4"), "b");
+    EXPECT_TRUE(files.moveKeeping(QStringLiteral("ns_b.param4"), QStringLiteral("param"), QStringLiteral("param/trash"),
+                                  &kept));
+    EXPECT_EQ(kept, QString());
+
+    // A move that cannot be made (no such folder): what was in the way is back in its place.
+    dir.writeFile(QStringLiteral("elsewhere/ns_b.param4"), "c");
+    EXPECT_FALSE(files.moveKeeping(QStringLiteral("param/ns_b.param4"), QStringLiteral("missing"),
+                                   QStringLiteral("param/trash"), &kept));
+    EXPECT_FALSE(files.moveKeeping(QStringLiteral("elsewhere/ns_b.param4"), QStringLiteral("param"),
+                                   QStringLiteral("missing"), &kept));
+    EXPECT_EQ(dir.readFile(QStringLiteral("param/ns_b.param4")), QByteArray("b"));
+    EXPECT_EQ(dir.readFile(QStringLiteral("elsewhere/ns_b.param4")), QByteArray("c"));
 }
 
 TEST(FileT, NewestDateOfFilesOrFolders)

@@ -1,4 +1,5 @@
 #include "sources/SourceTrash.h"
+#include "core/GlobalState.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/TempDataFolder.h"
@@ -53,9 +54,14 @@ TEST(SourceTrash, RestoresAndDeletesByPositionOfTheLastList)
     SourceTrash trash;
     ASSERT_EQ(trash.Get_TrashList(), (QStringList{"A trashed", "B"}));
 
+    // The file edited since in param/ is not lost: it waits in the trash under a name of its own, said.
+    GlobalState::reset();
     EXPECT_TRUE(trash.GoBack_Trash(1));
     EXPECT_EQ(data.readFile("param/ns_a.param"), QByteArray("[NewsSource]\nSourceName=A trashed\n"));
     EXPECT_FALSE(QFile::exists(data.filePath("param/trash/ns_a.param")));
+    EXPECT_EQ(data.readFile("param/trash/ns_a(2).param"), QByteArray("[NewsSource]\nSourceName=A current\n"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("それまでの ns_a.param は、ゴミ箱に ns_a(2).param として残しました"));
     // The table stays as last listed.
     EXPECT_FALSE(trash.GoBack_Trash(1));
     EXPECT_TRUE(trash.Remove_FromTrash(1));
@@ -104,14 +110,18 @@ protected:
     CNewsSource host;
 };
 
-TEST_F(TrashThroughHostTest, RuleFileGoesToTheTrashReplacingAnOlderCopy)
+TEST_F(TrashThroughHostTest, RuleFileGoesToTheTrashKeepingAnOlderCopy)
 {
     ASSERT_TRUE(host.InitInstance("UA", "", 2000, 8000, 8000));
     ASSERT_EQ(host.Get_SourceList(), (QStringList{"ns_plain", "Site"}));
 
+    GlobalState::reset();
     EXPECT_FALSE(host.Go_Trash(1));
     EXPECT_TRUE(host.Go_Trash(2));
     EXPECT_EQ(data.readFile("param/trash/ns_site.param"), QByteArray("SourceName=Site\n"));
+    EXPECT_EQ(data.readFile("param/trash/ns_site(2).param"), QByteArray("older copy"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("ゴミ箱にあった同じ名前の ns_site.param は、ns_site(2).param として残しました"));
     EXPECT_FALSE(QFile::exists(data.filePath("param/ns_site.param")));
     // The file is gone now; the source stays until the next load.
     EXPECT_FALSE(host.Go_Trash(2));

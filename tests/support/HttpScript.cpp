@@ -116,6 +116,13 @@ HttpScript &HttpScript::resetAtEnd()
     return *this;
 }
 
+HttpScript &HttpScript::thenUnasked(const QByteArray &bytes, int delayMs)
+{
+    m_unasked = bytes;
+    m_unaskedDelayMs = delayMs;
+    return *this;
+}
+
 HttpScript HttpScript::gzipped() const
 {
     HttpScript script = *this;

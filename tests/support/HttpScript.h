@@ -46,6 +46,8 @@ public:
     HttpScript &withoutLastChunk();
     // Ends the connection with a reset after the last piece instead of closing it.
     HttpScript &resetAtEnd();
+    // On a connection kept open, sends these bytes `delayMs` after the answer, though nobody asked.
+    HttpScript &thenUnasked(const QByteArray &bytes, int delayMs);
     // The same answer with its body compressed whole in gzip, as a server does for a client that asks.
     HttpScript gzipped() const;
 
@@ -63,6 +65,8 @@ public:
     int headDelayMs() const { return m_headDelayMs; }
     bool stalls() const { return m_stall; }
     bool resets() const { return m_reset; }
+    const QByteArray &unasked() const { return m_unasked; }
+    int unaskedDelayMs() const { return m_unaskedDelayMs; }
 
 private:
     int m_status;
@@ -78,4 +82,6 @@ private:
     bool m_chunked = false;
     bool m_lastChunk = true;
     bool m_reset = false;
+    QByteArray m_unasked;
+    int m_unaskedDelayMs = 0;
 };

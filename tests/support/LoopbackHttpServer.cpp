@@ -1,6 +1,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +73,11 @@ public:
             m_key = QSslKey(fixture("loopback.key"), QSsl::Rsa, QSsl::Pem);
         }
     }
+    ~Worker() override
+    {
+        for (const qintptr descriptor : std::as_const(m_waiting))
+            ::close(int(descriptor));
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -82,6 +89,28 @@ protected:
             connection = ++m_state.connections;
             delayMs = m_state.connectionDelayMs;
         }
+        // The connection waits, unread, in the kernel: a secure one's handshake waits with it.
+        if (delayMs > 0) {
+            m_waiting.insert(descriptor);
+            QTimer::singleShot(delayMs, this, [this, descriptor, connection] {
+                m_waiting.remove(descriptor);
+                take(descriptor, connection);
+            });
+        } else {
+            take(descriptor, connection);
+        }
+    }
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        bool answering = false;
+        bool done = false;
+        int number = 0;
+    };
+
+    void take(qintptr descriptor, int connection)
+    {
         QTcpSocket *socket = nullptr;
         if (m_tls) {
             auto *ssl = new QSslSocket(this);
@@ -97,24 +126,10 @@ protected:
         }
         // As web servers do: a head and a body written apart do not wait for each other's ack.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const auto start = [this, socket, connection] {
-            serve(socket, connection);
-            if (auto *ssl = qobject_cast<QSslSocket *>(socket))
-                ssl->startServerEncryption();
-        };
-        if (delayMs > 0)
-            QTimer::singleShot(delayMs, socket, start);
-        else
-            start();
+        serve(socket, connection);
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            ssl->startServerEncryption();
     }
-
-private:
-    struct Connection {
-        QByteArray buffer;
-        bool answering = false;
-        bool done = false;
-        int number = 0;
-    };
 
     void serve(QTcpSocket *socket, int number)
     {
@@ -136,9 +151,6 @@ private:
             }
             takeRequest(socket, state);
         });
-        // A request that came while a plain connection waited.
-        if (!m_tls && socket->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(socket, &QIODevice::readyRead, Qt::QueuedConnection);
     }
 
     void takeRequest(QTcpSocket *socket, const std::shared_ptr<Connection> &state)
@@ -187,6 +199,14 @@ private:
                 socket->flush();
                 reset(socket);
             } else if (next) {
+                if (!script.unasked().isEmpty())
+                    QTimer::singleShot(script.unaskedDelayMs(), socket, [this, socket, script] {
+                        write(socket, script.unasked());
+                        // On its way before it is counted: a client that waits for the count finds it come.
+                        socket->flush();
+                        QMutexLocker lock(&m_state.mutex);
+                        ++m_state.unaskedSent;
+                    });
                 next();
             } else {
                 socket->disconnectFromHost();
@@ -210,6 +230,7 @@ private:
     bool m_tls;
     QSslCertificate m_certificate;
     QSslKey m_key;
+    QSet<qintptr> m_waiting; // connections not yet taken up
 };
 
 } // namespace
@@ -249,7 +270,7 @@ HttpScript LoopbackHttpServer::State::scriptFor(const QByteArray &target) const
     return HttpScript::notFound();
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Transport transport) : m_transport(transport)
+LoopbackHttpServer::LoopbackHttpServer(Transport transport, Family family) : m_transport(transport), m_family(family)
 {
     clearProxyEnvironment();
     auto *worker = new Worker(m_state, transport == Transport::Tls);
@@ -259,7 +280,7 @@ LoopbackHttpServer::LoopbackHttpServer(Transport transport) : m_transport(transp
     QMetaObject::invokeMethod(
         worker,
         [this, worker] {
-            if (worker->listen(QHostAddress::LocalHost, 0))
+            if (worker->listen(m_family == Family::IPv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost, 0))
                 m_port = worker->serverPort();
         },
         Qt::BlockingQueuedConnection);
@@ -276,7 +297,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 QString LoopbackHttpServer::authority() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    return (m_family == Family::IPv6 ? QStringLiteral("[::1]:%1") : QStringLiteral("127.0.0.1:%1")).arg(m_port);
 }
 
 QString LoopbackHttpServer::url(const QString &target) const
@@ -313,6 +334,12 @@ qint64 LoopbackHttpServer::bytesSent() const
 {
     QMutexLocker lock(&m_state.mutex);
     return m_state.bytesSent;
+}
+
+int LoopbackHttpServer::unaskedSent() const
+{
+    QMutexLocker lock(&m_state.mutex);
+    return m_state.unaskedSent;
 }
 
 void LoopbackHttpServer::setKeepAlive(bool keep)

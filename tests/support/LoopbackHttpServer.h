@@ -25,28 +25,31 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray &name) const;
 };
 
-// An HTTP server on 127.0.0.1 at a free port, running in a thread of its own so that a client on the
-// test's thread can block on it. Each test scripts the answer per request target; a target nobody
-// scripted gets a 404. Every request is recorded. It closes each connection after its answer unless
-// told to keep connections open.
+// An HTTP server on 127.0.0.1 (or ::1) at a free port, running in a thread of its own so that a client
+// on the test's thread can block on it. Each test scripts the answer per request target; a target
+// nobody scripted gets a 404. Every request is recorded. It closes each connection after its answer
+// unless told to keep connections open.
 //
 // Creating one clears the proxy environment variables, so clients in the test connect straight to it.
 class LoopbackHttpServer
 {
 public:
-    // Tls serves a self-signed certificate for 127.0.0.1 that no client trusts.
+    // Tls serves a self-signed certificate for 127.0.0.1 (tests/fixtures/tls/loopback.crt) that no
+    // client trusts unless told to.
     enum class Transport { Plain, Tls };
+    enum class Family { IPv4, IPv6 };
 
-    explicit LoopbackHttpServer(Transport transport = Transport::Plain);
+    // Not listening when the machine has no loopback address of that family.
+    explicit LoopbackHttpServer(Transport transport = Transport::Plain, Family family = Family::IPv4);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
 
     bool isListening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
-    // "127.0.0.1:<port>", the form a proxy setting takes.
+    // "127.0.0.1:<port>" (or "[::1]:<port>"), the form a proxy setting takes.
     QString authority() const;
-    // "http://127.0.0.1:<port>" (https for Tls) followed by the target.
+    // "http://" and the authority (https for Tls) followed by the target.
     QString url(const QString &target = QStringLiteral("/")) const;
 
     // The answer to requests for `target`: a path with its query ("/a?b=1"), or for requests sent
@@ -56,8 +59,8 @@ public:
     void setActAsProxy(bool act);
     // Answers without closing, and reads the next request from the same connection.
     void setKeepAlive(bool keep);
-    // Waits this long before reading anything from a new connection (plain ones), as the handshake
-    // with a far server makes a client wait.
+    // Waits this long before taking up a new connection (reading from it, or its secure handshake),
+    // as a far server or a slow link makes a client wait.
     void setConnectionDelay(int ms);
     // Compresses a body in gzip for a request that accepts it, as web servers do.
     void setCompressWhenAsked(bool compress);
@@ -67,6 +70,8 @@ public:
     int connectionCount() const;
     // Everything written to clients: heads and bodies.
     qint64 bytesSent() const;
+    // How many times bytes nobody asked for went out (HttpScript::thenUnasked).
+    int unaskedSent() const;
 
     // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
     static quint16 unusedPort();
@@ -79,6 +84,7 @@ public:
         QList<RecordedRequest> requests;
         int connections = 0;
         qint64 bytesSent = 0;
+        int unaskedSent = 0;
         bool actAsProxy = false;
         bool keepAlive = false;
         int connectionDelayMs = 0;
@@ -93,4 +99,5 @@ private:
     QObject *m_worker = nullptr;
     quint16 m_port = 0;
     Transport m_transport;
+    Family m_family;
 };

@@ -1,5 +1,7 @@
 #include "HttpClientFixture.h"
 
+#include <QTest>
+
 namespace {
 
 // Servers that keep their connections open, as web servers do for an HTTP/1.1 client.
@@ -47,6 +49,41 @@ TEST_F(ClientKeepAlive, ADownloadCutShortCostsItsConnectionOnly)
     EXPECT_TRUE(get(QStringLiteral("/cut")).isEmpty());
     EXPECT_EQ(get(QStringLiteral("/a")), QByteArray("whole"));
     EXPECT_EQ(connectionsOf(server), QList<int>({1, 1, 2}));
+}
+
+TEST_F(ClientKeepAlive, AConnectionThatSaysTooMuchIsNotTakenAgain)
+{
+    // What the server sends unasked on a kept connection would be read as the next page's answer.
+    const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\nstray story";
+    struct Case {
+        const char *what;
+        HttpScript script;
+        QByteArray page; // what the first download gives
+    } cases[] = {
+        {"a second answer after a whole one", HttpScript().body("late page").thenUnasked(stray, 300), "late page"},
+        {"the rest of a body longer than announced",
+         HttpScript().body("late page").thenUnasked("and the rest of the page", 300), "late page"},
+        // Answers whose framing is in doubt: the server may have meant another end.
+        {"lengths that disagree",
+         HttpScript().noContentLength().header("Content-Length", "9").header("Content-Length", "4").body("late page"),
+         QByteArray()},
+        {"chunked, with a length beside", HttpScript().chunked().header("Content-Length", "4").piece("late page"),
+         "late page"},
+    };
+    server.on("/after", HttpScript().body("after page"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.on("/late", c.script);
+        const int unasked = server.unaskedSent();
+        EXPECT_EQ(get(QStringLiteral("/late")), c.page);
+        if (!c.script.unasked().isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.unaskedSent() > unasked; }));
+        }
+        EXPECT_EQ(get(QStringLiteral("/after")), QByteArray("after page"));
+        const QList<int> connections = connectionsOf(server);
+        ASSERT_GE(connections.size(), 2);
+        EXPECT_NE(connections.last(), connections[connections.size() - 2]);
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "HttpClientFixture.h"
 
+#include "webtext/CUrl.h"
+
+#include <QElapsedTimer>
 #include <QSslSocket>
 
 namespace {
@@ -152,16 +155,90 @@ TEST_F(ClientRequest, GoesThroughTheProxyGiven)
     EXPECT_EQ(requests[1].target, QByteArray("news.example.invalid:443"));
 }
 
-TEST_F(ClientRequest, WithoutAProxyFollowsTheSystemSettings)
+TEST_F(ClientRequest, WithoutAProxyFollowsTheEnvironmentAsCurlDoes)
 {
-    server.setActAsProxy(true);
-    server.on("/system", HttpScript().body("system proxy"));
-    qputenv("http_proxy", "http://" + server.authority().toLatin1());
+    LoopbackHttpServer proxy;
+    proxy.setActAsProxy(true);
+    proxy.on("/where", HttpScript().body("through the proxy"));
+    server.on("/where", HttpScript().body("straight"));
+    const QByteArray through = "http://" + proxy.authority().toLatin1();
+    const struct {
+        const char *what;
+        QList<QPair<const char *, QByteArray>> environment;
+        QByteArray heard;
+    } cases[] = {
+        {"http_proxy", {{"http_proxy", through}}, "through the proxy"},
+        {"ALL_PROXY", {{"ALL_PROXY", through}}, "through the proxy"},
+        {"all_proxy", {{"all_proxy", through}}, "through the proxy"},
+        {"https_proxy, for secure pages only", {{"https_proxy", through}}, "straight"},
+        {"NO_PROXY=*", {{"http_proxy", through}, {"NO_PROXY", "*"}}, "straight"},
+        {"no_proxy=*", {{"ALL_PROXY", through}, {"no_proxy", "*"}}, "straight"},
+        {"NO_PROXY naming the host", {{"http_proxy", through}, {"NO_PROXY", "news.example, 127.0.0.1"}}, "straight"},
+        {"NO_PROXY naming its network", {{"http_proxy", through}, {"NO_PROXY", "127.0.0.0/8"}}, "straight"},
+        {"NO_PROXY naming others",
+         {{"http_proxy", through}, {"NO_PROXY", "news.example,10.0.0.0/8"}},
+         "through the proxy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[name, value] : c.environment)
+            qputenv(name, value);
+        QString location;
+        const QByteArray got = http.Get_Binary2(server.url(QStringLiteral("/where")), QString(), location);
+        LoopbackHttpServer::clearProxyEnvironment();
+        EXPECT_EQ(got, c.heard);
+    }
+    // The program's own proxy is used for every host, whatever the environment says.
+    qputenv("NO_PROXY", "*");
+    http.InitInstance(QString::fromLatin1(kUserAgent), proxy.authority(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
     QString location;
-    const QByteArray got = http.Get_Binary2(QStringLiteral("http://news.example.invalid/system"), QString(), location);
+    const QByteArray got = http.Get_Binary2(server.url(QStringLiteral("/where")), QString(), location);
     LoopbackHttpServer::clearProxyEnvironment();
-    EXPECT_EQ(got, QByteArray("system proxy"));
-    EXPECT_EQ(server.requests().value(0).requestLine, QByteArray("GET http://news.example.invalid/system HTTP/1.1"));
+    EXPECT_EQ(got, QByteArray("through the proxy"));
+}
+
+TEST_F(ClientRequest, NoProxyLookupKeepsTheKeysWaiting)
+{
+    // A proxy auto-configuration file whose server never answers: nothing waits for it.
+    LoopbackHttpServer configuration;
+    configuration.on("/proxy.pac",
+                     HttpScript().delayHead(5000).body("function FindProxyForURL(u, h) { return \"DIRECT\"; }"));
+    server.on("/page", HttpScript().body("page"));
+    qputenv("http_proxy", "pac+" + configuration.url(QStringLiteral("/proxy.pac")).toLatin1());
+    QElapsedTimer clock;
+    clock.start();
+    QString location;
+    http.Get_Binary2(server.url(QStringLiteral("/page")), QString(), location);
+    LoopbackHttpServer::clearProxyEnvironment();
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(ClientRequest, TakesIPv6Addresses)
+{
+    LoopbackHttpServer six(LoopbackHttpServer::Transport::Plain, LoopbackHttpServer::Family::IPv6);
+    if (!six.isListening())
+        GTEST_SKIP() << "this machine has no IPv6 loopback address (::1)";
+    six.on("/page", HttpScript().body("over IPv6"));
+    six.on("/other", HttpScript().body("a link on it"));
+    server.on("/to-six", HttpScript::redirect(302, six.url(QStringLiteral("/page")).toLatin1()));
+    // Typed, reached by a redirect, and a link on a page there.
+    const struct {
+        QString asked;
+        QByteArray body;
+        QString location;
+    } cases[] = {
+        {six.url(QStringLiteral("/page#top")), "over IPv6", six.url(QStringLiteral("/page#top"))},
+        {server.url(QStringLiteral("/to-six")), "over IPv6", six.url(QStringLiteral("/page"))},
+        {CUrl().Get_AbsoluteURL(QStringLiteral("/other"), six.url(QStringLiteral("/page"))), "a link on it",
+         six.url(QStringLiteral("/other"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        QString location;
+        EXPECT_EQ(http.Get_Binary2(c.asked, QString(), location), c.body);
+        EXPECT_EQ(location, c.location);
+    }
+    EXPECT_EQ(six.requests().value(0).header("Host"), six.authority().toLatin1());
 }
 
 TEST_F(ClientRequest, NeverIgnoresACertificateError)

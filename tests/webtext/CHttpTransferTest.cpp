@@ -1,8 +1,10 @@
 #include "HttpClientFixture.h"
 
 #include "support/HangingPort.h"
+#include "webtext/HttpParams.h"
 #include "webtext/HttpTransfer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -29,6 +31,25 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          true},
         {"a length that is no number",
          HttpScript().noContentLength().header("Content-Length", "many").body(body.left(12345)), 12345, false},
+        {"the same length twice",
+         HttpScript()
+             .noContentLength()
+             .header("Content-Length", "3695")
+             .header("Content-Length", "3695")
+             .body(body.left(3695)),
+         3695, true},
+        // Lengths that disagree leave the end in doubt: a page cut at one of them would pass for whole.
+        {"two lengths that disagree",
+         HttpScript()
+             .noContentLength()
+             .header("Content-Length", "3695")
+             .header("Content-Length", "1858")
+             .body(body.left(3695)),
+         -1, false},
+        {"two lengths in one header",
+         HttpScript().noContentLength().header("Content-Length", "1858, 3695").body(body.left(3695)), -1, false},
+        {"two lengths apart by a space",
+         HttpScript().noContentLength().header("Content-Length", "1858 3695").body(body.left(3695)), -1, false},
         // A body cut short is no page: read as whole, a cut article would pass for the full one.
         {"announces 5000, delivers 3000 and closes", HttpScript().contentLength(5000).body(body.left(3000)), -1, true},
         {"stalls after 20,480 bytes", HttpScript().contentLength(30000).piece(body.left(20480)).stall(), -1, true},
@@ -142,6 +163,46 @@ TEST_F(ClientTransfer, GivesEachPhaseItsOwnTimeOut)
     EXPECT_EQ(http.Get_Binary(server.url(QStringLiteral("/stall"))), QByteArray());
     EXPECT_LT(clock.elapsed(), longMs / 4);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(ClientTransfer, GivesASecureHandshakeTheConnectAndSendTimeOuts)
+{
+    // The test's certificate is trusted as the environment names it, as a company's own authority is.
+    struct TrustedHere {
+        const QByteArray before = qgetenv("CURL_CA_BUNDLE");
+        TrustedHere() { qputenv("CURL_CA_BUNDLE", TOLVANE_FIXTURES "/tls/loopback.crt"); }
+        ~TrustedHere() { before.isNull() ? qunsetenv("CURL_CA_BUNDLE") : qputenv("CURL_CA_BUNDLE", before); }
+    } trusted;
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    tls.on("/page", HttpScript().body("secure page"));
+
+    // A slow link: the handshake ends after 3 s, within the program's own connect and send time-outs.
+    tls.setConnectionDelay(3000);
+    const HttpParams params;
+    http.InitInstance(params.useragent, QString(), params.con_tout, params.recv_tout, params.send_tout);
+    EXPECT_EQ(http.Get_Binary(tls.url(QStringLiteral("/page"))), QByteArray("secure page"));
+
+    // A handshake that never ends fails once both have passed, counted from the start.
+    tls.setConnectionDelay(60000);
+    http.InitInstance(params.useragent, QString(), 300, 60000, 300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(http.Get_Binary(tls.url(QStringLiteral("/page"))).isEmpty());
+    EXPECT_GE(clock.elapsed(), 550);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(tls.requests().size(), 1);
+}
+
+TEST_F(ClientTransfer, ADownloadWhoseWaitIsLeftEarlyIsNoPage)
+{
+    // The application leaving its event loops (the program ending) ends the wait for the rest of the
+    // body: what came so far is not the page.
+    server.on("/cut", HttpScript().contentLength(100).piece("first part").stall());
+    GlobalDef_ex::setProgressReporter([](qint64, qint64) { QCoreApplication::exit(0); });
+    EXPECT_TRUE(get(QStringLiteral("/cut")).isEmpty());
+    // The application's own loop, run once, lets the tests that follow wait again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(ClientTransfer, CancelFromAHandlerFailsTheDownload)

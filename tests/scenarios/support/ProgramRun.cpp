@@ -194,6 +194,8 @@ bool ProgramRun::start()
         return false;
     }
     if (m_screen == Screen::Offscreen) {
+        if (!m_takesKeys)
+            return true;
         if (!m_keyServer.waitForNewConnection(20000)) {
             m_failure = QStringLiteral("the program did not connect to the key feed");
             return false;
@@ -204,11 +206,17 @@ bool ProgramRun::start()
     return focusXWindow() && padTypesDigits();
 }
 
-bool ProgramRun::startAgain(int timeoutMs, int &exitCode)
+bool ProgramRun::startAgain(int timeoutMs, int &exitCode, bool anotherLogin)
 {
     QProcess second;
     QProcessEnvironment env = m_env;
     env.remove(QLatin1String(kKeyFeedVariable));
+    if (anotherLogin) {
+        const QString runtime = m_dir.filePath(QStringLiteral("run-other-login"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(m_dir.path());
     second.start(programPath(), {});
@@ -307,8 +315,8 @@ bool ProgramRun::pressKey(const QString &keysym)
     QByteArray lines;
     for (const QString &key : keys) {
         const bool held = key.startsWith(repeat);
-        lines += ((held ? repeat : QString()) + qtKeyName(held ? key.mid(repeat.size()) : key) + QLatin1Char('\n'))
-                     .toUtf8();
+        lines +=
+            ((held ? repeat : QString()) + qtKeyName(held ? key.mid(repeat.size()) : key) + QLatin1Char('\n')).toUtf8();
     }
     m_keySocket->write(lines);
     m_keySocket->flush();

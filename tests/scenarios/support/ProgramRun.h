@@ -58,6 +58,9 @@ public:
     void setArguments(const QStringList &arguments) { m_arguments = arguments; }
     // An environment variable for the program, set before start() (e.g. the maker's site under test).
     void setEnvironment(const QString &name, const QString &value) { m_extraEnv.insert(name, value); }
+    // The program is to stop before it takes any key (a start that fails): start() does not wait
+    // for it to connect to the key feed (offscreen).
+    void expectNoKeys() { m_takesKeys = false; }
 
     // The data folder the program will use; files written before start() are there when it starts.
     QString homePath() const;
@@ -70,9 +73,10 @@ public:
     // Wall-clock time just before the program was started, in microseconds since 1970.
     qint64 startedAt() const { return m_startedAt; }
     // Starts the program again, as a user would while it runs: a second copy with the same data
-    // folder, runtime folder, screen and transcript. Waits for that copy to end; false, with the
-    // reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
-    bool startAgain(int timeoutMs, int &exitCode);
+    // folder, runtime folder, screen and transcript (with `anotherLogin`, a runtime folder of its
+    // own, as from a second login on the same data folder). Waits for that copy to end; false, with
+    // the reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
+    bool startAgain(int timeoutMs, int &exitCode, bool anotherLogin = false);
 
     // The X display the program shows its windows on under Xvfb (":<n>"), empty offscreen.
     QString display() const;
@@ -141,6 +145,7 @@ private:
     bool m_recordingVoice = true;
     QString m_powerOffRecord;
     bool m_storedEngine = true;
+    bool m_takesKeys = true;
     QStringList m_arguments;
     QProcessEnvironment m_extraEnv;
 };

@@ -1,0 +1,174 @@
+#include "platform/SafeSave.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kMark = QStringLiteral(".tolvane-save-");
+constexpr int kRandomLength = 6;
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+// The file a path finally names: links followed, so that a list kept on another disk through a
+// link is replaced there and the link stays.
+QString finalTarget(const QString &path)
+{
+    QString target = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+QString randomPart()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString part;
+    for (int i = 0; i < kRandomLength; ++i)
+        part += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return part;
+}
+
+// The prefix of every temporary name of `target`'s saves, in its own folder.
+QString leftoverPrefix(const QString &fileName)
+{
+    return QLatin1Char('.') + fileName + kMark;
+}
+
+// Every piece in order, many to a call.
+bool writeAll(int fd, const QList<QByteArray> &pieces)
+{
+    std::vector<iovec> parts;
+    parts.reserve(size_t(pieces.size()));
+    for (const QByteArray &piece : pieces) {
+        if (!piece.isEmpty())
+            parts.push_back({const_cast<char *>(piece.constData()), size_t(piece.size())});
+    }
+    size_t next = 0;
+    while (next < parts.size()) {
+        const int count = int(std::min<size_t>(parts.size() - next, IOV_MAX));
+        const ssize_t n = ::writev(fd, &parts[next], count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        // What was taken, whole parts first, then the part cut short.
+        size_t taken = size_t(n);
+        while (next < parts.size() && taken >= parts[next].iov_len)
+            taken -= parts[next++].iov_len;
+        if (taken > 0) {
+            parts[next].iov_base = static_cast<char *>(parts[next].iov_base) + taken;
+            parts[next].iov_len -= taken;
+        }
+    }
+    return true;
+}
+
+// Opens a new temporary file beside `target` with the target's permissions; -1 when none can be made.
+int openTemporary(const QString &target, QByteArray &tempName)
+{
+    const QFileInfo info(target);
+    const QString prefix = info.dir().filePath(leftoverPrefix(info.fileName()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempName = QFile::encodeName(prefix + randomPart());
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        struct stat old {
+        };
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            ::fchmod(fd, old.st_mode & 07777);
+        return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool SafeSave::replace(const QString &path, const QByteArray &bytes)
+{
+    return replace(path, QList<QByteArray>{bytes});
+}
+
+bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces)
+{
+    const QString target = finalTarget(path);
+    QByteArray tempName;
+    const int fd = openTemporary(target, tempName);
+    if (fd < 0)
+        return false;
+    // One sync before the rename: the new name must never stand for bytes that are not on the disk.
+    bool written = writeAll(fd, pieces) && ::fdatasync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(tempName.constData());
+        return false;
+    }
+    return syncFolder(QFileInfo(target).path());
+}
+
+bool SafeSave::syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync a folder (EINVAL) keeps its names by other means.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+bool SafeSave::isLeftover(const QString &fileName)
+{
+    const qsizetype markAt = fileName.size() - kRandomLength - kMark.size();
+    if (markAt < 2 || !fileName.startsWith(QLatin1Char('.')) || fileName.mid(markAt, kMark.size()) != kMark)
+        return false;
+    for (qsizetype i = fileName.size() - kRandomLength; i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+int SafeSave::removeLeftovers(const QString &folder)
+{
+    int removed = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) {
+            // A list kept on another disk through a link is saved beside the file the link leads to.
+            const QFileInfo target(finalTarget(path));
+            const QDir there = target.dir();
+            const QString prefix = leftoverPrefix(target.fileName());
+            for (const QString &name : there.entryList(QDir::Files | QDir::Hidden)) {
+                if (name.startsWith(prefix) && isLeftover(name) && QFile::remove(there.filePath(name)))
+                    ++removed;
+            }
+        } else if (isLeftover(info.fileName()) && QFile::remove(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Replacing a file so that nothing is lost whatever stops the program or the machine: the new bytes
+// go to a temporary file beside the old one, reach the disk, and take its place in one rename; then
+// the folder is synced, so that the rename itself outlives a power cut. The temporary file carries a
+// name no user's file has, so that one left by a save stopped half-way can be removed at the next
+// start.
+namespace SafeSave {
+
+// Writes `bytes` as the file at `path` (where `path` is a symbolic link, as the file it leads to,
+// keeping the link). The file keeps its permissions. False when anything failed: the old file, if
+// any, is then as it was and no temporary file is left.
+bool replace(const QString &path, const QByteArray &bytes);
+// The same with the file's bytes in pieces, written one after the other without being put together.
+bool replace(const QString &path, const QList<QByteArray> &pieces);
+
+// Syncs a folder, so that names made, moved or removed in it are on the disk. False on an I/O error.
+bool syncFolder(const QString &folder);
+
+// Whether `fileName` is the name of a temporary file of a save.
+bool isLeftover(const QString &fileName);
+
+// Removes the temporary files of interrupted saves below `folder`, and beside the files that the
+// symbolic links below it lead to. Answers how many were removed.
+int removeLeftovers(const QString &folder);
+
+} // namespace SafeSave

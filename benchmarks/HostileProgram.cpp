@@ -27,6 +27,16 @@
 //    announcement, then Down, Up, Esc and Ctrl+Shift+Q, each to its answer (or the end of the program);
 //  - longname: a category list whose one category's name is 3,000,000 characters long: Enter on the
 //    source to the category menu, then Down and Ctrl+Shift+Q the same.
+//  - rescan, rescanquit: the list pattern [\s\S]*?</a>|.*.*x over a page of 1 MB of "y", whose tries
+//    spend their first counts cheaply on the lazy branch before the second rescans the line; Esc
+//    (or Ctrl+Shift+Q) 2 s after Enter, to the answer (or the end of the program);
+//  - chain: 40 replace rules /^/$'$'/, each feeding the next, over a 1 MB article: Enter on the
+//    headline to what is read, and the program's peak memory;
+//  - longlink: the list pattern <a href="([^"]+)">([\s\S]*?)</a> over three links, the second's
+//    text 6,000,000 characters long: Enter to what is said;
+//  - longarticle: the sample inline-article rules over a category page whose second article is
+//    5,000,000 characters long: Enter on the category to what is said, then Down and Enter on that
+//    article to what is read.
 // Usage: bench_hostile_program [case...]   (every case when none is named)
 // A measurement, not a test.
 
@@ -88,6 +98,19 @@ struct Pages {
                   HttpScript().body("<a class=\"c\" href=\"c1.html\">" + QByteArray(3 * 1000 * 1000, 'n') + "</a>\n"));
         server.on("/suffixlist.html", HttpScript().body("<a href=\"suffix.html\">suffix</a>\n"));
         server.on("/suffix.html", HttpScript().body('a' + QByteArray(40000, 'b')));
+        server.on("/yline.html", HttpScript().body(QByteArray(1 << 20, 'y')));
+        server.on("/chainlist.html", HttpScript().body("<a href=\"chain.html\">chain</a>\n"));
+        server.on("/chain.html", HttpScript().body(QByteArray(1 << 20, 'y')));
+        server.on("/longlink.html",
+                  HttpScript().body("<a href=\"s/1.html\">one</a>\n<a href=\"s/2.html\">" +
+                                    QByteArray(6 * 1000 * 1000, 'x') + "</a>\n<a href=\"s/3.html\">three</a>\n"));
+        server.on("/inlinecats.html", HttpScript().body("<li class=\"genre\"><a href=\"inline.html\">all</a></li>\n"));
+        server.on("/inline.html",
+                  HttpScript().body("<div class=\"articles\"><h2>first</h2><div class=\"text\">short</div>"
+                                    "<hr class=\"separator\"><h2>second</h2>\n<div class=\"text\">" +
+                                    QByteArray(5 * 1000 * 1000, 'z') +
+                                    "</div><hr class=\"separator\"><h2>third</h2><div class=\"text\">end</div>"
+                                    "<div class=\"footer\">"));
     }
 
     // Made only when a case asks for it: 40 MB that the other cases need not build.
@@ -386,6 +409,82 @@ bool longTitle(Pages &pages)
     return keysOnALongName(run, "longtitle", {"Down", "Up", "Escape"});
 }
 
+// `key`, then what is said in the half second after its first answer, each text cut to 40
+// characters and timed from the key, under `what`.
+bool pressAndTell(ProgramRun &run, const char *name, const QString &key, const char *what)
+{
+    const qsizetype from = run.spoken().size();
+    if (!press(run, key, 1))
+        return fail(run, name);
+    QTest::qWait(500);
+    std::printf("%s:\n", what);
+    const QList<ProgramRun::Spoken> said = run.spoken();
+    for (qsizetype i = from; i < said.size(); ++i)
+        std::printf("    \"%s\" %.0f ms after the key\n", qPrintable(said.at(i).text.left(40)),
+                    ms(said.at(i).micros - run.lastKeyAt()));
+    return true;
+}
+
+// The list pattern whose tries spend their first counts on a lazy branch before the second
+// rescans a 1 MB line.
+bool lazyRescan(Pages &pages, bool quit)
+{
+    const char *name = quit ? "rescanquit" : "rescan";
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_list.param"), pages.listRules("yline.html", "[\\s\\S]*?</a>|.*.*x"));
+    if (!toCategory(run) || !run.pressKey(QStringLiteral("Return")))
+        return fail(run, name);
+    return stopTwoSecondsLater(run, name, "lazy branch, then a rescanning one", quit);
+}
+
+// 40 replace rules, each copying the whole article twice in front of it.
+bool replaceChain(Pages &pages)
+{
+    QByteArray rules = "[NewsBodyReplace]\r\n";
+    for (int i = 0; i < 40; ++i)
+        rules += "Category1=/^/$'$'/\r\n";
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_chain.param"), pages.siteRules("chainlist.html", rules));
+    if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
+        !pressAndTell(run, "chain", QStringLiteral("Return"), "40 chained replace rules over a 1 MB article, Enter"))
+        return fail(run, "chain");
+    std::printf("  peak %lld MB\n", peakKb(run) / 1024);
+    return endRun(run);
+}
+
+// A list page whose second link's text is 6,000,000 characters long.
+bool longLink(Pages &pages)
+{
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_list.param"),
+                      pages.listRules("longlink.html", "<a href=\"([^\"]+)\">([\\s\\S]*?)</a>"));
+    if (!toCategory(run) ||
+        !pressAndTell(run, "longlink", QStringLiteral("Return"), "a link text of 6,000,000 characters, Enter"))
+        return fail(run, "longlink");
+    return endRun(run);
+}
+
+// The sample inline-article rules over a page whose second article is 5,000,000 characters long.
+bool longArticle(Pages &pages)
+{
+    QFile sample(QStringLiteral(TOLVANE_DATA "/sample_inline_article.param3"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray rules = sample.readAll().replace("https://town.example.jp/index.html",
+                                                      pages.server.url(QStringLiteral("/inlinecats.html")).toUtf8());
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_inline.param3"), rules);
+    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("Down"), 1) ||
+        !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
+        !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
+        !pressAndTell(run, "longarticle", QStringLiteral("Return"),
+                      "an inline article of 5,000,000 characters, Enter on the category") ||
+        !press(run, QStringLiteral("Down"), 1) ||
+        !pressAndTell(run, "longarticle", QStringLiteral("Return"), "  then Enter on the long article"))
+        return fail(run, "longarticle");
+    return endRun(run);
+}
+
 // A category name of 3,000,000 characters.
 bool longName(Pages &pages)
 {
@@ -407,9 +506,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",    "quit",     "bigpage", "replace",   "categories", "dotstar",
-                 "onetry", "unclosed", "rules",   "rulesquit", "pairs",      "pairsquit",
-                 "links",  "linksesc", "suffix",  "longtitle", "longname"};
+        cases = {"esc",      "quit",      "bigpage",    "replace",   "categories", "dotstar",    "onetry", "unclosed",
+                 "rules",    "rulesquit", "pairs",      "pairsquit", "links",      "linksesc",   "suffix", "longtitle",
+                 "longname", "rescan",    "rescanquit", "chain",     "longlink",   "longarticle"};
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
@@ -446,6 +545,14 @@ int main(int argc, char *argv[])
             ok = longTitle(pages) && ok;
         else if (c == QLatin1String("longname"))
             ok = longName(pages) && ok;
+        else if (c.startsWith(QLatin1String("rescan")))
+            ok = lazyRescan(pages, c.endsWith(QLatin1String("quit"))) && ok;
+        else if (c == QLatin1String("chain"))
+            ok = replaceChain(pages) && ok;
+        else if (c == QLatin1String("longlink"))
+            ok = longLink(pages) && ok;
+        else if (c == QLatin1String("longarticle"))
+            ok = longArticle(pages) && ok;
     }
     return ok ? 0 : 1;
 }

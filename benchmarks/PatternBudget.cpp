@@ -12,18 +12,25 @@
 //              rescans the line once per character: how long until it ends; then again with Esc
 //              pressed (the downloads stopped) 50 ms in, while that try works: how long Esc waits
 //              for its answer
-// Usage: bench_pattern_budget [runs] [ordinary|unclosed|hostile|onetry...]   (all when none is
-// named). A measurement, not a test.
+//   rescan     [\s\S]*?</a>|.*.*x over a page of one 1 MB line of "y": each try spends its first
+//              counts cheaply on the lazy branch, then the second rescans the line; Esc at 2 s, how
+//              long it waits for its answer, and the processor time the program takes in the second
+//              after the answer (the given-up search stopped, or still working on another thread)
+// Usage: bench_pattern_budget [runs] [ordinary|unclosed|hostile|onetry|rescan...]   (all when none
+// is named). A measurement, not a test.
 
 #include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -131,9 +138,19 @@ void unclosed(int runs)
                 budget);
 }
 
+// The processor time this process has taken, in milliseconds.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 // A hostile pattern under the budget: how long it takes to end, and the longest time between two
 // looks at the event loop (a zero timer that re-arms itself), which is how long a key waits. With
-// `escAtMs`, the downloads are stopped then, as Esc does, and the wait for its answer is printed.
+// `escAtMs`, the downloads are stopped then, as Esc does, and the wait for its answer is printed,
+// with the processor time taken in the second after it.
 void hostile(const char *name, const QString &pattern, const QString &page, qint64 escAtMs = -1)
 {
     RegExp re;
@@ -155,7 +172,7 @@ void hostile(const char *name, const QString &pattern, const QString &page, qint
     QTimer::singleShot(0, tick);
     qint64 escAt = -1;
     if (escAtMs >= 0) {
-        QTimer::singleShot(escAtMs, [&] {
+        QTimer::singleShot(escAtMs, Qt::PreciseTimer, [&] {
             escAt = timer.elapsed();
             DownloadCancel::request();
         });
@@ -173,9 +190,13 @@ void hostile(const char *name, const QString &pattern, const QString &page, qint
     const qint64 took = timer.elapsed();
     std::printf("%s: ended after %lld ms with %lld matches%s; keys waited at most %lld ms", name, qlonglong(took),
                 qlonglong(found), incomplete ? ", said as incomplete" : "", qlonglong(longest));
-    if (escAtMs >= 0)
+    if (escAtMs >= 0) {
         std::printf(escAt >= 0 ? "; Esc answered after %lld ms" : "; Esc came too late (%lld)",
                     qlonglong(escAt >= 0 ? took - escAt : -1));
+        const double before = cpuMs();
+        QThread::msleep(1000);
+        std::printf("; %.0f ms of processor time in the second after", cpuMs() - before);
+    }
     std::printf("\n");
 }
 
@@ -207,6 +228,11 @@ int main(int argc, char *argv[])
         line[10] = QLatin1Char('x');
         hostile("one try over one 1 MB line", QStringLiteral(".*.*x"), line);
         hostile("one try over one 1 MB line, Esc at 50 ms", QStringLiteral(".*.*x"), line, 50);
+        DownloadCancel::reset();
+    }
+    if (wanted("rescan")) {
+        hostile("lazy branch, then a rescanning one, over one 1 MB line, Esc at 2 s",
+                QStringLiteral("[\\s\\S]*?</a>|.*.*x"), QString(1 << 20, QLatin1Char('y')), 2000);
         DownloadCancel::reset();
     }
     return 0;

@@ -51,6 +51,18 @@ bool MatchBudget::checkNow()
     return m_end == End::None;
 }
 
+bool MatchBudget::stopHeard()
+{
+    const qint64 now = coarseMs();
+    if (m_end != End::Stopped && now != m_lastStopLook) {
+        m_lastStopLook = now;
+        yieldToEventsThrottled();
+        if (DownloadCancel::stoppedSince(m_generation))
+            m_end = End::Stopped;
+    }
+    return stopped();
+}
+
 void MatchBudget::noteLimit(const QString &pattern, qsizetype textSize, const char *what)
 {
     m_limited = true;

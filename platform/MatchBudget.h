@@ -28,12 +28,9 @@ public:
     bool keepGoing(qint64 nowMs);
     End ended() const { return m_end; }
     // For work that goes on with what was found once the time is spent: whether the user stopped,
-    // letting events run as keepGoing does.
-    bool stopHeard()
-    {
-        keepGoing();
-        return stopped();
-    }
+    // letting events run as keepGoing does. The time being spent leaves nothing unread there, so
+    // it does not end the work, and a stop is heard after it too.
+    bool stopHeard();
     bool stopped() const { return m_end == End::Stopped; }
 
     // A pattern stopped at the engine's own limits on this page, or a replacement at its growth
@@ -41,6 +38,12 @@ public:
     void noteLimit(const QString &pattern, qsizetype textSize, const char *what);
     // Whether what the page gave may be incomplete: a limit was hit or the time ran out.
     bool incomplete() const { return m_limited || m_end == End::OutOfTime; }
+
+    // The longest text that replacements over the page may make, in characters; negative while
+    // none is set. Set once from the page by the work that runs a chain of rules over it, so that
+    // the chain grows the page by the growth bound at most once, not once a rule.
+    void setTextCap(qsizetype cap) { m_textCap = cap; }
+    qsizetype textCap() const { return m_textCap; }
 
     // Real time in milliseconds from the coarse monotonic clock: a few nanoseconds a reading, and it
     // moves every few milliseconds, often enough to look at the budget and the keys, rarely enough
@@ -57,6 +60,8 @@ private:
     int m_steps = 0;
     quint64 m_generation = 0;
     qint64 m_lastCheck = 0;
+    qint64 m_lastStopLook = -1;
+    qsizetype m_textCap = -1;
     End m_end = End::None;
     bool m_limited = false;
     bool m_told = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/MatchBudget.h"
+#include "platform/PcrePattern.h"
 #include "platform/PcreScan.h"
 
 #include <QtDebug>
@@ -61,44 +62,64 @@ QString captured(const QString &text, const PcreScan &m, int group)
     return start < 0 ? QString() : text.mid(start, m.length(group));
 }
 
-// A replacement is written onto the end of `out`, which may not grow past `cap`: one replacement
-// that copies the text thousands of times over ($', $`, $1) stops there, not after gigabytes.
+// A replacement is written onto the end of `out`, which together with the text still to come may
+// not grow past `cap`: one replacement that copies the text thousands of times over ($', $`, $1)
+// stops there, not after gigabytes, and what follows keeps its room.
 class Expansion
 {
 public:
     Expansion(QString &out, qsizetype cap, MatchBudget *budget) : m_out(out), m_cap(cap), m_budget(budget) {}
 
-    // False once the cap is reached or the budget ended.
+    // True once the cap is reached or the budget ended.
     bool full() const { return m_full; }
+    bool atCap() const { return m_atCap; }
+
+    // Text between matches, kept as it was: it makes the result no longer than the text.
+    void keep(QStringView piece)
+    {
+        m_out += piece;
+        count(piece.size());
+    }
+    // How much of the text follows the current match.
+    void setRest(qsizetype rest) { m_rest = rest; }
 
     void append(QStringView piece)
     {
         if (m_full)
             return;
-        const qsizetype room = m_cap - m_out.size();
+        const qsizetype room = m_cap - m_rest - m_out.size();
         if (piece.size() > room) {
-            m_out += piece.left(qMax<qsizetype>(room, 0));
+            QStringView fits = piece.left(qMax<qsizetype>(room, 0));
+            // Never half a surrogate pair.
+            if (!fits.isEmpty() && fits.back().isHighSurrogate())
+                fits.chop(1);
+            m_out += fits;
             m_full = true;
             m_atCap = true;
             return;
         }
         m_out += piece;
-        // A long to-text is work of its own: it counts against the page's budget.
-        m_copied += piece.size() + 1;
+        count(piece.size());
+    }
+
+private:
+    // A long to-text is work of its own: it counts against the page's budget.
+    void count(qsizetype copied)
+    {
+        m_copied += copied + 1;
         if (m_budget && m_copied >= kCheckEvery) {
             m_copied = 0;
             if (!m_budget->keepGoing())
                 m_full = true;
         }
     }
-    bool atCap() const { return m_atCap; }
 
-private:
     static constexpr qsizetype kCheckEvery = 64 * 1024;
 
     QString &m_out;
     const qsizetype m_cap;
     MatchBudget *m_budget;
+    qsizetype m_rest = 0;
     qsizetype m_copied = 0;
     bool m_full = false;
     bool m_atCap = false;
@@ -270,14 +291,13 @@ bool RegExp::cutShort() const
     return m_budget && m_budget->ended() != MatchBudget::End::None;
 }
 
-std::unique_ptr<PcreScan> RegExp::scan(const QString &subject)
+std::unique_ptr<PcreScan> RegExp::scan(const QString &subject, qsizetype wanted)
 {
-    const PcrePattern &pattern = compiled();
-    if (!pattern.isValid() || (m_budget && !m_budget->keepGoing()))
+    if (!compiled().isValid() || (m_budget && !m_budget->keepGoing()))
         return nullptr;
-    // The call holds the compiled pattern: events run while it works may switch this object to
+    // The scan holds the compiled pattern: events run while it works may switch this object to
     // another one.
-    return std::make_unique<PcreScan>(pattern, subject, m_budget);
+    return std::make_unique<PcreScan>(m_compiled, subject, m_budget, wanted);
 }
 
 void RegExp::noteEnd(const PcreScan *scan, qsizetype textSize)
@@ -296,7 +316,7 @@ bool RegExp::Test(const QString &text)
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
     const QString subject = withoutLoneSurrogates(text);
-    const std::unique_ptr<PcreScan> found = scan(subject);
+    const std::unique_ptr<PcreScan> found = scan(subject, 1);
     const bool matched = found && found->next();
     noteEnd(found.get(), text.size());
     return matched;
@@ -307,20 +327,24 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
     const QString subject = withoutLoneSurrogates(text);
-    const std::unique_ptr<PcreScan> found = scan(subject);
+    const std::unique_ptr<PcreScan> found = scan(subject, Global ? -1 : 1);
     if (!found || !found->next()) {
         noteEnd(found.get(), text.size());
         return text;
     }
     // One pass: each match is replaced as it is found, so no list of matches is ever held.
     const int groups = hold->captureCount();
+    qsizetype cap = text.size() + kMaxReplaceGrowth;
+    if (m_budget && m_budget->textCap() >= 0)
+        cap = qMin(cap, qMax(text.size(), m_budget->textCap()));
     QString out;
-    Expansion expansion(out, text.size() + kMaxReplaceGrowth, m_budget);
+    Expansion expansion(out, cap, m_budget);
     qsizetype copied = 0;
     do {
-        expansion.append(QStringView(text).mid(copied, found->start(0) - copied));
-        appendReplacement(expansion, replacement, text, *found, groups);
+        expansion.keep(QStringView(text).mid(copied, found->start(0) - copied));
         copied = found->end();
+        expansion.setRest(text.size() - copied);
+        appendReplacement(expansion, replacement, text, *found, groups);
     } while (!expansion.full() && Global && found->next());
     if (expansion.atCap()) {
         if (m_budget)
@@ -347,7 +371,7 @@ QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
     const QString subject = withoutLoneSurrogates(text);
-    const std::unique_ptr<PcreScan> found = scan(subject);
+    const std::unique_ptr<PcreScan> found = scan(subject, Global ? limit : qMin<qsizetype>(qAbs(limit), 1));
     if (!found)
         return result;
     const int groups = hold->captureCount();

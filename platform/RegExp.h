@@ -67,9 +67,9 @@ public:
 
 private:
     const PcrePattern &compiled();
-    // The search over `subject` (the caller's text, or a clean copy of it); null when the budget
-    // is already spent.
-    std::unique_ptr<PcreScan> scan(const QString &subject);
+    // The search over `subject` (the caller's text, or a clean copy of it) for at most `wanted`
+    // matches (all when negative); null when the budget is already spent.
+    std::unique_ptr<PcreScan> scan(const QString &subject, qsizetype wanted);
     void noteEnd(const PcreScan *scan, qsizetype textSize);
 
     std::shared_ptr<const PcrePattern> m_compiled;

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
-#include "platform/PcreScan.h"
+#include "platform/EngineStop.h"
 #include "platform/ScanNotice.h"
 
 #include <QTimer>
@@ -31,27 +31,45 @@ class RegExpReplace : public ::testing::TestWithParam<ReplaceCase>
 {
 };
 
-// Under a page's work budget a pattern finds exactly what it finds without one, also when it is
-// searched watched, as where a try rescans the text.
+// Under a page's work budget a pattern finds exactly what it finds without one, whether the
+// search runs on the caller's thread or, its slice of time there over, on a thread of its own.
+enum class Way { Plain, Budget, OffThread };
+
+const char *nameOf(Way way)
+{
+    return way == Way::Plain ? "plain" : way == Way::Budget ? "under a budget" : "off the caller's thread";
+}
+
+// A budget for `re` as `way` says; none for Plain.
+class WayBudget
+{
+public:
+    WayBudget(Way way, RegExp &re)
+        : m_budget(way == Way::Plain ? std::initializer_list<RegExp *>{} : std::initializer_list<RegExp *>{&re})
+    {
+        EngineStop::setSliceForTesting(way == Way::OffThread ? 0 : -1);
+    }
+    ~WayBudget() { EngineStop::setSliceForTesting(-1); }
+    const PageBudget &budget() const { return m_budget; }
+
+private:
+    PageBudget m_budget;
+};
+
 TEST_P(RegExpReplace, BehavesLikeTheScriptObject)
 {
     const ReplaceCase &c = GetParam();
-    enum class Way { Plain, Budget, Watched };
-    for (const Way way : {Way::Plain, Way::Budget, Way::Watched}) {
+    for (const Way way : {Way::Plain, Way::Budget, Way::OffThread}) {
         RegExp re;
         re.Pattern = QString::fromUtf16(c.pattern);
         re.Global = c.global;
         re.IgnoreCase = c.ignoreCase;
-        PcreScan::setAlwaysWatchedForTesting(way == Way::Watched);
-        PageBudget budget(way != Way::Plain ? std::initializer_list<RegExp *>{&re} : std::initializer_list<RegExp *>{});
+        const WayBudget budget(way, re);
         EXPECT_EQ(re.Replace(QString::fromUtf16(c.text), QString::fromUtf16(c.replacement)),
                   QString::fromUtf16(c.expected))
-            << (way == Way::Plain    ? "plain"
-                : way == Way::Budget ? "under a budget"
-                                     : "watched");
-        EXPECT_FALSE(budget.incomplete());
+            << nameOf(way);
+        EXPECT_FALSE(budget.budget().incomplete());
     }
-    PcreScan::setAlwaysWatchedForTesting(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{u"(?x) a | b # two letters", true, false, u"abc", u"-", u"--c"},
         // A backtracking verb at the start is part of the first alternative only.
         ReplaceCase{u"(*F)x|y", true, false, u"xy", u"-", u"x-"},
-        // Groups, backtracking, references, atomic groups and verbs, as the watched search meets them.
+        // Groups, backtracking, references, atomic groups and verbs.
         ReplaceCase{u"(a+)+b", true, false, u"aaab aa", u"-", u"- aa"},
         ReplaceCase{u"(\\w+) \\1", true, false, u"the the cat", u"-", u"- cat"},
         ReplaceCase{u"(?:.*?x){2}", true, false, u"axbxcx", u"-", u"-cx"},
@@ -186,7 +204,7 @@ protected:
 
     // The two ways a page's work ends: its time is spent, or the user stops it.
     inline static const std::function<void()> kEnds[] = {[] { Clock::advance(RegExp::kPageBudgetMs); },
-                                                          [] { DownloadCancel::request(); }};
+                                                         [] { DownloadCancel::request(); }};
 };
 
 // The whole search over a page is bounded, not only one try: it ends when the time is spent or the
@@ -257,55 +275,81 @@ TEST(RegExpReplaceGrowth, StopsAtTheBound)
     EXPECT_TRUE(replaced.endsWith(QStringLiteral("aaaa")));
 }
 
-// A long text searched under a budget goes in pieces: matches far apart, around surrogate pairs
-// and next to one another are found as without it.
-TEST(RegExpPieces, FindWhatAPlainSearchFinds)
+// Long spans, verbs that decide where the next try starts, groups that take no part, and a search
+// of millions of matches that moves off the caller's thread part-way: each way finds what the
+// plain search finds, and the page is not said to be incomplete.
+TEST(RegExpWays, FindWhatAPlainSearchFinds)
 {
-    QString text(3000000, QLatin1Char('a'));
-    for (const qsizetype at : {qsizetype(0), qsizetype(63), qsizetype(64), qsizetype(65), qsizetype(100000),
-                               qsizetype(1048640), qsizetype(2999999)})
-        text[at] = QLatin1Char('z');
-    text.replace(500000, 2, QStringLiteral("\U0001F600"));
-    text.replace(1048639, 2, QStringLiteral("\U0001F600"));
-    for (const char16_t *pattern : {u"z", u"z|\\x{1F600}", u"(?<=a)z", u"z(?=a|$)", u"a{5}z"}) {
-        RegExp plain;
-        plain.Pattern = QString::fromUtf16(pattern);
-        plain.Global = true;
-        RegExp budgeted = plain;
-        const PageBudget budget({&budgeted});
-        const QList<RegExpMatch> expected = plain.Execute(text);
-        const QList<RegExpMatch> found = budgeted.Execute(text);
-        ASSERT_EQ(found.size(), expected.size()) << QString::fromUtf16(pattern).toStdString();
-        for (qsizetype i = 0; i < found.size(); ++i)
-            EXPECT_EQ(found[i].FirstIndex, expected[i].FirstIndex) << QString::fromUtf16(pattern).toStdString();
-        EXPECT_FALSE(budget.incomplete());
+    struct LongCase {
+        const char *what;
+        QString pattern;
+        QString text;
+        QString expected; // the text with every match replaced by "[$&|$1]"; empty: not checked
+    };
+    QList<LongCase> cases;
+    const QString span(6000000, QLatin1Char('x'));
+    cases.append(
+        {"a link text of 6,000,000 characters", QStringLiteral("<a href=\"([^\"]+)\">([\\s\\S]*?)</a>"),
+         QStringLiteral("<a href=\"1\">one</a><a href=\"2\">") + span + QStringLiteral("</a><a href=\"3\">3</a>"),
+         QStringLiteral("[<a href=\"1\">one</a>|1][<a href=\"2\">") + span +
+             QStringLiteral("</a>|2][<a href=\"3\">3</a>|3]")});
+    const QString body = QStringLiteral("<h2>t</h2>\n<div class=\"text\">") + QString(5000000, QLatin1Char('y')) +
+                         QStringLiteral("</div>");
+    cases.append({"an inline article of 5,000,000 characters",
+                  QStringLiteral("<h2>([^<]+)</h2>\\s*<div class=\"text\">([\\s\\S]*?)</div>"), body,
+                  QStringLiteral("[") + body + QStringLiteral("|t]")});
+    // The JIT keeps the group as an earlier start position left it, where it took no part.
+    cases.append({"a group repeated possessively", QStringLiteral("(a+)*+b"), QString(65, QLatin1Char('a')) + "\nb",
+                  QString(65, QLatin1Char('a')) + "\n[b|]"});
+    // A try that passes (*COMMIT) and fails ends the search; (*SKIP) moves the next try past it.
+    for (int at = 0; at < 140; at += 3) {
+        const QString filler(at, QLatin1Char('y'));
+        cases.append(
+            {"(*COMMIT)", QStringLiteral("a(*COMMIT)b"), filler + "ac" + filler + "ab", filler + "ac" + filler + "ab"});
+        cases.append(
+            {"(*SKIP)", QStringLiteral("xa+(*SKIP)b|a+c"), filler + "xaaac" + filler, filler + "xaaac" + filler});
+    }
+    QString many;
+    for (int i = 0; many.size() < 2000000; ++i)
+        many += i % 5 == 0 ? QStringLiteral("\U0001F600b") : QStringLiteral("ab");
+    cases.append({"empty matches and pairs, millions of them", QStringLiteral("(?=b)|(a)"), many, QString()});
+
+    for (const LongCase &c : cases) {
+        QString plain;
+        for (const Way way : {Way::Plain, Way::Budget, Way::OffThread}) {
+            RegExp re;
+            re.Pattern = c.pattern;
+            re.Global = true;
+            const WayBudget budget(way, re);
+            const QString replaced = re.Replace(c.text, QStringLiteral("[$&|$1]"));
+            if (way == Way::Plain) {
+                plain = replaced;
+                EXPECT_TRUE(c.expected.isEmpty() || replaced == c.expected) << c.what;
+            } else {
+                EXPECT_TRUE(replaced == plain) << c.what << ", " << nameOf(way);
+            }
+            EXPECT_FALSE(budget.budget().incomplete()) << c.what << ", " << nameOf(way);
+        }
     }
 }
 
 // One try that the engine's own limits stop ends the search at once with what was found, and the
 // page is said to be possibly incomplete; an opening whose closing never follows is no such try.
-// The second line is one the try rescans for every character it gives back.
 TEST_F(RegExpBudget, TheEnginesLimitsEndOneTry)
 {
-    QString rescanned(1000000, QLatin1Char('a'));
-    rescanned[10] = QLatin1Char('x');
-    const struct {
-        const char16_t *pattern;
-        QString line;
-    } cases[] = {{u".*.*.*x", QString(1000000, QLatin1Char('b'))}, {u".*.*x", rescanned}};
     const quint64 told = ScanNotice::count();
     RegExp re;
     re.Global = true;
-    for (const auto &c : cases) {
-        re.Pattern = QString::fromUtf16(c.pattern) + QStringLiteral("|<a href=\"([^\"]+)\">([^<]+)</a>");
+    re.Pattern = QStringLiteral("x\\d|(a+)+b");
+    {
         const PageBudget budget({&re});
-        const QList<RegExpMatch> found = re.Execute(QStringLiteral("<a href=\"/1\">first</a>\n") + c.line);
+        const QList<RegExpMatch> found = re.Execute(QStringLiteral("x1 ") + QString(30, QLatin1Char('a')) + " x2");
         ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found[0].SubMatches.value(1), QStringLiteral("first"));
+        EXPECT_EQ(found[0].Value, QStringLiteral("x1"));
         EXPECT_TRUE(budget.incomplete());
         EXPECT_FALSE(re.cutShort());
     }
-    EXPECT_EQ(ScanNotice::count(), told + 2);
+    EXPECT_EQ(ScanNotice::count(), told + 1);
 
     QString unclosed;
     for (int i = 0; i < 20000; ++i)
@@ -314,24 +358,53 @@ TEST_F(RegExpBudget, TheEnginesLimitsEndOneTry)
     const PageBudget budget({&re});
     EXPECT_TRUE(re.Execute(unclosed).isEmpty());
     EXPECT_FALSE(budget.incomplete());
-    EXPECT_EQ(ScanNotice::count(), told + 2);
+    EXPECT_EQ(ScanNotice::count(), told + 1);
 }
 
-// One try that rescans a long line for every character it gives back would work for minutes
-// between two looks at the budget; it hears the time running out and the user's stop as it works.
+// One try that rescans a long line for every character it gives back works for minutes; the
+// page's time running out and the user's stop are heard as it works. The second shape spends the
+// first counts of every try cheaply on its lazy branch before the second rescans.
 TEST_F(RegExpBudget, OneLongTryHearsTheStop)
 {
-    QString line(100000, QLatin1Char('a'));
-    line[10] = QLatin1Char('x');
-    for (const auto &end : kEnds) {
-        RegExp re;
-        re.Pattern = QStringLiteral(".*.*x");
-        re.Global = true;
-        re.startBudget(RegExp::kPageBudgetMs);
-        QTimer::singleShot(0, end);
-        EXPECT_TRUE(re.Execute(line).isEmpty());
-        EXPECT_TRUE(re.cutShort());
+    QString rescanned(100000, QLatin1Char('a'));
+    rescanned[10] = QLatin1Char('x');
+    const struct {
+        const char16_t *pattern;
+        QString line;
+    } cases[] = {{u".*.*x", rescanned}, {u"[\\s\\S]*?</a>|.*.*x", QString(1 << 20, QLatin1Char('y'))}};
+    for (const auto &c : cases) {
+        for (const auto &end : kEnds) {
+            RegExp re;
+            re.Pattern = QString::fromUtf16(c.pattern);
+            re.Global = true;
+            re.startBudget(RegExp::kPageBudgetMs);
+            QTimer::singleShot(0, end);
+            EXPECT_TRUE(re.Execute(c.line).isEmpty());
+            EXPECT_TRUE(re.cutShort());
+        }
     }
+}
+
+// Work that goes on with what a page gave once its time is spent (headlines made from the matches
+// found) only asks whether the user stopped: the time spent leaves nothing unread there, so the
+// page is not said to be incomplete, and a stop after the time is still heard.
+TEST_F(RegExpBudget, TheTimeSpentAfterTheSearchLeavesNothingUnread)
+{
+    MatchBudget building;
+    Clock::advance(RegExp::kPageBudgetMs + 1);
+    // Asked for each headline made, past a tick of the coarse clock.
+    for (const qint64 began = MatchBudget::coarseMs(); MatchBudget::coarseMs() == began;)
+        EXPECT_FALSE(building.stopHeard());
+    EXPECT_FALSE(building.stopHeard());
+    EXPECT_FALSE(building.incomplete());
+
+    MatchBudget spent;
+    Clock::advance(RegExp::kPageBudgetMs + 1);
+    while (spent.keepGoing()) {
+    }
+    EXPECT_TRUE(spent.incomplete());
+    DownloadCancel::request();
+    EXPECT_TRUE(spent.stopHeard());
 }
 
 // Every pattern run over one page counts against the page's one budget: once it is spent, the

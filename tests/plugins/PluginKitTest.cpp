@@ -1,6 +1,7 @@
 #include "plugins/kit/PluginClock.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
+#include "plugins/kit/ReplaceRules.h"
 #include "plugins/kit/ReuseWindow.h"
 #include "plugins/kit/SortType.h"
 
@@ -139,6 +140,21 @@ TEST(PluginMessages, GoToTheInstalledHandler)
     PluginMessages::setHandler({});
     PluginMessages::show(QStringLiteral("to the log"));
     EXPECT_EQ(seen, QStringList{QStringLiteral("Tidewell: 文法エラー")});
+}
+
+// Rules that each copy the whole text twice over feed one another: the text grows by the bound of
+// one replacement at most, not by one bound a rule, and the article is said to be incomplete.
+TEST(ReplaceRules, AChainGrowsTheTextByOneBoundAtMost)
+{
+    const QString page(100000, QLatin1Char('y'));
+    RegExp re;
+    MatchBudget budget;
+    const QString text = applyReplaceRules(
+        page, re, budget, 7, [](qint32) { return QStringLiteral("^"); }, [](qint32) { return QStringLiteral("$'$'"); });
+    EXPECT_GT(text.size(), RegExp::kMaxReplaceGrowth);
+    EXPECT_LE(text.size(), page.size() + RegExp::kMaxReplaceGrowth);
+    EXPECT_TRUE(budget.incomplete());
+    EXPECT_FALSE(budget.stopped());
 }
 
 } // namespace

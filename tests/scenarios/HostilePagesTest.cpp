@@ -31,6 +31,10 @@ protected:
             categories +=
                 "<a class=\"c\" href=\"c" + QByteArray::number(i) + ".html\">分類" + QByteArray::number(i) + "</a>\n";
         server.on("/categories.html", HttpScript().body(categories));
+        server.on("/longlink.html", HttpScript().body("<html><body><a href=\"s/1.html\">手前の見出し</a>\n"
+                                                      "<a href=\"s/2.html\">" +
+                                                      QByteArray(6 * 1000 * 1000, 'x') +
+                                                      "</a>\n<a href=\"s/3.html\">奥の見出し</a></body></html>"));
     }
 
     void install(const QString &name, const QByteArray &ruleFile)
@@ -84,6 +88,21 @@ TEST_F(HostilePages, CtrlShiftQEndsTheProgramWhileAPatternBacktracks)
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
     // The key stops the matching, so the headline past the hard part is never reached.
     EXPECT_FALSE(run.spokenTexts().join(u'\n').contains(QStringLiteral("奥の見出し"))) << run.report().toStdString();
+}
+
+// An ordinary list pattern whose lazy repeat runs over a link text of 6,000,000 characters takes
+// millions of the engine's steps in one try, every one of them cheap: the search is never given up.
+TEST_F(HostilePages, ALinkTextOfMillionsOfCharactersIsListedWhole)
+{
+    install(QStringLiteral("ns_long.param"),
+            "[NewsSource]\r\nSourceName=長い見出し新聞\r\nBaseURL=" + server.url().toUtf8() +
+                "\r\n[Category]\r\nCategory1=総合,longlink.html\r\n[NewsURL_RegExp]\r\n"
+                "Category1=<a href=\"([^\"]+)\">([\\s\\S]*?)</a>\r\n[NewsURL]\r\nCategory1=$1\r\n"
+                "[NewsTitle]\r\nCategory1=$2\r\n");
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_long_link"))) << script.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
 
 TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgram)

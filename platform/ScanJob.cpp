@@ -1,0 +1,119 @@
+#include "platform/ScanJob.h"
+
+#include "platform/EngineStop.h"
+#include "platform/MatchBudget.h"
+#include "platform/PcrePattern.h"
+#include "platform/ScanThreads.h"
+
+#include <chrono>
+
+namespace {
+
+// How long the caller waits before it asks the budget again.
+constexpr std::chrono::milliseconds kWaitSlice(2);
+// The most offsets one batch holds.
+constexpr qsizetype kLargestBatch = 64 * 1024;
+
+} // namespace
+
+ScanJob::ScanJob(std::shared_ptr<const PcrePattern> pattern, const QString &subject, qsizetype wanted,
+                 const PcreSearch::Position &from)
+    : m_pattern(std::move(pattern)), m_subject(subject), m_wanted(wanted), m_from(from)
+{}
+
+std::shared_ptr<ScanJob> ScanJob::start(std::shared_ptr<const PcrePattern> pattern, const QString &subject,
+                                        qsizetype wanted, const PcreSearch::Position &from)
+{
+    std::shared_ptr<ScanJob> job(new ScanJob(std::move(pattern), subject, wanted, from));
+    if (!ScanThreads::run([job] { job->run(); }))
+        return nullptr;
+    return job;
+}
+
+void ScanJob::run()
+{
+    EngineStop &engineStop = EngineStop::forThisThread();
+    std::unique_lock<std::mutex> l(m_lock);
+    if (m_givenUp)
+        return;
+    m_stop = &engineStop;
+    m_ticket = EngineStop::newTicket();
+    l.unlock();
+    PcreSearch search(*m_pattern, m_subject, &engineStop, m_ticket, m_from);
+    const int stride = search.ovectorSize();
+    l.lock();
+    for (;;) {
+        m_changed.wait(l, [this] { return m_givenUp || m_made < m_asked; });
+        if (m_givenUp)
+            break;
+        l.unlock();
+        const PcreSearch::Step step = search.next();
+        l.lock();
+        if (step != PcreSearch::Step::Match) {
+            m_ended = true;
+            m_limit = step == PcreSearch::Step::Limit;
+            m_changed.notify_all();
+            break;
+        }
+        m_found.insert(m_found.end(), search.ovector(), search.ovector() + stride);
+        if (++m_made == m_asked)
+            m_changed.notify_all();
+    }
+    // From here on no stop may reach this thread: it may be running the next job.
+    m_stop = nullptr;
+}
+
+void ScanJob::askForMore()
+{
+    qsizetype more = m_taken + m_batch;
+    if (m_wanted >= 0)
+        more = qMin(more, m_wanted);
+    if (more <= m_asked)
+        return;
+    m_asked = more;
+    const qsizetype stride = 2 * (m_pattern->captureCount() + 1);
+    m_batch = qMin(m_batch * 2, qMax<qsizetype>(kLargestBatch / stride, 1));
+    m_changed.notify_all();
+}
+
+ScanJob::Outcome ScanJob::take(std::vector<std::size_t> &batch, MatchBudget &budget)
+{
+    std::unique_lock<std::mutex> l(m_lock);
+    if (m_found.empty())
+        askForMore();
+    while (m_found.empty() && !m_ended) {
+        m_changed.wait_for(l, kWaitSlice);
+        if (!m_found.empty() || m_ended)
+            break;
+        l.unlock();
+        const bool goOn = budget.keepGoing();
+        l.lock();
+        if (!goOn) {
+            stop();
+            return Outcome::Stopped;
+        }
+    }
+    if (m_found.empty())
+        return m_limit ? Outcome::Limit : Outcome::End;
+    batch.clear();
+    batch.swap(m_found);
+    m_taken += qsizetype(batch.size()) / (2 * (m_pattern->captureCount() + 1));
+    // A caller that came back for more takes many: the next ones are searched for while it works.
+    if (m_takes++ > 0)
+        askForMore();
+    return Outcome::Matches;
+}
+
+void ScanJob::giveUp()
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    stop();
+}
+
+void ScanJob::stop()
+{
+    m_givenUp = true;
+    if (m_stop)
+        m_stop->stop(m_ticket);
+    m_changed.notify_all();
+}

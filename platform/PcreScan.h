@@ -23,7 +23,7 @@ class PcreScan
 {
 public:
     // At most `wanted` matches will be asked for (all when negative). The subject must hold no lone
-    // surrogate and outlive the scan.
+    // surrogate; the scan keeps it (shared) as long as it needs it.
     PcreScan(std::shared_ptr<const PcrePattern> pattern, const QString &subject, MatchBudget *budget,
              qsizetype wanted = -1);
     ~PcreScan();

@@ -10,12 +10,17 @@
 #include <thread>
 #include <vector>
 
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
-
-// The signal's handler, and what holds it off.
+// The signal and its handler.
 struct EngineStopSignal {
     static int number() { return SIGRTMIN + 6; }
+    // The set of it alone.
+    static sigset_t set()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, number());
+        return set;
+    }
 
     static void handle(int, siginfo_t *info, void *)
     {
@@ -41,59 +46,25 @@ struct EngineStopSignal {
             sigaction(number(), &action, nullptr);
         });
     }
-
-    class HeldOff
-    {
-    public:
-        HeldOff()
-        {
-            sigset_t set;
-            sigemptyset(&set);
-            sigaddset(&set, number());
-            pthread_sigmask(SIG_BLOCK, &set, &m_old);
-        }
-        ~HeldOff() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-
-    private:
-        sigset_t m_old;
-    };
-
-    static void *allocate(PCRE2_SIZE size, void *)
-    {
-        const HeldOff held;
-        return malloc(size);
-    }
-    static void release(void *block, void *)
-    {
-        EngineStop &stop = EngineStop::forThisThread();
-        const HeldOff held;
-        // Within a call the engine may still be left by the jump before it lets go of the block: it
-        // is freed when the call is over.
-        if (stop.m_inEngine.load(std::memory_order_relaxed))
-            stop.m_deferred.push_back(block);
-        else
-            free(block);
-    }
 };
 
 EngineStop::EngineStop() : m_thread(pthread_self())
 {
     EngineStopSignal::install();
     // A thread takes its signal mask from the one that made it.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, EngineStopSignal::number());
+    const sigset_t set = EngineStopSignal::set();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void EngineStop::afterCall()
+EngineStop::HeldOff::HeldOff()
 {
-    if (m_deferred.empty())
-        return;
-    const EngineStopSignal::HeldOff held;
-    for (void *block : m_deferred)
-        free(block);
-    m_deferred.clear();
+    const sigset_t set = EngineStopSignal::set();
+    pthread_sigmask(SIG_BLOCK, &set, &m_old);
+}
+
+EngineStop::HeldOff::~HeldOff()
+{
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
 }
 
 EngineStop &EngineStop::forThisThread()
@@ -101,13 +72,6 @@ EngineStop &EngineStop::forThisThread()
     // Never freed: a signal sent late must find it.
     thread_local EngineStop *stop = new EngineStop;
     return *stop;
-}
-
-void *EngineStop::allocator()
-{
-    static pcre2_general_context *context =
-        pcre2_general_context_create(&EngineStopSignal::allocate, &EngineStopSignal::release, nullptr);
-    return context;
 }
 
 quint64 EngineStop::newTicket()

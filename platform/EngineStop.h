@@ -5,16 +5,16 @@
 #include <atomic>
 #include <csetjmp>
 #include <pthread.h>
-#include <vector>
+#include <signal.h>
 
 // Ends a call of the pattern engine at once, from another thread. PCRE2 gives no way to end a try
 // part-way but a callout, and callouts cost the JIT its optimizations and change how it counts
 // towards its limit, so a search with them would not find what the plain search finds. Instead the
 // thread whose call is to end is sent a signal, whose handler leaves the engine by a long jump.
 // While it matches, the engine holds no lock and has nothing to undo: the JIT runs on the stack it
-// is given and allocates nothing, and the interpreter allocates through functions that hold the
-// signal off and free nothing before the call is over (allocator()). After the jump the
-// interpreter's match data may point at freed memory: it is not to be used or freed again.
+// is given and allocates nothing, and the interpreter allocates through an EngineMemory, which
+// holds the signal off while it allocates or frees. After the jump the match data may point at
+// memory half handed over: it is not used again, and its EngineMemory frees all it held.
 //
 // Each thread that calls the engine this way has one. Its calls carry tickets, and a stop names
 // the ticket it ends, so that a stop meant for one search never ends another.
@@ -23,9 +23,6 @@ class EngineStop
 public:
     // The calling thread's; made on first use and never freed.
     static EngineStop &forThisThread();
-    // The general context (pcre2_general_context) for searches run through call(): match data and
-    // contexts made with it allocate with the signal held off.
-    static void *allocator();
     // A ticket no call has had yet.
     static quint64 newTicket();
 
@@ -33,10 +30,8 @@ public:
     // ticket was stopped; false when it was stopped, before or during the call.
     template <typename Match> bool call(quint64 ticket, Match &&match, int &rc)
     {
-        if (sigsetjmp(m_jump, 0) != 0) {
-            afterCall();
+        if (sigsetjmp(m_jump, 0) != 0)
             return false;
-        }
         m_callTicket.store(ticket, std::memory_order_relaxed);
         // Either this call sees the stop, or the stop sees this call in the engine.
         m_inEngine.store(true, std::memory_order_seq_cst);
@@ -46,11 +41,26 @@ public:
         }
         rc = match();
         m_inEngine.store(false, std::memory_order_release);
-        afterCall();
         return true;
     }
     // From any thread: ends the calls under `ticket`, at once when one is in the engine.
     void stop(quint64 ticket);
+    // On this stop's own thread: whether a call is in the engine, where the jump may come.
+    bool inEngine() const { return m_inEngine.load(std::memory_order_relaxed); }
+
+    // Holds the calling thread's signal off while it lives, so that the jump never leaves the
+    // allocator half done.
+    class HeldOff
+    {
+    public:
+        HeldOff();
+        ~HeldOff();
+        HeldOff(const HeldOff &) = delete;
+        HeldOff &operator=(const HeldOff &) = delete;
+
+    private:
+        sigset_t m_old;
+    };
 
     // The calling thread's own share of the engine: a slice of time from the first of the nested
     // begins, after which its ticket is stopped and searches on this thread go on elsewhere.
@@ -63,15 +73,12 @@ public:
 private:
     EngineStop();
     friend struct EngineStopSignal;
-    // Frees what the engine let go of during the call.
-    void afterCall();
 
     sigjmp_buf m_jump;
     pthread_t m_thread;
     std::atomic<quint64> m_callTicket{0};
     std::atomic<quint64> m_stopTicket{0};
     std::atomic<bool> m_inEngine{false};
-    std::vector<void *> m_deferred;
     quint64 m_slice = 0;
     int m_sliceDepth = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/PcreSearch.h"
 
+#include "platform/EngineMemory.h"
 #include "platform/EngineStop.h"
 #include "platform/PcrePattern.h"
 
@@ -36,7 +37,10 @@ PcreSearch::PcreSearch(const PcrePattern &pattern, QStringView subject, EngineSt
         m_done = true;
         return;
     }
-    auto *allocator = static_cast<pcre2_general_context *>(stop ? EngineStop::allocator() : nullptr);
+    // A search that may be left by the jump keeps what it allocates where the jump cannot lose it.
+    if (stop)
+        m_memory = std::make_unique<EngineMemory>(*stop);
+    auto *allocator = static_cast<pcre2_general_context *>(m_memory ? m_memory->context() : nullptr);
     m_data = pcre2_match_data_create_from_pattern(static_cast<pcre2_code *>(pattern.code()), allocator);
     auto *context = pcre2_match_context_create(allocator);
     pcre2_jit_stack_assign(context, nullptr, jitStack());
@@ -98,9 +102,11 @@ PcreSearch::Step PcreSearch::matchAt(qsizetype offset, quint32 options)
     if (!m_stop) {
         rc = match();
     } else if (!m_stop->call(m_ticket, match, rc)) {
-        // Left by the jump, the interpreter's match data may point at memory already freed.
-        if (!m_pattern.jit())
-            m_data = nullptr;
+        // Left by the jump, the match data may point at memory half handed over: all it held goes
+        // at once, and it is not used again.
+        m_data = nullptr;
+        m_context = nullptr;
+        m_memory->releaseAll();
         m_done = true;
         m_end = Step::GivenUp;
         return m_end;

@@ -3,7 +3,9 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
 
+class EngineMemory;
 class EngineStop;
 class PcrePattern;
 
@@ -59,6 +61,8 @@ private:
     QStringView m_subject;
     EngineStop *m_stop;
     const quint64 m_ticket;
+    // What the engine allocates for a search that may be left by the jump.
+    std::unique_ptr<EngineMemory> m_memory;
     void *m_data = nullptr;
     void *m_context = nullptr;
     Position m_at;

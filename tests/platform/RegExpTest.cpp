@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -383,6 +385,35 @@ TEST_F(RegExpBudget, OneLongTryHearsTheStop)
             EXPECT_TRUE(re.cutShort());
         }
     }
+}
+
+// A call of the engine given up part-way (its slice of the program's thread over, or the user's
+// stop) leaves none of the memory it was working in behind: a search that grew a deep backtracking
+// stack on the interpreter (a group repeated possessively keeps a pattern off the JIT) before it was
+// ended, page after page.
+TEST_F(RegExpBudget, ASearchGivenUpLeavesNoMemoryBehind)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    const QString line = QString(20000, QLatin1Char('a')) + QString(20000, QLatin1Char('y'));
+    const qint64 before = inUse();
+    for (int page = 0; page < 10; ++page) {
+        for (const auto &end : kEnds) {
+            RegExp re;
+            re.Pattern = QStringLiteral("(*NO_START_OPT)(z)*+(?:(a)|b)*.*.*x");
+            re.Global = true;
+            re.startBudget(RegExp::kPageBudgetMs);
+            // Past the program thread's slice, so that both the caller's call and the one that goes
+            // on elsewhere are ended in the engine.
+            QTimer::singleShot(2 * EngineStop::kSliceMs, end);
+            EXPECT_TRUE(re.Execute(line).isEmpty());
+            EXPECT_TRUE(re.cutShort());
+        }
+    }
+    // One search ended a moment ago may still be letting go of what it held.
+    EXPECT_LT(inUse() - before, 32 << 20);
 }
 
 // Work that goes on with what a page gave once its time is spent (headlines made from the matches

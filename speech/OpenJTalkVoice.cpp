@@ -3,11 +3,8 @@
 #include "speech/AudioPlayer.h"
 #include "speech/OpenJTalkText.h"
 #include "speech/PcmSilence.h"
-#include "speech/WavFile.h"
 
-#include <QDir>
 #include <QMetaObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -536,7 +533,7 @@ void OpenJTalkVoice::queueAudio()
                 continue;
             }
             if (!m_wavDir.isEmpty())
-                writeWavOnce(text, chunk);
+                writeWav(text, chunk);
             const quint64 playing = ++m_nextPlaying;
             chunk.state = State::Queued;
             m_playing.insert(playing, {text.job.id, i});
@@ -672,30 +669,4 @@ void OpenJTalkVoice::soundOverdue()
     fail(QStringLiteral("open_jtalk gave no sound within %1 ms").arg(m_soundDue.interval()), false);
     settleFront();
     scheduleAdvance();
-}
-
-void OpenJTalkVoice::writeWavOnce(const Text &text, const Chunk &chunk)
-{
-    // A chunk heard again from what was made is the same sound: the folder holds it once.
-    const OpenJTalkSynth::Settings s = settingsOf(text.job);
-    const size_t key = qHashMulti(0, chunk.text, s.halfTones, s.rate, s.gainDb);
-    if (m_wavWritten.contains(key))
-        return;
-    m_wavWritten.insert(key);
-    writeWav(text, chunk);
-}
-
-void OpenJTalkVoice::writeWav(const Text &text, const Chunk &chunk) const
-{
-    const QString base =
-        QDir(m_wavDir).filePath(QStringLiteral("openjtalk-%1").arg(chunk.number, 5, 10, QLatin1Char('0')));
-    WavFile::write(base + QStringLiteral(".wav"), chunk.pcm, OpenJTalkSynth::kSampleRate);
-    QSaveFile info(base + QStringLiteral(".txt"));
-    if (!info.open(QIODevice::WriteOnly))
-        return;
-    info.write(QStringLiteral("id=%1\noptions=%2\ntext=%3\n")
-                   .arg(text.job.id)
-                   .arg(OpenJTalkSynth::arguments({}, settingsOf(text.job)).mid(6).join(QLatin1Char(' ')), chunk.text)
-                   .toUtf8());
-    info.commit();
 }

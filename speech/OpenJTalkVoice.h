@@ -119,8 +119,8 @@ private:
     void fail(const QString &why, bool filesBroken);
     // The text in front has waited too long for its next sound.
     void soundOverdue();
-    void writeWavOnce(const Text &text, const Chunk &chunk);
-    void writeWav(const Text &text, const Chunk &chunk) const;
+    // Writes a chunk about to be played to the WAV folder, unless it is there already.
+    void writeWav(const Text &text, const Chunk &chunk);
 
     OpenJTalkSynth::Files m_files;
     QList<Text> m_texts;

@@ -51,8 +51,12 @@ protected:
     double heard(SpeechEngine &e, const QString &text, int limitMs)
     {
         e.stop();
+        // Quiet first, then in: everything up to this moment is recorded, and from here any sound is
+        // the text's. The moment is the recording's own, for on a busy machine its pieces fall behind
+        // the clock.
         recording->catchUp();
-        const qint64 from = recording->nowMs();
+        recording->catchUp();
+        const qint64 from = recording->recordedMs();
         e.speak(text);
         QElapsedTimer waited;
         waited.start();
@@ -60,8 +64,10 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             recording->collect();
             for (const SinkRecording::Span &s : recording->sound(0, 20)) {
-                if (s.startMs >= from)
-                    return double(s.startMs - from);
+                // Loudness is measured in windows: a sound that starts at once may fall in the
+                // window the moment is in.
+                if (s.endMs > from)
+                    return double(qMax<qint64>(0, s.startMs - from));
             }
         }
         return -1;

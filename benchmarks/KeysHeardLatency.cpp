@@ -164,8 +164,9 @@ bool escOverMarks(int rounds, std::vector<double> &ms)
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
         run.useDefaultVoice();
-        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"),
-                          NewsSite::storyFeedFile(QStringLiteral("記号"), server.url(QStringLiteral("/rss/marks.xml"))));
+        run.writeHomeFile(
+            QStringLiteral("param/ns_loopback.param4"),
+            NewsSite::storyFeedFile(QStringLiteral("記号"), server.url(QStringLiteral("/rss/marks.xml"))));
         ProgramListener listener(run);
         listener.start();
         if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0) {

@@ -2,9 +2,13 @@
 
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
+#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -30,6 +34,7 @@ const char *const kDefaults[CSettings::Count] = {
 
 const QString CSettings::FileName = QStringLiteral("option.ini");
 const QString CSettings::NotSavedWarning = QStringLiteral("設定を保存できませんでした。今回だけ使います");
+const QString CSettings::SpokenName = QStringLiteral("設定");
 const QString CSettings::UnreadableNotice =
     QStringLiteral("設定を読み込めませんでした。option.ini を確かめて起動し直すまで、設定は今回だけ使い、保存しません");
 
@@ -65,12 +70,15 @@ void CSettings::InitInstance()
     m_values.clear();
     m_values.append(QString());
     m_unreadable = false;
+    m_lossy = false;
 
     if (!QFileInfo::exists(FileName)) {
         fillFromDefaults(1);
         Save_Settings();
     } else {
-        const auto lines = TextFile::readLines(FileName);
+        bool lossy = false;
+        const std::optional<QString> text = TextFile::read(FileName, &lossy);
+        const auto lines = text ? std::optional<QStringList>(TextFile::splitLines(*text)) : std::nullopt;
         if (!lines) {
             // There but unreadable: run on the defaults, and never write over what we cannot see.
             fillFromDefaults(1);
@@ -81,6 +89,12 @@ void CSettings::InitInstance()
             Save_Settings();
         } else {
             m_values = lines->first().split(QLatin1Char(';'));
+            // What the one line of Count values cannot hold is kept in a copy before the first save.
+            const auto anyText = [](const QStringList &list, qsizetype from) {
+                return std::any_of(list.cbegin() + qMin(from, list.size()), list.cend(),
+                                   [](const QString &s) { return !s.isEmpty(); });
+            };
+            m_lossy = lossy || anyText(*lines, 1) || anyText(m_values, Count + 1);
             if (m_values.size() - 1 < Count) {
                 fillFromDefaults(int(m_values.size()));
                 Save_Settings();
@@ -125,6 +139,14 @@ bool CSettings::Save_Settings()
 {
     if (m_unreadable)
         return false;
+    if (m_lossy) {
+        const std::optional<QString> copy = KeptCopy::make(FileName);
+        if (!copy)
+            return false;
+        m_lossy = false;
+        if (!copy->isEmpty())
+            GlobalState::instance().noteFile(KeptCopy::said(SpokenName, *copy));
+    }
     QString line;
     for (int i = 1; i <= Count; ++i)
         line += QLatin1Char(';') + m_values.at(i);

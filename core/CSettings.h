@@ -31,6 +31,10 @@ public:
     // the file in this run, so the values it holds are not lost. Said at start (`UnreadableNotice`).
     bool isUnreadable() const { return m_unreadable; }
     static const QString UnreadableNotice;
+    // The settings by the name the user knows them by. A file whose load dropped anything (bytes it
+    // could not decode, lines after the first, values past Count) is kept as it was before the first
+    // save over it (KeptCopy), and that is said.
+    static const QString SpokenName;
 
     // The built-in value of setting `index`; "" outside 1..60.
     static QString defaultValue(int index);
@@ -45,4 +49,5 @@ private:
     // Index 0 holds whatever stood before the first ";"; it is never handed out.
     QStringList m_values;
     bool m_unreadable = false;
+    bool m_lossy = false;
 };

@@ -6,10 +6,9 @@ class EngineStop;
 
 // The memory of one search whose calls of the engine may be ended by EngineStop's jump. Within a call
 // the engine allocates and frees through it with the signal held off, so no block is ever half
-// handed over,
-// and it knows every block still held: a search left by the jump cannot free its match data, whose
-// own pointers may be half updated, so what it held is freed here instead and nothing is lost, page
-// after page.
+// handed over, and it knows every block still held: a search left by the jump cannot free its match
+// data, whose own pointers may be half updated, so what it held is freed here instead and nothing is
+// lost, page after page.
 class EngineMemory
 {
 public:

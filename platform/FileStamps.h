@@ -19,8 +19,8 @@ QString targetPath(const QString &from_path, const QString &to_path);
 // Moves the file into `folder` under its own name, never over another file: a file of that name
 // already there is first moved into `trash` under a numbered name of its own (ns_x(2).param4, the
 // first that is free), which `keptAs` receives ("" when nothing was in the way). False when the file
-// could not be moved, or what is in the way is no file; what was in the way is then in its place. The folders are
-// synced, so the moves outlive a power cut.
+// could not be moved, or what is in the way is no file; what was in the way is then in its place.
+// The folders are synced, so the moves outlive a power cut.
 bool moveKeeping(const QString &from_path, const QString &folder, const QString &trash, QString *keptAs = nullptr);
 
 // `name` with "(n)" put before its extension, as "ns_x(2).param4" for n 2.

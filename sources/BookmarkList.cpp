@@ -1,17 +1,10 @@
 #include "sources/BookmarkList.h"
 
 #include "core/GlobalState.h"
+#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-// The file as it was before the first save that could not hold all of it.
-const QString kKeptSuffix = QStringLiteral(".元のまま");
-
-} // namespace
 
 bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
 {
@@ -156,23 +149,12 @@ QByteArray BookmarkList::lineOf(const QStringList &record)
 
 bool BookmarkList::keepAsItWas()
 {
-    if (!QFileInfo::exists(m_path)) {
-        m_lossy = false;
-        return true;
-    }
-    QFile original(m_path);
-    if (!original.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = original.readAll();
-    if (original.error() != QFileDevice::NoError)
-        return false;
-    QString copy = m_path + kKeptSuffix;
-    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
-        copy = m_path + kKeptSuffix + QString::number(n);
-    if (!TextFile::writeBytes(copy, bytes))
+    const std::optional<QString> copy = KeptCopy::make(m_path);
+    if (!copy)
         return false;
     m_lossy = false;
-    GlobalState::instance().noteFile(keptText(m_name, copy));
+    if (!copy->isEmpty())
+        GlobalState::instance().noteFile(KeptCopy::said(m_name, *copy));
     return true;
 }
 
@@ -185,12 +167,6 @@ QString BookmarkList::unreadableText(const QString &name, const QString &path)
 {
     return name + QStringLiteral("を読み込めませんでした。") + path +
            QStringLiteral(" を確かめて起動し直すまで、保存しません");
-}
-
-QString BookmarkList::keptText(const QString &name, const QString &copy)
-{
-    return name + QStringLiteral("に読み込めない行があったため、元のファイルを ") + copy +
-           QStringLiteral(" として残しました");
 }
 
 QString BookmarkList::Get_Param(qint32 idx, qint16 param_idx) const

@@ -54,9 +54,8 @@ public:
     // stays in it: that is how a field's lone LF is written.
     static QStringList SplitRecords(const QString &text, qint16 fields);
 
-    // What is said of a list's file, with the list's name and the file's path.
+    // What is said of a list's file that could not be read, with the list's name and the file's path.
     static QString unreadableText(const QString &name, const QString &path);
-    static QString keptText(const QString &name, const QString &copy);
 
 private:
     bool isRecord(qint32 idx) const { return idx >= 1 && idx <= Get_Num(); }

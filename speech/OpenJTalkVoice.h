@@ -30,10 +30,11 @@ class AudioPlayer;
 // open_jtalk loaded.
 //
 // When open_jtalk fails on a chunk, or the listener has waited two seconds in silence for the next
-// sound of the text in front (open_jtalk hangs), the part of the text not yet heard, and every text behind it, go back
-// to the caller through handedBack() to be spoken another way (no finished() for them). Two
-// failures in a row, or a dictionary or voice that cannot be loaded, make the backend unusable(). A
-// text Open JTalk had no sound for at all goes back the same way, without counting as a failure.
+// sound of the text in front (open_jtalk hangs), the part of the text not yet heard, and every text
+// behind it, go back to the caller through handedBack() to be spoken another way (no finished() for
+// them). Two failures in a row, or a dictionary or voice that cannot be loaded, make the backend
+// unusable(). A text Open JTalk had no sound for at all goes back the same way, without counting as
+// a failure.
 class OpenJTalkVoice : public VoiceBackend
 {
     Q_OBJECT

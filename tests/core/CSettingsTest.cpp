@@ -1,6 +1,7 @@
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
+#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 
@@ -234,6 +235,43 @@ TEST(CSettings, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(settings.Get_(22), QStringLiteral("0"));
     EXPECT_EQ(QFileInfo(QStringLiteral("option.ini")).symLinkTarget(), QStringLiteral("/proc/self/mem"));
     EXPECT_EQ(GlobalState::instance().takeFileNotices(), CSettings::UnreadableNotice);
+}
+
+// What the one line cannot hold (a byte neither UTF-8 nor CP932, a second line, values past the
+// last) is kept as it was, once, before the first save over it, and said.
+TEST(CSettings, WhatTheLoadCouldNotTakeIsKeptBeforeTheFirstSave)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"a byte of no code page", lineOf(numbered(60)).replace("v7", "caf\xE9") + "\r\n"},
+        {"a second line", lineOf(numbered(60)) + "\nsecond line\n"},
+        {"values past the last", lineOf(numbered(62)) + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder folder;
+        GlobalState::reset();
+        folder.writeFile(QStringLiteral("option.ini"), c.file);
+        CSettings settings;
+        settings.InitInstance();
+        EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), c.file);
+        ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
+        ASSERT_TRUE(settings.Set_(2, QStringLiteral("8")));
+        EXPECT_EQ(folder.readFile(QStringLiteral("option.ini.元のまま")), c.file);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("option.ini.元のまま2")));
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                  KeptCopy::said(CSettings::SpokenName, QStringLiteral("option.ini.元のまま")));
+        EXPECT_TRUE(folder.readFile(QStringLiteral("option.ini")).startsWith(";7;8;"));
+    }
+    // A file the load took whole is kept by no copy.
+    TempDataFolder folder;
+    folder.writeFile(QStringLiteral("option.ini"), lineOf(numbered(60)) + "\r\n");
+    CSettings settings;
+    settings.InitInstance();
+    ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("option.ini.元のまま")));
 }
 
 } // namespace

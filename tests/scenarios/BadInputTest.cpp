@@ -96,11 +96,11 @@ TEST_P(RandomDataFolder, StartsGreetsSaysWhatFailedAndKeepsEveryFile)
 
     // Two files are written whole by design: the settings, completed from the defaults and with the
     // engine the wizard chose, and the feed's read marks, which keep the marks of the headlines
-    // listed now (the one just read); the read marks as they were are kept beside them.
+    // listed now (the one just read); both as they were are kept beside them.
     expectKeptUnchanged({QStringLiteral("option.ini"), kReadMarks});
     for (const auto &[name, bytes] : kept) {
-        if (name == kReadMarks) {
-            EXPECT_TRUE(readHomeFile(run, kReadMarks + QStringLiteral(".元のまま")) == bytes);
+        if (name == kReadMarks || name == QStringLiteral("option.ini")) {
+            EXPECT_TRUE(readHomeFile(run, name + QStringLiteral(".元のまま")) == bytes) << qPrintable(name);
         }
     }
     const QStringList settings = QString::fromUtf8(readHomeFile(run, QStringLiteral("option.ini"))).split(';');

@@ -6,6 +6,13 @@ namespace {
 
 constexpr const char *kGeneration = "tolvaneDownloadCancel";
 constexpr const char *kRefusing = "tolvaneDownloadsRefused";
+// The requests there were when the key's work under way began, plus one; 0 outside any.
+constexpr const char *kWorkStart = "tolvaneKeyWorkStart";
+
+quint64 requests()
+{
+    return AppWide::number(kGeneration);
+}
 
 } // namespace
 
@@ -13,12 +20,13 @@ namespace DownloadCancel {
 
 quint64 generation()
 {
-    return AppWide::number(kGeneration);
+    const quint64 workStart = AppWide::number(kWorkStart);
+    return workStart != 0 ? workStart - 1 : requests();
 }
 
 void request()
 {
-    AppWide::setNumber(kGeneration, generation() + 1);
+    AppWide::setNumber(kGeneration, requests() + 1);
 }
 
 void refuseAll()
@@ -34,12 +42,22 @@ bool refusing()
 
 bool stoppedSince(quint64 noted)
 {
-    return refusing() || generation() != noted;
+    return refusing() || requests() != noted;
 }
 
 void reset()
 {
     AppWide::setNumber(kRefusing, 0);
+}
+
+KeyWork::KeyWork() : m_outer(AppWide::number(kWorkStart))
+{
+    AppWide::setNumber(kWorkStart, requests() + 1);
+}
+
+KeyWork::~KeyWork()
+{
+    AppWide::setNumber(kWorkStart, m_outer);
 }
 
 } // namespace DownloadCancel

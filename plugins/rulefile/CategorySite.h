@@ -139,7 +139,7 @@ protected:
             items = readPage(m_http->Get2(pageUrl, referer, unused, nkfOption), c->url);
         }
         // A stop while the page was read is a stopped download: the list fails, as its download would.
-        if (DownloadCancel::generation() != generation || DownloadCancel::refusing())
+        if (DownloadCancel::stoppedSince(generation))
             return false;
         SortType::apply(items, m_param.Get_SortType(), [](const Item &i) { return i.title; });
         c->items = std::move(items);

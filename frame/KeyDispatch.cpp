@@ -87,14 +87,97 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
     cancel = row != nullptr;
     stopDownloads(code, alt);
 
-    if (m_menu->IsMenuFixed() && !(code == 'Q' && m_ctrl && m_shift))
+    const bool endAtOnceKey = code == 'Q' && m_ctrl && m_shift && !alt;
+    if (m_menu->IsMenuFixed() && !endAtOnceKey)
         return;
-    if (row) {
-        RunTrace::note("key", RunTrace::keyName(code, m_ctrl, m_shift, alt));
-        row->action(*this, *m_menu, code);
+    if (!row) {
+        stopAllReadFor(code);
+        return;
     }
+    // Behind presses that wait for the click timer a key waits too, so it acts on what they lead to.
+    if (m_key_count > 0 && !row->queues && !endAtOnceKey) {
+        m_held.append({code, alt, m_ctrl, m_shift, m_key_count});
+        return;
+    }
+    act(*row, code, alt);
+    stopAllReadFor(code);
+}
+
+void KeyDispatch::act(const Row &row, qint32 code, bool alt)
+{
+    RunTrace::note("key", RunTrace::keyName(code, m_ctrl, m_shift, alt));
+    // A number typed just before is jumped to first, so the key acts on the item the user asked for.
+    const bool endAtOnceKey = code == 'Q' && m_ctrl && m_shift;
+    if (m_number > 0 && !VirtualKey::isDigit(code) && !endAtOnceKey && !m_end)
+        Timer_Number_Timer();
+    const DownloadCancel::KeyWork work;
+    row.action(*this, *m_menu, code);
+}
+
+void KeyDispatch::stopAllReadFor(qint32 code)
+{
     if (m_menu->IsAllRead() && code != 'A' && m_menu->Get_MenuNo() != VoiceMenu::ReadingView)
         m_menu->Stop_AllRead(true);
+}
+
+void KeyDispatch::actOnHeld(const HeldKey &key)
+{
+    if (!m_menu || m_menu->IsMenuFixed())
+        return;
+    m_ctrl = key.ctrl;
+    m_shift = key.shift;
+    if (const Row *row = findRow(key.code, key.ctrl, key.shift, key.alt))
+        act(*row, key.code, key.alt);
+    stopAllReadFor(key.code);
+    // Its release came while it was held: the number timer starts now that the digit is typed.
+    if (VirtualKey::isDigit(key.code) && m_number > 0)
+        restartNumberTimer();
+}
+
+QList<KeyDispatch::ClickStep> KeyDispatch::takeBurst()
+{
+    using Kind = ClickStep::Kind;
+    const auto forward = [](PressCode p) { return p == PressCode::Forward || p == PressCode::Enter; };
+    const auto back = [](PressCode p) { return p == PressCode::Backward || p == PressCode::Esc; };
+    QList<ClickStep> steps;
+    const qint32 count = std::clamp(m_key_count, 0, QueueSize);
+    qsizetype held = 0;
+    // The held keys that came before press `i`.
+    const auto heldUpTo = [&](qint32 i) {
+        for (; held < m_held.size() && m_held[held].after <= i; ++held)
+            steps.append({Kind::Key, PressCode::Enter, m_held[held]});
+    };
+    for (qint32 i = 0; i < count;) {
+        heldUpTo(i);
+        const PressCode first = m_key_queue[size_t(i)];
+        // Two presses make one step only when no other key came between them.
+        const bool pair = i + 1 < count && (held >= m_held.size() || m_held[held].after > i + 1);
+        const PressCode second = pair ? m_key_queue[size_t(i + 1)] : first;
+        if (pair && second == first) {
+            steps.append({Kind::Double, first, {}});
+            i += 2;
+        } else if (pair && forward(first) && back(second)) {
+            steps.append({Kind::Cancel, first, {}});
+            i += 2;
+        } else {
+            steps.append({Kind::Single, first, {}});
+            ++i;
+        }
+    }
+    heldUpTo(count);
+    m_key_count = 0;
+    m_held.clear();
+    Timer_Click.stop();
+    Timer_Click.setInterval(ClickMs);
+    return steps;
+}
+
+void KeyDispatch::waitOutBusy()
+{
+    if (Timer_Click.interval() != BusyLookMs || !Timer_Click.isActive()) {
+        Timer_Click.setInterval(BusyLookMs);
+        Timer_Click.start();
+    }
 }
 
 void KeyDispatch::stopDownloads(qint32 code, bool alt) const
@@ -126,20 +209,22 @@ void KeyDispatch::keyRelease(qint32 code)
     GlobalDef::Keys_LetGo();
     if (m_menu->IsMenuFixed())
         return;
-    if (!m_busy) {
+    // A digit held behind waiting presses starts the timer once it is typed.
+    if (!m_busy && VirtualKey::isDigit(code) && m_key_count == 0) {
         m_busy = true;
-        if (VirtualKey::isDigit(code)) {
-            const bool complete = decimalDigits(m_number) == decimalDigits(m_menu->Get_ItemNum());
-            Timer_Number.setInterval(complete ? 1 : 400);
-            Timer_Number.stop();
-            Timer_Number.start();
-        }
+        restartNumberTimer();
         m_busy = false;
-        if (!VirtualKey::isDigit(code))
-            m_number = 0;
     }
     if (m_views.Show_Counter)
         m_views.Show_Counter(m_menu->Get_Index(), m_menu->Get_ItemNum());
+}
+
+void KeyDispatch::restartNumberTimer()
+{
+    const bool complete = decimalDigits(m_number) == decimalDigits(m_menu->Get_ItemNum());
+    Timer_Number.setInterval(complete ? 1 : 400);
+    Timer_Number.stop();
+    Timer_Number.start();
 }
 
 void KeyDispatch::Timer_Number_Timer()
@@ -156,11 +241,26 @@ void KeyDispatch::Timer_Number_Timer()
 
 void KeyDispatch::queuePress(PressCode code)
 {
+    // While a key's work runs, Esc and the Back key stop it (stopDownloads) and that stop, heard as
+    // the work's failure, is their answer: they are not also a step back once it has ended. One that
+    // follows an Enter still waiting takes that Enter back as well.
+    const bool back = code == PressCode::Esc || code == PressCode::Backward;
+    const PressCode last = m_key_count > 0 ? m_key_queue[size_t(m_key_count - 1)] : PressCode::Help;
+    const bool takesBack = (last == PressCode::Enter || last == PressCode::Forward) &&
+                           (m_held.isEmpty() || m_held.last().after < m_key_count);
+    if (m_busy && back && !takesBack)
+        return;
     // The click timer empties the queue at every tick; should it ever fill, further presses are dropped.
     if (m_key_count >= 0 && m_key_count < QueueSize)
         m_key_queue[size_t(m_key_count++)] = code;
-    if (!Timer_Click.isActive())
+    if (back && takesBack && !m_busy) {
+        // Nothing is left to wait for: the Enter taken back is answered now, not at the tick.
+        Timer_Click.setInterval(1);
         Timer_Click.start();
+    } else if (!Timer_Click.isActive()) {
+        Timer_Click.setInterval(ClickMs);
+        Timer_Click.start();
+    }
     // The first press: its answer can be made ready while the timer waits for a second one.
     if (m_key_count == 1 && code != PressCode::Help)
         m_menu->prepareClick(code == PressCode::Forward || code == PressCode::Enter);
@@ -168,16 +268,11 @@ void KeyDispatch::queuePress(PressCode code)
 
 void KeyDispatch::reload(IVoiceMenu &menu)
 {
-    // As while Enter downloads: what is pressed meanwhile is not acted on afterwards, so an Esc that
-    // stopped the download is not also a step back.
+    // Busy as while Enter downloads: an Esc meanwhile stops the download and is no step back.
     const bool wasBusy = m_busy;
     m_busy = true;
     menu.Reload();
     m_busy = wasBusy;
-    if (!wasBusy) {
-        Timer_Click.stop();
-        m_key_count = 0;
-    }
 }
 
 void KeyDispatch::typeDigit(int digit)
@@ -276,19 +371,21 @@ const QList<KeyDispatch::Row> &KeyDispatch::table()
         // First match wins, so Shift+G (to the bottom) stands before G (to the top, Shift free).
         return QList<Row>{
             {digits, M::None, [](Self &s, Menu &, qint32 c) { s.typeDigit(VirtualKey::digitValue(c)); }},
-            {{VirtualKey::Return}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Enter); }},
+            {{VirtualKey::Return}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Enter); }, true},
             {{VirtualKey::Left, 'H'},
              M::None,
              [](Self &s, Menu &m, qint32) {
                  s.queuePress(m.IsReverse_LRKey() ? PressCode::Backward : PressCode::Forward);
-             }},
-            {{VirtualKey::Escape}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Esc); }},
+             },
+             true},
+            {{VirtualKey::Escape}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Esc); }, true},
             {{VirtualKey::Right, 'L'},
              M::None,
              [](Self &s, Menu &m, qint32) {
                  s.queuePress(m.IsReverse_LRKey() ? PressCode::Forward : PressCode::Backward);
-             }},
-            {{VirtualKey::F1}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Help); }},
+             },
+             true},
+            {{VirtualKey::F1}, M::None, [](Self &s, Menu &, qint32) { s.queuePress(PressCode::Help); }, true},
             {{VirtualKey::Tab}, M::NoCtrlNoAlt, [](Self &s, Menu &m, qint32) { m.Jump_NextLink(s.m_shift); }},
             {{VirtualKey::Space}, M::NoCtrlNoAlt, [](Self &s, Menu &m, qint32) { m.Jump_NextParagraph(s.m_shift); }},
             {{VirtualKey::Prior, VirtualKey::Next}, M::None, [](Self &s, Menu &, qint32 c) { s.scrollText(c); }},

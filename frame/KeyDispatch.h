@@ -21,7 +21,10 @@ class QWidget;
 // The main window's keys: every key pressed while the window is active becomes one operation of the
 // voice menu by a fixed table. Enter, Esc, F1 and the left and right keys are queued for the click
 // timer (two presses mean something else); digits build an item number that the number timer jumps to.
-// The main window owns one and reads its flags; keys this table takes never reach a control.
+// No key is lost to these waits: a key that comes while presses wait for the click timer is held and
+// acted on after them, in the order the keys came, and a key that comes while a typed number waits
+// for its timer has the number's jump made first. The main window owns one and reads its flags; keys
+// this table takes never reach a control.
 class KeyDispatch : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,29 @@ public:
     // What the click timer finds in the queue.
     enum class PressCode : quint8 { Forward = 1, Backward = 2, Help = 4, Enter = 5, Esc = 6 };
     static constexpr int QueueSize = 10001;
+    // How long the click timer waits for a second press.
+    static constexpr int ClickMs = 250;
+    // How soon a click timer that found the window busy looks again.
+    static constexpr int BusyLookMs = 20;
+
+    // A key of the table that came while presses waited for the click timer, with the modifiers held
+    // then and the number of presses queued before it.
+    struct HeldKey {
+        qint32 code = 0;
+        bool alt = false;
+        bool ctrl = false;
+        bool shift = false;
+        qint32 after = 0;
+    };
+    // One step of the presses and held keys the click timer resolves, in the order they came: a
+    // single or double press, an Enter (or forward key) taken back by the Back key or Esc right
+    // after it, or a held key.
+    struct ClickStep {
+        enum class Kind { Single, Double, Cancel, Key };
+        Kind kind = Kind::Single;
+        PressCode press = PressCode::Enter;
+        HeldKey key;
+    };
 
     // The parts of the main window that keys drive directly; each may stay empty until the window has it.
     struct Views {
@@ -56,6 +82,15 @@ public:
     // The number timer's tick: jumps to the typed item number.
     void Timer_Number_Timer();
 
+    // Takes the queued presses and the keys held behind them as steps, and empties both.
+    QList<ClickStep> takeBurst();
+    // Acts on a key held behind the presses as it would have been acted on when it came.
+    void actOnHeld(const HeldKey &key);
+    // The click timer came while the window was busy: it looks again shortly, the presses kept.
+    void waitOutBusy();
+    // Keys held behind the queued presses, oldest first.
+    const QList<HeldKey> &heldKeys() const { return m_held; }
+
     // The main window's state that keys share with its timers and main loop.
     bool m_busy = false;      // one step of the main loop or timers is running
     bool m_end = false;       // the program is to end once speech is done
@@ -65,8 +100,8 @@ public:
     qint32 m_number = 0; // the item number being typed
     std::array<PressCode, QueueSize> m_key_queue{};
     qint32 m_key_count = 0;
-    ClockTimer Timer_Click{250};  // resolves the queued presses; its tick belongs to the main window
-    ClockTimer Timer_Number{400}; // 400 ms after the last digit, 1 ms once no further digit can follow
+    ClockTimer Timer_Click{ClickMs}; // resolves the queued presses; its tick belongs to the main window
+    ClockTimer Timer_Number{400};    // 400 ms after the last digit, 1 ms once no further digit can follow
     CKeyTable m_keytable;
     std::shared_ptr<KeyboardHookEvent> mKeyEvent;
 
@@ -77,11 +112,19 @@ private:
         QList<qint32> keys;
         Mods mods;
         Action action;
+        // The key's press waits for the click timer.
+        bool queues = false;
     };
     static const QList<Row> &table();
     static const Row *findRow(qint32 code, bool ctrl, bool shift, bool alt);
 
     void keyPress(qint32 code, bool alt, bool &cancel);
+    // The table's action for the key, after a typed number's jump it must follow, as one key's work.
+    void act(const Row &row, qint32 code, bool alt);
+    // What every key press ends with: continuous reading stops, outside the article read.
+    void stopAllReadFor(qint32 code);
+    // The number timer started as a digit's release starts it.
+    void restartNumberTimer();
     // Stops running downloads for the keys that stop reading and for the end at once.
     void stopDownloads(qint32 code, bool alt) const;
     void keyRelease(qint32 code);
@@ -96,4 +139,5 @@ private:
     QPointer<QWidget> m_window;
     IVoiceMenu *m_menu = nullptr;
     Views m_views;
+    QList<HeldKey> m_held;
 };

@@ -214,6 +214,8 @@ private:
     void comeToFront();
     void Check_ReadConv();
     void Show_Counter(qint32 current, qint32 total);
+    // One resolved press of the click timer; true when the window's views are to follow it.
+    bool actOnClick(const KeyDispatch::ClickStep &step);
     void refreshAfterClick();
     void speakIndicator(bool speaking);
 

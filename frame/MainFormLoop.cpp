@@ -5,7 +5,6 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
-#include "core/RunTrace.h"
 #include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
 #include "frame/PowerOff.h"
@@ -14,6 +13,7 @@
 #include "menu/IVoiceMenu.h"
 #include "menu/VoiceMenu.h"
 #include "platform/Clock.h"
+#include "platform/DownloadCancel.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 
@@ -33,12 +33,6 @@ constexpr qint64 kFrontGraceMs = 2000;
 // Two seconds for the window to come back to the front after a dialog (a busy machine is slow).
 constexpr int kDialogReturnTicks = 40;
 constexpr int kHandoverTicks = 10;
-
-bool isActionLine(qint16 lineType)
-{
-    // Link, mail address and feed registration, in either voice.
-    return lineType == 1 || lineType == 2 || lineType == 101 || lineType == 102 || lineType == 301;
-}
 
 // A display that shows a number it has too few digits for is widened rather than showing nothing.
 void showNumber(QLCDNumber *display, qint32 value)
@@ -303,63 +297,12 @@ void MainForm::DirectSS1_AudioStop(qint32 hi, qint32 lo)
     GlobalDef::Speak_NextPitchPart();
 }
 
-void MainForm::Timer_Click_Timer()
-{
-    m_keys.Timer_Click.stop();
-    using Press = KeyDispatch::PressCode;
-    bool refresh = false;
-    if (!m_keys.m_busy && VMenu && m_keys.m_key_count > 0) {
-        m_keys.m_busy = true;
-        const Press first = m_keys.m_key_queue[0];
-        if (m_keys.m_key_count > 1 && m_keys.m_key_queue[1] == first) {
-            RunTrace::note("key", QStringLiteral("double ") + QString::number(int(first)));
-            if (first == Press::Forward || first == Press::Enter) {
-                VMenu->Special();
-            } else if (first == Press::Backward || first == Press::Esc) {
-                GlobalDef::Stop_Speak();
-                VMenu->GoMain();
-                refresh = true;
-            }
-        } else if (first == Press::Forward || first == Press::Enter) {
-            GlobalState &g = GlobalState::instance();
-            IMessageLines *lines = VMenu->messageLines();
-            if (VMenu->Get_MenuNo() == VoiceMenu::ReadingView && lines)
-                g.CurLineText = lines->Get_Message(0, g.CurLineType, false, false, false);
-            if (first == Press::Enter && isActionLine(g.CurLineType)) {
-                QString text = g.CurLineText;
-                text.remove(QStringLiteral("\r\n"));
-                VMenu->Do_ReadingAction(text.trimmed(), g.CurLineType, false);
-            } else if (VMenu->Entry(false, false) == 0) {
-                m_keys.m_end = true;
-            }
-            refresh = true;
-        } else if (first == Press::Backward || first == Press::Esc) {
-            GlobalDef::Stop_Speak();
-            VMenu->GoBack();
-            refresh = true;
-        } else if (first == Press::Help) {
-            VMenu->Help();
-        }
-        m_keys.m_busy = false;
-    }
-    if (refresh && VMenu)
-        refreshAfterClick();
-    m_keys.m_key_count = 0;
-}
-
-void MainForm::refreshAfterClick()
-{
-    Update_Tree();
-    Update_List();
-    showLevels();
-    Show_Counter(VMenu->Get_Index(), VMenu->Get_ItemNum());
-    setWindowTitle(programTitle() + QStringLiteral("     ") + VMenu->Get_KijiTitle());
-}
-
 void MainForm::Timer_AllRead_Timer()
 {
-    if (VMenu && !VMenu->IsMenuFixed() && !VMenu->IsReading() && GlobalState::instance().m_SpeechDone)
+    if (VMenu && !VMenu->IsMenuFixed() && !VMenu->IsReading() && GlobalState::instance().m_SpeechDone) {
+        const DownloadCancel::KeyWork work;
         VMenu->Next_AllRead();
+    }
 }
 
 void MainForm::Timer_SRV_Block_Timer()

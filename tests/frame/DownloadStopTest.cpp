@@ -24,6 +24,8 @@ protected:
         start();
         menu->onEntry = [this] {
             menu->fixed = true;
+            if (beforeDownload)
+                beforeDownload();
             QString location;
             result = http.Get_Binary2(server.url(QStringLiteral("/article")), QString(), location);
             menu->fixed = false;
@@ -53,6 +55,8 @@ protected:
         EXPECT_FALSE(poll.isActive()) << "the download ended before the key";
     }
 
+    // Runs inside Enter's work, just before its download starts.
+    std::function<void()> beforeDownload;
     LoopbackHttpServer server;
     CHttp http;
     QByteArray result = "not downloaded";
@@ -74,6 +78,23 @@ TEST_F(DownloadStop, EscOrTheBackKeyFailsTheRunningDownload)
     EXPECT_EQ(downloads, 2);
     EXPECT_EQ(server.requests().size(), 2);
     // The key only stopped the download: nothing else reached the voice menu.
+    EXPECT_EQ(menu->calls.filter(QStringLiteral("GoBack")).size(), 0);
+}
+
+// Esc heard after Enter began to act but before its download started (the work let events run
+// first) still stops that download: the stop counts from the key's work, not from the download.
+TEST_F(DownloadStop, EscBeforeTheDownloadBeginsStopsIt)
+{
+    beforeDownload = [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Escape); };
+    QTimer::singleShot(5000, [this] {
+        watchdog = true;
+        http.Cancel();
+    });
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    advance(250);
+    EXPECT_EQ(downloads, 1);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_FALSE(watchdog);
     EXPECT_EQ(menu->calls.filter(QStringLiteral("GoBack")).size(), 0);
 }
 

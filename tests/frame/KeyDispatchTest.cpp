@@ -384,28 +384,40 @@ TEST_F(KeyDispatchTest, TypedNumberJumpsAfterItsTimer)
     EXPECT_EQ(menu.joined(), QStringLiteral("Select_(111,false,false,false)"));
 }
 
-TEST_F(KeyDispatchTest, OtherKeysDropTheTypedNumber)
+// A number typed just before another key is never lost: a key that acts has the jump made first,
+// so it acts on the item typed; a key that does nothing leaves the number to its timer.
+TEST_F(KeyDispatchTest, KeysAfterATypedNumberFollowItsJump)
 {
+    const QString jumpThenDown = QStringLiteral(
+        "Select_(3,false,false,false); Stop_HelpRead; Stop_AutoRead(false); Select_(1,false,false,false)");
     menu.itemNum = 150;
+    menu.index = 1;
     type("4");
-    click(Qt::Key_W);
-    EXPECT_EQ(keys.m_number, 0);
-
-    // Shift+digit is not typed; its release still restarts the timer, and Shift's own release drops
-    // what was typed before.
-    type("4");
-    spoken.clear();
-    QTest::keyPress(window.windowHandle(), Qt::Key_Shift);
-    QTest::keyPress(window.windowHandle(), Qt::Key_2, Qt::ShiftModifier);
-    EXPECT_EQ(keys.m_number, 4);
-    QTest::keyRelease(window.windowHandle(), Qt::Key_Shift);
-    EXPECT_EQ(keys.m_number, 0);
-    keys.Timer_Number.stop();
-    QTest::keyRelease(window.windowHandle(), Qt::Key_2);
-    EXPECT_TRUE(keys.Timer_Number.isActive());
-    EXPECT_TRUE(spoken.isEmpty());
+    click(Qt::Key_Down);
+    EXPECT_EQ(menu.joined(), jumpThenDown);
+    EXPECT_EQ(menu.index, 5);
     after(400);
-    EXPECT_TRUE(menu.calls.isEmpty()); // nothing typed: no jump
+    EXPECT_EQ(menu.joined(), jumpThenDown);
+
+    // Enter waits for the click timer on the item typed.
+    menu.calls.clear();
+    type("9");
+    click(Qt::Key_Return);
+    EXPECT_EQ(menu.joined(), QStringLiteral("Select_(4,false,false,false)"));
+    EXPECT_EQ(queue(), Queue{5});
+    keys.takeBurst();
+
+    // A key of no command, Shift's own release, and Shift+digit (which types nothing).
+    menu.calls.clear();
+    type("7");
+    click(Qt::Key_W);
+    QTest::keyPress(window.windowHandle(), Qt::Key_Shift);
+    QTest::keyClick(window.windowHandle(), Qt::Key_2, Qt::ShiftModifier);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Shift);
+    EXPECT_TRUE(menu.calls.isEmpty());
+    after(400);
+    EXPECT_EQ(menu.joined(), QStringLiteral("Select_(-2,false,false,false)"));
+    EXPECT_EQ(keys.m_number, 0);
 }
 
 TEST_F(KeyDispatchTest, ReleasesWhileBusy)

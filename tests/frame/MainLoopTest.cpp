@@ -7,6 +7,7 @@
 #include "core/mKeyboardHook.h"
 #include "frame/CopyHandover.h"
 #include "frame/SingleCopy.h"
+#include "menu/MenuTexts.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
 
@@ -112,36 +113,53 @@ TEST_F(MainLoop, SpeakingIndicatorAndCountersFollowTheSpeechAndTheArticle)
     EXPECT_EQ(form->Label_Sel->text(), CStringTable::instance().Get_(10));
 }
 
-// Presses resolved 250 ms after the first one; two of the same key are a double press.
-TEST_F(MainLoop, ClickTimerTellsSinglePressesFromDoubleOnes)
+// Presses resolved 250 ms after the first one; two of the same key are a double press, and Esc or
+// Back right after Enter takes the Enter back at once. Every key pressed meanwhile is acted on then,
+// in the order the keys came, so a quick Enter then Down moves in what Enter opened.
+TEST_F(MainLoop, ClickTimerActsOnEveryKeyOfItsWaitInOrder)
 {
+    const QString down = QStringLiteral("Stop_HelpRead; Stop_AutoRead(false); Select_(1,false,false,false)");
     const struct {
         QList<Qt::Key> keys;
         QString expected;
+        bool takenBack = false;
     } cases[] = {
         {{Qt::Key_Return}, "Entry(false,false)"},
         {{Qt::Key_Return, Qt::Key_Return}, "Special"},
-        {{Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}, "Special"},
-        {{Qt::Key_Return, Qt::Key_Escape}, "Entry(false,false)"},
+        {{Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}, "Special; Entry(false,false)"},
+        {{Qt::Key_Return, Qt::Key_Escape}, "", true},
+        {{Qt::Key_Right, Qt::Key_Left}, "", true},
+        {{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape}, "GoBack", true},
         {{Qt::Key_Escape}, "GoBack"},
         {{Qt::Key_Escape, Qt::Key_Escape}, "GoMain"},
-        {{Qt::Key_Escape, Qt::Key_Return}, "GoBack"},
+        {{Qt::Key_Escape, Qt::Key_Return}, "GoBack; Entry(false,false)"},
         {{Qt::Key_F1}, "Help"},
         {{Qt::Key_F1, Qt::Key_F1}, ""},
         {{Qt::Key_Right}, "Entry(false,false)"},
         {{Qt::Key_Left, Qt::Key_Left}, "GoMain"},
+        {{Qt::Key_Return, Qt::Key_Down}, "Entry(false,false); " + down},
+        {{Qt::Key_Return, Qt::Key_Down, Qt::Key_Return}, "Entry(false,false); " + down + "; Entry(false,false)"},
+        {{Qt::Key_Return, Qt::Key_N, Qt::Key_Escape}, "Entry(false,false); JumpNewsSource; GoBack"},
     };
     start();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
+        finishSpeech();
+        QCoreApplication::processEvents();
         menu->calls.clear();
+        engine->clearRecord();
         for (Qt::Key key : c.keys)
             press(key);
-        advance(249);
-        EXPECT_TRUE(menu->operations().isEmpty());
-        advance(1);
+        // An Enter taken back leaves nothing to wait for: it is answered at once.
+        advance(c.takenBack ? 1 : 249);
+        if (!c.takenBack) {
+            EXPECT_TRUE(menu->operations().isEmpty());
+        }
+        advance(c.takenBack ? 0 : 1);
         EXPECT_EQ(menu->operations().join("; "), c.expected);
+        EXPECT_EQ(spokenTexts().contains(widened(MenuTexts::kCancelled)), c.takenBack);
         EXPECT_EQ(form->keys().m_key_count, 0);
+        EXPECT_TRUE(form->keys().heldKeys().isEmpty());
         EXPECT_FALSE(form->keys().Timer_Click.isActive());
     }
 }
@@ -162,7 +180,9 @@ TEST_F(MainLoop, ClickActionsRefreshTheWindowAndEndOnTheExitEntry)
     EXPECT_TRUE(form->keys().m_end);
 }
 
-TEST_F(MainLoop, PressesWhileBusyAreDropped)
+// A step of the main loop that lets events run holds the presses that came meanwhile, which act
+// shortly after it; only the end of the program drops them.
+TEST_F(MainLoop, PressesWhileBusyWaitForTheBusyStep)
 {
     start();
     menu->calls.clear();
@@ -171,7 +191,18 @@ TEST_F(MainLoop, PressesWhileBusyAreDropped)
     press(Qt::Key_Return);
     advance(250);
     EXPECT_TRUE(menu->operations().isEmpty());
+    form->keys().m_busy = false;
+    advance(KeyDispatch::BusyLookMs);
+    EXPECT_EQ(menu->operations(), QStringList{"Special"});
+
+    menu->calls.clear();
+    form->keys().m_busy = true;
+    form->keys().m_end = true;
+    press(Qt::Key_Return);
+    advance(250);
     EXPECT_EQ(form->keys().m_key_count, 0);
+    EXPECT_FALSE(form->keys().Timer_Click.isActive());
+    EXPECT_TRUE(menu->operations().isEmpty());
 }
 
 // Enter on a link, mail or feed line of the article acts on the line; Right enters as everywhere.

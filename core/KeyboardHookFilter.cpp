@@ -80,18 +80,22 @@ bool KeyboardHookFilter::isPending(const QKeyEvent &event) const
 
 bool KeyboardHookFilter::fire(const QKeyEvent &event, bool down)
 {
+    const VirtualKey::Mapped mapped = VirtualKey::fromEvent(event);
+    if (mapped.code == 0)
+        return false;
+    return fireRecorded(
+        {mapped.code, down, mapped.extended, bool(event.modifiers() & Qt::AltModifier), event.modifiers()});
+}
+
+bool KeyboardHookFilter::fireRecorded(const Recorded &key)
+{
     // Held here, so a handler that drops the hook cannot delete the object it runs in.
     const std::shared_ptr<KeyboardHookEvent> hook = mKeyboardHook::currentEvent();
     if (!hook)
         return false;
-    const VirtualKey::Mapped mapped = VirtualKey::fromEvent(event);
-    if (mapped.code == 0)
-        return false;
-    const bool alt = event.modifiers() & Qt::AltModifier;
-
     const std::optional<Qt::KeyboardModifiers> outer = m_delivering;
-    m_delivering = event.modifiers();
-    const bool cancel = hook->FireGetMessage(mapped.code, down, mapped.extended, alt);
+    m_delivering = key.modifiers;
+    const bool cancel = hook->FireGetMessage(key.code, key.down, key.extension, key.alt);
     m_delivering = outer;
     return cancel;
 }

@@ -15,8 +15,20 @@ class KeyboardHookFilter : public QObject
 public:
     using QObject::QObject;
 
+    // A key as the hook was handed it, kept to be handed to a hook again later.
+    struct Recorded {
+        qint32 code = 0;
+        bool down = false;
+        bool extension = false;
+        bool alt = false;
+        Qt::KeyboardModifiers modifiers;
+    };
+
     // The modifiers of the key event being handed to the hook, if one is.
     std::optional<Qt::KeyboardModifiers> deliveringModifiers() const { return m_delivering; }
+    // Hands a key to the hook in place now, with the modifiers it came with; true when the hook
+    // swallowed it.
+    bool fireRecorded(const Recorded &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

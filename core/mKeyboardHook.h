@@ -28,4 +28,10 @@ bool isChaining();
 // says, otherwise as the platform last reported.
 bool isKeyHeld(qint32 vk);
 
+// Called by a hook's handler for a key its window no longer takes (a dialog that is closing): the
+// key, with the modifiers of the event being handled, goes to the next window that hooks the
+// keyboard, after the keys passed on before it, once the events run again after that window's hook
+// is in place. So a key pressed while a dialog closes is acted on by the window below, in order.
+void passOn(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt);
+
 } // namespace mKeyboardHook

@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
+#include "core/VirtualKey.h"
 #include "dialogs/DialogSeams.h"
 
 #include <QLineEdit>
@@ -52,6 +53,11 @@ void FindDlg::Command_Find_Click()
     GlobalState::instance().DlgResult2 = Text_Key->text();
     Command_Find->setEnabled(false);
     Timer1.start();
+}
+
+bool FindDlg::passesOn(qint32 KeyCode) const
+{
+    return m_confirmed && KeyCode != VirtualKey::Return && KeyCode != VirtualKey::Escape;
 }
 
 void FindDlg::Timer1_Timer()

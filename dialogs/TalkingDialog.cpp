@@ -75,6 +75,12 @@ void TalkingDialog::hookKey(qint32 KeyCode, bool KeyDown, bool Extension, bool A
         DialogSeams::endProgramAtOnce();
         return;
     }
+    // A key the closing dialog no longer takes is the window's below, once the dialog has gone.
+    if (passesOn(KeyCode)) {
+        Cancel = true;
+        mKeyboardHook::passOn(KeyCode, KeyDown, Extension, Alt);
+        return;
+    }
     onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
 }
 

@@ -60,6 +60,9 @@ protected:
     // The dialog's own unload steps before and after the common ones.
     virtual void beforeUnload() {}
     virtual bool playsEndSound() const { return false; }
+    // A dialog that waits a moment before it closes (its answer given) hands the keys of that
+    // moment it has no use for to the window below, which acts on them after it.
+    virtual bool passesOn(qint32 /*KeyCode*/) const { return false; }
 
     void unload() { done(QDialog::Rejected); }
     // Registers an edit box: it talks while it has the focus and its composition is watched.

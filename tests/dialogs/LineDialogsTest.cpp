@@ -124,6 +124,8 @@ TEST_F(LineDialogs, FindSaysItsCaptionAsItOpensAndOnlyOnce)
     dialogs->FindDlg();
 }
 
+// A second Enter in the moment after the first finds nothing to press; the other keys of that
+// moment reach the window below, in order, once it takes the keys back.
 TEST_F(LineDialogs, FastDoubleEnterGivesOneResultAndOneClose)
 {
     int finished = 0;
@@ -133,11 +135,23 @@ TEST_F(LineDialogs, FastDoubleEnterGivesOneResultAndOneClose)
         press(&dialog, Qt::Key_Return);
         type(&dialog, "x");
         press(&dialog, Qt::Key_Return);
+        press(&dialog, Qt::Key_Down);
         tick(100);
     });
     dialogs->FindDlg();
     EXPECT_EQ(findResult(), "abc");
     EXPECT_EQ(finished, 1);
+
+    QWidget below;
+    QStringList keys;
+    const auto hook = mKeyboardHook::Set_KeyboardHook(&below, true);
+    QObject::connect(hook.get(), &KeyboardHookEvent::OnKeyEvent, [&](qint32 code, bool down, bool, bool, bool &) {
+        keys << QString::number(code) + (down ? QStringLiteral(" down") : QStringLiteral(" up"));
+    });
+    EXPECT_TRUE(keys.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys, QStringList({"88 down", "88 up", "40 down", "40 up"}));
+    mKeyboardHook::Release_KeyboardHook();
 }
 
 TEST_F(LineDialogs, LineInputAnnouncesItselfAndKeepsTheStartingText)

@@ -12,11 +12,13 @@
 // processors, a fresh start for each: Down every 0.3 s and every 0.5 s, Down held (key repeat) and
 // let go, and Down with each headline heard to its end. There only the first sound of the text of
 // the item reached counts, and the share of keys heard before the next key is reported beside it.
-// Last, a feed whose first headline is "a" under 16,000 U+0301 and 16,000 U+0316: Enter on the
+// Then a feed whose first headline is "a" under 16,000 U+0301 and 16,000 U+0316: Enter on the
 // feed, whose headline list says that headline first, and Esc 1 s after it, timed to its answer.
-// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat|marks]
+// Last, a change of mind: Esc a moment after Enter on a slow category (ChangeOfMind).
+// Usage: bench_keys_heard [rounds] [--cpus=N] [--only=lists|skim|repeat|marks|mind]
 //   rounds: fresh starts for each part (3); N: processors the program is held to in the skim part (2)
 
+#include "ChangeOfMind.h"
 #include "LatencyReport.h"
 #include "ProgramListener.h"
 #include "SkimListening.h"
@@ -26,8 +28,6 @@
 #include "support/speech/SinkRecording.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdio>
 #include <vector>
@@ -168,28 +168,11 @@ bool escOverMarks(int rounds, std::vector<double> &ms)
             QStringLiteral("param/ns_loopback.param4"),
             NewsSite::storyFeedFile(QStringLiteral("記号"), server.url(QStringLiteral("/rss/marks.xml"))));
         ProgramListener listener(run);
-        listener.start();
-        if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0) {
-            std::fprintf(stderr, "the greeting was not heard %s\n%s\n", qPrintable(listener.why()),
-                         qPrintable(run.report()));
-            return false;
-        }
         // The news sources, RSS, its category; then Enter on the feed and Esc a second later.
-        for (const char *key : {"Home", "Return", "Down", "Return", "Down"}) {
-            if (listener.press(QLatin1String(key)) < 0) {
-                std::fprintf(stderr, "%s was not answered\n%s\n", key, qPrintable(run.report()));
-                return false;
-            }
-        }
-        if (!run.pressKey(QStringLiteral("Return")))
+        if (!listener.startAndPress({"Home", "Return", "Down", "Return", "Down"}) ||
+            !run.pressKey(QStringLiteral("Return")))
             return false;
-        QElapsedTimer second;
-        second.start();
-        while (second.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            listener.start();
-            QThread::msleep(5);
-        }
+        listener.pause(1000);
         const double answered = listener.press(QStringLiteral("Escape"));
         if (answered < 0) {
             std::fprintf(stderr, "Esc was not answered\n%s\n", qPrintable(run.report()));
@@ -244,6 +227,13 @@ int main(int argc, char *argv[])
         if (!escOverMarks(rounds, esc))
             return 1;
         reportLatency("Esc 1 s after Enter on a headline of combining marks", esc, 1000);
+    }
+    if (only.isEmpty() || only == QLatin1String("mind")) {
+        ChangeOfMind::Figures mind;
+        if (!ChangeOfMind::measure(rounds, mind))
+            return 1;
+        reportLatency("Esc 0.1 s after Enter, list at its budget", mind.slowList, 500);
+        reportLatency("Esc 0.2 s after Enter, server slow", mind.slowServer, 500);
     }
     return 0;
 }

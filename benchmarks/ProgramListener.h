@@ -3,6 +3,13 @@
 #include "support/ProgramRun.h"
 #include "support/speech/SinkRecording.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+#include <initializer_list>
+
 // The running program listened to on the private null sink, each key timed to the first sound after it.
 class ProgramListener
 {
@@ -24,6 +31,35 @@ public:
         return m_run.pressKey(key) ? soundAfter(from) : -1;
     }
     void start() { m_recording.collect(); }
+
+    // Starts the program, waits for its greeting, then presses `keys`, each heard before the next;
+    // false, with the reason on standard error, when something was never heard.
+    bool startAndPress(std::initializer_list<const char *> keys)
+    {
+        start();
+        if (!why().isEmpty() || !m_run.start() || soundAfter(0) < 0) {
+            std::fprintf(stderr, "the greeting was not heard %s\n%s\n", qPrintable(why()), qPrintable(m_run.report()));
+            return false;
+        }
+        for (const char *key : keys) {
+            if (press(QLatin1String(key)) < 0) {
+                std::fprintf(stderr, "%s was not answered\n%s\n", key, qPrintable(m_run.report()));
+                return false;
+            }
+        }
+        return true;
+    }
+    // A user's pause of `ms` between two keys, the recording kept up meanwhile.
+    void pause(int ms)
+    {
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            start();
+            QThread::msleep(1);
+        }
+    }
 
 private:
     ProgramRun &m_run;

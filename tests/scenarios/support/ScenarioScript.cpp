@@ -2,9 +2,11 @@
 
 #include "ProgramRun.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -79,6 +81,8 @@ bool ScenarioScript::parse(const QString &path, QList<Step> &steps)
             step.kind = Step::Wait;
         else if (word == QLatin1String("press"))
             step.kind = Step::Press;
+        else if (word == QLatin1String("later"))
+            step.kind = Step::Later;
         else {
             m_failure = QStringLiteral("%1:%2: not a scenario line: %3").arg(path).arg(i + 1).arg(line);
             return false;
@@ -113,6 +117,18 @@ bool ScenarioScript::act(const Step &step)
     case Step::Key:
     case Step::Press:
         return m_run.pressKey(step.argument) || fail(step, QStringLiteral("cannot press the key"));
+    case Step::Later: {
+        const qsizetype blank = step.argument.indexOf(QLatin1Char(' '));
+        bool number = false;
+        const int ms = step.argument.left(blank).toInt(&number);
+        if (blank < 0 || !number || ms < 0)
+            return fail(step, QStringLiteral("\"later\" wants milliseconds and a key"));
+        // The user's own pace between two keys, not a wait for the program.
+        const qint64 dueMs = m_run.lastKeyAt() / 1000 + ms;
+        while (QDateTime::currentMSecsSinceEpoch() < dueMs)
+            QThread::msleep(1);
+        return m_run.pressKey(step.argument.mid(blank + 1)) || fail(step, QStringLiteral("cannot press the key"));
+    }
     case Step::Retry:
         for (int tries = 0; tries < kRetries; ++tries) {
             if (!m_run.pressKey(step.argument))

@@ -20,6 +20,8 @@ class ProgramRun;
 //   type <text>     types text, expecting its echoes (if any) from the "=" lines after it
 //   press <keysym>  presses a key while the program is still speaking (a long reading): texts heard
 //                   before or after it are not compared; a "..." line after it waits for the answer
+//   later <ms> <keysym>  presses a key <ms> milliseconds after the key before it went out, as a
+//                   user pressing two keys in quick succession, and expects what follows as key does
 // Texts before the first key are expected from where the last play ended (the greeting, at first).
 // "${NAME}" in a line is replaced by the value set for NAME before the line is read.
 class ScenarioScript
@@ -42,7 +44,7 @@ private:
         QString text;
     };
     struct Step {
-        enum Kind { Start, Key, Retry, Type, Wait, Press } kind = Start;
+        enum Kind { Start, Key, Retry, Type, Wait, Press, Later } kind = Start;
         QString argument;
         QList<Expected> expected;
         int line = 0;

@@ -289,9 +289,9 @@ TEST_F(MainFormStartup, EveryMessageIsSpokenAndClosedByEnterOrEsc)
 }
 
 // A second copy hands over to the first and ends: no window, no speech of its own, nothing
-// written. The first copy is played here by a handover on a thread of its own, as it would answer
-// from its own process; a first copy that never answers does not hold the second up for longer than
-// its wait.
+// written; when the first copy does not answer, the second says so as it ends. The first copy is played here by a
+// handover on a thread of its own, as it would answer from its own process; a first copy that never answers does not
+// hold the second up for longer than its wait.
 TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
 {
     for (const bool answers : {true, false}) {
@@ -316,8 +316,10 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
             handoverTimeoutMs = 0;
         }
 
-        EXPECT_EQ(load(), Load::Ended);
-        EXPECT_EQ(form->exitCode(), 0);
+        // A first copy that does not answer is said by this one: no start ends in silence.
+        EXPECT_EQ(load(), answers ? Load::Ended : Load::Refused);
+        EXPECT_EQ(form->exitCode(), answers ? 0 : 1);
+        EXPECT_EQ(form->refusal().contains(QStringLiteral("応答がありませんでした")), !answers);
         EXPECT_EQ(knocks, answers ? 1 : 0);
         EXPECT_EQ(menusMade, 0);
         EXPECT_EQ(engine, nullptr);

@@ -25,6 +25,13 @@ std::optional<QString> TextFile::read(const QString &path, bool *lossy)
 
 std::optional<QByteArray> TextFile::readBytes(const QString &path)
 {
+    // The tables built into the program are Qt resources, which only QFile can open.
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return resource.readAll();
+    }
     // Opened without waiting: a FIFO with no writer, or a device, would hold the program up for good.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)

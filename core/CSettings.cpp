@@ -5,8 +5,6 @@
 #include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <optional>
 
@@ -72,7 +70,9 @@ void CSettings::InitInstance()
     m_unreadable = false;
     m_lossy = false;
 
-    if (!QFileInfo::exists(FileName)) {
+    // Only where nothing stands is this a first start: a link that leads nowhere, a FIFO or a folder
+    // is a file that cannot be read, and is never written over.
+    if (TextFile::isMissing(FileName)) {
         fillFromDefaults(1);
         Save_Settings();
     } else {

@@ -53,11 +53,13 @@ public:
         std::function<std::unique_ptr<IAppColor>()> makeAppColor;
         // Keeps the screen readers quiet while the program speaks; nothing until a silencer is given.
         std::function<void()> blockScreenReaders;
-        // How long a second start waits for the running copy to take over; 5 seconds when not given.
+        // How long a second start waits for the running copy to take over; 1.5 seconds when not given,
+        // so that whatever happens the user hears something within two.
         std::optional<int> handoverTimeoutMs;
     };
-    // How start-up ended: running, ended at once (a second copy, the install switch), or stopped.
-    enum class LoadResult { Running, Ended, CaptionsMissing, VoiceMenuFailed };
+    // How start-up ended: running, ended at once (a second copy, the install switch), or stopped;
+    // Refused: the program may not run on its data folder now, and refusal() says why.
+    enum class LoadResult { Running, Ended, CaptionsMissing, VoiceMenuFailed, Refused };
     // Which window is in front: another program's, this one, or a dialog opened through Open_Dlg.
     enum class FocusState { Other = 0, Main = 1, Dialog = 2 };
     // The two command-line switches; each counts only as the whole command line.
@@ -90,6 +92,8 @@ public:
     void endAtOnce();
     // The process's exit code after a start-up that did not end in Running.
     int exitCode() const { return m_exitCode; }
+    // After Refused: what the user is told, and what to do.
+    QString refusal() const { return m_refusal; }
 
     // The window's keys and the state they share with its timers (m_busy, m_end, the press queue).
     KeyDispatch &keys() { return m_keys; }
@@ -242,6 +246,7 @@ private:
     bool m_connected = false;
     bool m_ending = false;
     int m_exitCode = 0;
+    QString m_refusal;
     bool m_dlg_open = false;
     // Main-loop ticks after a dialog closed in which no window in front still means the window is
     // about to come back, not that another program took the front.

@@ -24,7 +24,6 @@
 #include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
 #include "platform/DataFolder.h"
-#include "platform/SafeSave.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
@@ -58,8 +57,11 @@ namespace {
 constexpr quint32 kOnlineYellow = 0x00FFFF;
 // The usual colour of an active window's border: the indicators' "off" colour.
 constexpr quint32 kActiveBorder = 0xB4B4B4;
-// How long a second start waits for the running copy to take over.
-constexpr int kHandoverTimeoutMs = 5000;
+// How long a second start waits for the running copy to take over: the start is heard within two
+// seconds, from the running copy or from this one.
+constexpr int kHandoverTimeoutMs = 1500;
+const QString kHandoverUnanswered = QStringLiteral("Tolvane はすでに起動していますが、応答がありませんでした。"
+                                                   "しばらく待ってから、起動し直してください");
 
 void setTextColour(QLabel *label, quint32 colorref)
 {
@@ -83,6 +85,25 @@ MainForm::LoadResult MainForm::Form_Load()
         m_options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.programFolder;
     PowerOff::setProgramFolder(m_programFolder);
 
+    // Nothing is read or written in the data folder before this copy knows it is the one copy on it.
+    switch (SingleCopy::acquire()) {
+    case SingleCopy::Start::Run:
+        break;
+    case SingleCopy::Start::HandOver:
+        // Started again: the running copy comes to the front and says so, and this one ends.
+        if (CopyHandover::knock(SingleCopy::runningCopyPath(),
+                                m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs))) {
+            m_exitCode = 0;
+            return LoadResult::Ended;
+        }
+        m_refusal = kHandoverUnanswered;
+        m_exitCode = 1;
+        return LoadResult::Refused;
+    case SingleCopy::Start::Refused:
+        m_refusal = SingleCopy::refusal();
+        m_exitCode = 1;
+        return LoadResult::Refused;
+    }
     CSettings::instance().InitInstance();
     CMenuData::instance().InitInstance();
     CCharRef::global().InitInstance();
@@ -90,18 +111,14 @@ MainForm::LoadResult MainForm::Form_Load()
     FileT::global().InitInstance();
     // Without its captions the program has nothing to show or say.
     if (!CStringTable::instance().InitInstance()) {
+        SingleCopy::release();
         m_exitCode = 2;
         return LoadResult::CaptionsMissing;
     }
-    if (!SingleCopy::acquire()) {
-        // Started again: the running copy comes to the front and says so, and this one ends.
-        CopyHandover::knock(SingleCopy::runningCopyPath(), m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs));
-        m_exitCode = 0;
-        return LoadResult::Ended;
-    }
     // The one copy on this data folder: what a save stopped half-way left is its own to remove, and
-    // a folder that can keep nothing is said with the greeting.
-    SafeSave::removeLeftovers(QDir::currentPath());
+    // a folder that can keep nothing, or was another computer's, is said with the greeting.
+    DataFolder::removeLeftovers();
+    GlobalState::instance().noteFile(SingleCopy::takeOverNotice());
     GlobalState::instance().noteFile(DataFolder::writeProblem());
     m_handover = std::make_unique<CopyHandover>();
     if (m_handover->listen(SingleCopy::handoverPath()))
@@ -153,6 +170,7 @@ MainForm::LoadResult MainForm::Form_Load()
     }
     m_keys.setVoiceMenu(VMenu.get());
     if (!VMenu->Initialize()) {
+        SingleCopy::release();
         m_keys.m_end = true;
         m_exitCode = 3;
         return LoadResult::VoiceMenuFailed;

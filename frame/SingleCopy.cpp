@@ -1,41 +1,38 @@
 #include "frame/SingleCopy.h"
 
+#include "frame/CopyLock.h"
+#include "platform/Clock.h"
+#include "platform/ClockTimer.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QStandardPaths>
 
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-// The runtime lock was free and the data folder's was not: the running copy is another login's.
-bool g_folderRefused = false;
+struct Held {
+    std::unique_ptr<CopyLock> runtime;
+    std::unique_ptr<CopyLock> folder;
+    std::unique_ptr<ClockTimer> renewal;
+    bool running = false;
+    // The runtime lock was free and the data folder's was not: the running copy is another login's.
+    bool folderRefused = false;
+    QString refusal;
+    QString takeOver;
+};
 
-std::unique_ptr<QLockFile> tryLock(const QString &path)
+Held &held()
 {
-    auto candidate = std::make_unique<QLockFile>(path);
-    // Only a lock whose process is gone counts as stale, however old it is.
-    candidate->setStaleLockTime(0);
-    candidate->tryLock(0);
-    return candidate;
+    static Held h;
+    return h;
 }
+
+const QString kFolderLockName = QStringLiteral(".tolvane.lock");
 
 } // namespace
-
-std::unique_ptr<QLockFile> &SingleCopy::lock()
-{
-    static std::unique_ptr<QLockFile> held;
-    return held;
-}
-
-std::unique_ptr<QLockFile> &SingleCopy::folderLock()
-{
-    static std::unique_ptr<QLockFile> held;
-    return held;
-}
 
 QString SingleCopy::runtimePath(const QString &suffix)
 {
@@ -53,7 +50,7 @@ QString SingleCopy::lockPath()
 
 QString SingleCopy::folderLockPath()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral(".tolvane.lock"));
+    return QDir::current().absoluteFilePath(kFolderLockName);
 }
 
 QString SingleCopy::handoverPath()
@@ -68,7 +65,7 @@ QString SingleCopy::handoverRecordPath()
 
 QString SingleCopy::runningCopyPath()
 {
-    if (g_folderRefused) {
+    if (held().folderRefused) {
         const QString recorded = TextFile::read(handoverRecordPath()).value_or(QString()).trimmed();
         if (!recorded.isEmpty())
             return recorded;
@@ -76,40 +73,98 @@ QString SingleCopy::runningCopyPath()
     return handoverPath();
 }
 
-bool SingleCopy::acquire()
+SingleCopy::Start SingleCopy::acquire()
 {
-    if (isHeld())
-        return true;
-    g_folderRefused = false;
-    std::unique_ptr<QLockFile> runtime = tryLock(lockPath());
-    if (!runtime->isLocked())
-        return false;
-    std::unique_ptr<QLockFile> folder = tryLock(folderLockPath());
-    if (!folder->isLocked() && folder->error() == QLockFile::LockFailedError) {
-        g_folderRefused = true;
-        return false;
+    Held &h = held();
+    if (h.running)
+        return Start::Run;
+    h.folderRefused = false;
+    h.refusal.clear();
+    h.takeOver.clear();
+    const QDateTime now = Clock::now();
+    auto runtime = std::make_unique<CopyLock>(lockPath());
+    switch (runtime->take(now)) {
+    case CopyLock::State::HeldHere:
+        return Start::HandOver;
+    case CopyLock::State::Taken:
+        break;
+    case CopyLock::State::HeldElsewhere:
+    case CopyLock::State::Unusable:
+    case CopyLock::State::NotMade:
+        // The data folder's lock alone keeps two copies from writing one folder.
+        runtime.reset();
+        break;
     }
-    lock() = std::move(runtime);
-    if (folder->isLocked()) {
-        folderLock() = std::move(folder);
-        // A copy started from another login finds this one here.
+
+    auto folder = std::make_unique<CopyLock>(folderLockPath());
+    const QString dataFolder = QDir::currentPath();
+    switch (folder->take(now)) {
+    case CopyLock::State::HeldHere:
+        h.folderRefused = true;
+        return Start::HandOver;
+    case CopyLock::State::HeldElsewhere:
+        h.refusal = QStringLiteral("データフォルダ %1 は、別のコンピュータ %2 の Tolvane が使っているため、"
+                                   "Tolvane を終了します。%2 の Tolvane を終了してから、起動し直してください")
+                        .arg(dataFolder, folder->holder());
+        return Start::Refused;
+    case CopyLock::State::Unusable:
+        h.refusal = QStringLiteral("データフォルダ %1 の %2 を使えないため、Tolvane を終了します。"
+                                   "ほかの Tolvane が動いていないことを確かめて、%2 を削除してから起動し直してください")
+                        .arg(dataFolder, kFolderLockName);
+        return Start::Refused;
+    case CopyLock::State::NotMade:
+        // A folder where nothing can be made keeps nothing either: that is said with the greeting.
+        folder.reset();
+        break;
+    case CopyLock::State::Taken:
+        if (!folder->tookOverFrom().isEmpty())
+            h.takeOver = QStringLiteral("このデータフォルダは、別のコンピュータ %1 の Tolvane が使っていましたが、"
+                                        "しばらく使われていないため、引き継ぎました。%1 の Tolvane がまだ動いていたら、"
+                                        "終了してください")
+                             .arg(folder->tookOverFrom());
+        // A copy started from another login finds this one here. Whatever stood under the name (a
+        // link out of the folder) goes, and is not written through.
+        QFile::remove(handoverRecordPath());
         TextFile::write(handoverRecordPath(), handoverPath());
+        h.renewal = std::make_unique<ClockTimer>(CopyLock::RenewEveryMs);
+        QObject::connect(h.renewal.get(), &ClockTimer::timeout, [] { renew(); });
+        h.renewal->start();
+        break;
     }
-    return true;
+    h.runtime = std::move(runtime);
+    h.folder = std::move(folder);
+    h.running = true;
+    return Start::Run;
+}
+
+QString SingleCopy::refusal()
+{
+    return held().refusal;
+}
+
+QString SingleCopy::takeOverNotice()
+{
+    return held().takeOver;
+}
+
+bool SingleCopy::renew()
+{
+    const Held &h = held();
+    return h.folder && h.folder->renew(Clock::now());
 }
 
 void SingleCopy::release()
 {
-    if (folderLock() && folderLock()->isLocked())
+    Held &h = held();
+    h.renewal.reset();
+    if (h.folder && h.folder->isHeld())
         QFile::remove(handoverRecordPath());
-    for (std::unique_ptr<QLockFile> *held : {&folderLock(), &lock()}) {
-        if (*held)
-            (*held)->unlock();
-        held->reset();
-    }
+    h.folder.reset();
+    h.runtime.reset();
+    h.running = false;
 }
 
 bool SingleCopy::isHeld()
 {
-    return lock() && lock()->isLocked();
+    return held().running;
 }

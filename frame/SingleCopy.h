@@ -2,14 +2,11 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 // Tells whether this program is already running for the user, or on the same data folder: the
 // first copy holds a lock file in the user's runtime folder, and another in the data folder (the
 // current directory), until it ends, so that two logins with runtime folders of their own never
-// write the same lists. A lock left by a copy that crashed is taken over.
+// write the same lists. A lock no running copy holds (left by a crash, empty, any bytes) is taken
+// over; another computer's on a shared or synced folder counts while it renews it (CopyLock).
 class SingleCopy
 {
 public:
@@ -24,16 +21,24 @@ public:
     // is another login's on this data folder, the path that copy wrote into the data folder.
     static QString runningCopyPath();
 
-    // True when this copy now holds the locks; false when another running copy holds either. A
-    // data folder where no lock can be made (read-only) is run without its lock.
-    static bool acquire();
+    enum class Start {
+        Run,      // this copy holds the locks (or, in a folder where none can be made, runs without)
+        HandOver, // another copy on this machine runs: it is asked to come to the front
+        Refused,  // the data folder's lock can be neither taken nor left: refusal() says why
+    };
+    static Start acquire();
+    // Why the start was refused, in words that say what to do; "Tolvane を終了します" is in it.
+    static QString refusal();
+    // Said with the greeting after this copy took over a lock another computer left; "" otherwise.
+    static QString takeOverNotice();
     // Gives the locks up (at the end of the program); nothing when they were not held.
     static void release();
     static bool isHeld();
+    // Writes the data folder's lock again, as the running copy does every minute, so another computer
+    // sharing the folder sees it is in use. False when it could not be written.
+    static bool renew();
 
 private:
-    static std::unique_ptr<QLockFile> &lock();
-    static std::unique_ptr<QLockFile> &folderLock();
     static QString runtimePath(const QString &suffix);
     static QString handoverRecordPath();
 };

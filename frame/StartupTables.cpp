@@ -3,11 +3,9 @@
 #include "core/CMenuData.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
-#include "dialogs/SpokenNotice.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
-
-#include <cstdio>
 
 bool StartupTables::load()
 {
@@ -18,19 +16,19 @@ bool StartupTables::load()
 
 QString StartupTables::captionFailureMessage()
 {
-    const QString path = QDir::current().absoluteFilePath(CStringTable::FileName);
-    return QStringLiteral("画面と音声の文言のファイル %1 を読み込めませんでした。"
-                          "ファイルがないか、%2 個の文言がそろっていません。Tolvane を終了します。\n\n"
-                          "Could not load the caption file %1: it is missing or does not hold "
-                          "exactly %2 texts. Tolvane will now end.")
-        .arg(QDir::toNativeSeparators(path))
-        .arg(CStringTable::Count);
-}
-
-void StartupTables::reportCaptionFailure(QWidget *parent)
-{
-    const QString message = captionFailureMessage();
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-    std::fflush(stderr);
-    SpokenNotice::show(parent, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(CStringTable::FileName));
+    const QString end = QStringLiteral("Tolvane を終了します。\n\n");
+    if (TextFile::isMissing(CStringTable::FileName))
+        return QStringLiteral("画面と音声の文言のファイル %1 がありません。").arg(path) + end +
+               QStringLiteral("The caption file %1 is missing. Tolvane will now end.").arg(path);
+    if (!TextFile::readBytes(CStringTable::FileName))
+        return QStringLiteral("画面と音声の文言のファイル %1 を読み込めません。").arg(path) + end +
+               QStringLiteral("The caption file %1 cannot be read. Tolvane will now end.").arg(path);
+    return QStringLiteral("画面と音声の文言のファイル %1 に、%2 個の文言がそろっていません。")
+               .arg(path)
+               .arg(CStringTable::Count) +
+           end +
+           QStringLiteral("The caption file %1 does not hold exactly %2 texts. Tolvane will now end.")
+               .arg(path)
+               .arg(CStringTable::Count);
 }

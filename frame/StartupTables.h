@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // The tables the program loads before anything else, in this order: the settings (option.ini), the
 // menus (menu.txt) and the captions (caption.txt). Without its captions the program cannot go on.
 class StartupTables
@@ -11,8 +9,7 @@ class StartupTables
 public:
     // False when caption.txt is missing or does not hold exactly its texts.
     static bool load();
-    // What the user is told then, in Japanese and in English.
+    // What the user is told then, in Japanese and in English: the file is missing, cannot be read
+    // (not a regular file, a link that leads nowhere, an I/O error), or does not hold its texts.
     static QString captionFailureMessage();
-    // Tells it on standard error and in a message box.
-    static void reportCaptionFailure(QWidget *parent = nullptr);
 };

@@ -41,11 +41,11 @@ private:
     std::unique_ptr<SpeechEngine> m_own;
 };
 
-void reportVoiceMenuFailure()
+// Tells why the program ends, on standard error and in a message that speaks.
+void sayAndEnd(const QString &message)
 {
-    const QString message = QStringLiteral("音声メニューを用意できなかったので、Tolvane を終了します。\n\n"
-                                           "The voice menu could not be set up. Tolvane will now end.");
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fflush(stderr);
     FailureVoice voice;
     SpokenNotice::show(nullptr, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
 }
@@ -59,14 +59,15 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tidewell"));
 
     if (!DataFolder::setUp(QApplication::applicationDirPath())) {
-        FailureVoice voice;
-        const QString message = QStringLiteral("データフォルダ %1 を用意できなかったので、Tolvane を終了します。"
-                                               "フォルダを作れる場所を、環境変数 TOLVANE_HOME で指定してください。")
-                                    .arg(DataFolder::location());
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-        SpokenNotice::show(nullptr, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
+        sayAndEnd(QStringLiteral("データフォルダ %1 を用意できなかったので、Tolvane を終了します。"
+                                 "フォルダを作れる場所を、環境変数 TOLVANE_HOME で指定してください。")
+                      .arg(DataFolder::location()));
         return 1;
     }
+    // Shipped files that could not be copied in are said with the greeting, or, when the program
+    // cannot start without them, in place of what is missing.
+    GlobalState::instance().noteFile(DataFolder::copyProblem(false));
+    const QString copyProblem = DataFolder::copyProblem(true);
 
     // Downloads and article builds report through the frame's progress bar and spoken percentage.
     GlobalDef_ex::setProgressReporter(GlobalDef::Report_Progress);
@@ -86,13 +87,17 @@ int main(int argc, char *argv[])
         if (SpokenNotice::anyShown())
             form.activateWindow();
         return app.exec();
-    case MainForm::LoadResult::CaptionsMissing: {
-        FailureVoice voice;
-        StartupTables::reportCaptionFailure();
+    case MainForm::LoadResult::CaptionsMissing:
+        sayAndEnd(copyProblem.isEmpty() ? StartupTables::captionFailureMessage() : copyProblem);
         break;
-    }
     case MainForm::LoadResult::VoiceMenuFailed:
-        reportVoiceMenuFailure();
+        sayAndEnd(copyProblem.isEmpty()
+                      ? QStringLiteral("音声メニューを用意できなかったので、Tolvane を終了します。\n\n"
+                                       "The voice menu could not be set up. Tolvane will now end.")
+                      : copyProblem);
+        break;
+    case MainForm::LoadResult::Refused:
+        sayAndEnd(form.refusal());
         break;
     case MainForm::LoadResult::Ended:
         break;

@@ -1,7 +1,6 @@
 #include "platform/SafeSave.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -149,26 +148,65 @@ bool SafeSave::isLeftover(const QString &fileName)
     return true;
 }
 
-int SafeSave::removeLeftovers(const QString &folder)
+namespace {
+
+// The leftovers of saves made in `folder` itself, and beside the files its links lead to. Nothing
+// below it is looked at: the caller names every folder the program writes.
+int removeLeftoversIn(const QDir &folder)
 {
     int removed = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : entries) {
         if (info.isSymLink()) {
-            // A list kept on another disk through a link is saved beside the file the link leads to.
-            const QFileInfo target(finalTarget(path));
+            // A list kept on another disk through a link is saved beside the file the link leads to:
+            // only that file's own leftovers are looked for there.
+            const QFileInfo target(finalTarget(info.filePath()));
+            if (target.isDir())
+                continue;
             const QDir there = target.dir();
             const QString prefix = leftoverPrefix(target.fileName());
-            for (const QString &name : there.entryList(QDir::Files | QDir::Hidden)) {
-                if (name.startsWith(prefix) && isLeftover(name) && QFile::remove(there.filePath(name)))
+            for (const QString &name : there.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+                if (name.startsWith(prefix) && name.size() == prefix.size() + kRandomLength &&
+                    SafeSave::isLeftover(name) && QFile::remove(there.filePath(name)))
                     ++removed;
             }
-        } else if (isLeftover(info.fileName()) && QFile::remove(path)) {
+        } else if (info.isFile() && SafeSave::isLeftover(info.fileName()) && QFile::remove(info.filePath())) {
             ++removed;
         }
+    }
+    return removed;
+}
+
+bool isRealFolder(const QFileInfo &info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+} // namespace
+
+int SafeSave::removeLeftovers(const QString &folder, const QStringList &subfolders, const QString &perModule)
+{
+    const QDir top(folder);
+    if (!isRealFolder(QFileInfo(top.path())))
+        return 0;
+    int removed = removeLeftoversIn(top);
+    QStringList folders = subfolders;
+    // One folder of its own per module below `perModule`, none deeper.
+    if (!perModule.isEmpty() && isRealFolder(QFileInfo(top.filePath(perModule)))) {
+        const QDir modules(top.filePath(perModule));
+        for (const QString &name :
+             modules.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            folders.append(perModule + QLatin1Char('/') + name);
+    }
+    for (const QString &sub : folders) {
+        // A link standing where one of the program's folders should be leads out of the data folder.
+        const QString path = top.filePath(sub);
+        bool inside = true;
+        for (QString step = sub; inside && !step.isEmpty() && step != QLatin1String("."); step = QFileInfo(step).path())
+            inside = isRealFolder(QFileInfo(top.filePath(step)));
+        if (inside)
+            removed += removeLeftoversIn(QDir(path));
     }
     return removed;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Replacing a file so that nothing is lost whatever stops the program or the machine: the new bytes
 // go to a temporary file beside the old one, reach the disk, and take its place in one rename; then
@@ -24,8 +25,10 @@ bool syncFolder(const QString &folder);
 // Whether `fileName` is the name of a temporary file of a save.
 bool isLeftover(const QString &fileName);
 
-// Removes the temporary files of interrupted saves below `folder`, and beside the files that the
-// symbolic links below it lead to. Answers how many were removed.
-int removeLeftovers(const QString &folder);
+// Removes the temporary files of interrupted saves in the folders the program writes: `folder`, its
+// `subfolders` (relative paths) and each folder one level below `perModule`; and beside the files
+// that the symbolic links in them lead to. No link to a folder is followed and nothing else is
+// looked into. Answers how many were removed.
+int removeLeftovers(const QString &folder, const QStringList &subfolders = {}, const QString &perModule = {});
 
 } // namespace SafeSave

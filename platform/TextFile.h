@@ -19,6 +19,12 @@ public:
     // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
     // whether some bytes were neither UTF-8 nor CP932 and were read as "?".
     static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
+    // The file's bytes, whole; nothing when it is not a regular file that can be read (a FIFO, a
+    // folder, a device, a link that leads nowhere or in a circle). Never waits on a FIFO or device.
+    static std::optional<QByteArray> readBytes(const QString &path);
+    // Nothing at all stands at `path`, not even a link: a file the program may make. A link that
+    // leads nowhere is there, as a file that cannot be read.
+    static bool isMissing(const QString &path);
     // The file split into lines at CR LF or LF (hand-edited files may use either). A final line end
     // does not start another line.
     static std::optional<QStringList> readLines(const QString &path);

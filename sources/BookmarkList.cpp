@@ -4,8 +4,6 @@
 #include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
-
 bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
 {
     if (param_num < 1)
@@ -17,10 +15,11 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     m_saved = true;
     m_unreadable = false;
     m_lossy = false;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // A link that leads nowhere is there: a file that cannot be read, not an empty list.
+    if (path.isEmpty() || TextFile::isMissing(path))
         return true;
     bool lossy = false;
-    const auto text = QFileInfo(path).isFile() ? TextFile::read(path, &lossy) : std::nullopt;
+    const auto text = TextFile::read(path, &lossy);
     if (!text) {
         m_unreadable = true;
         GlobalState::instance().noteFile(unreadableText(m_name, m_path));

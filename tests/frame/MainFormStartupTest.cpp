@@ -5,10 +5,13 @@
 #include "core/ProgramKey.h"
 #include "core/mKeyboardHook.h"
 #include "frame/CopyHandover.h"
+#include "frame/CopyLock.h"
 #include "frame/GlobalDef.h"
 #include "frame/InstallCheck.h"
 #include "frame/SingleCopy.h"
 #include "menu/VoiceMenu.h"
+#include "platform/Clock.h"
+#include "platform/ClockTimer.h"
 #include "plugins/kit/PluginMessages.h"
 #include "sources/HostHooks.h"
 #include "speech/ReadConv.h"
@@ -25,11 +28,13 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <utime.h>
 
 namespace {
 
@@ -289,9 +294,9 @@ TEST_F(MainFormStartup, EveryMessageIsSpokenAndClosedByEnterOrEsc)
 }
 
 // A second copy hands over to the first and ends: no window, no speech of its own, nothing
-// written. The first copy is played here by a handover on a thread of its own, as it would answer
-// from its own process; a first copy that never answers does not hold the second up for longer than
-// its wait.
+// written; when the first copy does not answer, the second says so as it ends. The first copy is played here by a
+// handover on a thread of its own, as it would answer from its own process; a first copy that never answers does not
+// hold the second up for longer than its wait.
 TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
 {
     for (const bool answers : {true, false}) {
@@ -316,8 +321,10 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
             handoverTimeoutMs = 0;
         }
 
-        EXPECT_EQ(load(), Load::Ended);
-        EXPECT_EQ(form->exitCode(), 0);
+        // A first copy that does not answer is said by this one: no start ends in silence.
+        EXPECT_EQ(load(), answers ? Load::Ended : Load::Refused);
+        EXPECT_EQ(form->exitCode(), answers ? 0 : 1);
+        EXPECT_EQ(form->refusal().contains(QStringLiteral("応答がありませんでした")), !answers);
         EXPECT_EQ(knocks, answers ? 1 : 0);
         EXPECT_EQ(menusMade, 0);
         EXPECT_EQ(engine, nullptr);
@@ -339,6 +346,33 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
     QLocalSocket knock;
     knock.connectToServer(SingleCopy::handoverPath());
     EXPECT_TRUE(knock.waitForConnected(5000));
+}
+
+// The running copy renews the data folder's lock every minute, naming this machine, so a start from
+// another computer sharing the folder finds it in use; between renewals the lock is left alone.
+TEST_F(MainFormStartup, TheRunningCopyRenewsItsFolderLockEveryMinute)
+{
+    ASSERT_EQ(load(), Load::Running);
+    const QString lock = SingleCopy::folderLockPath();
+    const auto age = [&] { return QFileInfo(lock).lastModified().secsTo(QDateTime::currentDateTime()); };
+    const auto makeOld = [&] {
+        const time_t hourAgo = time_t(QDateTime::currentSecsSinceEpoch() - 3600);
+        const utimbuf times{hourAgo, hourAgo};
+        ASSERT_EQ(::utime(QFile::encodeName(lock).constData(), &times), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(makeOld());
+    Clock::advance(CopyLock::RenewEveryMs - 1000);
+    ClockTimer::fireDue();
+    EXPECT_GE(age(), 3500);
+    Clock::advance(1000);
+    ClockTimer::fireDue();
+    EXPECT_LT(age(), 60);
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> record = file.readAll().split('\n');
+    ASSERT_GE(record.size(), 4);
+    EXPECT_EQ(record[0].toLongLong(), QCoreApplication::applicationPid());
+    EXPECT_EQ(record[2], QSysInfo::machineHostName().toUtf8());
 }
 
 // The install switch records the program folder, reports each plug-in and ends without a window.

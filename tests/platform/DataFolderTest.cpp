@@ -4,8 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +102,103 @@ TEST(DataFolder, SaysWhenItCanKeepNothing)
         EXPECT_TRUE(said.startsWith(QStringLiteral("データフォルダ ") + QDir::currentPath())) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
     }
+}
+
+// Shipped files that cannot be copied in are said as what kept them out: a full disk, a folder that
+// cannot be written, a shipped file that cannot be read (a FIFO there must not hold the start up).
+// Whatever already stands under a shipped file's name, a link leading out of the folder included, is
+// left as it is and never written through.
+TEST(DataFolder, SaysWhatKeptShippedFilesOutAndWritesThroughNoLink)
+{
+    TempDataFolder home;
+    QTemporaryDir program;
+    QTemporaryDir elsewhere;
+    const QDir defaults(DataFolder::defaultsFolder(program.path()));
+    ASSERT_TRUE(defaults.mkpath(QStringLiteral(".")));
+    for (const char *name : {"caption.txt", "help.txt"}) {
+        QFile f(defaults.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shipped");
+    }
+    const QString away = QDir(elsewhere.path()).filePath(QStringLiteral("gone.txt"));
+    const struct {
+        const char *state;
+        std::optional<FailingDisk::Fault> fault;
+        const char *says;
+    } cases[] = {
+        {"disk full", FailingDisk::Fault::DiskFull,
+         "のディスクに空きがないため、Tolvane のファイル caption.txt (ほか \\d+ 個)?をコピーできませんでした。"
+         "Tolvane を終了します。不要なファイルを削除して空きを作ってから、起動し直してください$"},
+        {"read-only", FailingDisk::Fault::ReadOnly,
+         " に書き込めないため、Tolvane のファイル caption.txt (ほか \\d+ 個)?をコピーできませんでした。"
+         "Tolvane を終了します。フォルダに書き込めるか確かめてから、起動し直してください$"},
+        {"a shipped FIFO", std::nullopt,
+         "^Tolvane のファイル .+/defaults/caption.txt を読み込めませんでした。Tolvane を終了します。"
+         "Tolvane を入れ直してください$"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        std::unique_ptr<FailingDisk> disk;
+        if (c.fault) {
+            disk = std::make_unique<FailingDisk>(*c.fault, home.path());
+            if (!disk->skipReason().isEmpty())
+                GTEST_SKIP() << disk->skipReason().toStdString();
+        } else {
+            ASSERT_TRUE(QFile::remove(defaults.filePath(QStringLiteral("caption.txt"))));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(defaults.filePath(QStringLiteral("caption.txt"))).constData(), 0600),
+                      0);
+        }
+        ASSERT_TRUE(QFile::link(away, home.filePath(QStringLiteral("help.txt"))));
+        if (disk) {
+            ASSERT_TRUE(disk->fail());
+        }
+        ASSERT_TRUE(DataFolder::setUp(program.path()));
+        const QString said = DataFolder::copyProblem(true);
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.says)).match(said).hasMatch()) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("caption.txt"))));
+        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("help.txt"))).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(away));
+    }
+}
+
+// The start-up sweep removes what saves stopped half-way left in the folders the program writes, and
+// beside the file a list's link leads to; it never looks into a folder of the user's, nor through a
+// link to a folder, however like a leftover a file there is named.
+TEST(DataFolder, TheSweepStaysInTheProgramsOwnFolders)
+{
+    TempDataFolder home;
+    QTemporaryDir elsewhere;
+    const QDir outside(elsewhere.path());
+    const QString leftover = QStringLiteral(".bookmark.list.tolvane-save-AbC123");
+    const auto put = [](const QString &path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a save");
+    };
+    const QStringList removed{leftover, "param/.ns_x.param4.tolvane-save-AbC123",
+                              "param/trash/.ns_y.param4.tolvane-save-AbC123",
+                              "data/ns_tarn/.news.list.tolvane-save-AbC123"};
+    const QStringList kept{"backup/" + leftover, "data/ns_tarn/old/" + leftover, "param/trash/old/" + leftover};
+    for (const QString &name : removed + kept)
+        put(home.filePath(name));
+    // A folder reached through links, in the data folder and where a module's folder would be.
+    put(outside.filePath("folder/" + leftover));
+    ASSERT_TRUE(QFile::link(outside.filePath("folder"), home.filePath("linked")));
+    ASSERT_TRUE(QFile::link(outside.filePath("folder"), home.filePath("data/ns_linked")));
+    // A list kept elsewhere through a link: its own leftovers there go, and nothing else there.
+    put(outside.filePath(".scrap.list.tolvane-save-AbC123"));
+    put(outside.filePath(".other.list.tolvane-save-AbC123"));
+    ASSERT_TRUE(QFile::link(outside.filePath("scrap.list"), home.filePath("scrapbook.list")));
+
+    EXPECT_EQ(DataFolder::removeLeftovers(), removed.size() + 1);
+    for (const QString &name : removed)
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath("folder/" + leftover)));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(".scrap.list.tolvane-save-AbC123")));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(".other.list.tolvane-save-AbC123")));
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+#include "frame/CopyLock.h"
+
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file that changes while it is looked at is looked at again, this often at most.
+constexpr int kTries = 5;
+// A lock from further ahead than this was not written by a clock that runs with ours.
+constexpr qint64 kFutureMs = 24 * 60 * 60 * 1000;
+constexpr qsizetype kRecordMax = 4096;
+constexpr qsizetype kNameMax = 64;
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The machine this runs on: its unique id where the system has one, else its name.
+QByteArray machineId()
+{
+    return QSysInfo::machineUniqueId();
+}
+
+QByteArray hostName()
+{
+    return QSysInfo::machineHostName().toUtf8();
+}
+
+// What a lock file says of its holder: process, program, host name, machine id (the layout Qt's own
+// lock files begin with as well). Anything else is no lock at all.
+struct Record {
+    bool valid = false;
+    QByteArray host;
+    QByteArray machine;
+};
+
+Record parse(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    Record record;
+    if (lines.size() < 4)
+        return record;
+    bool numeric = false;
+    const qint64 pid = lines[0].toLongLong(&numeric);
+    if (!numeric || pid <= 0 || lines[2].isEmpty() || lines[2].size() > 255)
+        return record;
+    record.valid = true;
+    record.host = lines[2];
+    record.machine = lines[3];
+    return record;
+}
+
+bool namesThisMachine(const Record &record)
+{
+    const QByteArray ours = machineId();
+    if (!record.machine.isEmpty() && !ours.isEmpty())
+        return record.machine == ours;
+    return record.host == hostName();
+}
+
+// The other computer's name as it may be said: printable characters only, and not too many.
+QString sayableName(const QByteArray &host)
+{
+    QString name;
+    for (const QChar c : QString::fromUtf8(host)) {
+        if (c.isPrint() && name.size() < kNameMax)
+            name += c;
+    }
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+bool sameFile(int fd, const QByteArray &path)
+{
+    struct stat open {
+    };
+    struct stat named {
+    };
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+CopyLock::State CopyLock::take(const QDateTime &now)
+{
+    if (isHeld())
+        return State::Taken;
+    m_otherMachine.clear();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (const std::optional<State> state = tryOnce(now))
+            return *state;
+    }
+    return State::Unusable;
+}
+
+std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
+{
+    const QByteArray path = nativePath(m_path);
+    struct stat before {
+    };
+    if (::lstat(path.constData(), &before) == 0 && !S_ISREG(before.st_mode))
+        return State::Unusable;
+    // Never through a link, never waiting on whatever may have taken the name meanwhile.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    bool writable = true;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | kFlags);
+        if (fd < 0 && errno == ENOENT)
+            return State::NotMade;
+    }
+    if (fd < 0)
+        return errno == ENOENT ? std::nullopt : std::optional<State>(State::Unusable);
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return State::Unusable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return State::HeldHere;
+        // A file system without locks: the record alone tells.
+    }
+    // Removed or replaced by another copy while this one opened it: the name counts, not this file.
+    if (!sameFile(fd, path)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+
+    QByteArray bytes(kRecordMax, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    bytes.resize(got > 0 ? got : 0);
+    const Record record = parse(bytes);
+    if (record.valid && !namesThisMachine(record)) {
+        const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+        const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;
+        m_otherMachine = sayableName(record.host);
+        if (ageMs < FreshForMs && ageMs > -kFutureMs) {
+            ::close(fd);
+            return State::HeldElsewhere;
+        }
+    }
+    if (!writable && ::unlink(path.constData()) == 0) {
+        // Taken over, but it cannot be written: made anew, as this copy's own.
+        ::close(fd);
+        return std::nullopt;
+    }
+    m_fd = fd;
+    m_writable = writable;
+    // A full disk may refuse the record: the system's lock still holds on this machine.
+    writeRecord(now);
+    return State::Taken;
+}
+
+bool CopyLock::writeRecord(const QDateTime &now)
+{
+    if (m_fd < 0 || !m_writable)
+        return false;
+    const QByteArray record = QByteArray::number(qint64(::getpid())) + "\ntolvane\n" + hostName() + '\n' + machineId() +
+                              '\n' + now.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+    // Written over the old one before the rest is cut off: a copy that syncs the folder to another
+    // computer never finds it empty.
+    return ::pwrite(m_fd, record.constData(), size_t(record.size()), 0) == record.size() &&
+           ::ftruncate(m_fd, record.size()) == 0;
+}
+
+bool CopyLock::renew(const QDateTime &now)
+{
+    return writeRecord(now);
+}
+
+void CopyLock::release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so no other copy takes the file that is going.
+    if (sameFile(m_fd, nativePath(m_path)))
+        ::unlink(nativePath(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_writable = false;
+}

@@ -1,0 +1,255 @@
+#include "support/FailingDisk.h"
+#include "support/ProgramRun.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 20000;
+// Every start is heard within this time: the greeting, or what is wrong and what to do.
+constexpr qint64 kHeardWithinMicros = 2000000;
+
+// How long a plain start on a clean data folder takes to be heard on this machine now, measured once.
+// A machine loaded by other work (the whole suite in parallel) slows every start alike: a state is
+// held to two seconds, or to twice a plain start where that is longer, which still tells a start
+// held up by what it found from one that is merely slow.
+qint64 plainStartMicros()
+{
+    static const qint64 measured = [] {
+        ProgramRun plain(ProgramRun::Screen::Offscreen);
+        if (!plain.start() || !plain.waitForSpoken(1, kStepTimeoutMs))
+            return qint64(0);
+        return plain.spoken().first().micros - plain.startedAt();
+    }();
+    return measured;
+}
+
+const QString kGreeting = QStringLiteral("Tolvaneへようこそ。");
+const QString kLeftover = QStringLiteral(".bookmark.list.tolvane-save-AbC123");
+
+// What a start-up finds in the data folder, prepared by `make` in the data folder `home` with a
+// folder `outside` beside it; what is heard first (a regular expression), and whether the program
+// then runs or ends.
+struct StartState {
+    const char *name;
+    std::function<void(const QDir &home, const QDir &outside)> make;
+    const char *heard;
+    bool ends;
+    // The data folder on a disk that fails from the start.
+    std::optional<FailingDisk::Fault> fault;
+};
+
+void PrintTo(const StartState &state, std::ostream *os)
+{
+    *os << state.name;
+}
+
+constexpr bool kRuns = false;
+constexpr bool kEnds = true;
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A lock as a copy of the program writes it, naming a process and a machine.
+QByteArray lockRecord(const QByteArray &host, const QByteArray &machine)
+{
+    return "999999999\ntolvane\n" + host + '\n' + machine + '\n';
+}
+
+void setAge(const QString &path, qint64 seconds)
+{
+    const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - seconds);
+    const utimbuf times{when, when};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+const QByteArray kOtherPc = lockRecord("other-pc", "0123456789abcdef0123456789abcdef");
+
+const StartState kStates[] = {
+    {"EmptyLock", [](const QDir &home, const QDir &) { put(home.filePath(".tolvane.lock"), {}); },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    {"LockOfNoLockBytes",
+     [](const QDir &home, const QDir &) { put(home.filePath(".tolvane.lock"), QByteArray("\0\xff\xfe garbage", 12)); },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    {"LockOfAProcessGoneFromThisMachine",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath(".tolvane.lock"),
+             lockRecord(QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()));
+         ASSERT_TRUE(QFile::setPermissions(home.filePath(".tolvane.lock"), QFileDevice::ReadOwner));
+     },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    {"LockOfAProcessGoneInAReadOnlyFolder",
+     [](const QDir &home, const QDir &) {
+         // A folder that was set up before it turned read-only.
+         const QDir shipped(QFileInfo(QStringLiteral(TOLVANE_PROGRAM)).dir().filePath(QStringLiteral("defaults")));
+         QDirIterator it(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
+         while (it.hasNext()) {
+             const QString from = it.next();
+             QFile file(from);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             put(home.filePath(shipped.relativeFilePath(from)), file.readAll());
+         }
+         put(home.filePath(".tolvane.lock"),
+             lockRecord(QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId()));
+     },
+     "Tolvaneへようこそ。.*データフォルダ .+ に書き込めないため、設定やブックマークを保存できません。.*", kRuns,
+     FailingDisk::Fault::ReadOnly},
+    {"AnotherComputersFreshLock",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath(".tolvane.lock"), kOtherPc);
+         put(home.filePath(".tolvane.handover"), "/run/user/1000/tolvane.handover\n");
+     },
+     "データフォルダ .+ は、別のコンピュータ other-pc の Tolvane が使っているため、Tolvane を終了します。"
+     "other-pc の Tolvane を終了してから、起動し直してください",
+     kEnds, std::nullopt},
+    {"AnotherComputersStaleLock",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath(".tolvane.lock"), kOtherPc);
+         setAge(home.filePath(".tolvane.lock"), 10 * 60);
+     },
+     "Tolvaneへようこそ。.*このデータフォルダは、別のコンピュータ other-pc の Tolvane が使っていましたが、"
+     "しばらく使われていないため、引き継ぎました。.*",
+     kRuns, std::nullopt},
+    {"LockThatIsAFolder", [](const QDir &home, const QDir &) { ASSERT_TRUE(home.mkpath(".tolvane.lock/x")); },
+     "データフォルダ .+ の .tolvane.lock を使えないため、Tolvane を終了します。.*\\.tolvane\\.lock を削除してから"
+     "起動し直してください",
+     kEnds, std::nullopt},
+    {"LinksOutOfTheDataFolder",
+     [](const QDir &home, const QDir &outside) {
+         put(outside.filePath("folder/" + kLeftover), "the user's");
+         ASSERT_TRUE(QFile::link(QStringLiteral("/usr"), home.filePath("backup")));
+         ASSERT_TRUE(QFile::link(outside.filePath("folder"), home.filePath("linked")));
+     },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    {"FirstStartOnAFullDisk", [](const QDir &, const QDir &) {},
+     "データフォルダ .+ のディスクに空きがないため、Tolvane のファイル .+をコピーできませんでした。"
+     "Tolvane を終了します。不要なファイルを削除して空きを作ってから、起動し直してください",
+     kEnds, FailingDisk::Fault::DiskFull},
+    {"SettingsThatAreAFifo",
+     [](const QDir &home, const QDir &) {
+         QFile::remove(home.filePath("option.ini"));
+         ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath("option.ini")).constData(), 0600), 0);
+     },
+     "Tolvaneへようこそ。.*設定を読み込めませんでした。option.ini "
+     "を確かめて起動し直すまで、設定は今回だけ使い、保存しません.*",
+     kRuns, std::nullopt},
+    {"SettingsThatAreADanglingLink",
+     [](const QDir &home, const QDir &outside) {
+         QFile::remove(home.filePath("option.ini"));
+         ASSERT_TRUE(QFile::link(outside.filePath("gone.ini"), home.filePath("option.ini")));
+     },
+     "Tolvaneへようこそ。.*設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    {"SettingsThatAreALoopingLink",
+     [](const QDir &home, const QDir &) {
+         QFile::remove(home.filePath("option.ini"));
+         ASSERT_TRUE(QFile::link(home.filePath("option.ini"), home.filePath("option.ini")));
+     },
+     "Tolvaneへようこそ。.*設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    {"BookmarksThatAreADanglingLink",
+     [](const QDir &home, const QDir &outside) {
+         ASSERT_TRUE(QFile::link(outside.filePath("gone.list"), home.filePath("bookmark.list")));
+     },
+     "Tolvaneへようこそ。.*カテゴリブックマークを読み込めませんでした。bookmark\\.list を確かめて起動し直すまで、"
+     "保存しません.*",
+     kRuns, std::nullopt},
+};
+
+// The program started on each state its data folder may be left in by a crash, a full disk, a
+// backup or a sync tool: the start is heard within two seconds, and nothing outside the data folder
+// changes.
+class StartupStates : public ::testing::TestWithParam<StartState>
+{
+protected:
+    StartupStates() : run(ProgramRun::Screen::Offscreen) {}
+
+    QMap<QString, QByteArray> outsideFiles() const { return FailingDisk::filesIn(outside.path(), {}); }
+
+    ProgramRun run;
+    QTemporaryDir outside;
+};
+
+TEST_P(StartupStates, IsHeardWithinTwoSecondsAndTouchesNothingOutside)
+{
+    const StartState &state = GetParam();
+    const QDir home(run.homePath());
+    ASSERT_TRUE(home.mkpath(QStringLiteral(".")));
+    std::unique_ptr<FailingDisk> disk;
+    if (state.fault) {
+        disk = std::make_unique<FailingDisk>(*state.fault, home.path());
+        if (!disk->skipReason().isEmpty())
+            GTEST_SKIP() << disk->skipReason().toStdString();
+    }
+    // A stored voice: the greeting comes first, with no first-run wizard (but on the full disk,
+    // which is the first start itself).
+    if (state.fault == FailingDisk::Fault::DiskFull)
+        run.asNewUser();
+    else
+        ASSERT_TRUE(run.writeHomeFile(QStringLiteral("option.ini"), ";10;5;5;1"));
+    ASSERT_NO_FATAL_FAILURE(state.make(home, QDir(outside.path())));
+    if (disk) {
+        ASSERT_TRUE(disk->fail());
+    }
+    const QMap<QString, QByteArray> before = outsideFiles();
+    const auto lockState = [&] {
+        const QString lock = home.filePath(QStringLiteral(".tolvane.lock"));
+        QFile file(lock);
+        return std::make_pair(QFileInfo(lock).isDir(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    };
+    const auto lockBefore = lockState();
+    const QFileInfo settings(home.filePath(QStringLiteral("option.ini")));
+    const bool settingsAreAFile = settings.isFile() && !settings.isSymLink();
+    // The settings are there, as what they are: the run must not write a voice into them.
+    if (!settingsAreAFile)
+        run.asNewUser();
+
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
+    const ProgramRun::Spoken first = run.spoken().first();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(state.heard)))
+                    .match(first.text)
+                    .hasMatch())
+        << first.text.toStdString();
+    EXPECT_LT(first.micros - run.startedAt(), qMax(kHeardWithinMicros, 2 * plainStartMicros()))
+        << first.text.toStdString() << "\na plain start is heard after " << plainStartMicros() << " µs";
+
+    // A message that ends the program closes with Enter; a running program ends with Q.
+    ASSERT_TRUE(run.pressKey(state.ends ? QStringLiteral("Return") : QStringLiteral("q")));
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+    EXPECT_EQ(run.exitCode() != 0, state.ends) << run.report().toStdString();
+    EXPECT_EQ(outsideFiles(), before);
+    // A lock this copy could not take is left as it was.
+    if (state.ends) {
+        EXPECT_EQ(lockState(), lockBefore);
+    }
+    // What is not a readable file stays as it was, and is not mistaken for a first start.
+    if (!settingsAreAFile && state.fault != FailingDisk::Fault::DiskFull) {
+        const QFileInfo after(home.filePath(QStringLiteral("option.ini")));
+        EXPECT_FALSE(after.isFile() && !after.isSymLink());
+    }
+    if (disk)
+        disk->heal();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StartupStates, ::testing::ValuesIn(kStates),
+                         [](const ::testing::TestParamInfo<StartState> &info) { return std::string(info.param.name); });
+
+} // namespace

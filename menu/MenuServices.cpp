@@ -1,5 +1,6 @@
 #include "menu/MenuServices.h"
 
+#include "platform/ChildProcess.h"
 #include "sources/CFavorites.h"
 #include "sources/CNewsSource.h"
 #include "speech/WavePlayer.h"
@@ -8,6 +9,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QNetworkInformation>
+#include <QStandardPaths>
 
 bool MenuServices::systemNetworkReachable()
 {
@@ -41,7 +43,12 @@ void MenuServices::playWave(const QString &file)
 
 bool MenuServices::desktopOpen(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    // The opener Qt would choose first, started holding none of the program's descriptors; without
+    // it, whatever browser Qt finds.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    return ChildProcess::startDetached(opener, {QString::fromLatin1(url.toEncoded())});
 }
 
 bool MenuServices::clipboardCopy(const QString &text)

@@ -13,6 +13,8 @@
 #include "webtext/CHttp.h"
 #include "webtext/HttpParams.h"
 
+#include <QHostAddress>
+
 // The main menu's items that act by themselves and the exit, the settings items that open a dialog
 // or the home page, the trash, the deletion of category bookmarks and the help menus.
 
@@ -37,12 +39,19 @@ const QString kHelpTitle = QStringLiteral("ヘルプ：");
 constexpr qint32 kExitItem = 7;
 
 // "address:port" with a port of 1 to 65535 in plain digits after the first colon; the address may
-// be empty. Nothing that option.ini's one line could not hold.
+// be empty, or an IPv6 address in brackets ("[::1]:8080"), whose own colons come before the port's.
+// Nothing that option.ini's one line could not hold.
 bool isProxyAddress(const QString &text)
 {
     if (!CSettings::isStorable(text))
         return false;
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0 || QHostAddress(text.mid(1, close - 1)).protocol() != QAbstractSocket::IPv6Protocol)
+            return false;
+        colon = text.mid(close + 1).startsWith(QLatin1Char(':')) ? close + 1 : -1;
+    }
     if (colon < 0)
         return false;
     const QString port = text.mid(colon + 1);

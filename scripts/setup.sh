@@ -37,6 +37,9 @@ run_packages=(
     espeak-ng-data mecab-ipadic-utf8
     # The default Japanese voice (its voice file comes from Debian's contrib section, below).
     open-jtalk open-jtalk-mecab-naist-jdic
+    # xdg-open, the desktop's opener, hands a page to the user's browser (started holding none of
+    # the program's descriptors).
+    xdg-utils
 )
 
 # Only the tests, benchmarks and scenarios.

@@ -1,5 +1,6 @@
 #include "speech/OpenJTalkSynth.h"
 
+#include "platform/ChildProcess.h"
 #include "speech/WavFile.h"
 
 #include <QFileInfo>
@@ -93,7 +94,7 @@ void OpenJTalkSynth::launch(const Settings &settings)
             m_err = m_err.right(kMaxErrorBytes);
     });
     // Killed with the program however it ends, even by a signal that lets nothing of it run.
-    process->setChildProcessModifier([parent = ::getpid()] {
+    ChildProcess::guard(*process, [parent = ::getpid()] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);

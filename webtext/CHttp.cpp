@@ -281,9 +281,8 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.secure = target.secure;
     request.method = method;
     request.body = body;
-    // A local file's name is nobody else's business.
-    if (!referer.isEmpty() && !referer.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        request.referer = HttpTarget::escape(referer);
+    // Chosen for each request: a redirect may lead to another origin.
+    request.referer = target.refererFrom(referer);
     request.userAgent = headerValue(m_useragent);
     request.maxBody = kMaxBody;
     request.proxy = *proxy;

@@ -20,9 +20,10 @@ struct HttpTarget;
 // environment's proxies are used as curl uses them; nothing is looked up before a request that could
 // keep keys waiting (no proxy auto-configuration). Failures give an empty
 // result. A download fails unless the server's last answer (after redirects) was a success, 200 to
-// 299, and its whole body came: an error page is no page, nor is a body cut short (fewer bytes than
-// announced, a chunked or compressed body without its end, a reset), cut by a time-out or past the
-// size cap after decoding. It also fails when it is stopped (Cancel, or DownloadCancel from a key or
+// 299, and its whole body came: an error page is no page, nor is a part of one (a 206, or a
+// Content-Range short of the whole), a body cut short (fewer bytes than announced, a chunked or
+// compressed body without its end, a reset), cut by a time-out or past the size cap after decoding.
+// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped (Cancel, or DownloadCancel from a key or
 // the end of the program) and when it has run past a minute while arriving at less than a trickle
 // (TransferPace). The text operations also fail on a body that is no text: an image, sound, video or
 // archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).

@@ -63,6 +63,20 @@ std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location) con
     return target;
 }
 
+QByteArray HttpTarget::refererFrom(const QString &page) const
+{
+    // Taken as a redirect would be, but only an absolute address: a relative one would become this
+    // target's own.
+    if (QUrl(page).isRelative())
+        return QByteArray();
+    const auto from = redirected(page.toUtf8());
+    if (!from || (from->secure && !secure))
+        return QByteArray();
+    if (from->scheme == scheme && from->host == host && from->port == port)
+        return escape(from->url());
+    return escape(from->scheme + QStringLiteral("://") + QString::fromLatin1(from->authority()) + QLatin1Char('/'));
+}
+
 QByteArray HttpTarget::authority() const
 {
     QByteArray authority = host.contains(QLatin1Char(':')) ? '[' + host.toLatin1() + ']' : host.toLatin1();

@@ -21,6 +21,12 @@ struct HttpTarget {
     // Where a redirect leads: http or https only, relative locations taken from this target.
     std::optional<HttpTarget> redirected(const QByteArray &location) const;
 
+    // The Referer a request here carries from the page at `page`, as browsers send it by default: the
+    // page's address within one origin (scheme, host and port), only its origin to another, and
+    // nothing from a secure page to a plain one, nor from a local file or a text that is no address.
+    // Never a user name, password or fragment. Escaped; empty for none.
+    QByteArray refererFrom(const QString &page) const;
+
     // The host, with the port when it is not the scheme's own.
     QByteArray authority() const;
     QString url() const;

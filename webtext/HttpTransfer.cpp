@@ -151,7 +151,9 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
 
+    m_easy = easy;
     const CURLcode result = m_session.perform(easy, [this] { return check(); });
+    m_easy = nullptr;
     m_idle.stop();
     curl_easy_cleanup(easy);
     return result;
@@ -216,8 +218,17 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
         return true;
     }
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0)
-        m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    if (colon <= 0)
+        return true;
+    const QByteArray name = line.left(colon);
+    // White space before the colon makes no header for libcurl, which then frames the body otherwise
+    // than the server may have meant: where such an answer ends is in doubt.
+    const bool spaced = name.endsWith(' ') || name.endsWith('\t');
+    if (spaced && isFraming(name.trimmed())) {
+        m_failed = true;
+        return false;
+    }
+    m_headers.append({name.trimmed(), line.mid(colon + 1).trimmed()});
     return true;
 }
 
@@ -238,8 +249,10 @@ bool HttpTransfer::headEnded()
     m_total = framedTwice ? 0 : announced;
     if (m_status >= 200 && m_status <= 299) {
         const auto coding = ContentDecoder::codingOf(header("Content-Encoding"));
-        // Too big, or in a coding the client never asked for and cannot read.
-        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown) {
+        // Too big, in a coding the client never asked for and cannot read, framed otherwise than
+        // libcurl reads it, or only a part of the page (no range was asked for).
+        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !lengthAsLibcurlReadsIt(framedTwice) ||
+            m_status == 206 || !rangeIsWhole()) {
             m_failed = true;
             return false;
         }
@@ -257,6 +270,52 @@ bool HttpTransfer::headEnded()
     }
     // An error page is never read: the status is all the client needs.
     return false;
+}
+
+bool HttpTransfer::isFraming(const QByteArray &name)
+{
+    return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
+           name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+}
+
+bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
+{
+    // A chunked body ends at its last chunk whatever length is named beside it.
+    if (framedTwice)
+        return true;
+    curl_off_t theirs = -1;
+    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &theirs) != CURLE_OK)
+        return false;
+    return qMax<qint64>(theirs, 0) == m_total;
+}
+
+bool HttpTransfer::rangeIsWhole() const
+{
+    const auto isNumber = [](const QByteArray &text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (const auto &h : m_headers) {
+        if (h.first.compare("Content-Range", Qt::CaseInsensitive) != 0)
+            continue;
+        // "bytes first-last/complete", from the first byte to the last.
+        const QByteArray value = h.second.toLower();
+        if (!value.startsWith("bytes "))
+            return false;
+        const qsizetype dash = value.indexOf('-');
+        const qsizetype slash = value.indexOf('/');
+        if (dash < 0 || slash < dash)
+            return false;
+        const QByteArray first = value.mid(6, dash - 6).trimmed();
+        const QByteArray last = value.mid(dash + 1, slash - dash - 1).trimmed();
+        const QByteArray complete = value.mid(slash + 1).trimmed();
+        if (!isNumber(first) || !isNumber(last) || !isNumber(complete) || first.toLongLong() != 0)
+            return false;
+        bool ok = false;
+        const qint64 size = complete.toLongLong(&ok);
+        if (!ok || last.toLongLong() != size - 1)
+            return false;
+    }
+    return true;
 }
 
 qint64 HttpTransfer::announcedLength() const

@@ -17,10 +17,12 @@ class HttpSession;
 // for and undone here, chunked bodies by libcurl. Each phase has its own time-out: making the
 // connection (a secure one gets the send time-out more for its handshake), then every wait for the
 // answer. The body is taken only from a success (200 to 299), whole and within a cap counted after
-// decoding; a redirect's small body is read past, so that its connection stays usable; any other
-// answer ends at its head. An answer whose lengths disagree, or name a number with more beside it, is
-// no answer: where it ends is in doubt (a length with no figure at all counts as none). Certificate
-// errors end the transfer; they are never ignored.
+// decoding, and never a part of the page (a 206, or a Content-Range short of the whole: no range is
+// ever asked for); a redirect's small body is read past, so that its connection stays usable; any
+// other answer ends at its head. An answer whose lengths disagree, or name a number with more beside
+// it, or whose length or chunking libcurl reads otherwise (white space before a colon, a length folded
+// onto a second line), is no answer: where it ends is in doubt (a length with no figure at all counts
+// as none). Certificate errors end the transfer; they are never ignored.
 class HttpTransfer
 {
 public:
@@ -81,6 +83,12 @@ private:
     static int onConnected(void *transfer, char *, char *, int, int);
     bool headerLine(const QByteArray &line);
     bool headEnded();
+    // A header that says where the body ends.
+    static bool isFraming(const QByteArray &name);
+    // Whether libcurl took the length the head announces (0: none), as it ends the body by it.
+    bool lengthAsLibcurlReadsIt(bool framedTwice) const;
+    // Every Content-Range of the answer covers the whole page, from its first byte to its last.
+    bool rangeIsWhole() const;
     // The length every Content-Length of the answer gives: 0 when there is none (or none holds a
     // number at all), -1 when they differ or one is no plain number.
     qint64 announcedLength() const;
@@ -90,6 +98,7 @@ private:
     void waitedTooLong();
 
     HttpSession &m_session;
+    void *m_easy = nullptr; // the running request's libcurl handle
     Timeouts m_timeouts;
     std::function<void(qint64, qint64)> m_report;
     std::function<bool(qint64)> m_stopCheck;

@@ -90,9 +90,17 @@ int32_t run(const std::vector<std::string> &arguments)
     for (const std::string &a : arguments)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    // None of the program's descriptors but the standard three reach the command, whatever opened
+    // them (a library's sockets, open without close-on-exec).
+    posix_spawn_file_actions_t actions;
+    const int prepared = posix_spawn_file_actions_init(&actions);
+    if (prepared != 0)
+        return prepared;
+    const int closing = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = 0;
     // By full path, so no search path chooses what runs.
-    const int started = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int started = closing != 0 ? closing : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return started;
     int status = 0;

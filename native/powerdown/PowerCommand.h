@@ -32,8 +32,9 @@ Plan plan(Action action, int32_t force, const char *sessionId);
 // A session id is letters, digits, "_" and "-" only, and does not start with "-".
 bool isValidSessionId(const std::string &id);
 
-// Runs `arguments` (the first one a full path) and waits for it: 0, the program's exit status (128
-// plus the signal for one that was killed), or the error number when it could not be started.
+// Runs `arguments` (the first one a full path), holding none of the program's descriptors but 0 to
+// 2, and waits for it: 0, the program's exit status (128 plus the signal for one that was killed), or
+// the error number when it could not be started.
 int32_t run(const std::vector<std::string> &arguments);
 
 // Writes `arguments` as one line to `file`: 0, or the error number.

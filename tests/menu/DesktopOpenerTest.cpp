@@ -1,4 +1,5 @@
 #include "menu/MenuServices.h"
+#include "support/LeakyDescriptors.h"
 #include "support/PrivateDesktop.h"
 
 #include <QCoreApplication>
@@ -15,18 +16,23 @@
 namespace {
 
 const char *const kTargetVariable = "TOLVANE_OPEN_TARGET";
+const char *const kLeakVariable = "TOLVANE_OPEN_LEAK";
 
-// Run as a child of the test below, on a real X server: hands the file to the desktop's opener.
+// Run as a child of the test below, on a real X server: hands the file to the desktop's opener
+// while it holds a file open without close-on-exec, as a library might.
 TEST(DesktopOpenerChild, OpensTheTarget)
 {
     const QString target = qEnvironmentVariable(kTargetVariable);
     if (target.isEmpty())
         GTEST_SKIP() << "only run by DesktopOpener";
+    const LeakyDescriptors leaks(qEnvironmentVariable(kLeakVariable));
+    ASSERT_TRUE(leaks.isOpen());
     MenuServices::desktopOpen(QUrl::fromLocalFile(target));
 }
 
 // A rule file whose name a shell would split and run: the desktop's opener (a stand-in first on
 // the PATH, recording its arguments one a line) gets its address as one argument, and nothing runs.
+// The opener holds none of the program's descriptors.
 TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
 {
     PrivateDesktop desktop;
@@ -38,7 +44,8 @@ TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
     QDir(dir.path()).mkdir(QStringLiteral("bin"));
     QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OPENER_LOG.part\"\n"
+    opener.write("#!/bin/sh\nls -l /proc/$$/fd/ > \"$OPENER_LOG.fds\"\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OPENER_LOG.part\"\n"
                  "mv \"$OPENER_LOG.part\" \"$OPENER_LOG\"\n");
     opener.close();
     opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -51,6 +58,8 @@ TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
     env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
     env.insert(QLatin1String(kTargetVariable), target);
     env.insert(QStringLiteral("OPENER_LOG"), log);
+    const QString leak = dir.filePath(QStringLiteral("held-by-the-program"));
+    env.insert(QLatin1String(kLeakVariable), leak);
     env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
     env.remove(QStringLiteral("DESKTOP_SESSION"));
     env.remove(QStringLiteral("BROWSER"));
@@ -71,6 +80,11 @@ TEST(DesktopOpener, GivesXdgOpenTheFileAsOneArgument)
     const QList<QByteArray> arguments = record.readAll().split('\n');
     EXPECT_EQ(arguments, (QList<QByteArray>{QUrl::fromLocalFile(target).toEncoded(), QByteArray()}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
+    QFile descriptors(log + QStringLiteral(".fds"));
+    ASSERT_TRUE(descriptors.open(QIODevice::ReadOnly));
+    const QString held = QString::fromUtf8(descriptors.readAll());
+    EXPECT_TRUE(held.contains(QStringLiteral(" 2 -> "))) << qPrintable(held);
+    EXPECT_FALSE(held.contains(leak)) << qPrintable(held);
 }
 
 } // namespace

@@ -32,6 +32,11 @@ TEST_F(ProxySettings, OnlyAnAddressWithAPortIsStoredAndInUseAtOnce)
         {ScriptedDialogs::Cancel, "キャンセルしました", "old:80"},
         {":8080", "プロキシを登録しました", ":8080"},
         {"proxy.example:65535", "プロキシを登録しました", "proxy.example:65535"},
+        // An IPv6 address in brackets, its own colons before the port's.
+        {"[::1]:8080", "プロキシを登録しました", "[::1]:8080"},
+        {"[::1]", invalid, "old:80"},
+        {"[::1]:x80", invalid, "old:80"},
+        {"[proxy.example]:80", invalid, "old:80"},
     };
     setting(27, "1");
     for (const Case &c : cases) {

@@ -1,4 +1,5 @@
 #include "PowerCommand.h"
+#include "support/LeakyDescriptors.h"
 #include "support/NativeLibrary.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,23 @@ TEST(PowerRunner, AFailingCommandsCodeComesBack)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PowerCommand::run(c.arguments), c.code) << (c.arguments.empty() ? "" : c.arguments.back());
+}
+
+// The command holds none of the program's descriptors, whatever a library opened without
+// close-on-exec: it lists its own into a file.
+TEST(PowerRunner, TheCommandHoldsNoneOfTheProgramsDescriptors)
+{
+    const LeakyDescriptors leaks;
+    ASSERT_TRUE(leaks.isOpen());
+    QTemporaryDir dir;
+    const QString listing = dir.filePath(QStringLiteral("descriptors.txt"));
+    ASSERT_EQ(PowerCommand::run({"/bin/sh", "-c", "ls -l /proc/self/fd/ > \"$0\"", listing.toStdString()}), 0);
+    QFile file(listing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString held = QString::fromUtf8(file.readAll());
+    ASSERT_TRUE(held.contains(QStringLiteral(" 2 -> "))) << qPrintable(held);
+    for (const QString &target : leaks.targets())
+        EXPECT_FALSE(held.contains(target)) << qPrintable(target);
 }
 
 // With the record file out of reach, the call fails with the error number and says so.

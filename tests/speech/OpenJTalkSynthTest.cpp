@@ -1,4 +1,5 @@
 #include "speech/OpenJTalkSynth.h"
+#include "support/LeakyDescriptors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,20 @@ TEST_F(OpenJTalkSynthTest, EachWayOfFailingIsToldApart)
         EXPECT_TRUE(r.pcm.isEmpty()) << c.name;
         EXPECT_EQ(r.why.isEmpty(), c.expected == Outcome::Nothing) << c.name;
     }
+}
+
+// A voice waiting for its text holds none of the program's descriptors, whatever a library opened
+// without close-on-exec.
+TEST_F(OpenJTalkSynthTest, AVoiceHoldsNoneOfTheProgramsDescriptors)
+{
+    const LeakyDescriptors leaks;
+    ASSERT_TRUE(leaks.isOpen());
+    OpenJTalkSynth synth(files);
+    synth.prepare({});
+    const QMap<int, QString> held = LeakyDescriptors::heldOnceRunning(synth.processId(), files.program);
+    ASSERT_FALSE(held.isEmpty());
+    for (const QString &target : leaks.targets())
+        EXPECT_FALSE(held.values().contains(target)) << qPrintable(target);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST_F(ClientRequest, SendsAPlainGetWithTheFixedHeaders)
     server.on("/news/a%20b.html?id=7&x=%E6%97%A5", HttpScript().body("ok"));
     QString location;
     const QByteArray got = http.Get_Binary2(server.url(QStringLiteral("/news/a b.html?id=7&x=日#top")),
-                                            QStringLiteral("http://ref.example/list.html"), location);
+                                            server.url(QStringLiteral("/news/list.html")), location);
     EXPECT_EQ(got, QByteArray("ok"));
     EXPECT_EQ(location, server.url(QStringLiteral("/news/a%20b.html?id=7&x=%E6%97%A5#top")));
 
@@ -24,7 +24,7 @@ TEST_F(ClientRequest, SendsAPlainGetWithTheFixedHeaders)
     const RecordedRequest request = server.requests().first();
     EXPECT_EQ(request.requestLine, QByteArray("GET /news/a%20b.html?id=7&x=%E6%97%A5 HTTP/1.1"));
     EXPECT_EQ(request.header("User-Agent"), QByteArray(kUserAgent));
-    EXPECT_EQ(request.header("Referer"), QByteArray("http://ref.example/list.html"));
+    EXPECT_EQ(request.header("Referer"), server.url(QStringLiteral("/news/list.html")).toLatin1());
     EXPECT_EQ(request.header("Host"), server.authority().toLatin1());
     EXPECT_EQ(request.header("Pragma"), QByteArray("no-cache"));
     EXPECT_EQ(request.header("Cache-Control"), QByteArray("no-cache"));
@@ -38,14 +38,69 @@ TEST_F(ClientRequest, KeepsHeadersAndRequestLineClosed)
     QString location;
     // A file: referer is never sent; line ends inside a URL or referer cannot start headers.
     http.Get_Binary2(server.url(QString()), QStringLiteral("file:///home/user/secret.html"), location);
-    http.Get_Binary2(server.url(QStringLiteral("/\r\nX-Evil: 1")), QStringLiteral("http://r/\r\nX-Evil: 2"), location);
+    http.Get_Binary2(server.url(QStringLiteral("/\r\nX-Evil: 1")), server.url(QStringLiteral("/\r\nX-Evil: 2")),
+                     location);
     const QList<RecordedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].requestLine, QByteArray("GET / HTTP/1.1"));
     EXPECT_FALSE(requests[0].hasHeader("Referer"));
     EXPECT_EQ(requests[1].requestLine, QByteArray("GET /%0D%0AX-Evil:%201 HTTP/1.1"));
-    EXPECT_EQ(requests[1].header("Referer"), QByteArray("http://r/%0D%0AX-Evil:%202"));
+    EXPECT_EQ(requests[1].header("Referer"), server.url(QStringLiteral("/%0D%0AX-Evil:%202")).toLatin1());
     EXPECT_FALSE(requests[1].hasHeader("X-Evil"));
+}
+
+// The referer goes as browsers send it by default: a secure page's address never leaves its origin,
+// and nothing of it goes in clear.
+TEST_F(ClientRequest, SendsTheRefererAsBrowsersDo)
+{
+    const TrustedLoopbackCertificate trusted;
+    LoopbackHttpServer other;
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    const QString inbox = QStringLiteral("/members/account-12345/inbox.html");
+    server.on("/page", HttpScript().body("page"));
+    server.on("/hop", HttpScript::redirect(302, other.url(QStringLiteral("/landing")).toLatin1()));
+    other.on("/landing", HttpScript().body("page"));
+    tls.on("/page", HttpScript().body("page"));
+    const auto origin = [](const LoopbackHttpServer &s) { return s.url(QStringLiteral("/")); };
+    struct Case {
+        const char *what;
+        QString page;
+        QString asked;
+        QString sent; // empty: no Referer at all
+    };
+    const Case cases[] = {
+        {"within one origin, the whole address", server.url(inbox), server.url(QStringLiteral("/page")),
+         server.url(inbox)},
+        {"within one secure origin, the whole address", tls.url(inbox), tls.url(QStringLiteral("/page")),
+         tls.url(inbox)},
+        {"to another host, its origin", "http://host.example" + inbox, server.url(QStringLiteral("/page")),
+         "http://host.example/"},
+        {"to another port, its origin", other.url(inbox), server.url(QStringLiteral("/page")), origin(other)},
+        {"from https to another secure host, its origin", "https://host.example:8443" + inbox,
+         tls.url(QStringLiteral("/page")), "https://host.example:8443/"},
+        {"from http to a secure host, its origin", "http://host.example" + inbox, tls.url(QStringLiteral("/page")),
+         "http://host.example/"},
+        {"from https to http, nothing", "https://host.example" + inbox, server.url(QStringLiteral("/page")), ""},
+        {"from https to http on the same host and port, nothing", "https://" + server.authority() + inbox,
+         server.url(QStringLiteral("/page")), ""},
+        {"never a password or a fragment", "http://user:secret@" + server.authority() + inbox + "#mail",
+         server.url(QStringLiteral("/page")), server.url(inbox)},
+        {"a text that is no address, nothing", inbox.mid(1), server.url(QStringLiteral("/page")), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString location;
+        ASSERT_EQ(http.Get_Binary2(c.asked, c.page, location), QByteArray("page"));
+        const RecordedRequest request = (c.asked.startsWith(QLatin1String("https")) ? tls : server).requests().last();
+        EXPECT_EQ(request.hasHeader("Referer"), !c.sent.isEmpty());
+        EXPECT_EQ(request.header("Referer"), c.sent.toLatin1());
+    }
+
+    // Chosen again for each request: a redirect to another origin takes the origin alone there.
+    QString location;
+    ASSERT_EQ(http.Get_Binary2(server.url(QStringLiteral("/hop")), server.url(inbox), location), QByteArray("page"));
+    EXPECT_EQ(server.requests().last().header("Referer"), server.url(inbox).toLatin1());
+    EXPECT_EQ(other.requests().last().header("Referer"), origin(server).toLatin1());
 }
 
 TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)
@@ -239,6 +294,13 @@ TEST_F(ClientRequest, TakesIPv6Addresses)
         EXPECT_EQ(location, c.location);
     }
     EXPECT_EQ(six.requests().value(0).header("Host"), six.authority().toLatin1());
+
+    // As a proxy, named as the proxy setting takes it ("[::1]:port").
+    six.setActAsProxy(true);
+    http.InitInstance(QString::fromLatin1(kUserAgent), six.authority(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    QString location;
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("http://news.example.invalid/page"), QString(), location),
+              QByteArray("over IPv6"));
 }
 
 TEST_F(ClientRequest, NeverIgnoresACertificateError)

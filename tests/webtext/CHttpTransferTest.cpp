@@ -64,6 +64,22 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         {"no length, ends in a reset", HttpScript().noContentLength().body(body.left(12000)).resetAtEnd(), -1, false},
         // A reset after every announced byte has come takes nothing away.
         {"whole, then a reset", HttpScript().body(body.left(12000)).resetAtEnd(), 12000, true},
+        // Framing libcurl reads otherwise than the head seems to say: it would read on to the close,
+        // and a cut page pass for whole.
+        {"a space before the colon of the length",
+         HttpScript().noContentLength().header("Content-Length ", "5").body(body.left(3)), -1, false},
+        {"a tab before the colon of the chunking",
+         HttpScript().noContentLength().header("Transfer-Encoding\t", "chunked").body("3\r\nabc\r\n0\r\n\r\n"), -1,
+         false},
+        {"a length folded onto a second line",
+         HttpScript().noContentLength().header("Content-Length", "\r\n 5").body(body.left(3)), -1, false},
+        // No range is ever asked for: a part of the page is not the page.
+        {"an unasked 206",
+         HttpScript(206, "Partial Content").header("Content-Range", "bytes 0-63/127").body(body.left(64)), -1, false},
+        {"a 200 with a part of the page", HttpScript().header("Content-Range", "bytes 0-63/127").body(body.left(64)),
+         -1, false},
+        {"a 200 whose range is the whole page",
+         HttpScript().header("Content-Range", "bytes 0-99/100").body(body.left(100)), 100, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,12 +183,7 @@ TEST_F(ClientTransfer, GivesEachPhaseItsOwnTimeOut)
 
 TEST_F(ClientTransfer, GivesASecureHandshakeTheConnectAndSendTimeOuts)
 {
-    // The test's certificate is trusted as the environment names it, as a company's own authority is.
-    struct TrustedHere {
-        const QByteArray before = qgetenv("CURL_CA_BUNDLE");
-        TrustedHere() { qputenv("CURL_CA_BUNDLE", TOLVANE_FIXTURES "/tls/loopback.crt"); }
-        ~TrustedHere() { before.isNull() ? qunsetenv("CURL_CA_BUNDLE") : qputenv("CURL_CA_BUNDLE", before); }
-    } trusted;
+    const TrustedLoopbackCertificate trusted;
     LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
     tls.on("/page", HttpScript().body("secure page"));
 

@@ -10,6 +10,14 @@
 #include <QList>
 #include <QPair>
 
+// The loopback servers' certificate trusted as the environment names it, as a company's own
+// authority is, for the life of the object.
+struct TrustedLoopbackCertificate {
+    const QByteArray before = qgetenv("CURL_CA_BUNDLE");
+    TrustedLoopbackCertificate() { qputenv("CURL_CA_BUNDLE", TOLVANE_FIXTURES "/tls/loopback.crt"); }
+    ~TrustedLoopbackCertificate() { before.isNull() ? qunsetenv("CURL_CA_BUNDLE") : qputenv("CURL_CA_BUNDLE", before); }
+};
+
 // A client with short time-outs, a loopback server, a data folder for html.txt and a record of every
 // progress report.
 class HttpClientTest : public ::testing::Test

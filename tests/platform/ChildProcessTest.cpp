@@ -1,0 +1,59 @@
+#include "platform/ChildProcess.h"
+#include "support/LeakyDescriptors.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QList<int> kStandardThree = {0, 1, 2};
+
+// Whatever the program holds open without close-on-exec stays with the program: a child, waited for
+// or left to run, starts with standard input, output and error alone.
+TEST(ChildProcess, AStartedChildHoldsNoDescriptorButTheStandardThree)
+{
+    const LeakyDescriptors leaks;
+    ASSERT_TRUE(leaks.isOpen());
+
+    QProcess waited;
+    // The caller's own step in the child runs too.
+    ChildProcess::guard(waited, [] { ::setsid(); });
+    waited.start(QStringLiteral("/bin/cat"), {});
+    ASSERT_TRUE(waited.waitForStarted());
+    EXPECT_EQ(LeakyDescriptors::heldOnceRunning(waited.processId(), QStringLiteral("/bin/cat")).keys(), kStandardThree);
+    EXPECT_EQ(::getsid(pid_t(waited.processId())), pid_t(waited.processId()));
+    waited.closeWriteChannel();
+    EXPECT_TRUE(waited.waitForFinished());
+
+    qint64 pid = 0;
+    ASSERT_TRUE(ChildProcess::startDetached(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &pid));
+    const QMap<int, QString> held = LeakyDescriptors::heldOnceRunning(pid, QStringLiteral("/bin/sleep"));
+    const pid_t session = ::getsid(pid_t(pid));
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_EQ(held.keys(), kStandardThree);
+    EXPECT_EQ(held.value(0), QStringLiteral("/dev/null"));
+    // Its own session: a terminal's signals to the program do not reach it.
+    EXPECT_NE(session, ::getsid(0));
+}
+
+// Closing the program's descriptors leaves the word of a failed exec intact.
+TEST(ChildProcess, AProgramThatCannotStartIsAFailedStart)
+{
+    // There, but no program: only the exec itself finds out.
+    const QString notAProgram = QStringLiteral("/etc/passwd");
+    QProcess waited;
+    ChildProcess::guard(waited);
+    waited.start(notAProgram, {});
+    EXPECT_FALSE(waited.waitForStarted());
+    EXPECT_EQ(waited.error(), QProcess::FailedToStart);
+
+    qint64 pid = -1;
+    EXPECT_FALSE(ChildProcess::startDetached(notAProgram, {}, &pid));
+    EXPECT_FALSE(ChildProcess::startDetached(QStringLiteral("/nonexistent/program"), {}, &pid));
+    EXPECT_EQ(pid, -1);
+}
+
+} // namespace

@@ -8,16 +8,17 @@
 #include <optional>
 
 // Reading and writing of the program's data files. A file is read as UTF-8 when it is valid UTF-8
-// (after a BOM, which is dropped); otherwise line by line, each line that is valid UTF-8 as UTF-8 and
-// any other as CP932, so that a file merged from an old and a new one keeps both kinds. Files are
-// written as UTF-8, atomically (SafeSave): a write that fails (a full disk, a read-only folder, an
-// I/O error) answers false and leaves the old file byte for byte as it was, and a crash or a power
-// cut leaves the old file or the new one, whole.
+// (after a BOM, which is dropped); otherwise line by line (LineEncoding), each line that is valid
+// UTF-8 as UTF-8, a damaged UTF-8 line as what is left of it, and any other as CP932, so that a file
+// merged from an old and a new one keeps both kinds. Files are written as UTF-8, atomically
+// (SafeSave): a write that fails (a full disk, a read-only folder, an I/O error) answers false and
+// leaves the old file byte for byte as it was, and a crash or a power cut leaves the old file or the
+// new one, whole.
 class TextFile
 {
 public:
     // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
-    // whether some bytes were neither UTF-8 nor CP932 and were read as "?".
+    // whether some bytes were read as "?": bytes of no CP932 character, or a damaged UTF-8 line.
     static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
     // The file split into lines at CR LF or LF (hand-edited files may use either). A final line end
     // does not start another line.

@@ -278,6 +278,16 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
              return QList<QStringList>{r("一", n), QString::fromLatin1(ascii("caf?", n)).split(QLatin1Char(','))};
          },
          true},
+        // "日経新聞" in UTF-8 with one byte of "新" lost: the record stays, with what is left of it.
+        {"a damaged UTF-8 line",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\r\n" + utf8Line(r("日経新聞", n)).replace("\xE6\x96\xB0", "\xE6\x96") +
+                    "\r\n";
+         },
+         [&](qint16 n) {
+             return QList<QStringList>{r("一", n), r("日経?聞", n)};
+         },
+         true},
     };
     for (const KeptList &kept : kKeptLists) {
         const QString path = QString::fromUtf8(kept.path);

@@ -128,15 +128,15 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
     return SafeSave::replace(path, bytes);
 }
 
-bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces)
+bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
 {
     qint64 size = 0;
     for (const QByteArray &piece : pieces)
         size += piece.size();
     const FileSizeCap cap(size);
     if (!pieces.isEmpty() && pieces.first().startsWith(kBom))
-        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces);
-    return SafeSave::replace(path, pieces);
+        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written);
+    return SafeSave::replace(path, pieces, written);
 }
 
 bool TextFile::isValidUtf8(QByteArrayView bytes)

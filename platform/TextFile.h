@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamps.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -33,8 +35,9 @@ public:
     static bool writeLines(const QString &path, const QStringList &lines);
     static bool writeBytes(const QString &path, const QByteArray &bytes);
     // UTF-8 lines (or any pieces) written one after the other, a BOM first where the first begins
-    // with U+FEFF.
-    static bool writePieces(const QString &path, const QList<QByteArray> &pieces);
+    // with U+FEFF. `written`, when given, receives the version of the file written.
+    static bool writePieces(const QString &path, const QList<QByteArray> &pieces,
+                            FileStamps::Version *written = nullptr);
 
     static bool isValidUtf8(QByteArrayView bytes);
 

@@ -4,6 +4,7 @@
 // Each iteration is one move: the record in the middle down, then back up, and so on.
 // Usage: bench_list_move [--benchmark_repetitions=N]   (read the median)
 
+#include "benchmarks/LongLists.h"
 #include "benchmarks/MenuTables.h"
 #include "benchmarks/QuietMenuHost.h"
 #include "menu/VoiceMenu.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kRecords = 60000;
+using LongLists::kRecords;
 
 // One voice menu for the whole run, in a data folder of its own holding the two long lists.
 struct Rig {
@@ -31,16 +32,8 @@ struct Rig {
     Rig()
     {
         loadMenuTables(data.path());
-        QByteArray bookmarks;
-        QByteArray scraps;
-        const QByteArray article = QStringLiteral("港の朝市が再開しました。").repeated(17).left(200).toUtf8();
-        for (int i = 1; i <= kRecords; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            bookmarks += "ニュースソース" + n + ",カテゴリ" + n + ",\r\n";
-            scraps += "みなと新聞,地域,見出しの" + n + "番目,本文" + article + "\r\n";
-        }
-        data.writeFile(QStringLiteral("bookmark.list"), bookmarks);
-        data.writeFile(QStringLiteral("scrapbook.list"), scraps);
+        data.writeFile(QStringLiteral("bookmark.list"), LongLists::bookmarks());
+        data.writeFile(QStringLiteral("scrapbook.list"), LongLists::scrapbook());
         MenuServices services;
         services.networkReachable = [] { return false; };
         services.playSound = [](const QString &) {};

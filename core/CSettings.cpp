@@ -78,23 +78,26 @@ void CSettings::InitInstance()
     } else {
         bool lossy = false;
         const std::optional<QString> text = TextFile::read(FileName, &lossy);
-        const auto lines = text ? std::optional<QStringList>(TextFile::splitLines(*text)) : std::nullopt;
-        if (!lines) {
+        // The line ends at CR LF, LF or a CR alone, whatever wrote the file: no value holds either.
+        const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+        const QStringView all = text ? QStringView(*text) : QStringView();
+        const QStringView first = all.first(std::find_if(all.cbegin(), all.cend(), isLineEnd) - all.cbegin());
+        const QStringView rest = all.sliced(first.size());
+        if (!text) {
             // There but unreadable: run on the defaults, and never write over what we cannot see.
             fillFromDefaults(1);
             m_unreadable = true;
             GlobalState::instance().noteFile(UnreadableNotice);
-        } else if (lines->isEmpty() || lines->first().isEmpty()) {
+        } else if (first.isEmpty()) {
             fillFromDefaults(1);
             Save_Settings();
         } else {
-            m_values = lines->first().split(QLatin1Char(';'));
+            m_values = first.toString().split(QLatin1Char(';'));
             // What the one line of Count values cannot hold is kept in a copy before the first save.
-            const auto anyText = [](const QStringList &list, qsizetype from) {
-                return std::any_of(list.cbegin() + qMin(from, list.size()), list.cend(),
-                                   [](const QString &s) { return !s.isEmpty(); });
-            };
-            m_lossy = lossy || anyText(*lines, 1) || anyText(m_values, Count + 1);
+            const bool moreLines = !std::all_of(rest.cbegin(), rest.cend(), isLineEnd);
+            const bool moreValues = std::any_of(m_values.cbegin() + qMin<qsizetype>(Count + 1, m_values.size()),
+                                                m_values.cend(), [](const QString &s) { return !s.isEmpty(); });
+            m_lossy = lossy || moreLines || moreValues;
             if (m_values.size() - 1 < Count) {
                 fillFromDefaults(int(m_values.size()));
                 Save_Settings();

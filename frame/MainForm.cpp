@@ -173,6 +173,9 @@ void MainForm::createControls()
     List_Select->setObjectName(QStringLiteral("List_Select"));
     List_Select->setFocusPolicy(Qt::NoFocus);
     List_Select->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line in one font. Rows of their own sizes are all measured again at every
+    // change of any row, which in a list of 60,000 held the next key for half a second.
+    List_Select->setUniformItemSizes(true);
     // Stretched over the list in the reading view, the text box must lie above it.
     Text_Msg->raise();
 

@@ -226,6 +226,8 @@ private:
     // Views.
     QTreeWidgetItem *addNode(const QString &key, QTreeWidgetItem *parent, const QString &text, int image);
     void markNode(QTreeWidgetItem *node, bool current);
+    // Makes the item list show the voice menu's `count` items.
+    void showItems(qint32 count);
     void selectListEntry(qint32 index);
     void selectMessageRange(qint32 start, qint32 length);
     bool inReadingView() const;
@@ -269,5 +271,7 @@ private:
     QHash<QString, QTreeWidgetItem *> m_nodes;
     // The pictures of a source node and a category node.
     QIcon m_nodeIcons[2];
+    // The voice menu's items as the item list's rows show them.
+    QStringList m_listItems;
     QString m_messageText;
 };

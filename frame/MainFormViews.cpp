@@ -182,18 +182,39 @@ void MainForm::Update_List()
     if (!VMenu)
         return;
     const qint32 count = VMenu->Get_ItemNum();
-    if (VMenu->Get_MenuNo() != VoiceMenu::ReadingView) {
-        QStringList lines;
-        lines.reserve(qMax(count, 0));
-        for (qint32 i = 1; i <= count; ++i)
-            lines << listLine(i, count, VMenu->Get_Item(i));
-        List_Select->setUpdatesEnabled(false);
-        List_Select->clear();
-        List_Select->addItems(lines);
-        List_Select->setUpdatesEnabled(true);
-    }
+    if (VMenu->Get_MenuNo() != VoiceMenu::ReadingView)
+        showItems(count);
     selectListEntry(VMenu->Get_Index());
     Show_Counter(VMenu->Get_Index(), count);
+}
+
+void MainForm::showItems(qint32 count)
+{
+    // A list of as many rows is changed only where its items changed: a move in a list of tens of
+    // thousands changes a few rows, and making them all again (and laying them all out) held the
+    // next key for a second.
+    if (List_Select->count() == count && m_listItems.size() == count) {
+        for (qint32 i = 1; i <= count; ++i) {
+            const QString item = VMenu->Get_Item(i);
+            if (item == m_listItems.at(i - 1))
+                continue;
+            List_Select->item(i - 1)->setText(listLine(i, count, item));
+            m_listItems[i - 1] = item;
+        }
+        return;
+    }
+    m_listItems.clear();
+    m_listItems.reserve(qMax(count, 0));
+    QStringList lines;
+    lines.reserve(qMax(count, 0));
+    for (qint32 i = 1; i <= count; ++i) {
+        m_listItems << VMenu->Get_Item(i);
+        lines << listLine(i, count, m_listItems.last());
+    }
+    List_Select->setUpdatesEnabled(false);
+    List_Select->clear();
+    List_Select->addItems(lines);
+    List_Select->setUpdatesEnabled(true);
 }
 
 void MainForm::selectListEntry(qint32 index)

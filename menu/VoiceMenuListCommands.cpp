@@ -277,8 +277,9 @@ bool VoiceMenu::Move_BM(qint32 move)
         text = QString::number(target) + kToPlace;
     }
     store->Move(m_cursor, qint32(target));
-    if (const MenuRow::BuildHook build = row().build)
-        build(*this);
+    // Each item is its record's text: it moves as its record did, and the rest of a long list is not
+    // made again.
+    m_items.move(m_cursor - 1, qint32(target) - 1);
     placeCursor(qint32(target));
     speakOutcome(text, store);
     return true;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,4 +110,37 @@ bool FileStamps::moveKeeping(const QString &from_path, const QString &folder, co
     if (keptAs && !kept.isEmpty())
         *keptAs = QFileInfo(kept).fileName();
     return true;
+}
+
+namespace {
+
+FileStamps::Version versionFrom(const struct stat &st)
+{
+    FileStamps::Version version;
+    version.exists = true;
+    version.device = quint64(st.st_dev);
+    version.inode = quint64(st.st_ino);
+    version.size = qint64(st.st_size);
+    version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return version;
+}
+
+} // namespace
+
+FileStamps::Version FileStamps::versionOf(const QString &path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return versionFrom(st);
+}
+
+FileStamps::Version FileStamps::versionOf(int fd)
+{
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return versionFrom(st);
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <sys/types.h>
+
 // File time stamps and the one-step move, shared by the program's file utilities and the feed
 // plug-in, which may use nothing of the program's own libraries.
 namespace FileStamps {
@@ -25,5 +27,21 @@ bool moveKeeping(const QString &from_path, const QString &folder, const QString 
 
 // `name` with "(n)" put before its extension, as "ns_x(2).param4" for n 2.
 QString numberedName(const QString &name, int n);
+
+// One version of a file as the disk holds it, without reading it: which file it is (device and
+// inode), its size and its last modification. Another program that writes the file, appends to it,
+// puts another file in its place or removes it gives another version.
+struct Version {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const Version &) const = default;
+};
+// The version of the file at `path`, through links; one that does not exist where there is none.
+Version versionOf(const QString &path);
+// The version of the open file `fd`.
+Version versionOf(int fd);
 
 } // namespace FileStamps

@@ -34,3 +34,9 @@ QString KeptCopy::said(const QString &name, const QString &copy)
     return name + QStringLiteral("に読み込めない行があったため、元のファイルを ") + copy +
            QStringLiteral(" として残しました");
 }
+
+QString KeptCopy::saidChanged(const QString &name, const QString &copy)
+{
+    return name + QStringLiteral("のファイルがほかのプログラムで書き換えられていたため、そのファイルを ") + copy +
+           QStringLiteral(" として残しました");
+}

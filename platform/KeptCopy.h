@@ -5,14 +5,17 @@
 #include <optional>
 
 // A file that a load could not take whole (lines it dropped, bytes it could not decode, values it
-// has no place for) is kept as it was before anything is written over it: beside it, as
-// "<file>.元のまま", numbered when that name is taken.
+// has no place for), or that another program wrote since it was read, is kept as the disk holds it
+// before anything is written over it: beside it, as "<file>.元のまま", numbered when that name is
+// taken.
 namespace KeptCopy {
 
 // Copies the file at `path` beside it and answers the copy's path: "" when the file is gone and
 // needs no copy, nothing when the copy could not be made (the file must then not be written over).
 std::optional<QString> make(const QString &path);
-// What the user hears of the copy, with the name the user knows the file by.
+// What the user hears of the copy, with the name the user knows the file by: of a file the load could
+// not take whole, and of one another program wrote.
 QString said(const QString &name, const QString &copy);
+QString saidChanged(const QString &name, const QString &copy);
 
 } // namespace KeptCopy

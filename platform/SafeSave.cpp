@@ -107,7 +107,7 @@ bool SafeSave::replace(const QString &path, const QByteArray &bytes)
     return replace(path, QList<QByteArray>{bytes});
 }
 
-bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces)
+bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
 {
     const QString target = finalTarget(path);
     QByteArray tempName;
@@ -115,12 +115,16 @@ bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces)
     if (fd < 0)
         return false;
     // One sync before the rename: the new name must never stand for bytes that are not on the disk.
-    bool written = writeAll(fd, pieces) && ::fdatasync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+    bool whole = writeAll(fd, pieces) && ::fdatasync(fd) == 0;
+    // Taken before the rename: what the file is called changes nothing of what it is.
+    const FileStamps::Version version = FileStamps::versionOf(fd);
+    whole = ::close(fd) == 0 && whole;
+    if (!whole || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(tempName.constData());
         return false;
     }
+    if (written)
+        *written = version;
     return syncFolder(QFileInfo(target).path());
 }
 

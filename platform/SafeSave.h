@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamps.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,7 +19,8 @@ namespace SafeSave {
 // any, is then as it was and no temporary file is left.
 bool replace(const QString &path, const QByteArray &bytes);
 // The same with the file's bytes in pieces, written one after the other without being put together.
-bool replace(const QString &path, const QList<QByteArray> &pieces);
+// `written`, when given, receives the version of the file written, as the disk holds it now.
+bool replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written = nullptr);
 
 // Syncs a folder, so that names made, moved or removed in it are on the disk. False on an I/O error.
 bool syncFolder(const QString &folder);

@@ -1,10 +1,9 @@
 #include "platform/TextFile.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/LineEncoding.h"
 #include "platform/SafeSave.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <unicode/utf8.h>
 
@@ -72,23 +71,6 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-// UTF-8 whose first character may be U+FEFF: the file's own BOM is gone by now.
-QString fromUtf8KeepingBom(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
-}
-
-QString decodeLine(QByteArrayView line, bool &lossy)
-{
-    if (TextFile::isValidUtf8(line))
-        return fromUtf8KeepingBom(line);
-    bool substituted = false;
-    QString text = AnsiCodec::fromAnsi(line, &substituted);
-    lossy = lossy || substituted;
-    return text;
-}
-
 } // namespace
 
 QString TextFile::decode(const QByteArray &bytes, bool *lossy)
@@ -99,10 +81,10 @@ QString TextFile::decode(const QByteArray &bytes, bool *lossy)
     if (isValidUtf8(rest)) {
         if (lossy)
             *lossy = false;
-        return fromUtf8KeepingBom(rest);
+        return LineEncoding::fromUtf8(rest);
     }
     // CR and LF are never part of a CP932 or UTF-8 character, so the lines can be cut apart first.
-    bool substituted = false;
+    bool lost = false;
     QString text;
     text.reserve(rest.size());
     qsizetype start = 0;
@@ -110,13 +92,13 @@ QString TextFile::decode(const QByteArray &bytes, bool *lossy)
         const char c = rest.at(i);
         if (c != '\r' && c != '\n')
             continue;
-        text += decodeLine(rest.sliced(start, i - start), substituted);
+        text += LineEncoding::decodeLine(rest.sliced(start, i - start), lost);
         text += QLatin1Char(c);
         start = i + 1;
     }
-    text += decodeLine(rest.sliced(start), substituted);
+    text += LineEncoding::decodeLine(rest.sliced(start), lost);
     if (lossy)
-        *lossy = substituted;
+        *lossy = lost;
     return text;
 }
 
@@ -184,15 +166,15 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
     return SafeSave::replace(path, bytes);
 }
 
-bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces)
+bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
 {
     qint64 size = 0;
     for (const QByteArray &piece : pieces)
         size += piece.size();
     const FileSizeCap cap(size);
     if (!pieces.isEmpty() && pieces.first().startsWith(kBom))
-        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces);
-    return SafeSave::replace(path, pieces);
+        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written);
+    return SafeSave::replace(path, pieces, written);
 }
 
 bool TextFile::isValidUtf8(QByteArrayView bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamps.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -8,16 +10,17 @@
 #include <optional>
 
 // Reading and writing of the program's data files. A file is read as UTF-8 when it is valid UTF-8
-// (after a BOM, which is dropped); otherwise line by line, each line that is valid UTF-8 as UTF-8 and
-// any other as CP932, so that a file merged from an old and a new one keeps both kinds. Files are
-// written as UTF-8, atomically (SafeSave): a write that fails (a full disk, a read-only folder, an
-// I/O error) answers false and leaves the old file byte for byte as it was, and a crash or a power
-// cut leaves the old file or the new one, whole.
+// (after a BOM, which is dropped); otherwise line by line (LineEncoding), each line that is valid
+// UTF-8 as UTF-8, a damaged UTF-8 line as what is left of it, and any other as CP932, so that a file
+// merged from an old and a new one keeps both kinds. Files are written as UTF-8, atomically
+// (SafeSave): a write that fails (a full disk, a read-only folder, an I/O error) answers false and
+// leaves the old file byte for byte as it was, and a crash or a power cut leaves the old file or the
+// new one, whole.
 class TextFile
 {
 public:
     // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
-    // whether some bytes were neither UTF-8 nor CP932 and were read as "?".
+    // whether some bytes were read as "?": bytes of no CP932 character, or a damaged UTF-8 line.
     static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
     // The file's bytes, whole; nothing when it is not a regular file that can be read (a FIFO, a
     // folder, a device, a link that leads nowhere or in a circle). Never waits on a FIFO or device.
@@ -38,8 +41,9 @@ public:
     static bool writeLines(const QString &path, const QStringList &lines);
     static bool writeBytes(const QString &path, const QByteArray &bytes);
     // UTF-8 lines (or any pieces) written one after the other, a BOM first where the first begins
-    // with U+FEFF.
-    static bool writePieces(const QString &path, const QList<QByteArray> &pieces);
+    // with U+FEFF. `written`, when given, receives the version of the file written.
+    static bool writePieces(const QString &path, const QList<QByteArray> &pieces,
+                            FileStamps::Version *written = nullptr);
 
     static bool isValidUtf8(QByteArrayView bytes);
 

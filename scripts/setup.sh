@@ -56,6 +56,9 @@ test_packages=(
     imagemagick
     # The reference the article-build benchmark is timed against.
     w3m
+    # A dictionary's 390,000 words in EUC-JP: real Japanese text that the reading of list files
+    # must not take for damaged UTF-8 (bench_damaged_lines).
+    mecab-ipadic
     # The whole-program scenario on a real X server, with real key events.
     xvfb xdotool
     # Screen-reader mode hands every text to the clipboard; the scenario reads the X clipboard.

@@ -15,8 +15,13 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     m_saved = true;
     m_unreadable = false;
     m_lossy = false;
+    m_onDisk = {};
+    if (path.isEmpty())
+        return true;
+    // Taken before the read: a file changed while it is read is another version, kept at the first save.
+    m_onDisk = FileStamps::versionOf(path);
     // A link that leads nowhere is there: a file that cannot be read, not an empty list.
-    if (path.isEmpty() || TextFile::isMissing(path))
+    if (TextFile::isMissing(path))
         return true;
     bool lossy = false;
     const auto text = TextFile::read(path, &lossy);
@@ -119,8 +124,11 @@ bool BookmarkList::Save()
 {
     if (m_path.isEmpty())
         return true;
-    // What could not be read is not written over; a file a load could not take whole is kept first.
-    if (m_unreadable || (m_lossy && !keepAsItWas())) {
+    // What could not be read is not written over; a file another program wrote since, or one the load
+    // could not take whole, is kept first.
+    const bool changed = FileStamps::versionOf(m_path) != m_onDisk;
+    if (m_unreadable || (changed && !keepBeside(KeptCopy::saidChanged)) ||
+        (!changed && m_lossy && !keepBeside(KeptCopy::said))) {
         m_saved = false;
         return false;
     }
@@ -131,7 +139,10 @@ bool BookmarkList::Save()
             m_lines[i] = lineOf(m_records[i]);
     }
     // A failed write keeps the previous file whole; the list in memory keeps the change.
-    m_saved = TextFile::writePieces(m_path, m_lines);
+    FileStamps::Version written;
+    m_saved = TextFile::writePieces(m_path, m_lines, &written);
+    if (written.exists)
+        m_onDisk = written;
     return m_saved;
 }
 
@@ -146,14 +157,17 @@ QByteArray BookmarkList::lineOf(const QStringList &record)
     return line + "\r\n";
 }
 
-bool BookmarkList::keepAsItWas()
+bool BookmarkList::keepBeside(QString (*said)(const QString &name, const QString &copy))
 {
+    // Whatever the copy holds is safe from now on: a write that fails next is not copied again.
+    const FileStamps::Version version = FileStamps::versionOf(m_path);
     const std::optional<QString> copy = KeptCopy::make(m_path);
     if (!copy)
         return false;
     m_lossy = false;
+    m_onDisk = version;
     if (!copy->isEmpty())
-        GlobalState::instance().noteFile(KeptCopy::said(m_name, *copy));
+        GlobalState::instance().noteFile(said(m_name, *copy));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamps.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,10 @@
 // Records are numbered from 1.
 //
 // Nothing the file held is lost by a save: a file that is there but cannot be read is never
-// written in this run (the list works in memory, and each save is refused), and before the first
-// save over a file whose load dropped lines or could not decode some bytes, the file as it was is
-// kept beside it. Both are said: the notices go to GlobalState::noteFile under the list's name.
+// written in this run (the list works in memory, and each save is refused); before the first save
+// over a file whose load dropped lines or could not decode some bytes, the file as it was is kept
+// beside it; and so is the file another program wrote since the list last read or wrote it. All are
+// said: the notices go to GlobalState::noteFile under the list's name.
 class BookmarkList
 {
 public:
@@ -59,8 +62,9 @@ public:
 
 private:
     bool isRecord(qint32 idx) const { return idx >= 1 && idx <= Get_Num(); }
-    // Keeps the file as it was beside it, under a name of its own; false when it could not be kept.
-    bool keepAsItWas();
+    // Keeps the file as the disk holds it beside it, under a name of its own, and notes `said` of the
+    // copy; false when it could not be kept.
+    bool keepBeside(QString (*said)(const QString &name, const QString &copy));
     // A record as its line of the file, UTF-8, CR LF ended.
     static QByteArray lineOf(const QStringList &record);
 
@@ -74,4 +78,6 @@ private:
     bool m_unreadable = false;
     // The load dropped a line or read bytes as "?": the file as it was must be kept before a save.
     bool m_lossy = false;
+    // The file as this list last read or wrote it; any other version on the disk is kept before a save.
+    FileStamps::Version m_onDisk;
 };

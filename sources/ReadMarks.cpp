@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -59,11 +60,19 @@ QString ReadMarks::filePath(const QString &module, const QString &category)
 
 void ReadMarks::open(const QString &module, const QStringList &categoryNames)
 {
-    m_lists.clear();
+    clear();
+    QHash<QString, size_t> listOfPath;
     for (const QString &name : categoryNames) {
+        const QString path = filePath(module, name);
+        if (const auto found = listOfPath.constFind(path); found != listOfPath.cend()) {
+            m_listOf.push_back(*found);
+            continue;
+        }
         BookmarkList marks;
         marks.setSpokenName(spokenName(name));
-        marks.InitInstance(filePath(module, name), kFields);
+        marks.InitInstance(path, kFields);
+        listOfPath.insert(path, m_lists.size());
+        m_listOf.push_back(m_lists.size());
         m_lists.push_back(std::move(marks));
     }
 }
@@ -82,16 +91,16 @@ void ReadMarks::removeStale(const QString &module, const QStringList &categoryNa
 
 BookmarkList *ReadMarks::list(qint16 category)
 {
-    if (category < 1 || size_t(category) > m_lists.size())
+    if (category < 1 || size_t(category) > m_listOf.size())
         return nullptr;
-    return &m_lists[size_t(category - 1)];
+    return &m_lists[m_listOf[size_t(category - 1)]];
 }
 
 const BookmarkList *ReadMarks::list(qint16 category) const
 {
-    if (category < 1 || size_t(category) > m_lists.size())
+    if (category < 1 || size_t(category) > m_listOf.size())
         return nullptr;
-    return &m_lists[size_t(category - 1)];
+    return &m_lists[m_listOf[size_t(category - 1)]];
 }
 
 qint32 ReadMarks::find(qint16 category, const QString &title) const

@@ -26,12 +26,17 @@ public:
     static QString folder(const QString &module);
     static QString filePath(const QString &module, const QString &category);
 
-    // Opens one list per category name, in order.
+    // Opens one list per category name, in order. Categories whose names make one file name share
+    // one list: two lists on one file would each take the other's saves for another program's.
     void open(const QString &module, const QStringList &categoryNames);
     // Deletes the read-mark files of the module's folder that belong to none of the categories.
     // Names are compared after the same mapping the files were made with.
     static void removeStale(const QString &module, const QStringList &categoryNames);
-    void clear() { m_lists.clear(); }
+    void clear()
+    {
+        m_lists.clear();
+        m_listOf.clear();
+    }
 
     // Position (from 1) of the first mark of `title` in the category; 0 when none.
     qint32 find(qint16 category, const QString &title) const;
@@ -62,4 +67,6 @@ private:
     const BookmarkList *list(qint16 category) const;
 
     std::vector<BookmarkList> m_lists;
+    // Each category's list in m_lists, category 1 first.
+    std::vector<size_t> m_listOf;
 };

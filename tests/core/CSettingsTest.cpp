@@ -237,8 +237,8 @@ TEST(CSettings, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(GlobalState::instance().takeFileNotices(), CSettings::UnreadableNotice);
 }
 
-// What the one line cannot hold (a byte neither UTF-8 nor CP932, a second line, values past the
-// last) is kept as it was, once, before the first save over it, and said.
+// What the one line cannot hold (a byte neither UTF-8 nor CP932, a second line whatever ends the
+// first, values past the last) is kept as it was, once, before the first save over it, and said.
 TEST(CSettings, WhatTheLoadCouldNotTakeIsKeptBeforeTheFirstSave)
 {
     const struct {
@@ -247,6 +247,8 @@ TEST(CSettings, WhatTheLoadCouldNotTakeIsKeptBeforeTheFirstSave)
     } cases[] = {
         {"a byte of no code page", lineOf(numbered(60)).replace("v7", "caf\xE9") + "\r\n"},
         {"a second line", lineOf(numbered(60)) + "\nsecond line\n"},
+        // As an old Mac editor ends lines: the note is no part of the last value.
+        {"a second line after a CR alone", lineOf(numbered(60)) + "\rsecond line\r"},
         {"values past the last", lineOf(numbered(62)) + "\r\n"},
     };
     for (const auto &c : cases) {
@@ -257,6 +259,7 @@ TEST(CSettings, WhatTheLoadCouldNotTakeIsKeptBeforeTheFirstSave)
         CSettings settings;
         settings.InitInstance();
         EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), c.file);
+        EXPECT_EQ(settings.Get_(CSettings::Count), QStringLiteral("v60"));
         ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
         ASSERT_TRUE(settings.Set_(2, QStringLiteral("8")));
         EXPECT_EQ(folder.readFile(QStringLiteral("option.ini.元のまま")), c.file);

@@ -96,6 +96,28 @@ TEST_F(MainViews, ListShowsTheMenuOutsideTheArticleAndFollowsTheCursor)
     EXPECT_EQ(form->List_Select->currentRow(), -1);
 }
 
+// A move in a long list changes a few of its items: those rows alone are made again, and the list
+// shows the new order.
+TEST_F(MainViews, ListChangesOnlyTheRowsWhoseItemsChanged)
+{
+    start();
+    menu->items = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    menu->itemNum = 3;
+    menu->index = 1;
+    form->Update_List();
+    // A mark that a row made again would not carry.
+    form->List_Select->item(2)->setData(Qt::UserRole, 3);
+
+    menu->items = {QStringLiteral("二"), QStringLiteral("一"), QStringLiteral("三")};
+    menu->index = 2;
+    form->Update_List();
+    ASSERT_EQ(form->List_Select->count(), 3);
+    EXPECT_EQ(form->List_Select->item(0)->text(), QStringLiteral("  1.　二"));
+    EXPECT_EQ(form->List_Select->item(1)->text(), QStringLiteral("  2.　一"));
+    EXPECT_EQ(form->List_Select->item(2)->data(Qt::UserRole), QVariant(3));
+    EXPECT_EQ(form->List_Select->currentRow(), 1);
+}
+
 TEST_F(MainViews, TreeMarksTheCurrentSourceOrCategory)
 {
     TestProgramFolder program;

@@ -181,6 +181,11 @@ TEST_F(ListCommandsTest, MovingABookmarkSaysWhereItWent)
         for (const QString &row : rowsOf(QStringLiteral("bookmark.list"), 3))
             order += row.at(0);
         EXPECT_EQ(order, c.order.toLower()) << c.cursor << " " << c.move;
+        // The menu lists the rows in the file's order.
+        QString listed;
+        for (qint32 i = 1; i <= vm().Get_ItemNum(); ++i)
+            listed += vm().Get_Item(i).at(0);
+        EXPECT_EQ(listed, c.order.toLower()) << c.cursor << " " << c.move;
         // The cursor went with the row that moved, shown in capitals.
         if (c.answer) {
             const QChar moved = *std::find_if(c.order.begin(), c.order.end(), [](QChar ch) { return ch.isUpper(); });

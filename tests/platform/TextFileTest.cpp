@@ -53,6 +53,15 @@ TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
         {"a BOM, then both", "\xEF\xBB\xBF" + utf8 + "\r\n" + sjis, QStringLiteral("試験,ü\r\n日本"), false},
         // A Latin-1 byte at a line's end is no character in either: it alone is lost.
         {"Latin-1", utf8 + "\r\ncaf\xE9\r\n", QStringLiteral("試験,ü\r\ncaf?\r\n"), true},
+        // "日経新聞" in UTF-8 with one byte of "新" lost, which also reads as CP932 without a fault
+        // ("譌･邨梧冶◇"): what is left of it is read, and the line counts as not read whole.
+        {"damaged UTF-8", "\xE6\x97\xA5\xE7\xB5\x8C\xE6\x96\xE8\x81\x9E\r\n" + sjis, QStringLiteral("日経?聞\r\n日本"),
+         true},
+        // CP932 in which whole UTF-8 sequences happen to lie: a second-level kanji and a kana ("千両"),
+        // half-width katakana ("ﾃｽﾄ"), kana whose second bytes begin sequences ("どんちょう").
+        {"CP932 holding UTF-8 sequences",
+         QByteArray("\x90\xE7\x97\xBC\r\n\xC3\xBD\xC4\r\n\x82\xC7\x82\xF1\x82\xBF\x82\xE5\x82\xA4"),
+         QStringLiteral("千両\r\nﾃｽﾄ\r\nどんちょう"), false},
         // Only the file's own BOM goes; a U+FEFF that is text stays, at a line's start too.
         {"U+FEFF as text",
          "\xEF\xBB\xBF\xEF\xBB\xBF"

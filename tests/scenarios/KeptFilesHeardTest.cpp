@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using Screen = ProgramRun::Screen;
@@ -104,6 +106,47 @@ TEST_F(KeptFilesHeard, AScrapbookThatCannotBeReadIsSaidAndNotWrittenOver)
         QStringLiteral("スクラップブックを読み込めなかったため、保存しません")));
     EXPECT_EQ(QFileInfo(home(QStringLiteral("scrapbook.list"))).symLinkTarget(), QStringLiteral("/proc/self/mem"));
     EXPECT_FALSE(QFile::exists(home(QStringLiteral("scrapbook.list.元のまま"))));
+}
+
+// Another program writes the category bookmarks' file while the program runs, by appending a line
+// and by saving another file in its place: at each next move the file it wrote is kept and said, and
+// the list is saved as the user hears it.
+TEST_F(KeptFilesHeard, AListAnotherProgramWroteIsKeptAtTheNextMove)
+{
+    const QString list = QStringLiteral("bookmark.list");
+    run.writeHomeFile(list, QStringLiteral("RSS,みなと新聞,\r\nRSS,天気,\r\n").toUtf8());
+    ASSERT_TRUE(run.start()) << run.failure().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("kept_bookmarks_chosen"))) << script.failure().toStdString();
+    // A move heard with the copy it made, which holds what the other program wrote.
+    const auto moveKeeping = [&](const char *key, const char *moved, const QString &copy, const QByteArray &theirs) {
+        script.set(QStringLiteral("KEY"), QString::fromUtf8(key));
+        script.set(QStringLiteral("MOVED"), QString::fromUtf8(moved));
+        script.set(QStringLiteral("COPY"), copy);
+        ASSERT_TRUE(script.play(QStringLiteral("kept_bookmarks_moved"))) << script.failure().toStdString();
+        EXPECT_EQ(homeFile(copy), theirs);
+    };
+
+    const QByteArray appended = QStringLiteral("RSS,みなと新聞,\r\nRSS,天気,\r\n港湾新報,港,\r\n").toUtf8();
+    QFile file(home(list));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(appended.mid(homeFile(list).size()));
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(moveKeeping("KP_Add", "2番目に移動", QStringLiteral("bookmark.list.元のまま"), appended));
+    EXPECT_EQ(homeFile(list), QStringLiteral("RSS,天気,\r\nRSS,みなと新聞,\r\n").toUtf8());
+
+    const QByteArray renamed = QStringLiteral("RSS,天気,\r\n港湾新報,港,\r\n").toUtf8();
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("bookmark.list.edited"), renamed));
+    ASSERT_EQ(std::rename(QFile::encodeName(home(QStringLiteral("bookmark.list.edited"))).constData(),
+                          QFile::encodeName(home(list)).constData()),
+              0);
+    ASSERT_NO_FATAL_FAILURE(
+        moveKeeping("KP_Subtract", "1番目に移動", QStringLiteral("bookmark.list.元のまま2"), renamed));
+    EXPECT_EQ(homeFile(list), QStringLiteral("RSS,みなと新聞,\r\nRSS,天気,\r\n").toUtf8());
+
+    ASSERT_TRUE(run.pressKey(QStringLiteral("q")));
+    ASSERT_TRUE(run.waitForExit(kExitTimeoutMs)) << run.report().toStdString();
+    EXPECT_FALSE(QFile::exists(home(QStringLiteral("bookmark.list.元のまま3"))));
 }
 
 // A feed restored from the trash over the one the user edited since: the edited one is kept in the

@@ -1,6 +1,7 @@
 #include "sources/BookmarkList.h"
 #include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
+#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -278,6 +280,16 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
              return QList<QStringList>{r("一", n), QString::fromLatin1(ascii("caf?", n)).split(QLatin1Char(','))};
          },
          true},
+        // "日経新聞" in UTF-8 with one byte of "新" lost: the record stays, with what is left of it.
+        {"a damaged UTF-8 line",
+         [&](qint16 n) {
+             return utf8Line(r("一", n)) + "\r\n" + utf8Line(r("日経新聞", n)).replace("\xE6\x96\xB0", "\xE6\x96") +
+                    "\r\n";
+         },
+         [&](qint16 n) {
+             return QList<QStringList>{r("一", n), r("日経?聞", n)};
+         },
+         true},
     };
     for (const KeptList &kept : kKeptLists) {
         const QString path = QString::fromUtf8(kept.path);
@@ -317,6 +329,69 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
             }
             EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
         }
+    }
+}
+
+// Another program that changes a list's file while the list is open (a line appended, an editor
+// saving by rename, the file made where there was none, or removed): before the next save, the file
+// as the disk holds it is kept beside it, once, and said; the save then writes the list.
+TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
+{
+    const QString path = QStringLiteral("bookmark.list");
+    const QString name = QStringLiteral("カテゴリブックマーク");
+    const QByteArray ours = QStringLiteral("一,欄2,欄3\r\n二,欄2,欄3\r\n").toUtf8();
+    const struct {
+        const char *what;
+        bool there;
+        std::function<void(const TempDataFolder &)> change;
+        bool kept;
+    } cases[] = {
+        {"a line appended", true,
+         [&](const TempDataFolder &dir) {
+             QFile file(dir.filePath(path));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write(QStringLiteral("三,欄2,欄3\r\n").toUtf8());
+         },
+         true},
+        // The same size, another file.
+        {"saved by rename", true,
+         [&](const TempDataFolder &dir) {
+             dir.writeFile(QStringLiteral("edited"), QStringLiteral("二,欄2,欄3\r\n一,欄2,欄3\r\n").toUtf8());
+             ASSERT_EQ(std::rename("edited", QFile::encodeName(path).constData()), 0);
+         },
+         true},
+        {"made where there was none", false,
+         [&](const TempDataFolder &dir) { dir.writeFile(path, QStringLiteral("三,欄2,欄3\r\n").toUtf8()); }, true},
+        {"removed", true, [&](const TempDataFolder &dir) { ASSERT_TRUE(QFile::remove(dir.filePath(path))); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataFolder dir;
+        GlobalState::reset();
+        if (c.there)
+            dir.writeFile(path, ours);
+        BookmarkList list;
+        list.setSpokenName(name);
+        ASSERT_TRUE(list.InitInstance(path, 3));
+        ASSERT_NO_FATAL_FAILURE(c.change(dir));
+        const QByteArray theirs = dir.readFile(path);
+
+        ASSERT_TRUE(list.Add(recordOf(QStringLiteral("四"), 3)));
+        EXPECT_TRUE(list.IsSaved());
+        QByteArray expected;
+        for (qint32 i = 1; i <= list.Get_Num(); ++i)
+            expected += utf8Line(list.Get_Params(i)) + "\r\n";
+        EXPECT_EQ(dir.readFile(path), expected);
+        const QString copy = path + QStringLiteral(".元のまま");
+        ASSERT_EQ(QFile::exists(copy), c.kept);
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(), c.kept ? KeptCopy::saidChanged(name, copy) : QString());
+        if (c.kept) {
+            EXPECT_EQ(dir.readFile(copy), theirs);
+        }
+        // The list's own saves are no change of another program's.
+        ASSERT_TRUE(list.Add(recordOf(QStringLiteral("五"), 3)));
+        EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
     }
 }
 

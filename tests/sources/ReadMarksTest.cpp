@@ -1,4 +1,5 @@
 #include "sources/ReadMarks.h"
+#include "core/GlobalState.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
@@ -47,6 +48,26 @@ TEST(ReadMarks, StaleFilesAreComparedThroughTheMapping)
     EXPECT_EQ(QDir(data.filePath("data/m")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"_x.list", "a_b.list", "keep.txt", "sub.list"}));
     EXPECT_TRUE(QFile::exists(data.filePath("other.list")));
+}
+
+// Categories of one source whose names make one file name ("a/b" and "a_b", or one name twice) share
+// its marks: what one marks the other finds, and the saves of one are no other program's change to
+// the other, so no copy is kept and nothing is said.
+TEST(ReadMarks, CategoriesOfOneFileShareItsMarks)
+{
+    TempDataFolder data;
+    GlobalState::reset();
+    QDir().mkpath(ReadMarks::folder("m"));
+    ReadMarks marks;
+    marks.open("m", {"a/b", "c", "a_b"});
+    EXPECT_TRUE(marks.add(1, "t1"));
+    EXPECT_TRUE(marks.add(3, "t2"));
+    EXPECT_TRUE(marks.add(1, "t3"));
+    EXPECT_EQ(marks.find(3, "t1"), 1);
+    EXPECT_EQ(marks.find(1, "t2"), 2);
+    EXPECT_EQ(marks.find(2, "t1"), 0);
+    EXPECT_EQ(QDir(data.filePath("data/m")).entryList(QDir::Files), QStringList{"a_b.list"});
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
 }
 
 TEST(ReadMarks, CategoryWithoutAListFindsAndChangesNothing)

@@ -1,0 +1,205 @@
+// How a line of a data file that is not valid UTF-8 is read (platform/LineEncoding), measured on real
+// text through TextFile::decode, as the list files and option.ini are read:
+//  - CP932 lines must stay CP932: the program's own Japanese texts and the sentences of the reading
+//    corpus, line by line and cut into short pieces as list fields are, and a dictionary's words and
+//    readings (also in half-width katakana), each converted to CP932. Counted: the lines that are
+//    valid UTF-8 as they are (read as UTF-8 before and after, nothing to decide), and those taken
+//    for damaged UTF-8 (the rule's false alarms).
+//  - One-byte damages of UTF-8 lines must be found: every byte of each line deleted, replaced by a
+//    random byte of 0x80..0xFF, replaced by a random ASCII byte, and a random byte of 0x80..0xFF put
+//    before it. Counted: damages that leave valid UTF-8 (nothing to find), those read as damaged UTF-8
+//    (found, kept and said), those read as CP932 with a "?" (kept and said, but read as mojibake), and
+//    those read as CP932 without a fault (mojibake, unsaid).
+// Usage: bench_damaged_lines [dictionary folder]   (EUC-JP CSV files; /usr/share/mecab/dic/ipadic)
+
+#include "platform/AnsiCodec.h"
+#include "platform/JapaneseDecoder.h"
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <unicode/translit.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+QStringList linesOf(const QString &path, JapaneseDecoder::Encoding encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return JapaneseDecoder::decode(file.readAll(), encoding).split(QRegularExpression(QStringLiteral("\r?\n")));
+}
+
+bool hasNonAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// Lines read as CP932 by the rule; how many were valid UTF-8, and the ones taken for damaged UTF-8.
+void measureCp932(const char *what, const QStringList &texts)
+{
+    int lines = 0;
+    int valid = 0;
+    int damaged = 0;
+    QStringList examples;
+    for (const QString &text : texts) {
+        if (!hasNonAscii(text) || AnsiCodec::reduce(text) != text)
+            continue;
+        const QByteArray bytes = AnsiCodec::toAnsi(text);
+        ++lines;
+        if (TextFile::isValidUtf8(bytes)) {
+            ++valid;
+            continue;
+        }
+        if (TextFile::decode(bytes) != text) {
+            ++damaged;
+            if (examples.size() < 5)
+                examples << text;
+        }
+    }
+    std::printf("%-44s %8d lines, %6d valid UTF-8 as they are, %4d taken for damaged UTF-8 %s\n", what, lines, valid,
+                damaged, qPrintable(examples.join(QLatin1Char(' '))));
+}
+
+struct DamageCounts {
+    int damages = 0;
+    int valid = 0;
+    int found = 0;
+    int cp932Said = 0;
+    int cp932Unsaid = 0;
+};
+
+void count(DamageCounts &counts, const QByteArray &damaged)
+{
+    ++counts.damages;
+    if (TextFile::isValidUtf8(damaged)) {
+        ++counts.valid;
+        return;
+    }
+    bool lossy = false;
+    const QString read = TextFile::decode(damaged, &lossy);
+    bool substituted = false;
+    const QString asCp932 = AnsiCodec::fromAnsi(damaged, &substituted);
+    if (read != asCp932)
+        ++counts.found;
+    else if (lossy)
+        ++counts.cp932Said;
+    else
+        ++counts.cp932Unsaid;
+}
+
+void report(const char *what, const DamageCounts &c)
+{
+    const int invalid = c.damages - c.valid;
+    const auto share = [invalid](int n) { return invalid > 0 ? 100.0 * n / invalid : 0.0; };
+    std::printf("  %-26s %7d damages, %6d still valid UTF-8; of the rest: found %6d (%5.1f%%), CP932 said %5d "
+                "(%4.1f%%), CP932 unsaid %5d (%4.1f%%)\n",
+                what, c.damages, c.valid, c.found, share(c.found), c.cp932Said, share(c.cp932Said), c.cp932Unsaid,
+                share(c.cp932Unsaid));
+}
+
+void measureDamages(const char *what, const QStringList &texts)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> high(0x80, 0xFF);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E);
+    DamageCounts deleted, highByte, asciiByte, inserted;
+    int lines = 0;
+    for (const QString &text : texts) {
+        if (!hasNonAscii(text))
+            continue;
+        ++lines;
+        const QByteArray bytes = text.toUtf8();
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            count(deleted, QByteArray(bytes).remove(i, 1));
+            count(highByte, QByteArray(bytes).replace(i, 1, QByteArray(1, char(high(random)))));
+            count(asciiByte, QByteArray(bytes).replace(i, 1, QByteArray(1, char(ascii(random)))));
+            count(inserted, QByteArray(bytes).insert(i, char(high(random))));
+        }
+    }
+    std::printf("%s: %d lines\n", what, lines);
+    report("a byte deleted", deleted);
+    report("a byte 0x80..0xFF instead", highByte);
+    report("an ASCII byte instead", asciiByte);
+    report("a byte 0x80..0xFF put in", inserted);
+}
+
+QStringList piecesOf(const QStringList &lines)
+{
+    static const QRegularExpression cut(QStringLiteral("[、。,\\t 　]"));
+    QStringList pieces;
+    for (const QString &line : lines) {
+        for (const QString &piece : line.split(cut, Qt::SkipEmptyParts))
+            pieces << piece;
+    }
+    return pieces;
+}
+
+QString halfWidth(const QString &text)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    static std::unique_ptr<icu::Transliterator> toHalf(
+        icu::Transliterator::createInstance("Fullwidth-Halfwidth", UTRANS_FORWARD, err));
+    if (!toHalf)
+        return {};
+    icu::UnicodeString s(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    toHalf->transliterate(s);
+    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString dictionary =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/usr/share/mecab/dic/ipadic");
+
+    using E = JapaneseDecoder::Encoding;
+    QStringList own;
+    const QDir data(QStringLiteral(TOLVANE_DATA));
+    for (const QString &name : data.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        own << linesOf(data.filePath(name), E::Utf8);
+    own << linesOf(QStringLiteral(TOLVANE_FIXTURES "/reading-corpus.tsv"), E::Utf8);
+
+    QStringList words;
+    QStringList readings;
+    for (const QString &name : QDir(dictionary).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
+        for (const QString &line : linesOf(QDir(dictionary).filePath(name), E::EucJp)) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            words << fields.first();
+            if (fields.size() > 11)
+                readings << fields.at(11);
+        }
+    }
+    QStringList halfReadings;
+    for (const QString &reading : readings)
+        halfReadings << halfWidth(reading);
+
+    std::printf("CP932 lines, which must stay CP932\n");
+    measureCp932("the program's texts and corpus, by line", own);
+    measureCp932("the same cut into pieces", piecesOf(own));
+    measureCp932("dictionary words", words);
+    measureCp932("dictionary readings", readings);
+    measureCp932("dictionary readings, half-width katakana", halfReadings);
+
+    std::printf("\nOne-byte damages of UTF-8 lines, which should be found\n");
+    measureDamages("the program's texts and corpus, by line", own);
+    measureDamages("the same cut into pieces", piecesOf(own));
+    QStringList someWords;
+    for (qsizetype i = 0; i < words.size(); i += 40)
+        someWords << words.at(i);
+    measureDamages("every 40th dictionary word", someWords);
+    return 0;
+}

@@ -57,7 +57,7 @@ public:
     // The same with a budget of `budgetMs` of this object's own.
     void startBudget(qint64 budgetMs);
     void endBudget();
-    // Whether the budget ended (out of time or stopped) since it was set.
+    // Whether the budget ended (out of time or room, or stopped) since it was set.
     bool cutShort() const;
     // What all the work on one page may take.
     static constexpr qint64 kPageBudgetMs = MatchBudget::kPageBudgetMs;

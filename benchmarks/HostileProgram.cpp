@@ -15,8 +15,9 @@
 //    of the page at every place of it, over one link and 60,000 "x": Enter to the list's
 //    announcement; Esc 1.5 s after Enter to its answer; Ctrl+Shift+Q 3 s after Enter to the end;
 //    bigrest: the same pattern over the 50 MB page, Enter to the list's announcement;
-//  - groups: a list pattern of 1,000 optional groups and a group repeated possessively (so it runs
-//    on the interpreter) over one link and 60,000 "a": Enter to the list's announcement;
+//  - groups, groupsesc, groupsquit: a list pattern of 1,000 optional groups and a group repeated
+//    possessively (so it runs on the interpreter) over one link and 60,000 "a": Enter to the list's
+//    announcement; Esc or Ctrl+Shift+Q 0.5 s after Enter to its answer or the end;
 //  - onetry: the list pattern .*.*x|<a href=...> over a page whose 1 MB line has an "x" near its
 //    start, where one try of the engine rescans the line for every character it gives back, Enter
 //    to the list's announcement;
@@ -496,10 +497,11 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",       "quit",   "bigpage",    "replace",  "categories", "dotstar",    "onetry",
-                 "unclosed",  "rest",   "restesc",    "restquit", "bigrest",    "groups",     "rules",
-                 "rulesquit", "pairs",  "pairsquit",  "links",    "linksesc",   "suffix",     "longtitle",
-                 "longname",  "rescan", "rescanquit", "chain",    "longlink",   "longarticle"};
+        cases = {"esc",       "quit",       "bigpage",    "replace",  "categories", "dotstar",
+                 "onetry",    "unclosed",   "rest",       "restesc",  "restquit",   "bigrest",
+                 "groups",    "groupsesc",  "groupsquit", "rules",    "rulesquit",  "pairs",
+                 "pairsquit", "links",      "linksesc",   "suffix",   "longtitle",  "longname",
+                 "rescan",    "rescanquit", "chain",      "longlink", "longarticle"};
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
@@ -539,6 +541,10 @@ int main(int argc, char *argv[])
                  ok;
         else if (c == QLatin1String("groups"))
             ok = listTime(pages, "groups", "groups.html", groups) && ok;
+        else if (c.startsWith(QLatin1String("groups")))
+            ok = stopTheList(qPrintable(c), pages.listRules("groups.html", groups), "1,000 groups",
+                             c.endsWith(QLatin1String("quit")), 500) &&
+                 ok;
         else if (c.startsWith(QLatin1String("rules")))
             ok = stopTheRules(pages, "rules", manyRules, 1, c.endsWith(QLatin1String("quit"))) && ok;
         else if (c.startsWith(QLatin1String("pairs")))

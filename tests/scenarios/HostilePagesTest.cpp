@@ -120,7 +120,7 @@ TEST_F(HostilePages, CtrlShiftQEndsTheProgramWhileAPatternBacktracks)
 
 // A list pattern that captures the rest of the page at every place of it would copy the square of
 // the page (3.5 GB here): the list keeps the headline found before the page's room ran out and says
-// it may be incomplete, within the page's time.
+// it may be incomplete.
 TEST_F(HostilePages, CapturesOfTheRestOfThePageAtEveryPlaceStopAtThePagesRoom)
 {
     ASSERT_NO_FATAL_FAILURE(installRestCaptured());

@@ -10,7 +10,14 @@
 //  - categories: a category list of 100,000 categories, Enter on the source to the category menu,
 //    then Ctrl+Shift+Q to the end of the program;
 //  - dotstar: the list pattern .*.*.*x|<a href=...> over a page of one 1 MB line, Enter to the
-//    list's announcement;
+//    list's announcement (this and the other list patterns below with the program's peak memory);
+//  - rest, restesc, restquit: the list pattern <a href=...>|(?=([\s\S]*)), which captures the rest
+//    of the page at every place of it, over one link and 60,000 "x": Enter to the list's
+//    announcement; Esc 1.5 s after Enter to its answer; Ctrl+Shift+Q 3 s after Enter to the end;
+//    bigrest: the same pattern over the 50 MB page, Enter to the list's announcement;
+//  - groups, groupsesc, groupsquit: a list pattern of 1,000 optional groups and a group repeated
+//    possessively (so it runs on the interpreter) over one link and 60,000 "a": Enter to the list's
+//    announcement; Esc or Ctrl+Shift+Q 0.5 s after Enter to its answer or the end;
 //  - onetry: the list pattern .*.*x|<a href=...> over a page whose 1 MB line has an "x" near its
 //    start, where one try of the engine rescans the line for every character it gives back, Enter
 //    to the list's announcement;
@@ -44,7 +51,6 @@
 #include "support/ProgramRun.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -80,6 +86,8 @@ struct Pages {
             categories +=
                 "<a class=\"c\" href=\"c" + QByteArray::number(i) + ".html\">n" + QByteArray::number(i) + "</a>\n";
         server.on("/categories.html", HttpScript().body(categories));
+        server.on("/rest.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(60000, 'x')));
+        server.on("/groups.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(60000, 'a')));
         server.on("/line.html", HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(1 << 20, 'b')));
         QByteArray rescanned(1 << 20, 'a');
         rescanned[10] = 'x';
@@ -172,24 +180,6 @@ bool toCategoryList(ProgramRun &run, const Pages &pages, const char *page)
            press(run, QStringLiteral("Return"), 1);
 }
 
-// The process of this run: the program makes its data folder the current directory.
-qint64 peakKb(const ProgramRun &run)
-{
-    const QString home = QDir(run.homePath()).canonicalPath();
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid)) != home)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 // A measured case is over: the program is ended as a user ends it.
 bool endRun(ProgramRun &run)
 {
@@ -204,10 +194,10 @@ bool fail(ProgramRun &run, const char *name)
     return false;
 }
 
-// Esc or Ctrl+Shift+Q 2 s after the Enter just pressed: the answer, or the end of the program.
-bool stopTwoSecondsLater(ProgramRun &run, const char *name, const char *what, bool quit)
+// Esc or Ctrl+Shift+Q `afterMs` after the Enter just pressed: the answer, or the end of the program.
+bool stopLater(ProgramRun &run, const char *name, const char *what, bool quit, int afterMs = 2000)
 {
-    QTest::qWait(2000);
+    QTest::qWait(afterMs);
     const qsizetype before = run.spoken().size();
     if (!run.pressKey(quit ? QStringLiteral("ctrl+shift+q") : QStringLiteral("Escape")))
         return fail(run, name);
@@ -216,25 +206,26 @@ bool stopTwoSecondsLater(ProgramRun &run, const char *name, const char *what, bo
     if (quit) {
         if (!run.waitForExit(kTimeoutMs))
             return fail(run, name);
-        std::printf("%s, Ctrl+Shift+Q 2 s after Enter: ended %.0f ms after the key\n", what, double(timer.elapsed()));
+        std::printf("%s, Ctrl+Shift+Q %.1f s after Enter: ended %.0f ms after the key\n", what, afterMs / 1000.0,
+                    double(timer.elapsed()));
         return true;
     }
     if (!run.waitForSpoken(int(before + 1), kTimeoutMs))
         return fail(run, name);
-    std::printf("%s, Esc 2 s after Enter: \"%s\" %.0f ms after the key\n", what,
-                qPrintable(run.spoken().at(before).text.left(60)),
-                ms(run.spoken().at(before).micros - run.lastKeyAt()));
+    std::printf("%s, Esc %.1f s after Enter: \"%s\" %.0f ms after the key, peak %lld MB\n", what, afterMs / 1000.0,
+                qPrintable(run.spoken().at(before).text.left(60)), ms(run.spoken().at(before).micros - run.lastKeyAt()),
+                run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
-bool stopTheBacktracking(Pages &pages, bool quit)
+// Esc or Ctrl+Shift+Q `afterMs` after Enter on the category of a site of `rules`.
+bool stopTheList(const char *name, const QByteArray &rules, const char *what, bool quit, int afterMs = 2000)
 {
-    const char *name = quit ? "quit" : "esc";
     ProgramRun run(ProgramRun::Screen::Offscreen);
-    run.writeHomeFile(QStringLiteral("param/ns_wild.param"), pages.siteRules("wild.html"));
+    run.writeHomeFile(QStringLiteral("param/ns_wild.param"), rules);
     if (!toCategory(run) || !run.pressKey(QStringLiteral("Return")))
         return fail(run, name);
-    return stopTwoSecondsLater(run, name, "backtracking list", quit);
+    return stopLater(run, name, what, quit, afterMs);
 }
 
 bool bigPage(Pages &pages)
@@ -244,7 +235,7 @@ bool bigPage(Pages &pages)
     if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1))
         return fail(run, "bigpage");
     std::printf("50 MB list page: \"%s\" %.0f ms after Enter, peak %lld MB\n", qPrintable(run.spoken().last().text),
-                ms(run.spoken().last().micros - run.lastKeyAt()), peakKb(run) / 1024);
+                ms(run.spoken().last().micros - run.lastKeyAt()), run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -258,7 +249,7 @@ bool replaceRule(Pages &pages)
         return fail(run, "replace");
     std::printf("20 MB article with a replace rule: \"%s\" %.0f ms after Enter, peak %lld MB\n",
                 qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()),
-                peakKb(run) / 1024);
+                run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -290,8 +281,8 @@ bool listTime(Pages &pages, const char *name, const QByteArray &page, const QByt
     run.writeHomeFile(QStringLiteral("param/ns_list.param"), pages.listRules(page, pattern));
     if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1))
         return fail(run, name);
-    std::printf("%s: \"%s\" %.0f ms after Enter\n", name, qPrintable(run.spoken().last().text.left(60)),
-                ms(run.spoken().last().micros - run.lastKeyAt()));
+    std::printf("%s: \"%s\" %.0f ms after Enter, peak %lld MB\n", name, qPrintable(run.spoken().last().text.left(60)),
+                ms(run.spoken().last().micros - run.lastKeyAt()), run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -308,7 +299,7 @@ bool stopTheRules(Pages &pages, const char *name, const QByteArray &more, int it
     }
     if (!run.pressKey(QStringLiteral("Return")))
         return fail(run, name);
-    return stopTwoSecondsLater(run, name, name, quit);
+    return stopLater(run, name, name, quit);
 }
 
 // A page of a million links opened with U: what is read after Enter in the address dialog and the
@@ -355,7 +346,7 @@ bool linkPage(Pages &pages, bool esc)
     const ProgramRun::Spoken answer = run.spoken().at(heard);
     std::printf("a million links opened with U, %s: \"%s\" %.0f ms after the key, peak %lld MB\n",
                 esc ? "Esc 1 s after Enter" : "Enter", qPrintable(answer.text.left(40)), ms(answer.micros - from),
-                peakKb(run) / 1024);
+                run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -372,7 +363,7 @@ bool suffixRule(Pages &pages)
         return fail(run, "suffix");
     std::printf("replace rule of 20,000 $' over \"a\" and 40,000 \"b\": \"%s\" %.0f ms after Enter, peak %lld MB\n",
                 qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()),
-                peakKb(run) / 1024);
+                run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -385,7 +376,7 @@ bool keysOnALongName(ProgramRun &run, const char *name, const QStringList &keys)
         std::printf("  then %s: \"%s\" %.0f ms after the key\n", qPrintable(key),
                     qPrintable(run.spoken().last().text.left(40)), ms(run.spoken().last().micros - run.lastKeyAt()));
     }
-    const qint64 peak = peakKb(run);
+    const qint64 peak = run.peakMemoryKb();
     if (!run.pressKey(QStringLiteral("ctrl+shift+q")))
         return fail(run, name);
     QElapsedTimer timer;
@@ -434,7 +425,7 @@ bool lazyRescan(Pages &pages, bool quit)
     run.writeHomeFile(QStringLiteral("param/ns_list.param"), pages.listRules("yline.html", "[\\s\\S]*?</a>|.*.*x"));
     if (!toCategory(run) || !run.pressKey(QStringLiteral("Return")))
         return fail(run, name);
-    return stopTwoSecondsLater(run, name, "lazy branch, then a rescanning one", quit);
+    return stopLater(run, name, "lazy branch, then a rescanning one", quit);
 }
 
 // 40 replace rules, each copying the whole article twice in front of it.
@@ -448,7 +439,7 @@ bool replaceChain(Pages &pages)
     if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1) || !press(run, QStringLiteral("Down"), 1) ||
         !pressAndTell(run, "chain", QStringLiteral("Return"), "40 chained replace rules over a 1 MB article, Enter"))
         return fail(run, "chain");
-    std::printf("  peak %lld MB\n", peakKb(run) / 1024);
+    std::printf("  peak %lld MB\n", run.peakMemoryKb() / 1024);
     return endRun(run);
 }
 
@@ -506,9 +497,11 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
     if (cases.isEmpty())
-        cases = {"esc",      "quit",      "bigpage",    "replace",   "categories", "dotstar",    "onetry", "unclosed",
-                 "rules",    "rulesquit", "pairs",      "pairsquit", "links",      "linksesc",   "suffix", "longtitle",
-                 "longname", "rescan",    "rescanquit", "chain",     "longlink",   "longarticle"};
+        cases = {"esc",       "quit",       "bigpage",    "replace",  "categories", "dotstar",
+                 "onetry",    "unclosed",   "rest",       "restesc",  "restquit",   "bigrest",
+                 "groups",    "groupsesc",  "groupsquit", "rules",    "rulesquit",  "pairs",
+                 "pairsquit", "links",      "linksesc",   "suffix",   "longtitle",  "longname",
+                 "rescan",    "rescanquit", "chain",      "longlink", "longarticle"};
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
@@ -517,10 +510,17 @@ int main(int argc, char *argv[])
     QByteArray manyPairs = "[NewsBodyStartEnd]\r\n";
     for (int i = 0; i < 1000; ++i)
         manyPairs += "Category1=<q" + QByteArray::number(i) + ">,</q" + QByteArray::number(i) + ">\r\n";
+    const QByteArray rest = "<a href=\"([^\"]+)\">([^<]+)</a>|(?=([\\s\\S]*))";
+    QByteArray groups = "<a href=\"([^\"]+)\">([^<]+)</a>|";
+    for (int i = 0; i < 1000; ++i)
+        groups += "(y)?";
+    groups += "(?:(x)?a)*(?:q)*+\\d";
     bool ok = true;
     for (const QString &c : cases) {
         if (c == QLatin1String("esc") || c == QLatin1String("quit"))
-            ok = stopTheBacktracking(pages, c == QLatin1String("quit")) && ok;
+            ok = stopTheList(qPrintable(c), pages.siteRules("wild.html"), "backtracking list",
+                             c == QLatin1String("quit")) &&
+                 ok;
         else if (c == QLatin1String("bigpage"))
             ok = bigPage(pages) && ok;
         else if (c == QLatin1String("replace"))
@@ -533,6 +533,18 @@ int main(int argc, char *argv[])
             ok = listTime(pages, "onetry", "xline.html", ".*.*x|<a href=\"([^\"]+)\">([^<]+)</a>") && ok;
         else if (c == QLatin1String("unclosed"))
             ok = listTime(pages, "unclosed", "unclosed.html", "<a href=\"([^\"]+)\">([\\s\\S]*?)</a>") && ok;
+        else if (c == QLatin1String("rest") || c == QLatin1String("bigrest"))
+            ok = listTime(pages, qPrintable(c), c == QLatin1String("rest") ? "rest.html" : "big.html", rest) && ok;
+        else if (c.startsWith(QLatin1String("rest")))
+            ok = stopTheList(qPrintable(c), pages.listRules("rest.html", rest), "captures of the rest of the page",
+                             c.endsWith(QLatin1String("quit")), c.endsWith(QLatin1String("quit")) ? 3000 : 1500) &&
+                 ok;
+        else if (c == QLatin1String("groups"))
+            ok = listTime(pages, "groups", "groups.html", groups) && ok;
+        else if (c.startsWith(QLatin1String("groups")))
+            ok = stopTheList(qPrintable(c), pages.listRules("groups.html", groups), "1,000 groups",
+                             c.endsWith(QLatin1String("quit")), 500) &&
+                 ok;
         else if (c.startsWith(QLatin1String("rules")))
             ok = stopTheRules(pages, "rules", manyRules, 1, c.endsWith(QLatin1String("quit"))) && ok;
         else if (c.startsWith(QLatin1String("pairs")))

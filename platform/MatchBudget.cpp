@@ -63,6 +63,35 @@ bool MatchBudget::stopHeard()
     return stopped();
 }
 
+void MatchBudget::capFrom(qsizetype textSize)
+{
+    if (m_textCap < 0)
+        m_textCap = textSize + kMaxTextGrowth;
+}
+
+qsizetype MatchBudget::keptRoom() const
+{
+    return m_full ? 0 : (m_textCap >= 0 ? m_textCap : kMaxTextGrowth) - m_kept;
+}
+
+bool MatchBudget::keep(qsizetype units, qsizetype leaving)
+{
+    if (units + leaving <= keptRoom()) {
+        m_kept += units;
+        return true;
+    }
+    if (units > keptRoom())
+        m_full = true;
+    if (m_end == End::None)
+        m_end = End::OutOfRoom;
+    if (!m_roomSpent) {
+        m_roomSpent = true;
+        qWarning().noquote() << "The work on one page kept all the text it may; what was found so far is kept";
+        noteIncomplete();
+    }
+    return false;
+}
+
 void MatchBudget::noteLimit(const QString &pattern, qsizetype textSize, const char *what)
 {
     m_limited = true;

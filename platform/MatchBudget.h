@@ -9,14 +9,18 @@
 // page that is only large. Every pattern, replace rule and cut key run over one page shares one
 // budget, which ends the work with what it found so far. Between steps it lets pending events run,
 // so keys are heard, and it ends the work when the user stops the downloads (Esc) or the program
-// is ending.
+// is ending. What the work keeps from the page is bounded as its time is: a pattern that captures
+// the rest of the page at every place of it ends at the bound, not after gigabytes.
 class MatchBudget
 {
 public:
-    enum class End { None, OutOfTime, Stopped };
+    enum class End { None, OutOfTime, OutOfRoom, Stopped };
 
     // What all the work on one page may take, by the program's clock.
     static constexpr qint64 kPageBudgetMs = 5000;
+    // How far past the page's own length the text made from it may grow: the replacements over it,
+    // and what is kept of it (keep()).
+    static constexpr qsizetype kMaxTextGrowth = 32 * 1024 * 1024;
 
     // Starts now.
     explicit MatchBudget(qint64 budgetMs = kPageBudgetMs);
@@ -36,14 +40,31 @@ public:
     // A pattern stopped at the engine's own limits on this page, or a replacement at its growth
     // bound: what was found is kept, but may lack something. Logged once per pattern.
     void noteLimit(const QString &pattern, qsizetype textSize, const char *what);
-    // Whether what the page gave may be incomplete: a limit was hit or the time ran out.
-    bool incomplete() const { return m_limited || m_end == End::OutOfTime; }
+    // Whether what the page gave may be incomplete: a limit was hit, the time ran out or the room.
+    bool incomplete() const { return m_limited || m_roomSpent || m_end == End::OutOfTime; }
 
     // The longest text that replacements over the page may make, in characters; negative while
     // none is set. Set once from the page by the work that runs a chain of rules over it, so that
     // the chain grows the page by the growth bound at most once, not once a rule.
     void setTextCap(qsizetype cap) { m_textCap = cap; }
     qsizetype textCap() const { return m_textCap; }
+    // Sets the cap from a page of `textSize` characters, unless it is set.
+    void capFrom(qsizetype textSize);
+
+    // What the work keeps from the page, text copied out of it (the groups of each match, the items
+    // made from them), counts against the text cap (kMaxTextGrowth while none is set), in UTF-16
+    // units with each string's own bookkeeping as kStringUnits more. keep() counts `units` more
+    // unless that would leave less than `leaving` of the room: then the work ends out of room (said
+    // as incomplete), and once even `units` alone did not fit, nothing more is kept (full()). A
+    // search leaves kRoomForItems, so that what it found can still be made into items. Running out
+    // of time leaves the room as it was.
+    bool keep(qsizetype units, qsizetype leaving = 0);
+    bool full() const { return m_full; }
+    // How much may still be kept.
+    qsizetype keptRoom() const;
+    // A string kept, beside its characters: its place in a list and the head of its block.
+    static constexpr qsizetype kStringUnits = 28;
+    static constexpr qsizetype kRoomForItems = kMaxTextGrowth / 4;
 
     // Real time in milliseconds from the coarse monotonic clock: a few nanoseconds a reading, and it
     // moves every few milliseconds, often enough to look at the budget and the keys, rarely enough
@@ -62,6 +83,9 @@ private:
     qint64 m_lastCheck = 0;
     qint64 m_lastStopLook = -1;
     qsizetype m_textCap = -1;
+    qsizetype m_kept = 0;
+    bool m_roomSpent = false;
+    bool m_full = false;
     End m_end = End::None;
     bool m_limited = false;
     bool m_told = false;

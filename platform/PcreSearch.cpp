@@ -46,6 +46,7 @@ PcreSearch::PcreSearch(const PcrePattern &pattern, QStringView subject, EngineSt
     pcre2_jit_stack_assign(context, nullptr, jitStack());
     pcre2_set_match_limit(context, kMatchLimit);
     pcre2_set_depth_limit(context, kDepthLimit);
+    pcre2_set_heap_limit(context, kHeapLimitKiB);
     m_context = context;
 }
 

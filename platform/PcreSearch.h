@@ -21,10 +21,10 @@ struct PcreSearchPosition {
 // search moves on by one character. The subject must hold no lone surrogate, and it and the
 // pattern must outlive the search. A search runs on the thread that made it.
 //
-// Every try of the engine is bounded by PCRE2's own match and depth limits; a try that reaches
-// them ends the search (Step::Limit). Under the JIT one count of the match limit may rescan the
-// rest of the text, so the limits bound no time: a search that may have to be given up is made with
-// its thread's EngineStop, which ends it at once, in the engine or between two calls (GivenUp).
+// Every try of the engine is bounded by PCRE2's own match, depth and heap limits; a try that
+// reaches them ends the search (Step::Limit). Under the JIT one count of the match limit may rescan
+// the rest of the text, so the limits bound no time: a search that may have to be given up is made
+// with its thread's EngineStop, which ends it at once, in the engine or between two calls (GivenUp).
 // Either way it calls the engine alike, so it finds the same.
 class PcreSearch
 {
@@ -53,6 +53,10 @@ public:
     // The engine's limits on one try: steps, and nesting of backtracking (without the JIT).
     static constexpr quint32 kMatchLimit = 10'000'000;
     static constexpr quint32 kDepthLimit = 100'000;
+    // And the memory the interpreter keeps its backtracking in, in KiB. Each level holds every
+    // group's offsets, so a pattern of a thousand groups reaches gigabytes well inside the depth
+    // limit; an ordinary pattern of a score of groups stays well under this at the depth limit.
+    static constexpr quint32 kHeapLimitKiB = 64 * 1024;
 
 private:
     Step matchAt(qsizetype offset, quint32 options);

@@ -62,6 +62,20 @@ QString captured(const QString &text, const PcreScan &m, int group)
     return start < 0 ? QString() : text.mid(start, m.length(group));
 }
 
+// What copying the current match keeps, in the units MatchBudget::keep counts: each group's text
+// with its string, and for the match itself the list holding them. A group that took no part is a
+// place in the list only.
+qsizetype keptUnits(const PcreScan &m, int groups)
+{
+    constexpr qsizetype kPlaceUnits = sizeof(QString) / sizeof(char16_t);
+    qsizetype units = MatchBudget::kStringUnits;
+    for (int g = 0; g <= groups; ++g) {
+        const qsizetype length = m.length(g);
+        units += length > 0 ? length + MatchBudget::kStringUnits : kPlaceUnits;
+    }
+    return units;
+}
+
 // A replacement is written onto the end of `out`, which together with the text still to come may
 // not grow past `cap`: one replacement that copies the text thousands of times over ($', $`, $1)
 // stops there, not after gigabytes, and what follows keeps its room.
@@ -375,7 +389,14 @@ QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
     if (!found)
         return result;
     const int groups = hold->captureCount();
+    if (m_budget)
+        m_budget->capFrom(text.size());
     while ((limit < 0 || result.size() < limit) && found->next()) {
+        // A batch of matches found ahead is copied under the page's budget too: keys and time are
+        // heard between two matches, and what is copied counts before it is copied.
+        if (m_budget &&
+            (!m_budget->keepGoing() || !m_budget->keep(keptUnits(*found, groups), MatchBudget::kRoomForItems)))
+            break;
         RegExpMatch r;
         r.FirstIndex = int(found->start(0));
         r.Length = int(found->length(0));

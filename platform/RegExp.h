@@ -48,19 +48,21 @@ public:
 
     // For patterns and pages that both come from outside: from here on the calls count against
     // `budget` (not owned), let events run as they work, and end early, keeping what they found,
-    // when the budget is spent or the user stops the downloads. A pattern stopped at the engine's
-    // limits, or a replacement at its growth bound, is logged once and marks the budget's work as
-    // possibly incomplete. Null goes back to matching without a budget.
+    // when the budget is spent or the user stops the downloads. What Execute copies out of the text
+    // counts against what the budget lets the page keep (MatchBudget::keep), and the copying hears
+    // the keys and the time as the search does. A pattern stopped at the engine's limits, or a
+    // replacement at its growth bound, is logged once and marks the budget's work as possibly
+    // incomplete. Null goes back to matching without a budget.
     void setBudget(MatchBudget *budget);
     // The same with a budget of `budgetMs` of this object's own.
     void startBudget(qint64 budgetMs);
     void endBudget();
-    // Whether the budget ended (out of time or stopped) since it was set.
+    // Whether the budget ended (out of time or room, or stopped) since it was set.
     bool cutShort() const;
     // What all the work on one page may take.
     static constexpr qint64 kPageBudgetMs = MatchBudget::kPageBudgetMs;
     // How far past the text's own length Replace lets its result grow ($` and $' copy the text).
-    static constexpr qsizetype kMaxReplaceGrowth = 32 * 1024 * 1024;
+    static constexpr qsizetype kMaxReplaceGrowth = MatchBudget::kMaxTextGrowth;
 
     // The pattern in the syntax PCRE2 understands.
     static QString translatePattern(const QString &pattern);

@@ -79,6 +79,9 @@ void ScanJob::askForMore()
 ScanJob::Outcome ScanJob::take(std::vector<std::size_t> &batch, MatchBudget &budget)
 {
     std::unique_lock<std::mutex> l(m_lock);
+    // Every match wanted was taken: none more is searched for, so none is waited for.
+    if (m_found.empty() && m_wanted >= 0 && m_taken >= m_wanted)
+        return Outcome::End;
     if (m_found.empty())
         askForMore();
     while (m_found.empty() && !m_ended) {

@@ -36,7 +36,8 @@ public:
     ScanJob &operator=(const ScanJob &) = delete;
 
     // The next matches: on Matches, `batch` holds each one's offsets as PcreSearch::ovector() gives
-    // them. Waits while the budget lets the work go on; Stopped when it ended first.
+    // them. Waits while the budget lets the work go on; Stopped when it ended first. End at once
+    // once every match wanted was taken.
     Outcome take(std::vector<std::size_t> &batch, MatchBudget &budget);
     // Nothing more will be taken.
     void giveUp();

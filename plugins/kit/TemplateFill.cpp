@@ -1,5 +1,9 @@
 #include "plugins/kit/TemplateFill.h"
 
+#include "platform/MatchBudget.h"
+
+#include <QVarLengthArray>
+
 namespace {
 
 int digitAt(const QString &text, qsizetype i)
@@ -14,11 +18,26 @@ int digitAt(const QString &text, qsizetype i)
 
 QString TemplateFill::fill(const QString &pattern, const QStringList &groups)
 {
+    return fill(pattern, groups, nullptr);
+}
+
+QString TemplateFill::fill(const QString &pattern, const QStringList &groups, MatchBudget &budget)
+{
+    return fill(pattern, groups, &budget);
+}
+
+QString TemplateFill::fill(const QString &pattern, const QStringList &groups, MatchBudget *budget)
+{
+    // Each group named: where its name starts and ends in the template, and which group it is.
+    struct Named {
+        qsizetype at;
+        qsizetype end;
+        int group;
+    };
+    QVarLengthArray<Named, 8> named;
     const qsizetype available = qMin<qsizetype>(groups.size(), kMaxGroup);
-    QString out;
-    out.reserve(pattern.size());
     const qsizetype n = pattern.size();
-    qsizetype copied = 0;
+    qsizetype size = n;
     for (qsizetype i = 0; i < n; ++i) {
         if (pattern.at(i) != u'$')
             continue;
@@ -38,10 +57,26 @@ QString TemplateFill::fill(const QString &pattern, const QStringList &groups)
         } else {
             continue;
         }
-        out += QStringView(pattern).mid(copied, i - copied);
-        out += groups.at(group - 1);
+        named.append({i, i + length, group});
+        size += groups.at(group - 1).size() - length;
         i += length - 1;
-        copied = i + 1;
+    }
+    // A template that is one group alone shares that group's text: nothing more is kept.
+    if (named.size() == 1 && named[0].at == 0 && named[0].end == n) {
+        if (budget && !budget->keep(MatchBudget::kStringUnits))
+            return QString();
+        return groups.at(named[0].group - 1);
+    }
+    // Counted before it is made: a template naming a long group many times is never made whole.
+    if (budget && !budget->keep(size + MatchBudget::kStringUnits))
+        return QString();
+    QString out;
+    out.reserve(size);
+    qsizetype copied = 0;
+    for (const Named &name : named) {
+        out += QStringView(pattern).mid(copied, name.at - copied);
+        out += groups.at(name.group - 1);
+        copied = name.end;
     }
     out += QStringView(pattern).mid(copied);
     return out;

@@ -157,17 +157,20 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     for (const NewsItem &i : list->items)
         listed.insert({i.url, i.title});
     for (const RegExpMatch &m : matches) {
-        // A stop ends the list (Make_NewsList fails); time run out keeps what is made.
+        // A stop ends the list (Make_NewsList fails); time run out keeps what is made, and so does
+        // the page's room for what it keeps, spent: a headline made only in part is not listed.
         if (budget.stopHeard())
             break;
         NewsItem i;
-        i.url = TemplateFill::fill(urlPart, m.SubMatches);
-        i.title = m_charRef.decode(TemplateFill::fill(titlePart, m.SubMatches));
+        i.url = TemplateFill::fill(urlPart, m.SubMatches, budget);
+        i.title = m_charRef.decode(TemplateFill::fill(titlePart, m.SubMatches, budget));
+        i.date = TemplateFill::fill(datePart, m.SubMatches, budget);
+        if (budget.full())
+            break;
         const QPair<QString, QString> key{i.url, i.title};
         if (listed.contains(key))
             continue;
         listed.insert(key);
-        i.date = TemplateFill::fill(datePart, m.SubMatches);
         i.page = pageText;
         list->items.append(std::move(i));
     }

@@ -35,20 +35,24 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     QSet<QPair<QString, QString>> listed;
     listed.reserve(matches.size());
     for (const RegExpMatch &m : matches) {
-        if (budget.stopHeard())
+        if (budget.stopHeard() || budget.full())
             break;
-        const QString link = linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches);
+        const QString link =
+            linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches, budget);
         // A headline without a link of its own would be read from the category page: none.
         if (link.isEmpty())
             continue;
         NewsItem i;
         i.url = SiteLinks::absolute(*m_url, link, pageUrl);
-        i.title = m_charRef.decode(TemplateFill::fill(titleTemplate, m.SubMatches));
+        i.title = m_charRef.decode(TemplateFill::fill(titleTemplate, m.SubMatches, budget));
+        i.date = TemplateFill::fill(dateTemplate, m.SubMatches, budget);
+        // A headline made only in part, the page's room for what it keeps spent, is not listed.
+        if (!budget.keep(i.url.size() + MatchBudget::kStringUnits))
+            break;
         const QPair<QString, QString> key{i.url, i.title};
         if (listed.contains(key))
             continue;
         listed.insert(key);
-        i.date = TemplateFill::fill(dateTemplate, m.SubMatches);
         items.append(std::move(i));
     }
     return items;

@@ -43,6 +43,8 @@ QList<InlineArticles::Article> InlineArticles::cut(const QString &page, const Ru
                                                    MatchBudget &budget, CCharRef &charRef)
 {
     QList<Article> articles;
+    // What is kept counts against a cap made from the whole page, not from its first article.
+    budget.capFrom(page.size());
     for (const QStringView part : parts(page, rules.parts, budget)) {
         const QList<QStringView> chunks =
             rules.delimiter.isEmpty() ? QList<QStringView>{part} : part.split(rules.delimiter, Qt::KeepEmptyParts);
@@ -59,8 +61,12 @@ QList<InlineArticles::Article> InlineArticles::cut(const QString &page, const Ru
                 continue;
             // A chunk is one article however often it matches: its last match decides.
             const RegExpMatch &last = matches.last();
-            articles.append({charRef.decode(TemplateFill::fill(rules.titleTemplate, last.SubMatches)),
-                             QStringLiteral("\r\n") + TemplateFill::fill(rules.bodyTemplate, last.SubMatches)});
+            Article article{charRef.decode(TemplateFill::fill(rules.titleTemplate, last.SubMatches, budget)),
+                            QStringLiteral("\r\n") + TemplateFill::fill(rules.bodyTemplate, last.SubMatches, budget)};
+            // An article made only in part, the page's room for what it keeps spent, is not listed.
+            if (budget.full())
+                return articles;
+            articles.append(std::move(article));
         }
     }
     return articles;

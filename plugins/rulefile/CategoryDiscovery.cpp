@@ -44,7 +44,7 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;
         for (const RegExpMatch &m : matches) {
-            if (budget.stopHeard())
+            if (budget.stopHeard() || budget.full())
                 break;
             if ((!linkFromHref && SiteLinks::namesMissingGroup(urlTemplate, m.SubMatches.size())) ||
                 SiteLinks::namesMissingGroup(nameTemplate, m.SubMatches.size())) {
@@ -53,7 +53,7 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
                 break;
             }
             const QString link =
-                linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches);
+                linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches, budget);
             if (link.isEmpty())
                 continue;
             const QString url = SiteLinks::absolute(urls, link, page);
@@ -61,9 +61,12 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
                 continue;
             if (found.size() >= kMaxCategories)
                 break;
+            const QString name = PluginText::cleanCategoryName(TemplateFill::fill(nameTemplate, m.SubMatches, budget));
+            // A category made only in part, the page's room for what it keeps spent, is not listed.
+            if (!budget.keep(url.size() + MatchBudget::kStringUnits))
+                break;
             known.insert(url);
-            found.append(
-                {url, PluginText::cleanCategoryName(TemplateFill::fill(nameTemplate, m.SubMatches)), int(i + 1)});
+            found.append({url, name, int(i + 1)});
         }
         if (budget.stopped())
             return std::nullopt;

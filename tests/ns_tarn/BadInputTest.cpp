@@ -1,6 +1,7 @@
 #include "SiteSourceFixture.h"
 
 #include "platform/DownloadCancel.h"
+#include "platform/MatchBudget.h"
 #include "platform/ScanNotice.h"
 #include "webtext/CHttp.h"
 
@@ -129,6 +130,28 @@ TEST_F(SiteBadInput, APatternThatMatchesEverywhereOnABigPage)
     EXPECT_TRUE(source.Make_NewsList(1, true));
     // Every match is the same headline: it is listed once.
     EXPECT_EQ(source.Get_NewsNum(1), 1);
+}
+
+// A title template naming a long group a hundred times would make 200 MB of headlines from a 1 MB
+// page: what the list keeps stops at the page's room, the headlines made before are listed in
+// order, and the list is said to be incomplete.
+TEST_F(SiteBadInput, ATemplateNamingALongGroupManyTimesStopsAtThePagesRoom)
+{
+    QByteArray links;
+    for (int i = 0; i < 1000; ++i)
+        links += link("s/" + QByteArray::number(i), QByteArray::number(i) + ' ' + QByteArray(1000, 't'));
+    serveList("/list.html", links);
+    Rules r;
+    r.title = QStringLiteral("$2").repeated(100);
+    ASSERT_TRUE(init(r));
+    const quint64 told = ScanNotice::count();
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    const QStringList listed = titles();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_LT(listed.size(), 1000);
+    EXPECT_TRUE(listed.last().startsWith(QString::number(listed.size() - 1) + u' '));
+    EXPECT_LE(listed.join(QString()).size(), links.size() + MatchBudget::kMaxTextGrowth);
+    EXPECT_EQ(ScanNotice::count(), told + 1);
 }
 
 TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)

@@ -1,3 +1,4 @@
+#include "platform/MatchBudget.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramRun.h"
 #include "support/ScenarioScript.h"
@@ -10,10 +11,14 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
+// What no rule file or page may take the program past, in KiB.
+constexpr qint64 kMemoryBoundKb = 500 * 1024;
 
-// Rule files whose pages take the program's time: a headline-list site whose list pattern
-// backtracks at every place of every run of its page, and a category-list site naming 100,000
-// categories. Whatever the page costs, Esc and Ctrl+Shift+Q are heard while it is read.
+// Rule files whose pages take the program's time or memory: a headline-list site whose list pattern
+// backtracks at every place of every run of its page, one whose pattern captures the rest of the
+// page at every place of it, one whose pattern of a thousand groups runs on the interpreter, and a
+// category-list site naming 100,000 categories. Whatever the page costs, Esc and Ctrl+Shift+Q are
+// heard while it is read, and the program stays well short of 500 MB.
 class HostilePages : public ::testing::Test
 {
 protected:
@@ -31,6 +36,10 @@ protected:
             categories +=
                 "<a class=\"c\" href=\"c" + QByteArray::number(i) + ".html\">分類" + QByteArray::number(i) + "</a>\n";
         server.on("/categories.html", HttpScript().body(categories));
+        // The link comes first: the page's first match.
+        server.on("/rest.html", HttpScript().body("<a href=\"s/1.html\">手前の見出し</a>\n" + QByteArray(60000, 'x')));
+        server.on("/groups.html",
+                  HttpScript().body("<a href=\"s/1.html\">手前の見出し</a>\n" + QByteArray(60000, 'a')));
         server.on("/longlink.html", HttpScript().body("<html><body><a href=\"s/1.html\">手前の見出し</a>\n"
                                                       "<a href=\"s/2.html\">" +
                                                       QByteArray(6 * 1000 * 1000, 'x') +
@@ -41,13 +50,32 @@ protected:
     {
         ASSERT_TRUE(run.writeHomeFile(QStringLiteral("param/") + name, ruleFile));
     }
-    void installBacktracking()
+    // A headline-list site "荒れ野新聞" whose one category's page is `page`, listed by `pattern`.
+    void installList(const QByteArray &page, const QByteArray &pattern)
     {
         install(QStringLiteral("ns_wild.param"),
                 "[NewsSource]\r\nSourceName=荒れ野新聞\r\nBaseURL=" + server.url().toUtf8() +
-                    "\r\n[Category]\r\nCategory1=総合,list.html\r\n[NewsURL_RegExp]\r\n"
-                    "Category1=<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b\r\n[NewsURL]\r\nCategory1=$1\r\n"
-                    "[NewsTitle]\r\nCategory1=$2\r\n");
+                    "\r\n[Category]\r\nCategory1=総合," + page + "\r\n[NewsURL_RegExp]\r\nCategory1=" + pattern +
+                    "\r\n[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2\r\n");
+    }
+    void installBacktracking() { installList("list.html", "<a href=\"([^\"]*)\">([^<]*)</a>|(a+)+b"); }
+    void installRestCaptured() { installList("rest.html", "<a href=\"([^\"]*)\">([^<]*)</a>|(?=([\\s\\S]*))"); }
+    void expectMemoryBounded()
+    {
+        const qint64 peak = run.peakMemoryKb();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
+    }
+    // From the last key to the first text said after it, looking from text `from` on; -1 when none came.
+    qint64 msToAnswer(qsizetype from)
+    {
+        for (qsizetype i = from;; ++i) {
+            if (!run.waitForSpoken(int(i + 1), kTimeoutMs))
+                return -1;
+            const qint64 after = run.spoken().at(i).micros - run.lastKeyAt();
+            if (after >= 0)
+                return after / 1000;
+        }
     }
     // Every download leaves its text in html.txt: the page is in and being matched.
     bool pageIsIn()
@@ -88,6 +116,58 @@ TEST_F(HostilePages, CtrlShiftQEndsTheProgramWhileAPatternBacktracks)
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
     // The key stops the matching, so the headline past the hard part is never reached.
     EXPECT_FALSE(run.spokenTexts().join(u'\n').contains(QStringLiteral("奥の見出し"))) << run.report().toStdString();
+}
+
+// A list pattern that captures the rest of the page at every place of it would copy the square of
+// the page (3.5 GB here): the list keeps the headline found before the page's room ran out and says
+// it may be incomplete.
+TEST_F(HostilePages, CapturesOfTheRestOfThePageAtEveryPlaceStopAtThePagesRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(installRestCaptured());
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
+    expectMemoryBounded();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+// Esc pressed while that page is matched and its captures copied is answered within a second.
+TEST_F(HostilePages, EscIsHeardWhileCapturesOfTheRestOfThePageAreCopied)
+{
+    ASSERT_NO_FATAL_FAILURE(installRestCaptured());
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_list_enter"))) << script.failure().toStdString();
+    ASSERT_TRUE(pageIsIn()) << run.report().toStdString();
+    const qsizetype before = run.spoken().size();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Escape")));
+    const qint64 answeredMs = msToAnswer(before);
+    EXPECT_GE(answeredMs, 0) << run.report().toStdString();
+    EXPECT_LE(answeredMs, 1000) << run.report().toStdString();
+    expectMemoryBounded();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+// A list pattern of a thousand groups on the interpreter keeps every group's offsets at each level
+// of its backtracking over a run of 60,000 characters (1.3 GB): the search is given up at the
+// engine's heap limit, before the page's time is spent, and the list keeps the headline found
+// before and says it may be incomplete.
+TEST_F(HostilePages, AThousandGroupsOnTheInterpreterAreGivenUpAtTheHeapLimit)
+{
+    QByteArray pattern = "<a href=\"([^\"]*)\">([^<]*)</a>|";
+    for (int i = 0; i < 1000; ++i)
+        pattern += "(y)?";
+    installList("groups.html", pattern + "(?:(x)?a)*(?:q)*+\\d");
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
+    EXPECT_LT(run.spoken().last().micros - run.lastKeyAt(), MatchBudget::kPageBudgetMs * 1000)
+        << run.report().toStdString();
+    expectMemoryBounded();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
 
 // An ordinary list pattern whose lazy repeat runs over a link text of 6,000,000 characters takes

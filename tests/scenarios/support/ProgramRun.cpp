@@ -393,6 +393,18 @@ QList<qint64> ProgramRun::childrenNamed(const QByteArray &name, qint64 parent, b
     return found;
 }
 
+qint64 ProgramRun::peakMemoryKb() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId()));
+    if (!isRunning() || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 bool ProgramRun::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;

@@ -105,6 +105,9 @@ public:
     bool waitForExit(int timeoutMs);
     bool isRunning() const;
     qint64 processId() const { return m_process.processId(); }
+    // The most memory the running program has held so far (its resident peak), in KiB; -1 once it
+    // has ended.
+    qint64 peakMemoryKb() const;
     // The processes named `name` (as /proc names them, "open_jtalk") whose parent is `parent`; ended
     // ones (not yet reaped) only when asked for.
     static QList<qint64> childrenNamed(const QByteArray &name, qint64 parent, bool ended = false);

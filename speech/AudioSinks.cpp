@@ -7,7 +7,7 @@ namespace {
 
 // Stopped sinks, oldest first. Never freed, so that a sink still kept at the end of the process is
 // not deleted under PulseAudio's thread while the static objects go.
-QList<QAudioSink *> &kept()
+QList<QAudioSink *> &keptSinks()
 {
     static auto *sinks = new QList<QAudioSink *>;
     return *sinks;
@@ -15,11 +15,11 @@ QList<QAudioSink *> &kept()
 
 // A sink started after the first `count` kept sinks were stopped is playing: the server has
 // answered everything asked before it, so they go.
-void release(qsizetype count)
+void releaseKept(qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i)
-        kept().at(i)->deleteLater();
-    kept().remove(0, count);
+        keptSinks().at(i)->deleteLater();
+    keptSinks().remove(0, count);
 }
 
 bool startedWell(QAudioSink *sink)
@@ -39,21 +39,21 @@ QAudioSink *make(const QAudioDevice &device, const QAudioFormat &format)
 
 QIODevice *startPush(QAudioSink *sink)
 {
-    const qsizetype before = kept().size();
+    const qsizetype before = keptSinks().size();
     QIODevice *io = sink->start();
     if (!io || !startedWell(sink))
         return nullptr;
-    release(before);
+    releaseKept(before);
     return io;
 }
 
 bool startPull(QAudioSink *sink, QIODevice *source)
 {
-    const qsizetype before = kept().size();
+    const qsizetype before = keptSinks().size();
     sink->start(source);
     if (!startedWell(sink))
         return false;
-    release(before);
+    releaseKept(before);
     return true;
 }
 
@@ -63,7 +63,7 @@ void retire(QAudioSink *sink)
         return;
     sink->disconnect();
     sink->stop();
-    kept().append(sink);
+    keptSinks().append(sink);
 }
 
 } // namespace AudioSinks

@@ -165,8 +165,9 @@ for variant in "${variants[@]}"; do
     [ ${#tests[@]} -gt 0 ] || { echo "sanitize: no test matches $filter" >&2; exit 2; }
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # A run goes on past a race, so a crash after it still shows; it ends with exit code 66 then.
-    export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$repo/scripts/tsan-suppressions.txt"
+    # A run goes on past a race, so a crash after it still shows; it ends with exit code 66 then. The
+    # tests start programs (the sound server, the recorder) from a process that has threads.
+    export TSAN_OPTIONS="halt_on_error=0:die_after_fork=0:second_deadlock_stack=1:suppressions=$repo/scripts/tsan-suppressions.txt"
     start_load
     (run_all "$logs") >"$logs/results.txt"
     stop_load

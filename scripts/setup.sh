@@ -67,6 +67,8 @@ test_packages=(
     x11-xkb-utils
     # nm and readelf: the tests check what the native libraries export.
     binutils
+    # scripts/sanitize.sh prints the stack of every thread of a run that crashed.
+    gdb
     # A real Japanese input method for the talking edit box's test, on a private session bus.
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus
     # Test-only: a small window manager on the private X server, so fcitx5 sees a focused window

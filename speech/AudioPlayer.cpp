@@ -1,11 +1,14 @@
 #include "speech/AudioPlayer.h"
 
+#include "speech/AudioSinks.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -31,8 +34,7 @@ AudioPlayer::AudioPlayer(int sampleRate, QObject *parent) : QObject(parent), m_s
 
 AudioPlayer::~AudioPlayer()
 {
-    if (m_sink)
-        m_sink->stop();
+    closeDevice();
 }
 
 bool AudioPlayer::openDevice(bool retry)
@@ -49,10 +51,9 @@ bool AudioPlayer::openDevice(bool retry)
     else if (!device.isFormatSupported(format))
         why = "it cannot play 16-bit mono audio";
     if (!why) {
-        m_sink = new QAudioSink(device, format, this);
-        m_io = m_sink->start();
-        // A missing device fails at once, without a state change.
-        if (!m_io || m_sink->error() != QAudio::NoError) {
+        m_sink = AudioSinks::make(device, format);
+        m_io = AudioSinks::startPush(m_sink);
+        if (!m_io) {
             closeDevice();
             why = "it cannot be opened";
         }
@@ -74,12 +75,7 @@ bool AudioPlayer::openDevice(bool retry)
 
 void AudioPlayer::closeDevice()
 {
-    if (!m_sink)
-        return;
-    m_sink->disconnect(this);
-    m_sink->stop();
-    m_sink->deleteLater();
-    m_sink = nullptr;
+    AudioSinks::retire(std::exchange(m_sink, nullptr));
     m_io = nullptr;
 }
 

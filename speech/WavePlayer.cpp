@@ -1,5 +1,6 @@
 #include "speech/WavePlayer.h"
 
+#include "speech/AudioSinks.h"
 #include "speech/WavFile.h"
 
 #include <QAudioDevice>
@@ -42,13 +43,12 @@ bool WavePlayer::playToEnd(const QString &path)
     if (!device.isFormatSupported(format))
         return false;
 
-    QBuffer source(&pcm);
-    source.open(QIODevice::ReadOnly);
-    QAudioSink sink(device, format);
-    sink.start(&source);
-    // A device that cannot be opened fails at once, without a state change.
-    if (sink.error() != QAudio::NoError) {
-        sink.stop();
+    QAudioSink *sink = AudioSinks::make(device, format);
+    auto *source = new QBuffer(sink);
+    source->setData(pcm);
+    source->open(QIODevice::ReadOnly);
+    if (!AudioSinks::startPull(sink, source)) {
+        AudioSinks::retire(sink);
         return false;
     }
 
@@ -61,19 +61,19 @@ bool WavePlayer::playToEnd(const QString &path)
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-        const bool failed = sink.state() == QAudio::StoppedState && sink.error() != QAudio::NoError &&
-                            sink.error() != QAudio::UnderrunError;
-        if (sink.processedUSecs() > playedUs) {
-            playedUs = sink.processedUSecs();
+        const bool failed = sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError &&
+                            sink->error() != QAudio::UnderrunError;
+        if (sink->processedUSecs() > playedUs) {
+            playedUs = sink->processedUSecs();
             sinceProgress.restart();
         }
-        if (failed || (ended(sink.state()) && playedUs >= lengthUs) || sinceProgress.elapsed() >= kWaveStallMs)
+        if (failed || (ended(sink->state()) && playedUs >= lengthUs) || sinceProgress.elapsed() >= kWaveStallMs)
             wait.quit();
     });
     poll.start();
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     poll.stop();
-    const bool played = sink.error() == QAudio::NoError || sink.error() == QAudio::UnderrunError;
-    sink.stop();
+    const bool played = sink->error() == QAudio::NoError || sink->error() == QAudio::UnderrunError;
+    AudioSinks::retire(sink);
     return played;
 }

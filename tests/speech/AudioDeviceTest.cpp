@@ -102,6 +102,34 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
     EXPECT_FALSE(engine.isBusy());
 }
 
+// The voice ended while it speaks (the program quitting mid-sentence) ends there: nothing else the
+// program has waiting runs while the voice and its device are half gone.
+TEST(EspeakOnAnAudioDevice, EndsMidSentenceWithoutRunningAnythingElse)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    auto engine = std::make_unique<EspeakEngine>(EspeakEngine::withoutOpenJTalk());
+    if (!engine->isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    if (!engine->hasAudioDevice())
+        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_TRUE(engine->selectEngine(1));
+    QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
+    engine->speak(QStringLiteral("本日は晴天なり。").repeated(12));
+    ASSERT_TRUE(waitFor(starts, 1));
+
+    bool ending = false;
+    bool ranMeanwhile = false;
+    QObject elsewhere;
+    QMetaObject::invokeMethod(
+        &elsewhere, [&] { ranMeanwhile = ending; }, Qt::QueuedConnection);
+    ending = true;
+    engine.reset();
+    ending = false;
+    EXPECT_FALSE(ranMeanwhile);
+}
+
 // A stop between texts, with the device idle or busy, never costs the voice: every text after it is
 // heard, which only the sink's own recording can tell. For each kind of voice.
 class VoiceOnAnAudioDevice : public ::testing::TestWithParam<bool>

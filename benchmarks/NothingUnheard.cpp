@@ -79,8 +79,9 @@ bool voiceless(int rounds, std::vector<double> &ms)
     return true;
 }
 
-// A stand-in for open_jtalk put first on the program's PATH.
-bool standIn(QTemporaryDir &bin, ProgramRun &run, const QByteArray &script)
+// The program with its default voice and `script` standing in for open_jtalk first on its PATH,
+// started and listened to.
+bool startWith(const QByteArray &script, QTemporaryDir &bin, ProgramRun &run, ProgramListener &listener)
 {
     QFile file(bin.filePath(QStringLiteral("open_jtalk")));
     if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
@@ -88,6 +89,10 @@ bool standIn(QTemporaryDir &bin, ProgramRun &run, const QByteArray &script)
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    run.useDefaultVoice();
+    listener.start();
+    if (!listener.why().isEmpty() || !run.start())
+        return failed("the program did not start", run);
     return true;
 }
 
@@ -98,13 +103,9 @@ bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
     QTemporaryDir bin;
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.useDefaultVoice();
-        if (!standIn(bin, run, kHanging))
-            return false;
         ProgramListener listener(run);
-        listener.start();
-        if (!listener.why().isEmpty() || !run.start())
-            return failed("the program did not start", run);
+        if (!startWith(kHanging, bin, run, listener))
+            return false;
         const double first = listener.soundAfter(0);
         if (first < 0)
             return failed("the greeting was not heard", run);
@@ -128,14 +129,12 @@ bool pace(int rounds, std::vector<double> &keys, int &unheard)
     QTemporaryDir bin;
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.useDefaultVoice();
-        if (!standIn(bin, run, kHanging))
-            return false;
         // The fastest speech, so each item has ended before the next key.
         run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
         ProgramListener listener(run);
-        listener.start();
-        if (!listener.why().isEmpty() || !run.start() || listener.soundAfter(0) < 0)
+        if (!startWith(kHanging, bin, run, listener))
+            return false;
+        if (listener.soundAfter(0) < 0)
             return failed("the greeting was not heard", run);
         for (int i = 0; i < 12; ++i) {
             QElapsedTimer clock;
@@ -172,13 +171,9 @@ bool endless(int rounds)
     QTemporaryDir bin;
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.useDefaultVoice();
-        if (!standIn(bin, run, script))
-            return false;
         ProgramListener listener(run);
-        listener.start();
-        if (!listener.why().isEmpty() || !run.start())
-            return failed("the program did not start", run);
+        if (!startWith(script, bin, run, listener))
+            return false;
         QElapsedTimer clock;
         clock.start();
         const double first = listener.soundAfter(0);

@@ -5,9 +5,14 @@
 //    that line;
 //  - hang: an open_jtalk that never ends put first on PATH: the greeting from the start, then Down
 //    and Up through the main menu, each heard to its end;
+//  - pace: the same open_jtalk, and Down every 1.5 s from the greeting's end, never waiting for a
+//    sound: each key timed to the start of the first sound before the next (keys 2 on; the first
+//    is what the hang is found on), with the keys never heard counted;
+//  - endless: an open_jtalk that writes a WAV header and then bytes without end, never reading its
+//    text: the program's resident memory at the greeting's first sound, 8 s and 25 s after the start;
 //  - signals: SIGTERM, SIGHUP and SIGINT while the greeting is said, timed to the program's end, and
 //    the open_jtalk processes still there a second later.
-// Usage: bench_nothing_unheard [rounds] [--only=voiceless|hang|signals]
+// Usage: bench_nothing_unheard [rounds] [--only=voiceless|hang|pace|endless|signals]
 
 #include "LatencyReport.h"
 #include "ProgramListener.h"
@@ -74,23 +79,33 @@ bool voiceless(int rounds, std::vector<double> &ms)
     return true;
 }
 
+// The program with its default voice and `script` standing in for open_jtalk first on its PATH,
+// started and listened to.
+bool startWith(const QByteArray &script, QTemporaryDir &bin, ProgramRun &run, ProgramListener &listener)
+{
+    QFile file(bin.filePath(QStringLiteral("open_jtalk")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return false;
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    run.useDefaultVoice();
+    listener.start();
+    if (!listener.why().isEmpty() || !run.start())
+        return failed("the program did not start", run);
+    return true;
+}
+
+const QByteArray kHanging = "#!/bin/sh\nexec sleep 600\n";
+
 bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
 {
     QTemporaryDir bin;
-    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     for (int r = 0; r < rounds; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.useDefaultVoice();
-        run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
         ProgramListener listener(run);
-        listener.start();
-        if (!listener.why().isEmpty() || !run.start())
-            return failed("the program did not start", run);
+        if (!startWith(kHanging, bin, run, listener))
+            return false;
         const double first = listener.soundAfter(0);
         if (first < 0)
             return failed("the greeting was not heard", run);
@@ -104,6 +119,77 @@ bool hang(int rounds, std::vector<double> &greeting, std::vector<double> &keys)
             }
             keys.push_back(heard);
         }
+    }
+    return true;
+}
+
+bool pace(int rounds, std::vector<double> &keys, int &unheard)
+{
+    constexpr int kPaceMs = 1500;
+    QTemporaryDir bin;
+    for (int r = 0; r < rounds; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        // The fastest speech, so each item has ended before the next key.
+        run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
+        ProgramListener listener(run);
+        if (!startWith(kHanging, bin, run, listener))
+            return false;
+        if (listener.soundAfter(0) < 0)
+            return failed("the greeting was not heard", run);
+        for (int i = 0; i < 12; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const double heard = listener.startAfter(QStringLiteral("Down"), kPaceMs - 50);
+            if (i > 0) {
+                if (heard < 0)
+                    ++unheard;
+                else
+                    keys.push_back(heard);
+            }
+            QThread::msleep(ulong(qMax<qint64>(0, kPaceMs - clock.elapsed())));
+        }
+    }
+    return true;
+}
+
+qint64 residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    }
+    return -1;
+}
+
+bool endless(int rounds)
+{
+    // A header that announces a WAV stream, then zeros for ever, before the text is read at all.
+    const QByteArray script = "#!/bin/sh\nprintf 'RIFF\\377\\377\\377\\377WAVEfmt '\nexec cat /dev/zero\n";
+    QTemporaryDir bin;
+    for (int r = 0; r < rounds; ++r) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        ProgramListener listener(run);
+        if (!startWith(script, bin, run, listener))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        const double first = listener.soundAfter(0);
+        const qint64 atGreeting = residentMb(run.processId());
+        qint64 peak = atGreeting;
+        std::vector<qint64> at;
+        for (const qint64 mark : {8000, 25000}) {
+            while (clock.elapsed() < mark && run.isRunning()) {
+                QThread::msleep(100);
+                peak = std::max(peak, residentMb(run.processId()));
+            }
+            at.push_back(residentMb(run.processId()));
+        }
+        std::printf("endless output, round %d: greeting heard after %.0f ms; resident %lld MB then, %lld MB at 8 s, "
+                    "%lld MB at 25 s, %lld MB at most\n",
+                    r + 1, first, qlonglong(atGreeting), qlonglong(at[0]), qlonglong(at[1]), qlonglong(peak));
     }
     return true;
 }
@@ -181,6 +267,16 @@ int main(int argc, char *argv[])
         reportLatency("hanging open_jtalk: greeting", greeting, 2500);
         reportLatency("hanging open_jtalk: keys", keys, 2500);
     }
+    if (only.isEmpty() || only == QLatin1String("pace")) {
+        std::vector<double> keys;
+        int unheard = 0;
+        if (!pace(rounds, keys, unheard))
+            return 1;
+        reportLatency("hanging, keys 1.5 s apart", keys, 1400);
+        std::printf("%-28s keys 2 to 12 never heard before the next: %d\n", "", unheard);
+    }
+    if ((only.isEmpty() || only == QLatin1String("endless")) && !endless(rounds))
+        return 1;
     if ((only.isEmpty() || only == QLatin1String("signals")) && !endedBySignals(rounds))
         return 1;
     return 0;

@@ -30,6 +30,16 @@ public:
         const qint64 from = m_recording.nowMs();
         return m_run.pressKey(key) ? soundAfter(from) : -1;
     }
+    // Milliseconds from pressing `key` to the start of the first sound after it; -1 when none started
+    // within `withinMs`.
+    double startAfter(const QString &key, int withinMs)
+    {
+        m_recording.collect();
+        const qint64 from = m_recording.nowMs();
+        if (!m_run.pressKey(key))
+            return -1;
+        return m_recording.soundStartAfter(from, withinMs, [this] { return m_run.isRunning(); });
+    }
     void start() { m_recording.collect(); }
 
     // Starts the program, waits for its greeting, then presses `keys`, each heard before the next;

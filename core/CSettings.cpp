@@ -67,6 +67,7 @@ void CSettings::InitInstance()
 {
     m_values.clear();
     m_values.append(QString());
+    m_held.clear();
     m_unreadable = false;
     m_lossy = false;
 
@@ -138,6 +139,20 @@ bool CSettings::Set_(int index, const QString &Value, bool no_save)
     return true;
 }
 
+void CSettings::holdBack(int index)
+{
+    if (index >= 1 && index <= Count && index < m_values.size() && !m_held.contains(index))
+        m_held.insert(index, m_values.at(index));
+}
+
+bool CSettings::storeHeld()
+{
+    if (m_held.isEmpty())
+        return true;
+    m_held.clear();
+    return Save_Settings();
+}
+
 bool CSettings::Save_Settings()
 {
     if (m_unreadable)
@@ -152,7 +167,7 @@ bool CSettings::Save_Settings()
     }
     QString line;
     for (int i = 1; i <= Count; ++i)
-        line += QLatin1Char(';') + m_values.at(i);
+        line += QLatin1Char(';') + m_held.value(i, m_values.at(i));
     // A failed write leaves the old file whole; the values stay in memory for this run.
     return TextFile::writeLines(FileName, {line});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,12 @@ public:
     // could not hold. Also false when option.ini could not be written: the new value is then kept
     // in memory for this run only, and the caller says so (`NotSavedWarning`).
     bool Set_(int index, const QString &Value, bool no_save = false);
+    // Keeps setting `index` out of option.ini until storeHeld(): it is set and read as any other, but
+    // every save writes it as the file held it. A first run's choice of speech engine waits so until
+    // the first-run wizard is done, so a run ended inside the wizard leaves the next start a first run.
+    void holdBack(int index);
+    // Writes what was held back, as Set_ writes (false when option.ini could not be written).
+    bool storeHeld();
 
     // Spoken after a confirmation whose store answered false.
     static const QString NotSavedWarning;
@@ -48,6 +55,8 @@ private:
 
     // Index 0 holds whatever stood before the first ";"; it is never handed out.
     QStringList m_values;
+    // Settings held back, with the values option.ini holds for them.
+    QMap<int, QString> m_held;
     bool m_unreadable = false;
     bool m_lossy = false;
 };

@@ -125,9 +125,13 @@ bool VoiceMenu::chooseEngine()
         if (engine->selectEngine(*e))
             return true;
     }
-    // Settings that could not be read are not a new user's.
-    if (stored.isEmpty() && !settings.isUnreadable())
+    // Settings that could not be read are not a new user's. A new user's engine is stored once the
+    // first-run wizard is done: ended inside it, the program starts with the wizard again.
+    if (stored.isEmpty() && !settings.isUnreadable()) {
         m_first_run = true;
+        settings.holdBack(SettingsIndex::Voice1Engine);
+        settings.holdBack(SettingsIndex::Voice2Engine);
+    }
 
     // ProTALKER wherever it stands, else the first Japanese engine.
     int chosen = 0;
@@ -227,7 +231,11 @@ void VoiceMenu::InitialSetting()
         return;
     m_setting_done = true;
 
-    if (m_first_run && m_dialogs.InitialWizard()) {
+    const bool wizard = m_first_run && m_dialogs.InitialWizard();
+    // Finished or cancelled by the user, the first run is over.
+    if (m_first_run)
+        CSettings::instance().storeHeld();
+    if (wizard) {
         // The display the user has just chosen, shown now rather than at the next start.
         m_host.Switch_Font();
         m_host.Switch_FontSize();

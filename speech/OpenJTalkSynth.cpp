@@ -21,8 +21,6 @@ int g_living = 0;
 // A chunk takes well under a second on an idle machine; this only catches a process that hangs.
 constexpr int kTimeoutBaseMs = 15000;
 constexpr int kTimeoutPerCharMs = 50;
-// No chunk comes near this much audio; more means the output is not what it should be.
-constexpr qsizetype kMaxOutputBytes = 64 * 1024 * 1024;
 // Enough of standard error to tell its messages apart.
 constexpr qsizetype kMaxErrorBytes = 4096;
 
@@ -83,10 +81,19 @@ void OpenJTalkSynth::launch(const Settings &settings)
     QProcess *process = m_process;
     connect(process, &QProcess::finished, this, &OpenJTalkSynth::onFinished);
     connect(process, &QProcess::errorOccurred, this, &OpenJTalkSynth::onError);
+    // Bounded whether a text is being made or the process waits loaded for one: a process that
+    // writes without end would otherwise take all the memory there is.
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         m_out += process->readAllStandardOutput();
-        if (m_running && m_out.size() > kMaxOutputBytes)
+        if (m_out.size() <= kMaxOutputBytes)
+            return;
+        if (m_running) {
             report(Outcome::Failed, {}, QStringLiteral("far more audio than the text can make"));
+            return;
+        }
+        cancel();
+        m_out.clear();
+        emit failedWhileLoaded(QStringLiteral("open_jtalk wrote far more than any text makes before it had one"));
     });
     connect(process, &QProcess::readyReadStandardError, this, [this, process] {
         m_err += process->readAllStandardError();

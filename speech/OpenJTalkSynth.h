@@ -41,6 +41,9 @@ public:
     Q_ENUM(Outcome)
 
     static constexpr int kSampleRate = 48000;
+    // The most a process may write: no chunk comes near this much audio. Past it the process is
+    // ended, while it makes a text or while it waits loaded for one.
+    static constexpr qsizetype kMaxOutputBytes = 64 * 1024 * 1024;
 
     explicit OpenJTalkSynth(const Files &files, QObject *parent = nullptr);
     ~OpenJTalkSynth() override;
@@ -64,6 +67,9 @@ public:
 signals:
     // `pcm` is 16-bit mono at kSampleRate; `why` says what went wrong, in a few words.
     void done(OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why);
+    // A run started ahead was ended before its text came, for writing past kMaxOutputBytes: open_jtalk
+    // is not what it should be, and that counts as a failure as a run's does.
+    void failedWhileLoaded(const QString &why);
 
 private:
     void launch(const Settings &settings);

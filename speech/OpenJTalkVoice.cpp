@@ -18,7 +18,8 @@ namespace {
 constexpr int kMaxRunning = 3;
 // Chunks made or being made ahead of the one heard, counting it: bounds the memory a long text takes.
 constexpr int kMaxAhead = 4;
-// Failures of usable texts in a row after which Open JTalk is given up for the session.
+// Failures in a row (of usable texts, or of processes waiting loaded for one) after which Open JTalk
+// is given up for the session.
 constexpr int kFailuresToGiveUp = 2;
 // What is kept of the silence open_jtalk puts around each chunk: little before it, and after it a
 // pause that fits how the chunk ends (a sentence, a phrase, or the whole text).
@@ -87,6 +88,7 @@ OpenJTalkVoice::~OpenJTalkVoice()
 void OpenJTalkVoice::endProcesses()
 {
     stop();
+    m_soundDue.stop();
     for (OpenJTalkSynth *synth : std::as_const(m_aheadSynths))
         delete synth;
     m_aheadSynths.clear();
@@ -176,11 +178,15 @@ void OpenJTalkVoice::keysLetGo()
 
 void OpenJTalkVoice::stop()
 {
-    // Stopped before its first sound: the user moves on faster than texts are heard.
+    // Stopped before its first sound: the user moves on faster than texts are heard. The wait for
+    // that sound goes on: a key is no answer from the voice, and the next text waits only for what
+    // is left of it, or a voice that hangs would never be found out by a listener who keeps moving.
+    const bool unheard = !m_texts.isEmpty() && !m_texts.first().started;
     if (!m_texts.isEmpty())
-        m_skimming = !m_texts.first().started;
+        m_skimming = unheard;
     m_skimWait.stop();
-    m_soundDue.stop();
+    if (!unheard)
+        m_soundDue.stop();
     // The first chunks of a text being made are finished for later, as a hint's are: the user who
     // skims past an item may come back to it. The rest, and more than the machine takes, end.
     for (auto it = m_synths.cbegin(); it != m_synths.cend(); ++it) {
@@ -222,10 +228,12 @@ void OpenJTalkVoice::advance()
     m_advanceScheduled = false;
     queueAudio();
     settleFront();
-    // The listener waits in silence from the moment nothing of the text in front is to be played.
-    if (m_texts.isEmpty() || !m_playing.isEmpty())
+    // The listener waits in silence from the moment nothing of the text in front is to be played,
+    // unless the wait is ours (keys coming faster than sounds). With no text the wait of one passed
+    // by unheard goes on.
+    if (!m_playing.isEmpty())
         m_soundDue.stop();
-    else if (!m_soundDue.isActive())
+    else if (!m_texts.isEmpty() && !m_skimWait.isActive() && !m_soundDue.isActive())
         m_soundDue.start();
     const Demand demand = startSynthesis();
     // A first sound being made, or handed to the player, has the processors and the UI thread to
@@ -281,6 +289,8 @@ void OpenJTalkVoice::handBackAll()
             rest += text.chunks[i].text;
         back.append({text.job.id, from == 0 ? text.job.text : rest});
     }
+    // What goes back is heard from espeak-ng: nobody waits for Open JTalk any longer.
+    m_soundDue.stop();
     const QHash<quint64, OpenJTalkSynth *> synths = m_synths;
     m_synths.clear();
     for (OpenJTalkSynth *synth : synths) {
@@ -480,6 +490,8 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
     OpenJTalkSynth *synth = m_aheadSynths.take(run);
     synth->deleteLater();
     scheduleAdvance();
+    if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
+        voiceAnswered();
     for (qsizetype i = 0; i < m_ahead.size(); ++i) {
         Ahead &ahead = m_ahead[i];
         if (ahead.run != run)
@@ -512,6 +524,11 @@ void OpenJTalkVoice::keepSpare()
         if (std::none_of(m_spares.cbegin(), m_spares.cend(),
                          [&](const OpenJTalkSynth *spare) { return spare->isPreparedFor(settings); })) {
             auto *spare = new OpenJTalkSynth(m_files, this);
+            // Ended there (keepSpare() lets it go at the next turn), and counted.
+            connect(spare, &OpenJTalkSynth::failedWhileLoaded, this, [this](const QString &why) {
+                fail(why, false);
+                scheduleAdvance();
+            });
             spare->prepare(settings);
             m_spares.append(spare);
         }
@@ -583,8 +600,10 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
         chunk.state = State::Failed;
         return;
     }
-    if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
+    if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing) {
         m_made.insert(chunk.text, settingsOf(text->job), pcm);
+        voiceAnswered();
+    }
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
         chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
@@ -616,6 +635,7 @@ void OpenJTalkVoice::fail(const QString &why, bool filesBroken)
         return;
     }
     m_unusable = true;
+    m_soundDue.stop();
     // Nothing more is made ahead; what is being made would only take the processors.
     qDeleteAll(std::exchange(m_aheadSynths, {}));
     m_ahead.clear();
@@ -650,10 +670,24 @@ void OpenJTalkVoice::onPlayerFinished(quint64 playing)
     scheduleAdvance();
 }
 
+void OpenJTalkVoice::voiceAnswered()
+{
+    // open_jtalk works, if slowly: whoever waits now waits afresh (advance() starts the wait again).
+    m_soundDue.stop();
+}
+
 void OpenJTalkVoice::soundOverdue()
 {
-    if (m_texts.isEmpty() || !m_playing.isEmpty() || m_texts.first().failedAt >= 0)
+    if (!m_playing.isEmpty())
         return;
+    const QString why = QStringLiteral("open_jtalk gave no sound within %1 ms").arg(m_soundDue.interval());
+    if (m_texts.isEmpty() || m_texts.first().failedAt >= 0) {
+        // Every text asked for was passed by unheard, and open_jtalk has not answered since: it hangs
+        // as surely as if the listener had waited, unless nothing was left for it to make.
+        if (m_texts.isEmpty() && !m_aheadSynths.isEmpty())
+            fail(why, false);
+        return;
+    }
     Text &front = m_texts.first();
     qsizetype at = 0;
     while (at < front.chunks.size() && front.chunks[at].state == State::Played)
@@ -666,7 +700,7 @@ void OpenJTalkVoice::soundOverdue()
     // Whatever open_jtalk is doing for it, the listener has waited long enough: the rest goes to
     // espeak-ng at once, and the hang counts as a failure like any other.
     front.failedAt = at;
-    fail(QStringLiteral("open_jtalk gave no sound within %1 ms").arg(m_soundDue.interval()), false);
+    fail(why, false);
     settleFront();
     scheduleAdvance();
 }

@@ -32,7 +32,10 @@ class AudioPlayer;
 // When open_jtalk fails on a chunk, or the listener has waited two seconds in silence for the next
 // sound of the text in front (open_jtalk hangs), the part of the text not yet heard, and every text
 // behind it, go back to the caller through handedBack() to be spoken another way (no finished() for
-// them). Two failures in a row, or a dictionary or voice that cannot be loaded, make the backend
+// them). The two seconds are the voice's, not each text's: a key that passes a text by before its
+// first sound does not start them again, only a sound or a chunk open_jtalk finishes does; and when
+// they pass with every text passed by and open_jtalk still making what was asked, that too is a
+// failure. Two failures in a row, or a dictionary or voice that cannot be loaded, make the backend
 // unusable(). A text Open JTalk had no sound for at all goes back the same way, without counting as
 // a failure.
 class OpenJTalkVoice : public VoiceBackend
@@ -118,7 +121,9 @@ private:
     void onPlayerStarted(quint64 playing);
     void onPlayerFinished(quint64 playing);
     void fail(const QString &why, bool filesBroken);
-    // The text in front has waited too long for its next sound.
+    // open_jtalk finished a chunk: it answers, and the wait for a sound starts again.
+    void voiceAnswered();
+    // The listener has waited too long for a sound.
     void soundOverdue();
     // Writes a chunk about to be played to the WAV folder, unless it is there already.
     void writeWav(const Text &text, const Chunk &chunk);

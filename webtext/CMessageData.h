@@ -102,7 +102,9 @@ private:
     QString splitSentences(const QString &text);
     void markLines(QString &display, QString &read);
     QString keepMarksWhole(QString &display, const QString &read, bool readIsCopy);
-    bool buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen);
+    // How a line went into the cap: whole, its head only (it ends the text), or not at all.
+    enum class LineFit { Whole, Head, None };
+    LineFit buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen);
     void quoteKind(qint32 i, QString &r, qint32 &quoteDepth);
     void setProgress(float progress, bool report);
 

@@ -6,6 +6,7 @@
 
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
+#include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
 #include "platform/WorkStop.h"
@@ -41,6 +42,25 @@ QString escapeForPattern(const QString &text)
         out += c;
     }
     return out;
+}
+
+// The longest head of `text` that takes at most `bytes` bytes of the ANSI code page, never half of a
+// surrogate pair.
+QString headWithinBytes(const QString &text, qint64 bytes)
+{
+    // A character takes at least one byte, a pair one "?": no head longer than this can fit.
+    qsizetype low = 0;
+    qsizetype high = std::min<qsizetype>(text.size(), 2 * bytes + 1);
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (AnsiCodec::byteLength(QStringView(text).left(mid).toString()) <= bytes)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && low < text.size() && text.at(low - 1).isHighSurrogate() && text.at(low).isLowSurrogate())
+        --low;
+    return text.left(low);
 }
 
 } // namespace
@@ -238,8 +258,8 @@ void CMessageData::quoteKind(qint32 i, QString &r, qint32 &quoteDepth)
     }
 }
 
-// Line steps for line i. Returns false when the line crossed the byte cap.
-bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen)
+// Line steps for line i, and how much of it the byte cap took.
+CMessageData::LineFit CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &linkSeen)
 {
     QString d = m_dtext.at(i);
     QString r = i < m_rtext.size() ? m_rtext.at(i) : QString();
@@ -306,12 +326,25 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
         m_latr[i + 1].para = true;
     // The title line does not count against the cap: a title as long as the cap would leave no room
     // for the body, and the article would read as no sentence at all.
-    if (i > 1)
-        bytes += Get_ByteLen(d);
+    LineFit fit = LineFit::Whole;
+    if (i > 1) {
+        qint64 length = Get_ByteLen(d);
+        // A line longer than the whole cap (a body without sentence ends, or one replace rules made
+        // huge) could never be read wherever it stood: dropped, it would take the rest of the article
+        // with it, however much of it there was, and leave it silent. What fits of it is kept.
+        if (length > byteCap && bytes < byteCap) {
+            d = headWithinBytes(d, byteCap - bytes);
+            r = headWithinBytes(r, byteCap - bytes);
+            a.len = qint32(d.size());
+            length = Get_ByteLen(d);
+            fit = LineFit::Head;
+        }
+        bytes += length;
+    }
     if (bytes > byteCap) {
         // The link count tells of the lines that stay.
         m_lnum = lnumBefore;
-        return false;
+        return LineFit::None;
     }
     if (!m_english && !m_is_html) {
         r = trimSpaces(r);
@@ -325,7 +358,7 @@ bool CMessageData::buildLine(qint32 i, qint64 &bytes, qint32 &quoteDepth, bool &
     if (i < m_rtext.size())
         m_rtext[i] = r;
     setProgress(0.9f + 0.1f * float(i) / float(m_line), true);
-    return true;
+    return fit;
 }
 
 QStringList CMessageData::firstLines(const QString &text, bool &cut)
@@ -467,9 +500,11 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
     for (qint32 i = 1; i <= m_line; ++i) {
         if (stop.stopped())
             return giveUp();
-        // The text ends where the lines past the cap, never made, begin, or at a line that does not fit.
-        if ((cutLines && i == m_line) || !buildLine(i, bytes, quoteDepth, linkSeen)) {
-            m_line = i - 1;
+        // The text ends where the lines past the cap, never made, begin, at a line that does not fit,
+        // or after the head of one that could never fit.
+        const LineFit fit = cutLines && i == m_line ? LineFit::None : buildLine(i, bytes, quoteDepth, linkSeen);
+        if (fit != LineFit::Whole) {
+            m_line = fit == LineFit::Head ? i : i - 1;
             m_dtext.resize(m_line + 1);
             m_rtext.resize(std::min<qsizetype>(m_rtext.size(), m_line + 1));
             m_latr.resize(m_line + 1);

@@ -6,10 +6,15 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
-namespace
-{
+namespace {
+
+// The deepest level marked: a line's kind holds quote depths of one or two digits, and a deeper one
+// (a page of ">" a replace rule made thousands long) would give the line a kind no voice speaks and
+// leave its marks in what is read. Signs past it are taken off the line all the same.
+constexpr qint32 kDeepestQuote = 99;
 
 bool isQuoteSign(QChar c)
 {
@@ -28,7 +33,7 @@ qint32 quoteLevels(const QString &line, qsizetype &signsEnd)
             ++i;
     }
     signsEnd = i;
-    return levels;
+    return std::min(levels, kDeepestQuote);
 }
 
 } // namespace

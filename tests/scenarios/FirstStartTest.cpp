@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kStepTimeoutMs = 20000;
@@ -20,6 +22,10 @@ protected:
 
     // Presses `key` and waits for the next text, which must start with `start`.
     void step(const QString &key, const QString &start, int retryMs = kStepTimeoutMs)
+    {
+        step(run, key, start, retryMs);
+    }
+    static void step(ProgramRun &run, const QString &key, const QString &start, int retryMs = kStepTimeoutMs)
     {
         for (int tries = 0; tries < 5; ++tries) {
             const qsizetype before = run.spoken().size();
@@ -90,6 +96,35 @@ TEST_P(FirstStart, WizardWelcomeBoxAndGreetingThenTheGreetingAlone)
     ASSERT_NO_FATAL_FAILURE(step("Up", QStringLiteral("7 終了")));
     ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("終了します")));
     ASSERT_TRUE(run.waitForExit(kStepTimeoutMs)) << run.report().toStdString();
+}
+
+// A first start ended inside the wizard, by a signal (a logout, a service manager) or by Ctrl+Shift+Q,
+// leaves the next start a first start: the wizard again, on the level the user had stepped to.
+TEST_P(FirstStart, AStartEndedInsideTheWizardOpensItAgain)
+{
+    for (const char *end : {"SIGTERM", "ctrl+shift+q"}) {
+        SCOPED_TRACE(end);
+        ProgramRun first(GetParam());
+        first.asNewUser();
+        ASSERT_TRUE(first.start()) << first.report().toStdString();
+        ASSERT_TRUE(first.waitForSpoken(1, kStepTimeoutMs)) << first.report().toStdString();
+        ASSERT_NO_FATAL_FAILURE(step(first, "Return", QStringLiteral("音声の音量。")));
+        ASSERT_NO_FATAL_FAILURE(step(first, "Down", QStringLiteral("音量：9")));
+        if (QByteArray(end) == "SIGTERM")
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+        else
+            ASSERT_TRUE(first.pressKey(QString::fromLatin1(end)));
+        ASSERT_TRUE(first.waitForExit(kStepTimeoutMs)) << first.report().toStdString();
+
+        const qsizetype before = first.spoken().size();
+        ASSERT_TRUE(first.start()) << first.report().toStdString();
+        ASSERT_TRUE(first.waitForSpoken(int(before + 1), kStepTimeoutMs)) << first.report().toStdString();
+        EXPECT_TRUE(first.spokenTexts().value(before).startsWith(QStringLiteral("ようこそ。")))
+            << first.report().toStdString();
+        ASSERT_NO_FATAL_FAILURE(step(first, "Return", QStringLiteral("音声の音量。")));
+        EXPECT_TRUE(first.spokenTexts().last().endsWith(QStringLiteral("音量：9です。")))
+            << first.spokenTexts().last().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FirstStart, ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),

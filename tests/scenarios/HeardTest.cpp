@@ -53,6 +53,17 @@ protected:
         return soundAfter(from, quietMs, timeoutMs);
     }
 
+    // Milliseconds from pressing `key` to the first sound after it, without waiting for its end; -1
+    // for none within `withinMs`.
+    double soundStartAfterKey(const char *key, int withinMs)
+    {
+        recording->collect();
+        const qint64 from = recording->nowMs();
+        if (!run.pressKey(QLatin1String(key)))
+            return -1;
+        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+    }
+
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
     NewsSite site;
@@ -78,24 +89,7 @@ TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
     run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
     ASSERT_TRUE(run.start()) << run.report().toStdString();
     ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
-    // Milliseconds from `key` to the first sound after it, without waiting for its end; -1 for none.
-    const auto firstSound = [&](const char *key, int timeoutMs) {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1.0;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeoutMs && run.isRunning()) {
-            QTest::qWait(10);
-            recording->collect();
-            for (const SinkRecording::Span &span : recording->sound(0, 20)) {
-                if (span.startMs >= from)
-                    return double(span.startMs - from);
-            }
-        }
-        return -1.0;
-    };
+    const auto firstSound = [this](const char *key, int timeoutMs) { return soundStartAfterKey(key, timeoutMs); };
     // The news sources, RSS, its category, the feed's headlines.
     for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
         ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
@@ -120,6 +114,43 @@ TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
     for (const QString &name :
          {QStringLiteral("グリニングフェース"), QStringLiteral("クロボシ"), QStringLiteral("結合文字")})
         EXPECT_TRUE(given.contains(name)) << qPrintable(name);
+}
+
+// An open_jtalk that never ends, and a listener who keeps moving: a key every 1.5 s, never leaving
+// one alone for the two seconds a hang takes to show. Every key from the second on is heard (the
+// first is what the voice is found out on), each well before the next.
+TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    recording = std::make_unique<SinkRecording>(20);
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    QTemporaryDir bin;
+    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 600\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    run.useDefaultVoice();
+    run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    // The fastest speech: each item has ended before the next key.
+    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    // The greeting, from espeak-ng once Open JTalk has been waited for.
+    ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+    constexpr int kPaceMs = 1500;
+    for (int key = 1; key <= 6; ++key) {
+        SCOPED_TRACE(key);
+        QElapsedTimer pace;
+        pace.start();
+        const double ms = soundStartAfterKey("Down", kPaceMs - 100);
+        if (key > 1) {
+            EXPECT_GE(ms, 0) << "not heard before the next key\n" << run.report().toStdString();
+            EXPECT_LT(ms, 1400);
+        }
+        QTest::qWait(int(qMax<qint64>(0, kPaceMs - pace.elapsed())));
+    }
 }
 
 // With real keys on a private X server, where a dialog takes the keys typed into it.

@@ -90,6 +90,19 @@ protected:
         return texts;
     }
 
+    // Open JTalk with an open_jtalk that never ends.
+    OpenJTalkSynth::Files hanging()
+    {
+        OpenJTalkSynth::Files with = files;
+        with.program = dir.filePath(QStringLiteral("open_jtalk"));
+        QFile script(with.program);
+        if (script.open(QIODevice::WriteOnly))
+            script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        return with;
+    }
+
     OpenJTalkSynth::Files files;
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
@@ -136,14 +149,7 @@ TEST_F(NothingUnheard, ATextWithNothingOpenJTalkCanSayIsHeardAtOnce)
 // texts come at espeak-ng's pace.
 TEST_F(NothingUnheard, AHangingOpenJTalkCostsNoText)
 {
-    OpenJTalkSynth::Files hanging = files;
-    hanging.program = dir.filePath(QStringLiteral("open_jtalk"));
-    QFile script(hanging.program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    auto e = engine(hanging);
+    auto e = engine(hanging());
     if (!e)
         GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
 
@@ -171,6 +177,25 @@ TEST_F(NothingUnheard, AHangingOpenJTalkCostsNoText)
     }
     EXPECT_EQ(given(QStringLiteral("utterance")).size(), qsizetype(std::size(steps)));
     EXPECT_TRUE(given(QStringLiteral("openjtalk")).isEmpty());
+}
+
+// A text passed by before its first sound, and nothing asked after it, while open_jtalk hangs: the
+// wait for that sound runs on, and the hang counts as if the listener had waited, so after one hang
+// heard already the next text is heard from espeak-ng at once.
+TEST_F(NothingUnheard, ATextPassedByUnheardCountsTowardGivingUpAHangingOpenJTalk)
+{
+    auto e = engine(hanging());
+    if (!e)
+        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_GE(heard(*e, QStringLiteral("一つ目の記事です。"), 2500), 0);
+    e->stop();
+    e->speak(QStringLiteral("二つ目の記事です。"));
+    QTest::qWait(1500);
+    e->stop();
+    QTest::qWait(1000);
+    const double ms = heard(*e, QStringLiteral("三つ目の記事です。"), 1000);
+    EXPECT_GE(ms, 0) << "never heard";
+    EXPECT_LT(ms, 1000);
 }
 
 } // namespace

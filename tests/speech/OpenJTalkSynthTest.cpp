@@ -1,13 +1,16 @@
 #include "speech/OpenJTalkSynth.h"
 #include "support/LeakyDescriptors.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -15,6 +18,18 @@ namespace {
 using Outcome = OpenJTalkSynth::Outcome;
 
 constexpr int kWaitMs = 30000;
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
 
 class OpenJTalkSynthTest : public ::testing::Test
 {
@@ -120,6 +135,56 @@ TEST_F(OpenJTalkSynthTest, StoppingWaitsForNoProcessAndLeavesNoneBehind)
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenJTalkSynth::living() == before; }, kWaitMs));
     for (const qint64 pid : std::as_const(pids))
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
+}
+
+// An open_jtalk that writes a WAV header and then bytes without end, before it reads its text at all:
+// once past the cap it is ended and fails, whether it was waiting loaded for a text or making one,
+// and the memory it costs stays within the cap.
+TEST_F(OpenJTalkSynthTest, AProcessThatWritesWithoutEndIsEndedAtItsCap)
+{
+    OpenJTalkSynth::Files endless = files;
+    endless.program = dir.filePath(QStringLiteral("open_jtalk"));
+    QFile script(endless.program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'RIFF\\377\\377\\377\\377WAVEfmt '\nexec cat /dev/zero\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "waiting loaded" : "making a text");
+        const int living = OpenJTalkSynth::living();
+        const qint64 base = residentBytes();
+        qint64 grown = 0;
+        OpenJTalkSynth synth(endless);
+        QSignalSpy done(&synth, &OpenJTalkSynth::done);
+        QSignalSpy lost(&synth, &OpenJTalkSynth::failedWhileLoaded);
+        if (loaded)
+            synth.prepare({});
+        else
+            synth.start(QStringLiteral("テスト"), {});
+        // The event loop runs freely, as the program's does; the memory is looked at meanwhile, and
+        // the wait given up at once when it runs away, before it takes the machine's.
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            grown = std::max(grown, residentBytes() - base);
+            if (grown > 2 * OpenJTalkSynth::kMaxOutputBytes)
+                loop.quit();
+        });
+        QObject::connect(&synth, &OpenJTalkSynth::done, &loop, &QEventLoop::quit);
+        QObject::connect(&synth, &OpenJTalkSynth::failedWhileLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        look.start(20);
+        loop.exec();
+        look.stop();
+        const bool ended = QTest::qWaitFor([&] { return OpenJTalkSynth::living() == living; }, kWaitMs);
+        EXPECT_TRUE(ended) << "still writing";
+        EXPECT_LT(grown, 2 * OpenJTalkSynth::kMaxOutputBytes);
+        EXPECT_EQ(lost.size(), loaded ? 1 : 0);
+        ASSERT_EQ(done.size(), loaded ? 0 : 1);
+        if (!loaded)
+            EXPECT_EQ(done[0][0].value<Outcome>(), Outcome::Failed);
+    }
 }
 
 TEST_F(OpenJTalkSynthTest, EachWayOfFailingIsToldApart)

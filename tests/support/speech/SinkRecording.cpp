@@ -143,3 +143,23 @@ double SinkRecording::firstSoundAfter(qint64 fromMs, const std::function<bool()>
     }
     return -1;
 }
+
+double SinkRecording::soundStartAfter(qint64 fromMs, int withinMs, const std::function<bool()> &goesOn)
+{
+    // The recording lags real time on a busy machine: its own time line decides, with a wait of
+    // wall-clock time only as a last resort.
+    constexpr int kLagMs = 15000;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < withinMs + kLagMs && goesOn()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        collect();
+        for (const Span &s : sound(0, 20)) {
+            if (s.startMs >= fromMs)
+                return double(s.startMs - fromMs);
+        }
+        if (recordedMs() >= fromMs + withinMs)
+            return -1;
+    }
+    return -1;
+}

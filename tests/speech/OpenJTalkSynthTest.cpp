@@ -182,8 +182,9 @@ TEST_F(OpenJTalkSynthTest, AProcessThatWritesWithoutEndIsEndedAtItsCap)
         EXPECT_LT(grown, 2 * OpenJTalkSynth::kMaxOutputBytes);
         EXPECT_EQ(lost.size(), loaded ? 1 : 0);
         ASSERT_EQ(done.size(), loaded ? 0 : 1);
-        if (!loaded)
+        if (!loaded) {
             EXPECT_EQ(done[0][0].value<Outcome>(), Outcome::Failed);
+        }
     }
 }
 

@@ -96,4 +96,18 @@ TEST_F(ShippedDictionaries, KanjiFileIsWhatTheScriptMakesFromUnicodeData)
     EXPECT_TRUE(script.readAllStandardOutput() == shipped.readAll());
 }
 
+TEST(ShippedCharacterNames, AreWhatTheScriptMakesFromCldr)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty() || !QFile::exists(QStringLiteral("/usr/share/unicode/cldr/common/annotations/ja.xml")))
+        GTEST_SKIP() << "python3 or unicode-cldr-core is not installed";
+    QProcess script;
+    script.start(python, {QStringLiteral(TOLVANE_DATA "/../scripts/make_character_names.py")});
+    ASSERT_TRUE(script.waitForFinished(120000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    QFile shipped(QStringLiteral(TOLVANE_DATA "/character-names.txt"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAllStandardOutput() == shipped.readAll());
+}
+
 } // namespace

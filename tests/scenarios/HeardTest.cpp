@@ -60,7 +60,7 @@ protected:
 };
 
 // The symbol feed with the program's own voice at its fastest, walked article by article: each
-// article's one line is heard within a second of Down reaching it. `sayings` are names Open JTalk must
+// article's one line is heard within a second of Down reaching it. `sayings` are names the voices must
 // have been given meanwhile. Ends on the item after the last article.
 class HeardSymbols : public Heard
 {
@@ -96,7 +96,7 @@ protected:
             ASSERT_GT(press("Down"), 0) << run.report().toStdString();
         }
         for (const QString &name : sayings)
-            EXPECT_TRUE(given().contains(name)) << qPrintable(name);
+            EXPECT_TRUE(given().contains(name)) << qPrintable(name) << "\n" << qPrintable(given());
     }
 
     // Milliseconds from `key` to the first sound after it, without waiting for its end; -1 for none.
@@ -119,11 +119,13 @@ protected:
         return -1.0;
     }
 
-    // What Open JTalk was given so far.
+    // What the voices were given so far: Open JTalk, and espeak-ng for what a slow Open JTalk handed
+    // back on a busy machine.
     QString given() const
     {
         QString all;
-        for (const QString &name : QDir(wav.path()).entryList({QStringLiteral("openjtalk-*.txt")}, QDir::Files)) {
+        const QStringList notes = {QStringLiteral("openjtalk-*.txt"), QStringLiteral("utterance-*.txt")};
+        for (const QString &name : QDir(wav.path()).entryList(notes, QDir::Files)) {
             QFile note(QDir(wav.path()).filePath(name));
             if (note.open(QIODevice::ReadOnly))
                 all += QString::fromUtf8(note.readAll());

@@ -2,9 +2,6 @@
 
 #include <QChar>
 
-#include <climits>
-
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
 namespace CharacterClass {
@@ -56,11 +53,6 @@ bool isMark(char32_t c)
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
 
-bool isSpace(char32_t c)
-{
-    return u_isUWhiteSpace(UChar32(c));
-}
-
 bool isEmojiModifier(char32_t c)
 {
     return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER);
@@ -95,42 +87,3 @@ QList<char32_t> codes(QStringView text)
 }
 
 } // namespace CharacterClass
-
-Graphemes::Graphemes(QStringView text) : m_text(text)
-{
-    if (text.size() > INT32_MAX)
-        return;
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator *it =
-        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
-    if (U_SUCCESS(status))
-        m_iterator = it;
-    else if (it)
-        ubrk_close(it);
-}
-
-Graphemes::~Graphemes()
-{
-    if (m_iterator)
-        ubrk_close(static_cast<UBreakIterator *>(m_iterator));
-}
-
-QStringView Graphemes::next()
-{
-    if (m_from >= m_text.size())
-        return {};
-    qsizetype to = m_text.size();
-    // Without ICU's iterator (short of memory, or a text past its reach), code point by code point.
-    if (m_iterator) {
-        const int32_t end = ubrk_following(static_cast<UBreakIterator *>(m_iterator), int32_t(m_from));
-        if (end != UBRK_DONE)
-            to = end;
-    } else {
-        qsizetype width = 1;
-        CharacterClass::codeAt(m_text, m_from, &width);
-        to = m_from + width;
-    }
-    const QStringView cluster = m_text.mid(m_from, to - m_from);
-    m_from = to;
-    return cluster;
-}

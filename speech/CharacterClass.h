@@ -27,7 +27,6 @@ inline bool isSpeech(char32_t c)
     return kindOf(c) == Kind::Letter;
 }
 bool isMark(char32_t c);
-bool isSpace(char32_t c);
 bool isEmojiModifier(char32_t c);
 bool isRegionalIndicator(char32_t c);
 bool isIdeograph(char32_t c);
@@ -39,23 +38,3 @@ char32_t codeAt(QStringView text, qsizetype i, qsizetype *width = nullptr);
 QList<char32_t> codes(QStringView text);
 
 } // namespace CharacterClass
-
-// The grapheme clusters of a text one after another: what the eye sees as one character (a letter
-// with its marks, a flag, a keycap, an emoji with its skin tone, a joined family). The text must
-// outlive it.
-class Graphemes
-{
-public:
-    explicit Graphemes(QStringView text);
-    ~Graphemes();
-    Graphemes(const Graphemes &) = delete;
-    Graphemes &operator=(const Graphemes &) = delete;
-
-    // The next cluster, empty past the last.
-    QStringView next();
-
-private:
-    QStringView m_text;
-    void *m_iterator = nullptr; // ICU's UBreakIterator
-    qsizetype m_from = 0;
-};

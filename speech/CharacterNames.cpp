@@ -2,14 +2,13 @@
 
 #include "speech/CharacterClass.h"
 #include "speech/ClusterNames.h"
+#include "speech/Graphemes.h"
 #include "speech/OpenJTalkText.h"
 
 #include <QList>
 #include <QStringList>
 
 namespace {
-
-using CharacterClass::Kind;
 
 // What a combining mark with no letter before it is called, and the characters that show no more
 // than that they are there.
@@ -30,7 +29,7 @@ qint64 marksIn(QStringView cluster)
     qint64 marks = 0;
     qsizetype width = 1;
     for (qsizetype i = 0; i < cluster.size(); i += width) {
-        if (CharacterClass::kindOf(CharacterClass::codeAt(cluster, i, &width)) == Kind::Mark)
+        if (CharacterClass::kindOf(CharacterClass::codeAt(cluster, i, &width)) == CharacterClass::Kind::Mark)
             ++marks;
     }
     return marks;
@@ -40,20 +39,20 @@ Seen seen(QStringView cluster)
 {
     // The first character says what the cluster is; what follows it belongs to it.
     switch (CharacterClass::kindOf(CharacterClass::codeAt(cluster, 0))) {
-    case Kind::Space:
-    case Kind::Invisible:
-    case Kind::Mark:
+    case CharacterClass::Kind::Space:
+    case CharacterClass::Kind::Invisible:
+    case CharacterClass::Kind::Mark:
         // Marks after a space, or after nothing, stand alone.
         if (const qint64 marks = marksIn(cluster))
             return {&kCombining, marks};
         return {};
-    case Kind::PrivateUse:
+    case CharacterClass::Kind::PrivateUse:
         return {&kPrivateUse, 1};
-    case Kind::Unassigned:
+    case CharacterClass::Kind::Unassigned:
         return {&kUnassigned, 1};
-    case Kind::Letter:
-    case Kind::Modifier:
-    case Kind::Symbol:
+    case CharacterClass::Kind::Letter:
+    case CharacterClass::Kind::Modifier:
+    case CharacterClass::Kind::Symbol:
         break;
     }
     return {nullptr, 1};

@@ -52,6 +52,9 @@ test_packages=(
     # unicode-data's Unihan readings are the source of data/reading-kanji.txt;
     # scripts/make_tankan.py makes data/tankan95.txt from it, and a test runs it again.
     unicode-data python3
+    # CLDR's Japanese annotations are the source of data/character-names.txt
+    # (scripts/make_character_names.py), and a test runs the script again.
+    unicode-cldr-core
     # Pictures of the private X server's screen (import), looked at by eye and checked for the colours.
     imagemagick
     # The reference the article-build benchmark is timed against.

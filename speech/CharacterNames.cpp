@@ -1,64 +1,61 @@
 #include "speech/CharacterNames.h"
 
-#include "speech/CShosaiYomi.h"
-#include "speech/EnglishKana.h"
-#include "speech/KcText.h"
+#include "speech/CharacterClass.h"
+#include "speech/ClusterNames.h"
+#include "speech/Graphemes.h"
+#include "speech/OpenJTalkText.h"
 
 #include <QList>
-
-#include <unicode/uchar.h>
+#include <QStringList>
 
 namespace {
 
-// What a combining mark with no letter before it is called.
+// What a combining mark with no letter before it is called, and the characters that show no more
+// than that they are there.
 const QString kCombining = QStringLiteral("結合文字");
+const QString kPrivateUse = QStringLiteral("私用文字");
+const QString kUnassigned = QStringLiteral("未定義文字");
+const QString kBlank = QStringLiteral("空白");
 
-// A skin tone changes the emoji before it; it is no character of its own.
-bool isEmojiModifier(char32_t c)
-{
-    return c >= 0x1F3FB && c <= 0x1F3FF;
-}
+// What one grapheme cluster shows: `count` characters of one name (a stack of marks with nothing to
+// sit on is that many marks), or nothing at all.
+struct Seen {
+    const QString *fixedName = nullptr; // else the cluster's own name
+    qint64 count = 0;
+};
 
-bool isInvisible(char32_t c)
+qint64 marksIn(QStringView cluster)
 {
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format: // joiners and emoji tags
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-        return true;
-    default:
-        return false;
+    qint64 marks = 0;
+    qsizetype width = 1;
+    for (qsizetype i = 0; i < cluster.size(); i += width) {
+        if (CharacterClass::kindOf(CharacterClass::codeAt(cluster, i, &width)) == CharacterClass::Kind::Mark)
+            ++marks;
     }
+    return marks;
 }
 
-// The Unicode name in katakana, word by word; a word espeak-ng cannot say stays in Latin letters,
-// which the voices spell.
-QString unicodeName(char32_t c)
+Seen seen(QStringView cluster)
 {
-    // The two halves of a flag are its country's letters.
-    if (c >= 0x1F1E6 && c <= 0x1F1FF)
-        return QString(QChar(u'A' + (c - 0x1F1E6)));
-    char buffer[256];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &status);
-    if (U_FAILURE(status) || length <= 0)
+    // The first character says what the cluster is; what follows it belongs to it.
+    switch (CharacterClass::kindOf(CharacterClass::codeAt(cluster, 0))) {
+    case CharacterClass::Kind::Space:
+    case CharacterClass::Kind::Invisible:
+    case CharacterClass::Kind::Mark:
+        // Marks after a space, or after nothing, stand alone.
+        if (const qint64 marks = marksIn(cluster))
+            return {&kCombining, marks};
         return {};
-    QString out;
-    const QString words = QString::fromLatin1(buffer, length).toLower().replace(QLatin1Char('-'), QLatin1Char(' '));
-    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString kana = EnglishKana::reading(word);
-        out += kana.isEmpty() ? word : kana;
+    case CharacterClass::Kind::PrivateUse:
+        return {&kPrivateUse, 1};
+    case CharacterClass::Kind::Unassigned:
+        return {&kUnassigned, 1};
+    case CharacterClass::Kind::Letter:
+    case CharacterClass::Kind::Modifier:
+    case CharacterClass::Kind::Symbol:
+        break;
     }
-    return out;
-}
-
-QString nameOf(char32_t c, const CShosaiYomi &dictionary)
-{
-    // The dictionary's names are in half-width katakana.
-    const QString name = dictionary.nameOf(QString::fromUcs4(&c, 1));
-    return name.isEmpty() ? unicodeName(c) : KcText::normalized(name);
+    return {nullptr, 1};
 }
 
 struct Run {
@@ -78,55 +75,71 @@ QString counted(const Run &run)
     return run.name + QStringLiteral("が") + QString::number(run.count) + QStringLiteral("個");
 }
 
+// The head of a list's line: "12 " and "[未読]" in "12 [未読]見出し", either or both; 0 for none.
+qsizetype headLength(const QString &text)
+{
+    constexpr qsizetype kLongestMark = 8;
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
+        ++at;
+    at = (at > 0 && at < text.size() && text.at(at) == u' ') ? at + 1 : 0;
+    if (at < text.size() && text.at(at) == u'[') {
+        const qsizetype close = text.indexOf(u']', at + 1);
+        if (close > at + 1 && close - at - 1 <= kLongestMark)
+            at = close + 1;
+    }
+    return at;
+}
+
 } // namespace
+
+QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionary)
+{
+    if (text.isEmpty())
+        return text;
+    if (!OpenJTalkText::hasSpeech(text))
+        return named(text, dictionary);
+    // The item number and the unread mark do not hide a title of emoji.
+    const qsizetype head = headLength(text);
+    if (head == 0 || head == text.size() || OpenJTalkText::hasSpeech(QStringView(text).mid(head)))
+        return text;
+    return text.left(head) + named(text.mid(head), dictionary);
+}
 
 QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary)
 {
     QList<Run> runs;
     qint64 rest = 0;
-    // The character the last run is of (every mark standing alone counts as one), so a run of one
-    // character is not looked up again.
-    constexpr char32_t kAnyMark = 0xFFFFFFFF;
-    constexpr char32_t kNone = 0;
-    char32_t last = kNone;
-    bool afterCharacter = false; // a mark here belongs to the character before it
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        if (QChar::isSpace(c)) {
-            afterCharacter = false;
+    // What the last run is of (a cluster, or one of the fixed names), so a run of one character is
+    // not named again.
+    QString lastKey;
+    Graphemes clusters(text);
+    for (QStringView cluster = clusters.next(); !cluster.isEmpty(); cluster = clusters.next()) {
+        const Seen s = seen(cluster);
+        if (s.count == 0)
             continue;
-        }
-        if (isInvisible(c))
-            continue;
-        // Variation selectors are marks too.
-        const bool mark = KcText::isMark(c);
-        if ((mark || isEmojiModifier(c)) && afterCharacter)
-            continue;
-        afterCharacter = !mark;
-        const char32_t key = mark ? kAnyMark : c;
-        if (!runs.isEmpty() && key == last) {
-            ++runs.last().count;
+        const QStringView key = s.fixedName ? QStringView(*s.fixedName) : cluster;
+        if (!runs.isEmpty() && !lastKey.isEmpty() && key == lastKey) {
+            runs.last().count += s.count;
             continue;
         }
         // Past the names said, the rest is only counted: a line of millions costs no more than a count.
         if (runs.size() == kMostNames) {
-            ++rest;
-            last = kNone;
+            rest += s.count;
+            lastKey.clear();
             continue;
         }
-        const QString name = mark ? kCombining : nameOf(c, dictionary);
+        const QString name = s.fixedName ? *s.fixedName : ClusterNames::nameOf(cluster, dictionary);
         if (name.isEmpty())
             continue;
-        last = key;
+        lastKey = key.toString();
         if (!runs.isEmpty() && runs.last().name == name)
-            ++runs.last().count;
+            runs.last().count += s.count;
         else
-            runs.append({name, 1});
+            runs.append({name, s.count});
     }
+    if (runs.isEmpty())
+        return text.isEmpty() ? QString() : kBlank;
     QStringList said;
     for (const Run &run : std::as_const(runs))
         said.append(counted(run));

@@ -5,16 +5,22 @@
 class CShosaiYomi;
 
 // A text with nothing a voice can say in it (emoji, symbols, marks with no letter to sit on) read as
-// the names of its characters, so that a line of them is never silent: the name the character-reading
-// dictionary gives a character, else the character's Unicode name in katakana (GRINNING FACE as
-// espeak-ng's English voice says it), and a mark with no letter before it as a combining character.
-// A run of one name is counted, and past kMostNames names the rest is only counted.
+// the names of what the eye sees in it, so that a line of them is never silent: each grapheme
+// cluster by its name (ClusterNames), a mark with no letter before it as a combining character, a
+// private-use character (an icon font's) and an unassigned code point as what they are. A run of
+// one name is counted in clusters, and past kMostNames names the rest is only counted. A text with
+// nothing visible at all is said to be blank.
 namespace CharacterNames {
 
 constexpr int kMostNames = 30;
 
-// `text`, which has no letter or digit to say, as the names of its characters; empty when it holds
-// nothing but white space and invisible characters.
+// `text` as a Japanese voice is given it: as it is when it has something to say after the head of a
+// list's line (an item number, a bracketed mark such as the unread mark), else that head followed by
+// the names of the rest.
+QString spoken(const QString &text, const CShosaiYomi &dictionary);
+
+// The names of the characters of `text`, which has no letter or digit to say; "空白" when it shows
+// nothing, empty only for an empty text.
 QString named(const QString &text, const CShosaiYomi &dictionary);
 
 } // namespace CharacterNames

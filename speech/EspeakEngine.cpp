@@ -2,7 +2,6 @@
 
 #include "speech/CharacterNames.h"
 #include "speech/EspeakVoice.h"
-#include "speech/OpenJTalkText.h"
 #include "speech/OpenJTalkVoice.h"
 #include "speech/mSpeakTextBox.h"
 
@@ -190,10 +189,9 @@ VoiceBackend::Job EspeakEngine::espeakJapanese(const VoiceBackend::Job &openJTal
 QString EspeakEngine::said(const QString &text, const Voice &voice)
 {
     // A line of emoji or symbols is no silence: a Japanese voice says what its characters are.
-    if (voice.languageId != 1041 || OpenJTalkText::hasSpeech(text))
+    if (voice.languageId != 1041)
         return text;
-    const QString names = CharacterNames::named(text, mSpeakTextBox::readings());
-    return names.isEmpty() ? text : names;
+    return CharacterNames::spoken(text, mSpeakTextBox::readings());
 }
 
 bool EspeakEngine::doSpeak(quint64 id, const QString &text)

@@ -1,18 +1,8 @@
 #include "speech/KcText.h"
 
-namespace KcText {
+#include "speech/CharacterClass.h"
 
-bool isMark(char32_t code)
-{
-    switch (QChar::category(code)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
+namespace KcText {
 
 QString normalized(const QString &text)
 {
@@ -22,7 +12,7 @@ QString normalized(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const char32_t code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        marks = isMark(code) ? marks + 1 : 0;
+        marks = CharacterClass::isMark(code) ? marks + 1 : 0;
         if (marks <= kKeptMarks)
             kept.append(QStringView(text).mid(i, pair ? 2 : 1));
         if (pair)

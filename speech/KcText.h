@@ -10,8 +10,6 @@ namespace KcText {
 
 constexpr int kKeptMarks = 6;
 
-// Whether `code` is a combining mark (nonspacing, spacing or enclosing).
-bool isMark(char32_t code);
 // `text` with every run of combining marks cut to kKeptMarks, then in NFKC.
 QString normalized(const QString &text);
 

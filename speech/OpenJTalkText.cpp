@@ -1,5 +1,7 @@
 #include "speech/OpenJTalkText.h"
 
+#include "platform/AnsiCodec.h"
+#include "speech/CharacterClass.h"
 #include "speech/EnglishKana.h"
 #include "speech/KcText.h"
 #include "speech/ReadingRewriter.h"
@@ -115,7 +117,8 @@ bool isWordCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005 || c.isSurrogate() ||
-           (u >= 0x30A1 && u <= 0x30FC) || (u < 0x80 && c.isLetterOrNumber());
+           (u >= 0x30A1 && u <= 0x30FC) || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+           (u >= u'a' && u <= u'z');
 }
 
 bool isParticle(QChar c)
@@ -147,8 +150,8 @@ qsizetype numberLength(const QString &sentence)
 {
     constexpr qsizetype kLongestNumber = 6;
     qsizetype digits = 0;
-    while (digits < sentence.size() && digits <= kLongestNumber && sentence.at(digits).isDigit() &&
-           sentence.at(digits).unicode() < 0x80)
+    while (digits < sentence.size() && digits <= kLongestNumber && sentence.at(digits) >= u'0' &&
+           sentence.at(digits) <= u'9')
         ++digits;
     if (digits == 0 || digits > kLongestNumber || digits + 1 >= sentence.size() ||
         sentence.at(digits) != QLatin1Char(' '))
@@ -163,6 +166,19 @@ qsizetype firstChunkLength(const QString &sentence)
     const qsizetype clause = clauseLength(sentence);
     const qsizetype phrase = phraseLength(clause ? sentence.left(clause) : sentence);
     return phrase ? phrase : clause;
+}
+
+// A kanji neither voice has a reading for: none in CP932, whose kanji Open JTalk's dictionary reads,
+// nor in our kanji readings. Either voice would leave it out with a pause.
+bool isUnreadableKanji(char32_t code)
+{
+    if (!CharacterClass::isIdeograph(code))
+        return false;
+    const ReadingTables &tables = ReadingTables::shared();
+    if (!tables.kanjiReading(code).isEmpty() || tables.variant(code) != code)
+        return false;
+    const QString kanji = QString::fromUcs4(&code, 1);
+    return AnsiCodec::reduce(kanji) != kanji;
 }
 
 } // namespace
@@ -185,31 +201,23 @@ QString OpenJTalkText::clean(const QString &text)
     QString out;
     out.reserve(normal.size());
     bool space = false;
-    for (qsizetype i = 0; i < normal.size(); ++i) {
-        char32_t code = normal.at(i).unicode();
-        const bool pair = normal.at(i).isHighSurrogate() && i + 1 < normal.size();
-        if (pair)
-            code = QChar::surrogateToUcs4(normal.at(i), normal.at(i + 1));
-        if (QChar::isSpace(code)) {
+    qsizetype width = 1;
+    for (qsizetype i = 0; i < normal.size(); i += width) {
+        switch (CharacterClass::kindOf(CharacterClass::codeAt(normal, i, &width))) {
+        case CharacterClass::Kind::Space:
             space = !out.isEmpty();
-        } else {
-            switch (QChar::category(code)) {
-            case QChar::Other_Control:
-            case QChar::Other_Format:
-            case QChar::Other_Surrogate:
-            case QChar::Other_PrivateUse:
-            case QChar::Other_NotAssigned:
-                break;
-            default:
-                if (space)
-                    out.append(QLatin1Char(' '));
-                space = false;
-                out.append(normal.mid(i, pair ? 2 : 1));
-                break;
-            }
+            break;
+        case CharacterClass::Kind::Invisible:
+        case CharacterClass::Kind::PrivateUse:
+        case CharacterClass::Kind::Unassigned:
+            break;
+        default:
+            if (space)
+                out.append(QLatin1Char(' '));
+            space = false;
+            out.append(QStringView(normal).mid(i, width));
+            break;
         }
-        if (pair)
-            ++i;
     }
     return out;
 }
@@ -251,16 +259,13 @@ QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)
     return out;
 }
 
-bool OpenJTalkText::hasSpeech(const QString &chunk)
+bool OpenJTalkText::hasSpeech(QStringView chunk)
 {
-    for (qsizetype i = 0; i < chunk.size(); ++i) {
-        char32_t code = chunk.at(i).unicode();
-        if (chunk.at(i).isHighSurrogate() && i + 1 < chunk.size()) {
-            code = QChar::surrogateToUcs4(chunk.at(i), chunk.at(i + 1));
-            ++i;
-        }
+    qsizetype width = 1;
+    for (qsizetype i = 0; i < chunk.size(); i += width) {
+        const char32_t code = CharacterClass::codeAt(chunk, i, &width);
         // A long-vowel or iteration mark (ー, 々) says nothing without the letter before it.
-        if (QChar::isLetterOrNumber(code) && QChar::category(code) != QChar::Letter_Modifier)
+        if (CharacterClass::isSpeech(code) && !isUnreadableKanji(code))
             return true;
     }
     return false;

@@ -12,8 +12,9 @@ public:
     // Longest chunk in UTF-8 bytes, well inside open_jtalk's line buffer.
     static constexpr int kMaxChunkBytes = 240;
 
-    // NFKC; NUL, control and format characters and lone surrogates gone; every run of white space,
-    // line breaks included, one space; trimmed.
+    // NFKC; NUL, control and format characters, what is drawn as nothing, private-use and unassigned
+    // code points and lone surrogates gone; every run of white space, line breaks included, one space;
+    // trimmed.
     static QString clean(const QString &text);
     // What open_jtalk is given for a text: cleaned, then with what Open JTalk reads worse than our
     // reading tables rewritten (ReadingRewriter): symbols, ranges, the words table, acronyms, Latin
@@ -25,6 +26,7 @@ public:
     // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
     // at a comma or a space, else anywhere between characters.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
-    // Whether a text holds anything to say: a letter (not a long-vowel or iteration mark) or a digit.
-    static bool hasSpeech(const QString &chunk);
+    // Whether a text holds anything to say: a letter (not a long-vowel or iteration mark) or a digit,
+    // by ICU's tables; a kanji neither voice can read is none.
+    static bool hasSpeech(QStringView chunk);
 };

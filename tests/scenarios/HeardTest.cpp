@@ -70,50 +70,83 @@ protected:
     ProgramRun run;
 };
 
+// The symbol feed with the program's own voice at its fastest, walked article by article: each
+// article's one line is heard within a second of Down reaching it. `sayings` are names the voices must
+// have been given meanwhile. Ends on the item after the last article.
+class HeardSymbols : public Heard
+{
+protected:
+    void hearEachLine(const SymbolSite &symbols, qsizetype articles, const QStringList &sayings)
+    {
+        if (!pulse.why().isEmpty())
+            GTEST_SKIP() << qPrintable(pulse.why());
+        // Kept close to real time, so the first sound can be timed.
+        recording = std::make_unique<SinkRecording>(20);
+        if (!recording->why().isEmpty())
+            GTEST_SKIP() << qPrintable(recording->why());
+        run.useDefaultVoice();
+        run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
+        run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), symbols.feedFile());
+        // The fastest speech (volume, speed, pitch, engine): twenty names of symbols take a while.
+        run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
+        ASSERT_TRUE(run.start()) << run.report().toStdString();
+        ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+        // The news sources, RSS, its category, the feed's headlines.
+        for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
+            ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
+        for (qsizetype article = 0; article < articles; ++article) {
+            SCOPED_TRACE(article + 1);
+            // The article read when opened, its title, then Down onto its one line.
+            ASSERT_GT(press("Return", 1000, 60000), 0) << run.report().toStdString();
+            ASSERT_GT(press("Home"), 0) << run.report().toStdString();
+            const double ms = soundStartAfterKey("Down", 5000);
+            EXPECT_GE(ms, 0) << run.report().toStdString();
+            EXPECT_LT(ms, 1000);
+            // Esc waits for a second press before it acts: the next key goes once it has answered.
+            ASSERT_GT(press("Escape"), 0) << run.report().toStdString();
+            ASSERT_GT(press("Down"), 0) << run.report().toStdString();
+        }
+        for (const QString &name : sayings)
+            EXPECT_TRUE(given().contains(name)) << qPrintable(name) << "\n" << qPrintable(given());
+    }
+
+    // What the voices were given so far: Open JTalk, and espeak-ng for what a slow Open JTalk handed
+    // back on a busy machine.
+    QString given() const
+    {
+        QString all;
+        const QStringList notes = {QStringLiteral("openjtalk-*.txt"), QStringLiteral("utterance-*.txt")};
+        for (const QString &name : QDir(wav.path()).entryList(notes, QDir::Files)) {
+            QFile note(QDir(wav.path()).filePath(name));
+            if (note.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(note.readAll());
+        }
+        return all;
+    }
+
+    QTemporaryDir wav;
+};
+
 // An article line of nothing but emoji, symbols or combining marks is heard as soon as Down reaches
 // it: Open JTalk says the names of its characters.
-TEST_F(Heard, ALineOfNothingButSymbolsIsHeardAtOnce)
+TEST_F(HeardSymbols, ALineOfNothingButSymbolsIsHeardAtOnce)
 {
-    if (!pulse.why().isEmpty())
-        GTEST_SKIP() << qPrintable(pulse.why());
-    // Kept close to real time, so the first sound can be timed.
-    recording = std::make_unique<SinkRecording>(20);
-    if (!recording->why().isEmpty())
-        GTEST_SKIP() << qPrintable(recording->why());
     SymbolSite symbols;
-    QTemporaryDir wav;
-    run.useDefaultVoice();
-    run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
-    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), symbols.feedFile());
-    // The fastest speech (volume, speed, pitch, engine): twenty names of symbols take a while.
-    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
-    ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
-    const auto firstSound = [this](const char *key, int timeoutMs) { return soundStartAfterKey(key, timeoutMs); };
-    // The news sources, RSS, its category, the feed's headlines.
-    for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
-        ASSERT_GT(press(key), 0) << key << "\n" << run.report().toStdString();
-    for (qsizetype article = 0; article < SymbolSite::lines().size(); ++article) {
-        SCOPED_TRACE(article + 1);
-        // The article read when opened, its title, then Down onto its one line.
-        ASSERT_GT(press("Return", 1000, 60000), 0) << run.report().toStdString();
-        ASSERT_GT(press("Home"), 0) << run.report().toStdString();
-        const double ms = firstSound("Down", 5000);
-        EXPECT_GE(ms, 0) << run.report().toStdString();
-        EXPECT_LT(ms, 1000);
-        ASSERT_GE(firstSound("Escape", 5000), 0) << run.report().toStdString();
-        ASSERT_GT(press("Down"), 0) << run.report().toStdString();
-    }
-    // What Open JTalk was given for the three lines.
-    QString given;
-    for (const QString &name : QDir(wav.path()).entryList({QStringLiteral("openjtalk-*.txt")}, QDir::Files)) {
-        QFile note(QDir(wav.path()).filePath(name));
-        if (note.open(QIODevice::ReadOnly))
-            given += QString::fromUtf8(note.readAll());
-    }
-    for (const QString &name :
-         {QStringLiteral("グリニングフェース"), QStringLiteral("クロボシ"), QStringLiteral("結合文字")})
-        EXPECT_TRUE(given.contains(name)) << qPrintable(name);
+    hearEachLine(symbols, SymbolSite::lines().size(),
+                 {QStringLiteral("にっこり笑う"), QStringLiteral("クロボシ"), QStringLiteral("結合文字")});
+}
+
+// Emoji and kanji newer than Qt's tables are heard by their names, and so is a headline of nothing
+// but emoji after its number and unread mark.
+TEST_F(HeardSymbols, CharactersOfUnicode15AndAHeadlineOfEmojiAreHeard)
+{
+    const QStringList stories = {QStringLiteral("🩷🩶🫨"), QString::fromUtf16(u"\U00031350\U00031351")};
+    SymbolSite symbols(stories, QStringLiteral("🐙🐙🐙"));
+    hearEachLine(symbols, stories.size(), {QStringLiteral("ピンクハート"), QStringLiteral("漢字")});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // Down has reached the headline, and it was heard: by its emoji's names too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return given().contains(QStringLiteral("タコ")); }, 5000)) << qPrintable(given());
 }
 
 // An open_jtalk that never ends, and a listener who keeps moving: a key every 1.5 s, never leaving

@@ -5,45 +5,125 @@
 
 namespace {
 
-// Each character of a line with nothing to say is named: the dictionary's name for a symbol, the
-// Unicode name in katakana for an emoji, what a mark standing alone is; runs counted, and a long
-// line said no further than its first names.
-TEST(CharacterNames, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
+QString u16(const char16_t *text)
 {
-    CShosaiYomi dictionary;
-    ASSERT_TRUE(dictionary.InitInstance(QStringLiteral(TOLVANE_DATA)));
-    QString manyFaces;
-    for (char32_t c = 0x1F600; c < 0x1F600 + CharacterNames::kMostNames + 5; ++c)
-        manyFaces += QString::fromUcs4(&c, 1);
+    return QString::fromUtf16(text);
+}
+
+class CharacterNamesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dictionary = new CShosaiYomi;
+        ASSERT_TRUE(dictionary->InitInstance(QStringLiteral(TOLVANE_DATA)));
+    }
+    static void TearDownTestSuite() { delete dictionary; }
+
     struct Case {
         const char *name;
         QString text;
         QString said;
     };
-    const Case cases[] = {
-        {"symbols the dictionary names", QStringLiteral("★☆→※"),
-         QStringLiteral("クロボシ、シロボシ、ミギヤジルシ、コメジルシ")},
+    static void expectNamed(const std::initializer_list<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(CharacterNames::named(c.text, *dictionary), c.said);
+        }
+    }
+
+    static inline CShosaiYomi *dictionary = nullptr;
+};
+
+// Each character of a line with nothing to say is named: CLDR's Japanese name first, then the
+// dictionary's name for a symbol, then the Unicode name in katakana; runs counted, and a long line
+// said no further than its first names.
+TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
+{
+    expectNamed({
+        {"CLDR's names before the dictionary's, the dictionary's before Unicode's", QStringLiteral("→※★"),
+         QStringLiteral("右向矢印、米印、クロボシ")},
         {"a run of four or more counted", QStringLiteral("★★★★★"), QStringLiteral("クロボシが5個")},
         {"runs of two and three said again", QStringLiteral("★★ ☆☆☆"),
          QStringLiteral("クロボシ、クロボシ、シロボシ、シロボシ、シロボシ")},
         {"marks with no letter before them", QString(200, QChar(0x0301)), QStringLiteral("結合文字が200個")},
-        {"marks on a symbol belong to it", QStringLiteral("★\u0301\u0316"), QStringLiteral("クロボシ")},
+        {"marks after a space stand alone too", u16(u"\u0301 \u0301"), QStringLiteral("結合文字、結合文字")},
+        {"marks on a symbol belong to it", u16(u"★\u0301\u0316"), QStringLiteral("クロボシ")},
         {"a long-vowel mark and a full stop", QStringLiteral("ー。ー。"),
-         QStringLiteral("チョーオン、クテン、チョーオン、クテン")},
-        {"emoji by their Unicode names", QStringLiteral("😀🎉"), QStringLiteral("グリニングフェース、パーティーポパー")},
-        {"a skin tone and a presentation selector belong to their emoji", QStringLiteral("👍🏻👍\uFE0F"),
-         QStringLiteral("サムズアップサイン、サムズアップサイン")},
-        {"a flag is its country's letters", QStringLiteral("🇯🇵"), QStringLiteral("J、P")},
-        {"invisible characters say nothing", QStringLiteral("\u200B\u200D \t"), QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CharacterNames::named(c.text, dictionary), c.said);
-    }
+         QStringLiteral("チョーオン、句点、チョーオン、句点")},
+        {"emoji by their Japanese names", QStringLiteral("😀🎉"), QStringLiteral("にっこり笑う、クラッカー")},
+        {"characters newer than Qt's tables", QStringLiteral("🩷🩶🫨"),
+         QStringLiteral("ピンクハート、グレイハート、シェーキングフェース")},
+        {"a kanji no voice reads", u16(u"\U00031350\U00031350"), QStringLiteral("漢字、漢字")},
+    });
     // Twice over: a face seen again past the names said is counted with the rest, not with its name.
-    const QString said = CharacterNames::named(manyFaces.repeated(2), dictionary);
+    QString manyFaces;
+    for (char32_t c = 0x1F600; c < 0x1F600 + CharacterNames::kMostNames + 5; ++c)
+        manyFaces += QString::fromUcs4(&c, 1);
+    const QString said = CharacterNames::named(manyFaces.repeated(2), *dictionary);
     EXPECT_EQ(said.count(QStringLiteral("、")), CharacterNames::kMostNames) << qPrintable(said);
     EXPECT_TRUE(said.endsWith(QStringLiteral("ほか40個"))) << qPrintable(said);
+}
+
+// What the eye sees as one character is one name, and runs are counted in such characters.
+TEST_F(CharacterNamesTest, ASequenceIsOneName)
+{
+    const QString family = u16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    expectNamed({
+        {"flags", QStringLiteral("🇯🇵").repeated(16), QStringLiteral("旗 日本が16個")},
+        {"a flag CLDR has none for, by ICU's name of its region", QStringLiteral("🇪🇺🇶🇴"),
+         QStringLiteral("旗 欧州連合、旗 オセアニア周辺地域")},
+        {"a region's flag", u16(u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
+         QStringLiteral("旗 スコットランド")},
+        {"families", family.repeated(10), QStringLiteral("家族 男性 女性 女の子 男の子が10個")},
+        {"skin tones, with and without a presentation selector", u16(u"👍🏻👍🏻\uFE0F👍🏿"),
+         QStringLiteral("サムズアップ 薄い肌色、サムズアップ 薄い肌色、サムズアップ 濃い肌色")},
+        {"keycaps", u16(u"1\uFE0F\u20E3#\uFE0F\u20E3"), QStringLiteral("囲み数字 1、囲み数字 #")},
+        {"a sequence newer than CLDR's names, by its parts", u16(u"\U0001F426\u200D\u2B1B"),
+         QStringLiteral("鳥 黒四角特大")},
+        {"half a flag", QStringLiteral("🇯"), QStringLiteral("J")},
+    });
+}
+
+// A line that shows nothing to say is said as what it is, never handed over to be silent.
+TEST_F(CharacterNamesTest, WhatShowsNothingIsSaidAsWhatItIs)
+{
+    expectNamed({
+        {"an icon font's characters", u16(u"\uE000\uF8FF\U000F0000"), QStringLiteral("私用文字、私用文字、私用文字")},
+        {"unassigned code points and noncharacters", u16(u"\u0378\uFDD0\U0010FFFF"),
+         QStringLiteral("未定義文字、未定義文字、未定義文字")},
+        {"zero-width spaces, joiners, bidi marks, a lone selector", u16(u"\u200B\u200D\u200E\u202E\u2060\uFE0F"),
+         QStringLiteral("空白")},
+        {"white space", u16(u" \t\u3000"), QStringLiteral("空白")},
+        {"a lone surrogate", QString(QChar(0xD800)), QStringLiteral("空白")},
+        {"invisible characters around a visible one", u16(u"\u200B★\u200E"), QStringLiteral("クロボシ")},
+        {"nothing", QString(), QString()},
+    });
+}
+
+// The head of a list's line (its number, the unread mark) does not hide a title with nothing else to say.
+TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
+{
+    struct Case {
+        QString text;
+        QString said;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1 [未読]😀😀😀"), QStringLiteral("1 [未読]にっこり笑う、にっこり笑う、にっこり笑う")},
+        {QStringLiteral("[未読]★★★★"), QStringLiteral("[未読]クロボシが4個")},
+        {QStringLiteral("12 ★"), QStringLiteral("12 クロボシ")},
+        {QStringLiteral("3 [未読]") + QStringLiteral("😀").repeated(100000),
+         QStringLiteral("3 [未読]にっこり笑うが100000個")},
+        {QStringLiteral("4 [未読]\u200B"), QStringLiteral("4 [未読]空白")},
+        // Said as they are: a title with words, a number alone, a mark alone.
+        {QStringLiteral("5 [未読]新着😀"), QStringLiteral("5 [未読]新着😀")},
+        {QStringLiteral("6 "), QStringLiteral("6 ")},
+        {QStringLiteral("[未読]"), QStringLiteral("[未読]")},
+        {QStringLiteral("★"), QStringLiteral("クロボシ")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CharacterNames::spoken(c.text, *dictionary), c.said) << qPrintable(c.text.left(20));
 }
 
 } // namespace

@@ -111,7 +111,8 @@ protected:
 };
 
 // A line of emoji, of symbols or of marks alone: Open JTalk says the names of its characters, at
-// once; one whose letters Open JTalk cannot say at all is read by espeak-ng.
+// once, and what a line that shows nothing holds; one whose letters Open JTalk cannot say at all is
+// read by espeak-ng.
 TEST_F(NothingUnheard, ATextWithNothingOpenJTalkCanSayIsHeardAtOnce)
 {
     auto e = engine(files);
@@ -124,9 +125,13 @@ TEST_F(NothingUnheard, ATextWithNothingOpenJTalkCanSayIsHeardAtOnce)
         QString given;
     };
     const Case cases[] = {
-        {"emoji", QStringLiteral("😀🎉👍🏻").repeated(34), "openjtalk", QStringLiteral("グリニングフェース")},
+        {"emoji", QStringLiteral("😀🎉👍🏻").repeated(34), "openjtalk", QStringLiteral("にっこり笑う")},
         {"symbols", QStringLiteral("★☆→※").repeated(5), "openjtalk", QStringLiteral("クロボシ")},
         {"marks alone", QString(200, QChar(0x0301)), "openjtalk", QStringLiteral("結合文字")},
+        {"emoji newer than Qt's tables", QStringLiteral("🩷🩶🫨"), "openjtalk", QStringLiteral("ピンクハート")},
+        {"kanji no voice reads", QString::fromUtf16(u"\U00031350"), "openjtalk", QStringLiteral("漢字")},
+        {"an icon font's characters", QString::fromUtf16(u"\uE000\uF8FF"), "openjtalk", QStringLiteral("私用文字")},
+        {"nothing visible", QString::fromUtf16(u"\u200B\u200F\u2060"), "openjtalk", QStringLiteral("空白")},
         {"a script Open JTalk does not read", QStringLiteral("안녕하세요"), "utterance", QStringLiteral("안녕하세요")},
     };
     for (const Case &c : cases) {

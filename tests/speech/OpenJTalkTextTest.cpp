@@ -125,13 +125,28 @@ TEST(OpenJTalkText, APileOfCombiningMarksKeepsAFewOnItsLetter)
         EXPECT_EQ(KcText::normalized(c.text), c.expected) << qPrintable(c.text);
 }
 
+// A letter or a digit a voice can say, by ICU's tables (newer than Qt's).
 TEST(OpenJTalkText, SpeechMeansALetterOrADigit)
 {
-    EXPECT_TRUE(OpenJTalkText::hasSpeech(QStringLiteral("!!あ")));
-    EXPECT_TRUE(OpenJTalkText::hasSpeech(QStringLiteral("3")));
-    EXPECT_TRUE(OpenJTalkText::hasSpeech(u16(u"\U00020B9F"))); // a kanji beyond the BMP
-    EXPECT_FALSE(OpenJTalkText::hasSpeech(QStringLiteral("★☆。、!? ")));
-    EXPECT_FALSE(OpenJTalkText::hasSpeech(QString()));
+    struct Case {
+        const char *name;
+        QString text;
+        bool speech;
+    };
+    const Case cases[] = {
+        {"a letter after symbols", QStringLiteral("!!あ"), true},
+        {"a digit", QStringLiteral("3"), true},
+        {"a kanji beyond the BMP with a reading", u16(u"\U00020BEE"), true},
+        {"a kanji outside CP932 with no reading in Unihan", u16(u"\U00031350\U00020B9F"), false},
+        {"a letter after a lone surrogate", QString(QChar(0xD800)) + QStringLiteral("あ"), true},
+        {"a letter of a script newer than Qt's tables", u16(u"\U00011F04"), true},
+        {"symbols, punctuation, a long-vowel mark", QStringLiteral("★☆。、!? ー々"), false},
+        {"Unicode 15 emoji", QStringLiteral("🩷🫨"), false},
+        {"a filler drawn as nothing", u16(u"\u3164\u115F"), false},
+        {"nothing", QString(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpenJTalkText::hasSpeech(c.text), c.speech) << c.name;
 }
 
 } // namespace

@@ -82,18 +82,36 @@ TEST_F(ShippedDictionaries, EveryJisCharacterAndPrintableByteHasAReading)
     EXPECT_EQ(yomi->Get_ShosaiYomi(QStringLiteral("ん"), false, false, false), QStringLiteral("ﾋﾗｶﾞﾅｵｼﾏｲﾉﾝ|"));
 }
 
-TEST_F(ShippedDictionaries, KanjiFileIsWhatTheScriptMakesFromUnicodeData)
+// The generated tables are what their scripts make from the Debian packages they name.
+TEST(ShippedTables, AreWhatTheirScriptsMake)
 {
+    struct Table {
+        const char *script;
+        const char *source; // a file of the package the script reads
+        const char *file;
+    };
+    const Table tables[] = {
+        {"make_tankan.py", "/usr/share/unicode/Unihan_Readings.txt.bz2", "tankan95.txt"},
+        {"make_character_names.py", "/usr/share/unicode/cldr/common/annotations/ja.xml", "character-names.txt"},
+    };
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty() || !QFile::exists(QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2")))
-        GTEST_SKIP() << "python3 or unicode-data is not installed";
-    QProcess script;
-    script.start(python, {QStringLiteral(TOLVANE_DATA "/../scripts/make_tankan.py")});
-    ASSERT_TRUE(script.waitForFinished(120000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    QFile shipped(QStringLiteral(TOLVANE_DATA "/tankan95.txt"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(script.readAllStandardOutput() == shipped.readAll());
+    QStringList missing;
+    for (const Table &t : tables) {
+        SCOPED_TRACE(t.file);
+        if (python.isEmpty() || !QFile::exists(QString::fromLatin1(t.source))) {
+            missing.append(QString::fromLatin1(t.source));
+            continue;
+        }
+        QProcess script;
+        script.start(python, {QStringLiteral(TOLVANE_DATA "/../scripts/") + QString::fromLatin1(t.script)});
+        ASSERT_TRUE(script.waitForFinished(120000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        QFile shipped(QStringLiteral(TOLVANE_DATA "/") + QString::fromLatin1(t.file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(script.readAllStandardOutput() == shipped.readAll());
+    }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "python3 or " << qPrintable(missing.join(QStringLiteral(", "))) << " is not installed";
 }
 
 } // namespace

@@ -9,19 +9,24 @@ const QStringList &SymbolSite::lines()
     return all;
 }
 
-SymbolSite::SymbolSite()
+SymbolSite::SymbolSite() : SymbolSite(lines()) {}
+
+SymbolSite::SymbolSite(const QStringList &stories, const QString &headline)
 {
     QString items;
-    for (qsizetype i = 0; i < lines().size(); ++i) {
+    for (qsizetype i = 0; i < stories.size(); ++i) {
         const QString path = QStringLiteral("/n/%1.html").arg(i + 1);
         items += QStringLiteral("<item><title>記号の記事%1</title><link>%2</link></item>")
                      .arg(i + 1)
                      .arg(m_server.url(path));
         const QString page = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>記号</title></head><body>"
                                             "<div class=\"story\"><p>%1</p></div></body></html>")
-                                 .arg(lines()[i]);
+                                 .arg(stories[i]);
         m_server.on(path.toUtf8(), HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(page.toUtf8()));
     }
+    if (!headline.isEmpty())
+        items += QStringLiteral("<item><title>%1</title><link>%2</link></item>")
+                     .arg(headline, m_server.url(QStringLiteral("/n/headline.html")));
     const QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
                                         "<title>記号</title><link>%1</link><description>d</description>%2"
                                         "</channel></rss>\n")

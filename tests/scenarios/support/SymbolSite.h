@@ -5,14 +5,17 @@
 #include <QByteArray>
 #include <QStringList>
 
-// A feed on the loopback server of three articles whose one line of story has nothing a voice can
-// say in words: 100 emoji (50 of one, 50 of another), "★☆→※" five times, 200 combining accents.
+// A feed on the loopback server of articles whose one line of story has nothing a voice can say in
+// words: by default three, of 100 emoji (50 of one, 50 of another), "★☆→※" five times, 200
+// combining accents.
 class SymbolSite
 {
 public:
     SymbolSite();
+    // Articles of `stories`, and when `headline` is given one more item after them with that title.
+    explicit SymbolSite(const QStringList &stories, const QString &headline = QString());
 
-    // The story lines, in the order of the articles.
+    // The default story lines, in the order of the articles.
     static const QStringList &lines();
     // The feed file that registers the feed with the program's feed source.
     QByteArray feedFile() const;

@@ -53,6 +53,22 @@ protected:
         return soundAfter(from, quietMs, timeoutMs);
     }
 
+    // Waits until the sink has been quiet for `quietMs` up to now.
+    void waitForQuiet(int quietMs, int timeoutMs)
+    {
+        const qint64 now = recording->nowMs();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs && run.isRunning()) {
+            recording->collect();
+            const QList<SinkRecording::Span> spans = recording->sound(0, 20);
+            const qint64 recorded = recording->recordedMs();
+            if (recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs))
+                return;
+            QTest::qWait(10);
+        }
+    }
+
     // Milliseconds from pressing `key` to the first sound after it, without waiting for its end; -1
     // for none within `withinMs`.
     double soundStartAfterKey(const char *key, int withinMs)
@@ -151,7 +167,9 @@ TEST_F(HeardSymbols, CharactersOfUnicode15AndAHeadlineOfEmojiAreHeard)
 
 // An open_jtalk that never ends, and a listener who keeps moving: a key every 1.5 s, never leaving
 // one alone for the two seconds a hang takes to show. Every key from the second on is heard (the
-// first is what the voice is found out on), each well before the next.
+// first is what the voice is found out on), each well before the next. The second is heard late,
+// and may still be heard at the third: the keys from the third on also wait for quiet, as an answer
+// that cuts into a sound cannot be told from it on the recording.
 TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
 {
     if (!pulse.why().isEmpty())
@@ -177,6 +195,8 @@ TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
         SCOPED_TRACE(key);
         QElapsedTimer pace;
         pace.start();
+        if (key > 2)
+            waitForQuiet(50, 5000);
         const double ms = soundStartAfterKey("Down", kPaceMs - 100);
         if (key > 1) {
             EXPECT_GE(ms, 0) << "not heard before the next key\n" << run.report().toStdString();

@@ -154,9 +154,11 @@ double SinkRecording::soundStartAfter(qint64 fromMs, int withinMs, const std::fu
     while (waited.elapsed() < withinMs + kLagMs && goesOn()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         collect();
+        // A span starts where its first window does: a sound that began in the window holding
+        // `fromMs` came after it, however soon.
         for (const Span &s : sound(0, 20)) {
-            if (s.startMs >= fromMs)
-                return double(s.startMs - fromMs);
+            if (s.startMs + kWindowMs > fromMs)
+                return double(qMax<qint64>(0, s.startMs - fromMs));
         }
         if (recordedMs() >= fromMs + withinMs)
             return -1;

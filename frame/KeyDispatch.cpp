@@ -107,8 +107,10 @@ void KeyDispatch::act(const Row &row, qint32 code, bool alt)
 {
     RunTrace::note("key", RunTrace::keyName(code, m_ctrl, m_shift, alt));
     // A number typed just before is jumped to first, so the key acts on the item the user asked for.
+    // A press that comes while a step is busy acts only once the step has ended, and the jump with it:
+    // made now, it would be refused by a list still loading and the number lost.
     const bool endAtOnceKey = code == 'Q' && m_ctrl && m_shift;
-    if (m_number > 0 && !VirtualKey::isDigit(code) && !endAtOnceKey && !m_end)
+    if (m_number > 0 && !VirtualKey::isDigit(code) && !endAtOnceKey && !m_end && !(row.queues && m_busy))
         Timer_Number_Timer();
     const DownloadCancel::KeyWork work;
     row.action(*this, *m_menu, code);
@@ -209,14 +211,28 @@ void KeyDispatch::keyRelease(qint32 code)
     GlobalDef::Keys_LetGo();
     if (m_menu->IsMenuFixed())
         return;
-    // A digit held behind waiting presses starts the timer once it is typed.
-    if (!m_busy && VirtualKey::isDigit(code) && m_key_count == 0) {
-        m_busy = true;
-        restartNumberTimer();
-        m_busy = false;
+    // A digit held behind waiting presses starts the timer once it is typed; one typed while a step is
+    // busy, once the step has ended.
+    if (VirtualKey::isDigit(code) && m_key_count == 0) {
+        if (m_busy) {
+            m_numberWaitsForStep = true;
+        } else {
+            m_busy = true;
+            restartNumberTimer();
+            m_busy = false;
+        }
     }
     if (m_views.Show_Counter)
         m_views.Show_Counter(m_menu->Get_Index(), m_menu->Get_ItemNum());
+}
+
+void KeyDispatch::stepEnded()
+{
+    if (!m_numberWaitsForStep)
+        return;
+    m_numberWaitsForStep = false;
+    if (m_number > 0)
+        restartNumberTimer();
 }
 
 void KeyDispatch::restartNumberTimer()
@@ -273,6 +289,8 @@ void KeyDispatch::reload(IVoiceMenu &menu)
     m_busy = true;
     menu.Reload();
     m_busy = wasBusy;
+    if (!wasBusy)
+        stepEnded();
 }
 
 void KeyDispatch::typeDigit(int digit)

@@ -88,6 +88,8 @@ public:
     void actOnHeld(const HeldKey &key);
     // The click timer came while the window was busy: it looks again shortly, the presses kept.
     void waitOutBusy();
+    // A busy step has ended: the timer of a number typed meanwhile starts now.
+    void stepEnded();
     // Keys held behind the queued presses, oldest first.
     const QList<HeldKey> &heldKeys() const { return m_held; }
 
@@ -140,4 +142,6 @@ private:
     IVoiceMenu *m_menu = nullptr;
     Views m_views;
     QList<HeldKey> m_held;
+    // A digit was let go while a step was busy: the jump to the number waits for the step's end.
+    bool m_numberWaitsForStep = false;
 };

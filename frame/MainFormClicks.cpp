@@ -46,6 +46,10 @@ void MainForm::Timer_Click_Timer()
             keys.actOnHeld(step.key);
             continue;
         }
+        // A number typed before the press (held behind an earlier one, or while a step was busy) is
+        // jumped to first, so the press acts on the item typed.
+        if (keys.m_number > 0)
+            keys.Timer_Number_Timer();
         bool refresh = false;
         {
             const DownloadCancel::KeyWork work;
@@ -55,6 +59,7 @@ void MainForm::Timer_Click_Timer()
             refreshAfterClick();
     }
     keys.m_busy = false;
+    keys.stepEnded();
 }
 
 bool MainForm::actOnClick(const KeyDispatch::ClickStep &step)

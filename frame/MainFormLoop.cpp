@@ -61,6 +61,7 @@ void MainForm::Timer_Read_Timer()
         }
         VMenu->Read_Message();
         m_keys.m_busy = false;
+        m_keys.stepEnded();
     }
     if (VMenu->IsReadable()) {
         if (IMessageLines *lines = VMenu->messageLines())

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 kMarkYellow = 0x00FFFF;
@@ -81,10 +83,23 @@ QString MainForm::shownOnALine(const QString &text)
     // The views lay out all they are given on the only thread: a headline of megabytes would hold
     // the keys for as long. What is spoken and copied comes from the voice menu, whole.
     constexpr qsizetype kShown = 300;
-    if (text.size() <= kShown)
-        return text;
-    const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
-    return text.left(cut) + QChar(0x2026);
+    QString shown = text;
+    if (text.size() > kShown) {
+        const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+        shown = text.left(cut) + QChar(0x2026);
+    }
+    // A text that breaks its line (a headline written on two lines) would need a row of its own
+    // height, and the list's rows all have one: it is shown on its one line, the break a blank.
+    const auto breaks = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f' || u == 0x85 || u == QChar::LineSeparator ||
+               u == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(shown.cbegin(), shown.cend(), breaks))
+        return shown;
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    std::replace_if(shown.begin(), shown.end(), breaks, QLatin1Char(' '));
+    return shown;
 }
 
 void MainForm::Init_Tree()

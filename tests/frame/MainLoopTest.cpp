@@ -205,6 +205,48 @@ TEST_F(MainLoop, PressesWhileBusyWaitForTheBusyStep)
     EXPECT_TRUE(menu->operations().isEmpty());
 }
 
+// A number typed before a press is jumped to before the press acts, also when the digit came while
+// the press waited for the click timer or while a step was busy (a list loading lets keys in); one
+// typed while a step was busy is jumped to once the step has ended, not left to the next key.
+TEST_F(MainLoop, TypedNumbersAroundWaitsAreJumpedToInOrder)
+{
+    start();
+    menu->itemNum = 20;
+    menu->index = 1;
+    menu->calls.clear();
+    press(Qt::Key_Return);
+    press(Qt::Key_5);
+    press(Qt::Key_Return);
+    advance(250);
+    EXPECT_EQ(menu->operations(),
+              (QStringList{"Entry(false,false)", "Select_(4,false,false,false)", "Entry(false,false)"}));
+
+    // Keys that come while Enter's step runs (its list loading).
+    const struct {
+        QList<Qt::Key> keys;
+        QStringList after;
+    } cases[] = {
+        {{Qt::Key_3}, {"Select_(2,false,false,false)"}},
+        {{Qt::Key_3, Qt::Key_Return}, {"Select_(2,false,false,false)", "Entry(false,false)"}},
+    };
+    for (const auto &c : cases) {
+        menu->index = 1;
+        menu->calls.clear();
+        menu->onEntry = [&] {
+            menu->onEntry = nullptr;
+            for (Qt::Key key : c.keys)
+                press(key);
+        };
+        press(Qt::Key_Return);
+        advance(250);
+        EXPECT_EQ(menu->operations(), QStringList{"Entry(false,false)"});
+        advance(400);
+        EXPECT_EQ(menu->operations().mid(1), c.after);
+        EXPECT_EQ(form->keys().m_number, 0);
+        EXPECT_FALSE(form->keys().Timer_Number.isActive());
+    }
+}
+
 // Enter on a link, mail or feed line of the article acts on the line; Right enters as everywhere.
 TEST_F(MainLoop, EnterOnALinkLineFollowsIt)
 {

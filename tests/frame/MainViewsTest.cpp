@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -66,6 +67,41 @@ TEST_F(MainViews, AVeryLongItemIsShownCut)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("  1.　") + QString(100, QChar(0x3042))));
     EXPECT_EQ(form->List_Select->item(1)->text(), QStringLiteral("  2.　二"));
     EXPECT_EQ(menu->items.at(0), longTitle);
+}
+
+// Every row of the list is one line high: an item whose text breaks its line (a headline a page wrote
+// on two lines) is shown whole on its one line, neither cut through the middle nor making every row
+// of the list as high as itself.
+TEST_F(MainViews, AnItemThatBreaksItsLineIsShownWholeOnItsRow)
+{
+    start();
+    QListWidget *list = form->List_Select;
+    const auto needed = [list](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        return list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).height();
+    };
+    const QString one = QStringLiteral("一");
+    const QString broken = QStringLiteral("二行の\r\n見出し");
+    const QList<QStringList> lists = {{one, broken, QStringLiteral("三")}, {one, QStringLiteral("三\n四\r五"), broken}};
+    for (const QStringList &items : lists) {
+        SCOPED_TRACE(items.join(QLatin1Char('|')).toStdString());
+        menu->items = items;
+        menu->itemNum = 3;
+        menu->index = 1;
+        form->Update_List();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_TRUE(list->item(items.indexOf(broken))->text().endsWith(QStringLiteral("二行の 見出し")));
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(needed(row), needed(0));
+            EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), needed(0));
+        }
+        menu->items.clear();
+        menu->itemNum = 0;
+        form->Update_List();
+    }
 }
 
 TEST_F(MainViews, ListShowsTheMenuOutsideTheArticleAndFollowsTheCursor)

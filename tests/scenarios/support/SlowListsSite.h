@@ -7,7 +7,7 @@
 
 // A headline-list site read by a rule file, with two categories that keep the user waiting: the
 // first's list pattern backtracks at every place of its page (reading it takes the page's whole
-// budget), the second's server takes a second before it answers.
+// budget), the second's server takes a second before it answers with a list of five articles.
 class SlowListsSite
 {
 public:

@@ -164,6 +164,12 @@ const StartState kStates[] = {
          ASSERT_TRUE(QFile::link(home.filePath("option.ini"), home.filePath("option.ini")));
      },
      "Tolvaneへようこそ。.*設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    // The help file is read before a voice is chosen: its message is heard all the same.
+    {"HelpThatIsADanglingLink",
+     [](const QDir &home, const QDir &outside) {
+         ASSERT_TRUE(QFile::link(outside.filePath("gone.txt"), home.filePath("help.txt")));
+     },
+     "ヘルプファイル\\(help\\.txt\\)が見つかりません", kEnds, std::nullopt},
     {"BookmarksThatAreADanglingLink",
      [](const QDir &home, const QDir &outside) {
          ASSERT_TRUE(QFile::link(outside.filePath("gone.list"), home.filePath("bookmark.list")));

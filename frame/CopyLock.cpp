@@ -58,6 +58,15 @@ Record parse(const QByteArray &bytes)
     return record;
 }
 
+// The record at the start of the open lock file.
+Record readRecord(int fd)
+{
+    QByteArray bytes(kRecordMax, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    bytes.resize(got > 0 ? got : 0);
+    return parse(bytes);
+}
+
 bool namesThisMachine(const Record &record)
 {
     const QByteArray ours = machineId();
@@ -126,12 +135,15 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
         ::close(fd);
         return State::Unusable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    // Any other failure is a file system without locks: the record alone tells.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // A network disk passes another computer's lock on as well: the record says whose it is.
+        const Record holder = readRecord(fd);
         ::close(fd);
-        if (error == EWOULDBLOCK)
+        if (!holder.valid || namesThisMachine(holder))
             return State::HeldHere;
-        // A file system without locks: the record alone tells.
+        m_otherMachine = sayableName(holder.host);
+        return State::HeldElsewhere;
     }
     // Removed or replaced by another copy while this one opened it: the name counts, not this file.
     if (!sameFile(fd, path)) {
@@ -139,10 +151,7 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
         return std::nullopt;
     }
 
-    QByteArray bytes(kRecordMax, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
-    bytes.resize(got > 0 ? got : 0);
-    const Record record = parse(bytes);
+    const Record record = readRecord(fd);
     if (record.valid && !namesThisMachine(record)) {
         const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
         const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;

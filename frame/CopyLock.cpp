@@ -86,6 +86,14 @@ QString sayableName(const QByteArray &host)
     return name.isEmpty() ? QStringLiteral("?") : name;
 }
 
+// Renewed within the time another computer's copy holds it by: written not long ago, and not far ahead.
+bool isFresh(const struct stat &info, const QDateTime &now)
+{
+    const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;
+    return ageMs < CopyLock::FreshForMs && ageMs > -kFutureMs;
+}
+
 bool sameFile(int fd, const QByteArray &path)
 {
     struct stat open {
@@ -137,10 +145,12 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
     }
     // Any other failure is a file system without locks: the record alone tells.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        // A network disk passes another computer's lock on as well: the record says whose it is.
+        // A network disk passes another computer's lock on as well: the record says whose it is, as
+        // long as it is renewed. One left stale is held by a copy here that could not write its own
+        // over it (the file read-only, or taken a moment ago): that copy is asked.
         const Record holder = readRecord(fd);
         ::close(fd);
-        if (!holder.valid || namesThisMachine(holder))
+        if (!holder.valid || namesThisMachine(holder) || !isFresh(info, now))
             return State::HeldHere;
         m_otherMachine = sayableName(holder.host);
         return State::HeldElsewhere;
@@ -153,10 +163,8 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
 
     const Record record = readRecord(fd);
     if (record.valid && !namesThisMachine(record)) {
-        const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-        const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;
         m_otherMachine = sayableName(record.host);
-        if (ageMs < FreshForMs && ageMs > -kFutureMs) {
+        if (isFresh(info, now)) {
             ::close(fd);
             return State::HeldElsewhere;
         }

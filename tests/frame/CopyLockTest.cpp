@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -86,6 +88,44 @@ TEST(CopyLock, OnADiskWithoutLocksTheRecordTells)
         } else {
             EXPECT_EQ(record.value(2), QByteArray("other-pc"));
         }
+    }
+}
+
+// A lock held on a disk that passes locks on between computers: another computer's copy holds it while
+// it keeps its record fresh; a held one left stale is held by a copy on this machine that could not
+// write its record over the old one (a read-only lock file, or one taken a moment ago), and that copy
+// is the one to ask, not the computer the old record names.
+TEST(CopyLock, AHeldLockIsAnotherComputersOnlyWhileItsRecordIsFresh)
+{
+    const struct {
+        qint64 ageSeconds;
+        CopyLock::State state;
+    } cases[] = {
+        {0, CopyLock::State::HeldElsewhere},
+        {600, CopyLock::State::HeldHere},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ageSeconds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".tolvane.lock"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOtherComputersRecord);
+        file.close();
+        const time_t written = time_t(QDateTime::currentSecsSinceEpoch() - c.ageSeconds);
+        const utimbuf times{written, written};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+        // Held through an open file of its own, as another process would hold it.
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        CopyLock lock(path);
+        EXPECT_EQ(lock.take(QDateTime::currentDateTimeUtc()), c.state);
+        EXPECT_FALSE(lock.isHeld());
+        ::close(holder);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kOtherComputersRecord);
     }
 }
 

@@ -138,9 +138,8 @@ const StartState kStates[] = {
      kRuns, std::nullopt},
     {"AnotherComputersLockHeldOnASharedDisk",
      [](const QDir &home, const QDir &) {
+         // Held and renewed: the computer it names is using the folder.
          put(home.filePath(".tolvane.lock"), kOtherPc);
-         // Held, so the computer it names is using the folder, however long ago it wrote it.
-         setAge(home.filePath(".tolvane.lock"), 10 * 60);
          heldLock = ::open(QFile::encodeName(home.filePath(".tolvane.lock")).constData(), O_RDONLY | O_CLOEXEC);
          ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
      },

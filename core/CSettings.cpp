@@ -84,6 +84,8 @@ void CSettings::InitInstance()
         const QStringView all = text ? QStringView(*text) : QStringView();
         const QStringView first = all.first(std::find_if(all.cbegin(), all.cend(), isLineEnd) - all.cbegin());
         const QStringView rest = all.sliced(first.size());
+        // What the one line of Count values cannot hold is kept in a copy before the first save.
+        const bool moreLines = !std::all_of(rest.cbegin(), rest.cend(), isLineEnd);
         if (!text) {
             // There but unreadable: run on the defaults, and never write over what we cannot see.
             fillFromDefaults(1);
@@ -91,11 +93,10 @@ void CSettings::InitInstance()
             GlobalState::instance().noteFile(UnreadableNotice);
         } else if (first.isEmpty()) {
             fillFromDefaults(1);
+            m_lossy = lossy || moreLines;
             Save_Settings();
         } else {
             m_values = first.toString().split(QLatin1Char(';'));
-            // What the one line of Count values cannot hold is kept in a copy before the first save.
-            const bool moreLines = !std::all_of(rest.cbegin(), rest.cend(), isLineEnd);
             const bool moreValues = std::any_of(m_values.cbegin() + qMin<qsizetype>(Count + 1, m_values.size()),
                                                 m_values.cend(), [](const QString &s) { return !s.isEmpty(); });
             m_lossy = lossy || moreLines || moreValues;

@@ -58,6 +58,15 @@ Record parse(const QByteArray &bytes)
     return record;
 }
 
+// The record at the start of the open lock file.
+Record readRecord(int fd)
+{
+    QByteArray bytes(kRecordMax, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    bytes.resize(got > 0 ? got : 0);
+    return parse(bytes);
+}
+
 bool namesThisMachine(const Record &record)
 {
     const QByteArray ours = machineId();
@@ -75,6 +84,14 @@ QString sayableName(const QByteArray &host)
             name += c;
     }
     return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+// Renewed within the time another computer's copy holds it by: written not long ago, and not far ahead.
+bool isFresh(const struct stat &info, const QDateTime &now)
+{
+    const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;
+    return ageMs < CopyLock::FreshForMs && ageMs > -kFutureMs;
 }
 
 bool sameFile(int fd, const QByteArray &path)
@@ -126,12 +143,17 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
         ::close(fd);
         return State::Unusable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    // Any other failure is a file system without locks: the record alone tells.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // A network disk passes another computer's lock on as well: the record says whose it is, as
+        // long as it is renewed. One left stale is held by a copy here that could not write its own
+        // over it (the file read-only, or taken a moment ago): that copy is asked.
+        const Record holder = readRecord(fd);
         ::close(fd);
-        if (error == EWOULDBLOCK)
+        if (!holder.valid || namesThisMachine(holder) || !isFresh(info, now))
             return State::HeldHere;
-        // A file system without locks: the record alone tells.
+        m_otherMachine = sayableName(holder.host);
+        return State::HeldElsewhere;
     }
     // Removed or replaced by another copy while this one opened it: the name counts, not this file.
     if (!sameFile(fd, path)) {
@@ -139,15 +161,10 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
         return std::nullopt;
     }
 
-    QByteArray bytes(kRecordMax, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
-    bytes.resize(got > 0 ? got : 0);
-    const Record record = parse(bytes);
+    const Record record = readRecord(fd);
     if (record.valid && !namesThisMachine(record)) {
-        const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-        const qint64 ageMs = now.toMSecsSinceEpoch() - writtenMs;
         m_otherMachine = sayableName(record.host);
-        if (ageMs < FreshForMs && ageMs > -kFutureMs) {
+        if (isFresh(info, now)) {
             ::close(fd);
             return State::HeldElsewhere;
         }

@@ -17,7 +17,8 @@ public:
     enum class State {
         Taken,         // this copy holds it
         HeldHere,      // a running copy on this machine holds it
-        HeldElsewhere, // another computer's copy keeps it fresh
+        HeldElsewhere, // another computer's copy keeps it fresh (and may hold it as well, on a disk
+                       // that passes locks on between computers)
         Unusable,      // something stands there that can be neither locked nor replaced (a folder,
                        // a file this user may not open)
         NotMade,       // nothing is there and nothing can be made (a folder that cannot be written)

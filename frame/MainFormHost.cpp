@@ -6,6 +6,7 @@
 #include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
 #include "dialogs/SpokenNotice.h"
+#include "frame/FailureVoice.h"
 #include "frame/GlobalDef.h"
 #include "frame/ProgramEnd.h"
 #include "platform/EventYield.h"
@@ -58,6 +59,8 @@ void MainForm::yieldToEvents()
 
 void MainForm::fatalMessage(const QString &text, MessageIcon icon)
 {
+    // The voice menu may fail before it chose a voice (its help file is no file).
+    const FailureVoice voice(text);
     SpokenNotice::show(this, QStringLiteral("Tolvane"), text,
                        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
     ProgramEnd::atOnce(EXIT_FAILURE);

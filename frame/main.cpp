@@ -1,52 +1,22 @@
 #include "core/GlobalState.h"
 #include "dialogs/SpokenNotice.h"
+#include "frame/FailureVoice.h"
 #include "frame/GlobalDef.h"
 #include "frame/KeyFeed.h"
 #include "frame/MainForm.h"
 #include "frame/SignalEnd.h"
-#include "frame/SpeechEngineFactory.h"
 #include "frame/StartupTables.h"
 #include "platform/DataFolder.h"
 #include "platform/ProgressHook.h"
-#include "speech/SpeechEngine.h"
 
 #include <QApplication>
 
-#include <cstdio>
-#include <memory>
-
 namespace {
-
-// A start that fails before the window could speak still says why: with a voice of its own when the
-// window never made one.
-class FailureVoice
-{
-public:
-    FailureVoice()
-    {
-        if (!GlobalState::instance().speechEngine) {
-            m_own = createSpeechEngine();
-            GlobalState::instance().speechEngine = m_own.get();
-            // No settings chose a voice yet: the first Japanese one says it, else the first at all.
-            for (int n = 1; m_own && n <= m_own->engineCount() && m_own->selectedEngine() == 0; ++n) {
-                if (m_own->languageId(n) == 1041)
-                    m_own->selectEngine(n);
-            }
-            if (m_own && m_own->selectedEngine() == 0)
-                m_own->selectEngine(1);
-        }
-    }
-
-private:
-    std::unique_ptr<SpeechEngine> m_own;
-};
 
 // Tells why the program ends, on standard error and in a message that speaks.
 void sayAndEnd(const QString &message)
 {
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-    std::fflush(stderr);
-    FailureVoice voice;
+    const FailureVoice voice(message);
     SpokenNotice::show(nullptr, QStringLiteral("Tolvane"), message, QMessageBox::Critical);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/TextFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -15,16 +14,15 @@ std::optional<QString> KeptCopy::make(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return QString();
-    QFile original(path);
-    if (!original.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = original.readAll();
-    if (original.error() != QFileDevice::NoError)
+    // Never waiting on what another program put in the file's place (a FIFO): what is no file that
+    // can be read is no copy, and the file is not written over.
+    const std::optional<QByteArray> bytes = TextFile::readBytes(path);
+    if (!bytes)
         return std::nullopt;
     QString copy = path + kKeptSuffix;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
         copy = path + kKeptSuffix + QString::number(n);
-    if (!TextFile::writeBytes(copy, bytes))
+    if (!TextFile::writeBytes(copy, *bytes))
         return std::nullopt;
     return copy;
 }

@@ -51,13 +51,33 @@ TEST(CSettings, FirstRunWritesTheDefaultLine)
 
 TEST(CSettings, EmptyFileOrEmptyFirstLineGetsTheDefaults)
 {
-    for (const QByteArray &content : {QByteArray(), QByteArray("\r\n;1;2;3\r\n")}) {
+    // Lines below an empty first one are not lost with the defaults written over them: the file is
+    // kept and said first, whatever ends its lines.
+    const struct {
+        QByteArray content;
+        bool kept;
+    } cases[] = {
+        {QByteArray(), false},
+        {QByteArray("\r\n\r\n"), false},
+        {QByteArray("\r\n;1;2;3\r\n"), true},
+        {QByteArray("\r;1;2;3\r"), true},
+        {QByteArray("\n;1;2;3\n"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toHex().toStdString());
         TempDataFolder folder;
-        folder.writeFile(QStringLiteral("option.ini"), content);
+        GlobalState::reset();
+        folder.writeFile(QStringLiteral("option.ini"), c.content);
         CSettings settings;
         settings.InitInstance();
         EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
         EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), CSettings::defaultLine().toUtf8() + "\r\n");
+        EXPECT_EQ(QFileInfo::exists(QStringLiteral("option.ini.元のまま")), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(folder.readFile(QStringLiteral("option.ini.元のまま")), c.content);
+            EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                      KeptCopy::said(CSettings::SpokenName, QStringLiteral("option.ini.元のまま")));
+        }
     }
 }
 

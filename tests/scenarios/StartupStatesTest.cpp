@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <utime.h>
 
 namespace {
@@ -84,6 +87,10 @@ void setAge(const QString &path, qint64 seconds)
 
 const QByteArray kOtherPc = lockRecord("other-pc", "0123456789abcdef0123456789abcdef");
 
+// The lock this test's process holds in place of another computer's copy on a disk that passes locks
+// on between computers (a network disk), until the state's run ends.
+int heldLock = -1;
+
 const StartState kStates[] = {
     {"EmptyLock", [](const QDir &home, const QDir &) { put(home.filePath(".tolvane.lock"), {}); },
      "Tolvaneへようこそ。.*", kRuns, std::nullopt},
@@ -129,6 +136,16 @@ const StartState kStates[] = {
      "Tolvaneへようこそ。.*このデータフォルダは、別のコンピュータ other-pc の Tolvane が使っていましたが、"
      "しばらく使われていないため、引き継ぎました。.*",
      kRuns, std::nullopt},
+    {"AnotherComputersLockHeldOnASharedDisk",
+     [](const QDir &home, const QDir &) {
+         // Held and renewed: the computer it names is using the folder.
+         put(home.filePath(".tolvane.lock"), kOtherPc);
+         heldLock = ::open(QFile::encodeName(home.filePath(".tolvane.lock")).constData(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+     },
+     "データフォルダ .+ は、別のコンピュータ other-pc の Tolvane が使っているため、Tolvane を終了します。"
+     "other-pc の Tolvane を終了してから、起動し直してください",
+     kEnds, std::nullopt},
     {"LockThatIsAFolder", [](const QDir &home, const QDir &) { ASSERT_TRUE(home.mkpath(".tolvane.lock/x")); },
      "データフォルダ .+ の .tolvane.lock を使えないため、Tolvane を終了します。.*\\.tolvane\\.lock を削除してから"
      "起動し直してください",
@@ -164,6 +181,12 @@ const StartState kStates[] = {
          ASSERT_TRUE(QFile::link(home.filePath("option.ini"), home.filePath("option.ini")));
      },
      "Tolvaneへようこそ。.*設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    // The help file is read before a voice is chosen: its message is heard all the same.
+    {"HelpThatIsADanglingLink",
+     [](const QDir &home, const QDir &outside) {
+         ASSERT_TRUE(QFile::link(outside.filePath("gone.txt"), home.filePath("help.txt")));
+     },
+     "ヘルプファイル\\(help\\.txt\\)が見つかりません", kEnds, std::nullopt},
     {"BookmarksThatAreADanglingLink",
      [](const QDir &home, const QDir &outside) {
          ASSERT_TRUE(QFile::link(outside.filePath("gone.list"), home.filePath("bookmark.list")));
@@ -180,6 +203,11 @@ class StartupStates : public ::testing::TestWithParam<StartState>
 {
 protected:
     StartupStates() : run(ProgramRun::Screen::Offscreen) {}
+    ~StartupStates() override
+    {
+        if (heldLock >= 0)
+            ::close(std::exchange(heldLock, -1));
+    }
 
     QMap<QString, QByteArray> outsideFiles() const { return FailingDisk::filesIn(outside.path(), {}); }
 

@@ -10,8 +10,15 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +400,51 @@ TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
         EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
         EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
     }
+}
+
+// Another program puts what is no file in the list's place (a FIFO) while the list is open: the next
+// save neither waits on it nor writes over it; it is refused, as when no copy of it can be kept.
+TEST(BookmarkList, NoFilePutInTheListsPlaceIsWaitedOnOrWrittenOver)
+{
+    TempDataFolder dir;
+    GlobalState::reset();
+    const QString path = QStringLiteral("bookmark.list");
+    dir.writeFile(path, QStringLiteral("一,欄2,欄3\r\n").toUtf8());
+    BookmarkList list;
+    ASSERT_TRUE(list.InitInstance(path, 3));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    // A save that waits on the FIFO is let go after a while by a writer that opens and closes it.
+    std::mutex mutex;
+    std::condition_variable saved;
+    bool done = false;
+    bool letGo = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (saved.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+            return;
+        const int fd = ::open(QFile::encodeName(dir.filePath(path)).constData(), O_WRONLY | O_NONBLOCK);
+        letGo = fd >= 0;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const bool added = list.Add(recordOf(QStringLiteral("二"), 3));
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    saved.notify_one();
+    watchdog.join();
+
+    EXPECT_FALSE(letGo) << "the save waited on the FIFO";
+    EXPECT_TRUE(added);
+    EXPECT_FALSE(list.IsSaved());
+    EXPECT_EQ(list.Get_Num(), 2);
+    struct stat info {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // A list file that is there but cannot be read (here one that answers every read with an I/O

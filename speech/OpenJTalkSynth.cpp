@@ -77,28 +77,22 @@ int OpenJTalkSynth::living()
 void OpenJTalkSynth::launch(const Settings &settings)
 {
     m_process = new QProcess;
+    m_written = 0;
     ++g_living;
     QProcess *process = m_process;
     connect(process, &QProcess::finished, this, &OpenJTalkSynth::onFinished);
     connect(process, &QProcess::errorOccurred, this, &OpenJTalkSynth::onError);
-    // Bounded whether a text is being made or the process waits loaded for one: a process that
-    // writes without end would otherwise take all the memory there is.
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        m_out += process->readAllStandardOutput();
-        if (m_out.size() <= kMaxOutputBytes)
-            return;
-        if (m_running) {
-            report(Outcome::Failed, {}, QStringLiteral("far more audio than the text can make"));
-            return;
-        }
-        cancel();
-        m_out.clear();
-        emit failedWhileLoaded(QStringLiteral("open_jtalk wrote far more than any text makes before it had one"));
+        const QByteArray out = process->readAllStandardOutput();
+        m_out += out;
+        wrote(out.size());
     });
     connect(process, &QProcess::readyReadStandardError, this, [this, process] {
-        m_err += process->readAllStandardError();
+        const QByteArray err = process->readAllStandardError();
+        m_err += err;
         if (m_err.size() > kMaxErrorBytes)
             m_err = m_err.right(kMaxErrorBytes);
+        wrote(err.size());
     });
     // Killed with the program however it ends, even by a signal that lets nothing of it run.
     ChildProcess::guard(*process, [parent = ::getpid()] {
@@ -107,6 +101,23 @@ void OpenJTalkSynth::launch(const Settings &settings)
             ::_exit(127);
     });
     process->start(m_files.program, arguments(m_files, settings));
+}
+
+void OpenJTalkSynth::wrote(qsizetype bytes)
+{
+    // Bounded whether a text is being made or the process waits loaded for one, on either channel:
+    // a process that writes without end would otherwise take all the memory there is, or the time
+    // of the thread that reads what little of it is kept.
+    m_written += bytes;
+    if (m_written <= kMaxOutputBytes)
+        return;
+    if (m_running) {
+        report(Outcome::Failed, {}, QStringLiteral("far more output than the text can make"));
+        return;
+    }
+    cancel();
+    m_out.clear();
+    emit failedWhileLoaded(QStringLiteral("open_jtalk wrote far more than any text makes before it had one"));
 }
 
 QStringList OpenJTalkSynth::arguments(const Files &files, const Settings &settings)

@@ -41,8 +41,8 @@ public:
     Q_ENUM(Outcome)
 
     static constexpr int kSampleRate = 48000;
-    // The most a process may write: no chunk comes near this much audio. Past it the process is
-    // ended, while it makes a text or while it waits loaded for one.
+    // The most a process may write, its output and error output together: no chunk comes near this
+    // much audio. Past it the process is ended, while it makes a text or while it waits loaded for one.
     static constexpr qsizetype kMaxOutputBytes = 64 * 1024 * 1024;
 
     explicit OpenJTalkSynth(const Files &files, QObject *parent = nullptr);
@@ -76,12 +76,15 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void onTimeout();
+    // Counts what the process wrote, and ends it past kMaxOutputBytes.
+    void wrote(qsizetype bytes);
     void report(Outcome outcome, const QByteArray &pcm, const QString &why);
 
     Files m_files;
     QProcess *m_process = nullptr; // the run's process, owned until cancel() lets it go
     QByteArray m_out;
     QByteArray m_err;
+    qint64 m_written = 0; // by the process, on both channels
     QTimer m_timeout;
     bool m_running = false;  // a text is being made; done() is due
     bool m_prepared = false; // started ahead of its text

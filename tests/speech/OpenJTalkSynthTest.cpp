@@ -137,21 +137,28 @@ TEST_F(OpenJTalkSynthTest, StoppingWaitsForNoProcessAndLeavesNoneBehind)
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
 }
 
-// An open_jtalk that writes a WAV header and then bytes without end, before it reads its text at all:
-// once past the cap it is ended and fails, whether it was waiting loaded for a text or making one,
-// and the memory it costs stays within the cap.
+// An open_jtalk that writes without end before it reads its text at all, a WAV header and then bytes
+// to its output, or messages to its error output (little of them kept, all of them read): once past
+// the cap it is ended and fails, whether it was waiting loaded for a text or making one, and the
+// memory it costs stays within the cap.
 TEST_F(OpenJTalkSynthTest, AProcessThatWritesWithoutEndIsEndedAtItsCap)
 {
+    struct Case {
+        const char *script;
+        bool loaded;
+    };
+    const char *toOutput = "#!/bin/sh\nprintf 'RIFF\\377\\377\\377\\377WAVEfmt '\nexec cat /dev/zero\n";
+    const char *toErrors = "#!/bin/sh\nexec cat /dev/zero >&2\n";
+    const Case cases[] = {{toOutput, true}, {toOutput, false}, {toErrors, true}, {toErrors, false}};
     OpenJTalkSynth::Files endless = files;
     endless.program = dir.filePath(QStringLiteral("open_jtalk"));
-    QFile script(endless.program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf 'RIFF\\377\\377\\377\\377WAVEfmt '\nexec cat /dev/zero\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-
-    for (const bool loaded : {true, false}) {
-        SCOPED_TRACE(loaded ? "waiting loaded" : "making a text");
+    for (const auto &[text, loaded] : cases) {
+        SCOPED_TRACE(std::string(text) + (loaded ? "waiting loaded" : "making a text"));
+        QFile script(endless.program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(text);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         const int living = OpenJTalkSynth::living();
         const qint64 base = residentBytes();
         qint64 grown = 0;

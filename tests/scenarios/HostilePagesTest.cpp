@@ -132,6 +132,30 @@ TEST_F(HostilePages, CapturesOfTheRestOfThePageAtEveryPlaceStopAtThePagesRoom)
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
 
+// The same captures as headline titles, over a category of twenty such pages: the pages share one
+// room, so the list stays as small as one page's is (a gigabyte if each page had its own).
+TEST_F(HostilePages, TwentyPagesOfCapturedTitlesShareOneRoom)
+{
+    QByteArray pages;
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray name = "rest" + QByteArray::number(i) + ".html";
+        server.on("/" + name, HttpScript().body("<a href=\"s/1.html\">手前の見出し</a>\n" + QByteArray(60000, 'x') +
+                                                QByteArray::number(i)));
+        pages += (i > 1 ? "," : "") + name;
+    }
+    install(QStringLiteral("ns_wild.param"),
+            "[NewsSource]\r\nSourceName=荒れ野新聞\r\nBaseURL=" + server.url().toUtf8() +
+                "\r\n[Category]\r\nCategory1=総合," + pages +
+                "\r\n[NewsURL_RegExp]\r\nCategory1=<a href=\"([^\"]*)\">([^<]*)</a>|(?=x([\\s\\S]*))"
+                "\r\n[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2$3\r\n");
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
+    expectMemoryBounded();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
 // Esc pressed while that page is matched and its captures copied is answered within a second.
 TEST_F(HostilePages, EscIsHeardWhileCapturesOfTheRestOfThePageAreCopied)
 {

@@ -209,6 +209,27 @@ TEST_F(HostilePages, ALinkTextOfMillionsOfCharactersIsListedWhole)
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
 
+// A link text of 3,000,000 character references is decoded into a headline of as many characters
+// without holding each reference found: the program stays well under 500 MB (it took 600 MB).
+TEST_F(HostilePages, ALinkTextOfMillionsOfReferencesIsDecodedInBoundedMemory)
+{
+    server.on("/references.html", HttpScript().body("<html><body><a href=\"s/1.html\">手前の見出し</a>\n"
+                                                    "<a href=\"s/2.html\">" +
+                                                    QByteArray("&#49;").repeated(3000000) +
+                                                    "</a>\n<a href=\"s/3.html\">奥の見出し</a></body></html>"));
+    install(QStringLiteral("ns_long.param"),
+            "[NewsSource]\r\nSourceName=長い見出し新聞\r\nBaseURL=" + server.url().toUtf8() +
+                "\r\n[Category]\r\nCategory1=総合,references.html\r\n[NewsURL_RegExp]\r\n"
+                "Category1=<a href=\"([^\"]+)\">([^<]*)</a>\r\n[NewsURL]\r\nCategory1=$1\r\n"
+                "[NewsTitle]\r\nCategory1=$2\r\n");
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("hostile_references_link"))) << script.failure().toStdString();
+    expectMemoryBounded();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
 TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgram)
 {
     install(QStringLiteral("ns_many.param2"),

@@ -66,6 +66,16 @@ protected:
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
     }
+    // Starts the program, plays `scriptName` and checks the memory it took, then ends it.
+    void playInBoundedMemory(const QString &scriptName)
+    {
+        ASSERT_TRUE(run.start()) << run.report().toStdString();
+        ScenarioScript script(run);
+        ASSERT_TRUE(script.play(scriptName)) << script.failure().toStdString();
+        expectMemoryBounded();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+        ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    }
     // From the last key to the first text said after it, looking from text `from` on; -1 when none came.
     qint64 msToAnswer(qsizetype from)
     {
@@ -124,12 +134,7 @@ TEST_F(HostilePages, CtrlShiftQEndsTheProgramWhileAPatternBacktracks)
 TEST_F(HostilePages, CapturesOfTheRestOfThePageAtEveryPlaceStopAtThePagesRoom)
 {
     ASSERT_NO_FATAL_FAILURE(installRestCaptured());
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
-    ScenarioScript script(run);
-    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
-    expectMemoryBounded();
-    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
-    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    playInBoundedMemory(QStringLiteral("hostile_rest_list"));
 }
 
 // The same captures as headline titles, over a category of twenty such pages: the pages share one
@@ -148,12 +153,7 @@ TEST_F(HostilePages, TwentyPagesOfCapturedTitlesShareOneRoom)
                 "\r\n[Category]\r\nCategory1=総合," + pages +
                 "\r\n[NewsURL_RegExp]\r\nCategory1=<a href=\"([^\"]*)\">([^<]*)</a>|(?=x([\\s\\S]*))"
                 "\r\n[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2$3\r\n");
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
-    ScenarioScript script(run);
-    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
-    expectMemoryBounded();
-    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
-    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    playInBoundedMemory(QStringLiteral("hostile_rest_list"));
 }
 
 // Esc pressed while that page is matched and its captures copied is answered within a second.
@@ -222,12 +222,7 @@ TEST_F(HostilePages, ALinkTextOfMillionsOfReferencesIsDecodedInBoundedMemory)
                 "\r\n[Category]\r\nCategory1=総合,references.html\r\n[NewsURL_RegExp]\r\n"
                 "Category1=<a href=\"([^\"]+)\">([^<]*)</a>\r\n[NewsURL]\r\nCategory1=$1\r\n"
                 "[NewsTitle]\r\nCategory1=$2\r\n");
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
-    ScenarioScript script(run);
-    ASSERT_TRUE(script.play(QStringLiteral("hostile_references_link"))) << script.failure().toStdString();
-    expectMemoryBounded();
-    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
-    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    playInBoundedMemory(QStringLiteral("hostile_references_link"));
 }
 
 TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgram)

@@ -30,6 +30,48 @@ QString referencedCharacter(const QString &digits, int base)
     return reduced;
 }
 
+// The references are found by hand, one at a time, as the patterns &#([0-9]+); &#x([0-9A-F]+);
+// &[a-z#0-9]+; and %([0-9A-F]{2}) find them case-blind: a text of millions of them is decoded
+// without a list of millions of matches beside it.
+bool isDigitOf(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (base == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+}
+
+// Where the numeric reference at `at` (an "&") ends, one past its ";", and where its digits start;
+// -1 when none starts there.
+qsizetype numericEnd(QStringView text, qsizetype at, int base, qsizetype &digits)
+{
+    qsizetype i = at + 1;
+    if (i >= text.size() || text.at(i) != u'#')
+        return -1;
+    ++i;
+    if (base == 16) {
+        if (i >= text.size() || (text.at(i) != u'x' && text.at(i) != u'X'))
+            return -1;
+        ++i;
+    }
+    digits = i;
+    while (i < text.size() && isDigitOf(text.at(i), base))
+        ++i;
+    return i > digits && i < text.size() && text.at(i) == u';' ? i + 1 : -1;
+}
+
+// The same for a named one: letters, digits and "#", and the two signs a case-blind [a-z] takes
+// beside the letters (the long s and the kelvin sign).
+qsizetype namedEnd(QStringView text, qsizetype at)
+{
+    const auto isNameChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x80 && (c.isLetterOrNumber() || u == u'#')) || u == 0x017F || u == 0x212A;
+    };
+    qsizetype i = at + 1;
+    while (i < text.size() && isNameChar(text.at(i)))
+        ++i;
+    return i > at + 1 && i < text.size() && text.at(i) == u';' ? i + 1 : -1;
+}
+
 } // namespace
 
 CCharRef::CCharRef()
@@ -45,8 +87,7 @@ CCharRef &CCharRef::global()
 
 void CCharRef::InitInstance()
 {
-    m_regexp.Global = true;
-    m_regexp.IgnoreCase = true;
+    // Nothing to set up: the references are found by hand.
 }
 
 QString CCharRef::decode(const QString &str)
@@ -59,39 +100,39 @@ QString CCharRef::decode(const QString &str)
 
 QString CCharRef::Decode_Numeric10(const QString &str)
 {
-    return decodeNumeric(str, QStringLiteral("&#([0-9]+);"), 10);
+    return decodeNumeric(str, 10);
 }
 
 QString CCharRef::Decode_Numeric16(const QString &str)
 {
-    return decodeNumeric(str, QStringLiteral("&#x([0-9A-F]+);"), 16);
+    return decodeNumeric(str, 16);
 }
 
-QString CCharRef::decodeNumeric(const QString &str, const QString &pattern, int base)
+QString CCharRef::decodeNumeric(const QString &str, int base)
 {
-    // Both numeric forms begin with "&#"; most texts hold none.
     const QStringView all(str);
-    qsizetype at = all.indexOf(u'&');
-    while (at >= 0 && (at + 1 >= all.size() || all.at(at + 1) != u'#'))
-        at = all.indexOf(u'&', at + 1);
-    if (at < 0)
-        return str;
-    m_regexp.Pattern = pattern;
-    const QList<RegExpMatch> found = m_regexp.Execute(str);
-    if (found.isEmpty())
-        return str;
     QString out;
-    out.reserve(str.size());
     qsizetype copied = 0;
-    for (const RegExpMatch &m : found) {
-        out += QStringView(str).mid(copied, m.FirstIndex - copied);
-        out += referencedCharacter(m.SubMatches.value(0), base);
-        copied = m.FirstIndex + m.Length;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
+        qsizetype digits = 0;
+        const qsizetype end = numericEnd(all, at, base, digits);
+        if (end < 0) {
+            at = all.indexOf(u'&', at + 1);
+            continue;
+        }
+        if (out.isNull())
+            out.reserve(str.size());
+        out += all.mid(copied, at - copied);
+        out += referencedCharacter(all.mid(digits, end - 1 - digits).toString(), base);
+        copied = end;
         yieldToEventsThrottled();
         if (WorkStop::heard())
             break;
+        at = all.indexOf(u'&', end);
     }
-    out += QStringView(str).mid(copied);
+    if (out.isNull())
+        return str;
+    out += all.mid(copied);
     return out;
 }
 
@@ -140,12 +181,21 @@ QString CCharRef::Decode_Character(const QString &str)
     if (!text.contains(u'&'))
         return text;
 
-    // Named references we have no character for are removed, each wherever it occurs.
-    m_regexp.Pattern = QStringLiteral("&[a-z#0-9]+;");
+    // Named references we have no character for are removed, each wherever it occurs: each one the
+    // text held before any was removed, in order.
     const QString amp = QStringLiteral("&amp;");
-    for (const RegExpMatch &m : m_regexp.Execute(text)) {
-        if (m.Value != amp)
-            text.replace(m.Value, QString());
+    const QString before = text;
+    const QStringView found(before);
+    for (qsizetype at = found.indexOf(u'&'); at >= 0;) {
+        const qsizetype end = namedEnd(found, at);
+        if (end < 0) {
+            at = found.indexOf(u'&', at + 1);
+            continue;
+        }
+        const QStringView name = found.mid(at, end - at);
+        if (name != amp)
+            text.replace(name.toString(), QString());
+        at = found.indexOf(u'&', end);
     }
 
     // "&amp;amp;" comes from text escaped twice; keep unescaping until no "&amp;" is left.
@@ -165,20 +215,25 @@ QString CCharRef::Decode_Character(const QString &str)
 
 QString CCharRef::Decode_URLEncoding(const QString &str)
 {
-    m_regexp.Pattern = QStringLiteral("%([0-9A-F]{2})");
-    const QList<RegExpMatch> found = m_regexp.Execute(str);
-    if (found.isEmpty())
-        return str;
+    const QStringView all(str);
     QString out;
-    out.reserve(str.size());
     qsizetype copied = 0;
-    for (const RegExpMatch &m : found) {
-        out += QStringView(str).mid(copied, m.FirstIndex - copied);
+    for (qsizetype at = all.indexOf(u'%'); at >= 0;) {
+        if (at + 2 >= all.size() || !isDigitOf(all.at(at + 1), 16) || !isDigitOf(all.at(at + 2), 16)) {
+            at = all.indexOf(u'%', at + 1);
+            continue;
+        }
+        if (out.isNull())
+            out.reserve(str.size());
+        out += all.mid(copied, at - copied);
         // Each escape is one byte of the code page on its own; multi-byte sequences are not joined.
-        const char byte = char(m.SubMatches.value(0).toUInt(nullptr, 16));
+        const char byte = char(all.mid(at + 1, 2).toUInt(nullptr, 16));
         out += AnsiCodec::fromAnsi(QByteArray(1, byte));
-        copied = m.FirstIndex + m.Length;
+        copied = at + 3;
+        at = all.indexOf(u'%', copied);
     }
-    out += QStringView(str).mid(copied);
+    if (out.isNull())
+        return str;
+    out += all.mid(copied);
     return out;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/RegExp.h"
-
 #include <QString>
 
 // Turns HTML and XML character references, and the %XX escapes of URLs, into characters that the
@@ -23,7 +21,5 @@ public:
     QString Decode_URLEncoding(const QString &str);
 
 private:
-    QString decodeNumeric(const QString &str, const QString &pattern, int base);
-
-    RegExp m_regexp;
+    QString decodeNumeric(const QString &str, int base);
 };

@@ -146,6 +146,13 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     // nearly everywhere on a huge page stops there instead of holding millions of matches.
     // One budget for the page: its pattern and the headlines made from what it found.
     PageBudget budget({m_regex.get()});
+    // The list's pages share one room: what the pages before this one listed is kept already, so
+    // many pages of one category keep no more than one page may.
+    budget.capFrom(text.size());
+    qsizetype listedUnits = 0;
+    for (const NewsItem &i : list->items)
+        listedUnits += i.url.size() + i.title.size() + i.date.size() + 3 * MatchBudget::kStringUnits;
+    budget.keep(listedUnits);
     const QList<RegExpMatch> matches = m_regex->Execute(text, kMatchLimit);
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);

@@ -39,7 +39,17 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
             return std::nullopt;
         // One budget for the page: its pattern and the categories made from what it found.
         PageBudget budget({&category});
+        // The list pages share one room: the categories found on the pages before count here, and
+        // once they fill it the pages after add none (the notice tells the list may lack some).
+        budget.capFrom(text.size());
+        qsizetype foundUnits = 0;
+        for (const Found &f : found)
+            foundUnits += f.url.size() + f.name.size() + 2 * MatchBudget::kStringUnits;
+        if (!budget.keep(foundUnits))
+            break;
         const QList<RegExpMatch> matches = category.Execute(text, kMatchLimit);
+        if (matches.isEmpty() && budget.ended() == MatchBudget::End::OutOfRoom)
+            break;
         if (matches.isEmpty() || DownloadCancel::stoppedSince(generation))
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;

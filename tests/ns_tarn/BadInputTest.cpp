@@ -154,6 +154,33 @@ TEST_F(SiteBadInput, ATemplateNamingALongGroupManyTimesStopsAtThePagesRoom)
     EXPECT_EQ(ScanNotice::count(), told + 1);
 }
 
+// The room is one for the whole list, not one for each of its pages: three such pages keep no
+// more than one page does, and the notice is heard.
+TEST_F(SiteBadInput, ThePagesOfOneListShareItsRoom)
+{
+    Rules r;
+    r.pages.clear();
+    QByteArray links;
+    for (int page = 1; page <= 3; ++page) {
+        links.clear();
+        for (int i = 0; i < 1000; ++i)
+            links += link("s/" + QByteArray::number(page * 1000 + i), QByteArray::number(page) + QByteArray(1000, 't'));
+        serveList("/list" + QByteArray::number(page) + ".html", links);
+        r.pages << QStringLiteral("list%1.html").arg(page);
+    }
+    r.title = QStringLiteral("$2").repeated(100);
+    ASSERT_TRUE(init(r));
+    const quint64 told = ScanNotice::count();
+    EXPECT_TRUE(source.Make_NewsList(1, true));
+    const QStringList listed = titles();
+    ASSERT_FALSE(listed.isEmpty());
+    qsizetype kept = 0;
+    for (const QString &title : listed)
+        kept += title.size();
+    EXPECT_LE(kept, links.size() + MatchBudget::kMaxTextGrowth);
+    EXPECT_GT(ScanNotice::count(), told);
+}
+
 TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)
 {
     QByteArray binary(300000, '\0');

@@ -1,5 +1,8 @@
 #include "CategoryListFixture.h"
 
+#include "platform/MatchBudget.h"
+#include "platform/ScanNotice.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -29,6 +32,32 @@ TEST_F(CategoryListBadInput, BinaryAndHugeListPagesGiveNoCategoryAndBreakNothing
         EXPECT_FALSE(source.Make_NewsList(1));
         EXPECT_EQ(source.Get_Contents(1, 1), QString());
     }
+}
+
+// A name template naming a long group a hundred times on three list pages: the categories found
+// on all of them keep no more text than one page may, and the notice is heard.
+TEST_F(CategoryListBadInput, TheListPagesShareOneRoomForTheCategoriesFound)
+{
+    Rules r;
+    r.lists.clear();
+    QByteArray categories;
+    for (int page = 1; page <= 3; ++page) {
+        categories.clear();
+        for (int i = 0; i < 1000; ++i)
+            categories += category("c" + QByteArray::number(page * 1000 + i) + ".html",
+                                   QByteArray::number(page) + QByteArray(1000, 'n'));
+        serve("/top/lists" + QByteArray::number(page) + ".html", categories);
+        r.lists << QStringLiteral("top/lists%1.html").arg(page);
+    }
+    r.categoryName = QStringLiteral("$2").repeated(100);
+    const quint64 told = ScanNotice::count();
+    ASSERT_TRUE(init(r));
+    ASSERT_GT(source.Get_CategoryNum(), 0);
+    qsizetype kept = 0;
+    for (const QString &name : source.Get_CategoryNames())
+        kept += name.size();
+    EXPECT_LE(kept, categories.size() + MatchBudget::kMaxTextGrowth);
+    EXPECT_GT(ScanNotice::count(), told);
 }
 
 TEST_F(CategoryListBadInput, BinaryCategoryAndArticlePages)

@@ -66,6 +66,16 @@ protected:
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
     }
+    // Starts the program, plays `scriptName` and checks the memory it took, then ends it.
+    void playInBoundedMemory(const QString &scriptName)
+    {
+        ASSERT_TRUE(run.start()) << run.report().toStdString();
+        ScenarioScript script(run);
+        ASSERT_TRUE(script.play(scriptName)) << script.failure().toStdString();
+        expectMemoryBounded();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+        ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    }
     // From the last key to the first text said after it, looking from text `from` on; -1 when none came.
     qint64 msToAnswer(qsizetype from)
     {
@@ -124,12 +134,26 @@ TEST_F(HostilePages, CtrlShiftQEndsTheProgramWhileAPatternBacktracks)
 TEST_F(HostilePages, CapturesOfTheRestOfThePageAtEveryPlaceStopAtThePagesRoom)
 {
     ASSERT_NO_FATAL_FAILURE(installRestCaptured());
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
-    ScenarioScript script(run);
-    ASSERT_TRUE(script.play(QStringLiteral("hostile_rest_list"))) << script.failure().toStdString();
-    expectMemoryBounded();
-    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
-    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+    playInBoundedMemory(QStringLiteral("hostile_rest_list"));
+}
+
+// The same captures as headline titles, over a category of twenty such pages: the pages share one
+// room, so the list stays as small as one page's is (a gigabyte if each page had its own).
+TEST_F(HostilePages, TwentyPagesOfCapturedTitlesShareOneRoom)
+{
+    QByteArray pages;
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray name = "rest" + QByteArray::number(i) + ".html";
+        server.on("/" + name, HttpScript().body("<a href=\"s/1.html\">手前の見出し</a>\n" + QByteArray(60000, 'x') +
+                                                QByteArray::number(i)));
+        pages += (i > 1 ? "," : "") + name;
+    }
+    install(QStringLiteral("ns_wild.param"),
+            "[NewsSource]\r\nSourceName=荒れ野新聞\r\nBaseURL=" + server.url().toUtf8() +
+                "\r\n[Category]\r\nCategory1=総合," + pages +
+                "\r\n[NewsURL_RegExp]\r\nCategory1=<a href=\"([^\"]*)\">([^<]*)</a>|(?=x([\\s\\S]*))"
+                "\r\n[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2$3\r\n");
+    playInBoundedMemory(QStringLiteral("hostile_rest_list"));
 }
 
 // Esc pressed while that page is matched and its captures copied is answered within a second.
@@ -183,6 +207,22 @@ TEST_F(HostilePages, ALinkTextOfMillionsOfCharactersIsListedWhole)
     ScenarioScript script(run);
     ASSERT_TRUE(script.play(QStringLiteral("hostile_long_link"))) << script.failure().toStdString();
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+// A link text of 3,000,000 character references is decoded into a headline of as many characters
+// without holding each reference found: the program stays well under 500 MB (it took 600 MB).
+TEST_F(HostilePages, ALinkTextOfMillionsOfReferencesIsDecodedInBoundedMemory)
+{
+    server.on("/references.html", HttpScript().body("<html><body><a href=\"s/1.html\">手前の見出し</a>\n"
+                                                    "<a href=\"s/2.html\">" +
+                                                    QByteArray("&#49;").repeated(3000000) +
+                                                    "</a>\n<a href=\"s/3.html\">奥の見出し</a></body></html>"));
+    install(QStringLiteral("ns_long.param"),
+            "[NewsSource]\r\nSourceName=長い見出し新聞\r\nBaseURL=" + server.url().toUtf8() +
+                "\r\n[Category]\r\nCategory1=総合,references.html\r\n[NewsURL_RegExp]\r\n"
+                "Category1=<a href=\"([^\"]+)\">([^<]*)</a>\r\n[NewsURL]\r\nCategory1=$1\r\n"
+                "[NewsTitle]\r\nCategory1=$2\r\n");
+    playInBoundedMemory(QStringLiteral("hostile_references_link"));
 }
 
 TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgram)

@@ -91,6 +91,58 @@ qsizetype headLength(const QString &text)
     return at;
 }
 
+// Whether a code point may begin or make a colour emoji: a quick test that spares the walk through a
+// text's clusters for the texts (nearly all) with none.
+bool mayBeEmoji(char32_t c)
+{
+    return (c >= 0x231A && c <= 0x2B55) || c >= 0x1F000 || c == 0xFE0F || c == 0x20E3;
+}
+
+// What the eye sees as a colour emoji, which a voice leaves out among words: a character shown so
+// by default, or by its selector, a flag, a keycap. Symbols shown as text (→, ★, ©) are not, for
+// the reading rules read them among words.
+bool isEmoji(QStringView cluster)
+{
+    const char32_t first = CharacterClass::codeAt(cluster, 0);
+    if (CharacterClass::isEmojiPresentation(first) || CharacterClass::isRegionalIndicator(first))
+        return true;
+    return cluster.contains(QChar(0xFE0F)) || cluster.contains(QChar(0x20E3));
+}
+
+// `text`, which has words to say, with each run of emoji in it named where it stands; past
+// kMostNames runs the rest are left as they are.
+QString emojiNamed(const QString &text, const CShosaiYomi &dictionary)
+{
+    qsizetype width = 1;
+    qsizetype i = 0;
+    while (i < text.size() && !mayBeEmoji(CharacterClass::codeAt(text, i, &width)))
+        i += width;
+    if (i == text.size())
+        return text;
+    QString out;
+    qsizetype runFrom = -1;
+    qsizetype at = 0;
+    int runs = 0;
+    const auto endRun = [&] {
+        if (runFrom >= 0)
+            out += CharacterNames::named(text.mid(runFrom, at - runFrom), dictionary);
+        runFrom = -1;
+    };
+    Graphemes clusters(text);
+    for (QStringView cluster = clusters.next(); !cluster.isEmpty(); at += cluster.size(), cluster = clusters.next()) {
+        if (runFrom < 0 && runs < CharacterNames::kMostNames && isEmoji(cluster)) {
+            runFrom = at;
+            ++runs;
+        } else if (runFrom >= 0 && !isEmoji(cluster)) {
+            endRun();
+        }
+        if (runFrom < 0)
+            out += cluster;
+    }
+    endRun();
+    return out;
+}
+
 } // namespace
 
 QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionary)
@@ -102,7 +154,7 @@ QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionar
     // The item number and the unread mark do not hide a title of emoji.
     const qsizetype head = headLength(text);
     if (head == 0 || head == text.size() || OpenJTalkText::hasSpeech(QStringView(text).mid(head)))
-        return text;
+        return emojiNamed(text, dictionary);
     return text.left(head) + named(text.mid(head), dictionary);
 }
 

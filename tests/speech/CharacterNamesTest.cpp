@@ -116,8 +116,17 @@ TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
         {QStringLiteral("3 [未読]") + QStringLiteral("😀").repeated(100000),
          QStringLiteral("3 [未読]にっこり笑うが100000個")},
         {QStringLiteral("4 [未読]\u200B"), QStringLiteral("4 [未読]空白")},
-        // Said as they are: a title with words, a number alone, a mark alone.
-        {QStringLiteral("5 [未読]新着😀"), QStringLiteral("5 [未読]新着😀")},
+        // Emoji that words surround are named where they stand: a headline with its date, the list's
+        // announcement before its first headline, a title with words.
+        {QStringLiteral("7 [未読]😀😀😀■4月2日10時50分"),
+         QStringLiteral("7 [未読]にっこり笑う、にっこり笑う、にっこり笑う■4月2日10時50分")},
+        {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]🇯🇵🇯🇵🇯🇵🇯🇵"),
+         QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]旗 日本が4個")},
+        {QStringLiteral("5 [未読]新着😀 🎉\uFE0Fと❤\uFE0F"),
+         QStringLiteral("5 [未読]新着にっこり笑う クラッカーと赤いハート")},
+        // Said as they are: symbols that words surround (the reading rules read them), a number
+        // alone, a mark alone.
+        {QStringLiteral("8 [未読]1→2★©"), QStringLiteral("8 [未読]1→2★©")},
         {QStringLiteral("6 "), QStringLiteral("6 ")},
         {QStringLiteral("[未読]"), QStringLiteral("[未読]")},
         {QStringLiteral("★"), QStringLiteral("クロボシ")},

@@ -56,6 +56,7 @@ TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
         {"characters newer than Qt's tables", QStringLiteral("🩷🩶🫨"),
          QStringLiteral("ピンクハート、グレイハート、シェーキングフェース")},
         {"a kanji no voice reads", u16(u"\U00031350\U00031350"), QStringLiteral("漢字、漢字")},
+        {"what stands for text that could not be decoded", u16(u"\uFFFD\uFFFD"), QStringLiteral("置換文字、置換文字")},
     });
     // Twice over: a face seen again past the names said is counted with the rest, not with its name.
     QString manyFaces;

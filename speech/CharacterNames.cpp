@@ -75,10 +75,14 @@ QString counted(const Run &run)
     return run.name + QStringLiteral("が") + QString::number(run.count) + QStringLiteral("個");
 }
 
+constexpr qsizetype kLongestMark = 8;
+constexpr qsizetype kLongestNumber = 9;
+// The longest head: a number, its space and a bracketed mark.
+constexpr qsizetype kLongestHead = kLongestNumber + 1 + kLongestMark + 2;
+
 // The head of a list's line: "12 " and "[未読]" in "12 [未読]見出し", either or both; 0 for none.
 qsizetype headLength(const QString &text)
 {
-    constexpr qsizetype kLongestMark = 8;
     qsizetype at = 0;
     while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
         ++at;
@@ -143,6 +147,37 @@ QString emojiNamed(const QString &text, const CShosaiYomi &dictionary)
     return out;
 }
 
+// One part of a text the program joined: a title of symbols after a list's head is named, and so is
+// a part of nothing but symbols ("★★★" before "■" and a date); the rest as it is.
+QString partSpoken(const QString &part, const CShosaiYomi &dictionary)
+{
+    const qsizetype head = headLength(part);
+    if (head == part.size() || OpenJTalkText::hasSpeech(QStringView(part).mid(head)))
+        return part;
+    const QString name = CharacterNames::named(part.mid(head), dictionary);
+    // A blank part among words is no title to announce.
+    return head == 0 && name == kBlank ? part : part.left(head) + name;
+}
+
+// `text`, which has words to say, cut where the program joins what it says: before each "■" of a
+// headline's author and date, and after each "、" that a list's item number follows.
+QString partsSpoken(const QString &text, const CShosaiYomi &dictionary)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool cut = i == text.size() || text.at(i) == u'■' ||
+                         (text.at(i) == u'、' && headLength(text.mid(i + 1, kLongestHead)) > 0);
+        if (!cut)
+            continue;
+        out += partSpoken(text.mid(from, i - from), dictionary);
+        if (i < text.size())
+            out += text.at(i);
+        from = i + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionary)
@@ -151,11 +186,8 @@ QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionar
         return text;
     if (!OpenJTalkText::hasSpeech(text))
         return named(text, dictionary);
-    // The item number and the unread mark do not hide a title of emoji.
-    const qsizetype head = headLength(text);
-    if (head == 0 || head == text.size() || OpenJTalkText::hasSpeech(QStringView(text).mid(head)))
-        return emojiNamed(text, dictionary);
-    return text.left(head) + named(text.mid(head), dictionary);
+    // The item number, the unread mark and the date do not hide a title of emoji or symbols.
+    return emojiNamed(partsSpoken(text, dictionary), dictionary);
 }
 
 QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary)

@@ -125,9 +125,15 @@ TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
          QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]旗 日本が4個")},
         {QStringLiteral("5 [未読]新着😀 🎉\uFE0Fと❤\uFE0F"),
          QStringLiteral("5 [未読]新着にっこり笑う クラッカーと赤いハート")},
+        // A title of symbols between its head and its date, or after the list's announcement.
+        {QStringLiteral("9 [未読]★★★★■4月2日10時50分"), QStringLiteral("9 [未読]クロボシが4個■4月2日10時50分")},
+        {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]★☆■名前:記者■4月2日"),
+         QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]クロボシ、シロボシ■名前:記者■4月2日")},
+        {QStringLiteral("10 [未読]\u200B■4月2日"), QStringLiteral("10 [未読]空白■4月2日")},
         // Said as they are: symbols that words surround (the reading rules read them), a number
         // alone, a mark alone.
         {QStringLiteral("8 [未読]1→2★©"), QStringLiteral("8 [未読]1→2★©")},
+        {QStringLiteral("評価、★★★、良い■ ■"), QStringLiteral("評価、★★★、良い■ ■")},
         {QStringLiteral("6 "), QStringLiteral("6 ")},
         {QStringLiteral("[未読]"), QStringLiteral("[未読]")},
         {QStringLiteral("★"), QStringLiteral("クロボシ")},

@@ -125,6 +125,8 @@ TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
          QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]旗 日本が4個")},
         {QStringLiteral("5 [未読]新着😀 🎉\uFE0Fと❤\uFE0F"),
          QStringLiteral("5 [未読]新着にっこり笑う クラッカーと赤いハート")},
+        // A keycap among words is one; a selector after a letter makes no emoji of it.
+        {QStringLiteral("6 [未読]1\uFE0F\u20E3位はあ\uFE0F"), QStringLiteral("6 [未読]囲み数字 1位はあ\uFE0F")},
         // A title of symbols between its head and its date, or after the list's announcement.
         {QStringLiteral("9 [未読]★★★★■4月2日10時50分"), QStringLiteral("9 [未読]クロボシが4個■4月2日10時50分")},
         {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]★☆■名前:記者■4月2日"),

@@ -58,6 +58,16 @@ bool isEmojiModifier(char32_t c)
     return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER);
 }
 
+bool isEmoji(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI);
+}
+
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
+}
+
 bool isRegionalIndicator(char32_t c)
 {
     return u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR);

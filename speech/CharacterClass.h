@@ -28,6 +28,10 @@ inline bool isSpeech(char32_t c)
 }
 bool isMark(char32_t c);
 bool isEmojiModifier(char32_t c);
+// An emoji at all, shown as a colour emoji at least with a selector (digits and # for keycaps too).
+bool isEmoji(char32_t c);
+// Shown as a colour emoji unless a selector says otherwise.
+bool isEmojiPresentation(char32_t c);
 bool isRegionalIndicator(char32_t c);
 bool isIdeograph(char32_t c);
 

@@ -75,10 +75,14 @@ QString counted(const Run &run)
     return run.name + QStringLiteral("が") + QString::number(run.count) + QStringLiteral("個");
 }
 
+constexpr qsizetype kLongestMark = 8;
+constexpr qsizetype kLongestNumber = 9;
+// The longest head: a number, its space and a bracketed mark.
+constexpr qsizetype kLongestHead = kLongestNumber + 1 + kLongestMark + 2;
+
 // The head of a list's line: "12 " and "[未読]" in "12 [未読]見出し", either or both; 0 for none.
-qsizetype headLength(const QString &text)
+qsizetype headLength(QStringView text)
 {
-    constexpr qsizetype kLongestMark = 8;
     qsizetype at = 0;
     while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
         ++at;
@@ -91,6 +95,146 @@ qsizetype headLength(const QString &text)
     return at;
 }
 
+// Whether a code point may begin or make a colour emoji: a quick test that spares the walk through
+// clusters for the text (nearly all of it) around.
+bool mayBeEmoji(char32_t c)
+{
+    return (c >= 0x231A && c <= 0x2B55) || c >= 0x1F000 || c == 0xFE0F || c == 0x20E3;
+}
+
+// Whether a code point makes an emoji of its cluster: shown as one by default, half a flag, a
+// presentation selector, a keycap's mark.
+bool startsEmoji(char32_t c)
+{
+    return mayBeEmoji(c) && (c == 0xFE0F || c == 0x20E3 || CharacterClass::isEmojiPresentation(c) ||
+                             CharacterClass::isRegionalIndicator(c));
+}
+
+// Whether a code point may be part of an emoji after its first: the joiner and the tag letters too.
+bool mayJoinEmoji(char32_t c)
+{
+    return mayBeEmoji(c) || c == 0x200D || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// What the eye sees as a colour emoji, which a voice leaves out among words: a character shown so
+// by default, or by its selector, a flag, a keycap. Symbols shown as text (→, ★, ©) are not, for
+// the reading rules read them among words.
+bool isEmoji(QStringView cluster)
+{
+    const char32_t first = CharacterClass::codeAt(cluster, 0);
+    if (CharacterClass::isEmojiPresentation(first) || CharacterClass::isRegionalIndicator(first))
+        return true;
+    return CharacterClass::isEmoji(first) && (cluster.contains(QChar(0xFE0F)) || cluster.contains(QChar(0x20E3)));
+}
+
+// A stretch of text that may hold emoji with each run of emoji in it named, while `runs` (those named
+// so far) is short of kMostNames; the rest as it is.
+QString stretchNamed(QStringView stretch, int &runs, const CShosaiYomi &dictionary)
+{
+    QString out;
+    qsizetype runFrom = -1;
+    qsizetype at = 0;
+    const auto endRun = [&] {
+        if (runFrom >= 0)
+            out += CharacterNames::named(stretch.mid(runFrom, at - runFrom).toString(), dictionary);
+        runFrom = -1;
+    };
+    Graphemes clusters(stretch);
+    for (QStringView cluster = clusters.next(); !cluster.isEmpty(); at += cluster.size(), cluster = clusters.next()) {
+        if (runFrom < 0 && runs < CharacterNames::kMostNames && isEmoji(cluster)) {
+            runFrom = at;
+            ++runs;
+        } else if (runFrom >= 0 && !isEmoji(cluster)) {
+            endRun();
+        }
+        if (runFrom < 0)
+            out += cluster;
+    }
+    endRun();
+    return out;
+}
+
+// `text`, which has words to say, with each run of emoji in it named where it stands; past
+// kMostNames runs the rest are left as they are. Only the stretches that may hold emoji are walked
+// cluster by cluster, so a long text costs one look at each character.
+QString emojiNamed(const QString &text, const CShosaiYomi &dictionary)
+{
+    QString out;
+    qsizetype copied = 0;
+    int runs = 0;
+    // Stretches that turn out to hold no emoji (a selector after a letter) are walked no more than so.
+    int walked = 0;
+    qsizetype width = 1;
+    for (qsizetype i = 0;
+         i < text.size() && runs < CharacterNames::kMostNames && walked < 2 * CharacterNames::kMostNames; i += width) {
+        const char32_t c = CharacterClass::codeAt(text, i, &width);
+        if (!startsEmoji(c))
+            continue;
+        ++walked;
+        // A selector or a keycap's mark belongs to the character before it.
+        qsizetype from = i;
+        if ((c == 0xFE0F || c == 0x20E3) && i > copied)
+            from = i - (i - 1 > copied && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate() ? 2 : 1);
+        qsizetype to = i + width;
+        qsizetype next = 1;
+        while (to < text.size() && mayJoinEmoji(CharacterClass::codeAt(text, to, &next)))
+            to += next;
+        out += QStringView(text).mid(copied, from - copied);
+        out += stretchNamed(QStringView(text).mid(from, to - from), runs, dictionary);
+        copied = to;
+        width = to - i;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+// One part of a text the program joined, named when it is a title of symbols after a list's head or
+// a part of nothing but symbols ("★★★" before "■" and a date); null when it is said as it is.
+QString partNamed(QStringView part, const CShosaiYomi &dictionary)
+{
+    const qsizetype head = headLength(part);
+    if (head == part.size() || OpenJTalkText::hasSpeech(part.mid(head)))
+        return {};
+    const QString name = CharacterNames::named(part.mid(head).toString(), dictionary);
+    // A blank part among words is no title to announce.
+    if (head == 0 && name == kBlank)
+        return {};
+    return part.left(head).toString() + name;
+}
+
+// `text`, which has words to say, cut where the program joins what it says: before each "■" of a
+// headline's author and date, and after each "、" that a list's item number follows. The program
+// joins a few parts; past kMostParts the rest is left as it is, so a text of a million costs a glance.
+QString partsSpoken(const QString &text, const CShosaiYomi &dictionary)
+{
+    constexpr int kMostParts = 64;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    int named = 0;
+    int parts = 0;
+    for (qsizetype i = 0; i <= text.size() && parts < kMostParts; ++i) {
+        const bool cut = i == text.size() || text.at(i) == u'■' ||
+                         (text.at(i) == u'、' && headLength(QStringView(text).mid(i + 1).left(kLongestHead)) > 0);
+        if (!cut)
+            continue;
+        ++parts;
+        if (const QString said = partNamed(QStringView(text).mid(from, i - from), dictionary); !said.isNull()) {
+            out += QStringView(text).mid(copied, from - copied);
+            out += said;
+            copied = i;
+            ++named;
+        }
+        from = i + 1;
+    }
+    if (named == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 } // namespace
 
 QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionary)
@@ -99,11 +243,8 @@ QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionar
         return text;
     if (!OpenJTalkText::hasSpeech(text))
         return named(text, dictionary);
-    // The item number and the unread mark do not hide a title of emoji.
-    const qsizetype head = headLength(text);
-    if (head == 0 || head == text.size() || OpenJTalkText::hasSpeech(QStringView(text).mid(head)))
-        return text;
-    return text.left(head) + named(text.mid(head), dictionary);
+    // The item number, the unread mark and the date do not hide a title of emoji or symbols.
+    return emojiNamed(partsSpoken(text, dictionary), dictionary);
 }
 
 QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary)

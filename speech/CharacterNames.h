@@ -15,7 +15,8 @@ namespace CharacterNames {
 constexpr int kMostNames = 30;
 
 // `text` as a Japanese voice is given it: as it is when it has something to say after the head of a
-// list's line (an item number, a bracketed mark such as the unread mark), else that head followed by
+// list's line (an item number, a bracketed mark such as the unread mark), but with each run of colour
+// emoji among its words named where it stands (a voice leaves them out); else that head followed by
 // the names of the rest.
 QString spoken(const QString &text, const CShosaiYomi &dictionary);
 

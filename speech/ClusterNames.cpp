@@ -22,6 +22,10 @@ const QString kFlag = QStringLiteral("旗");
 const QString kKanji = QStringLiteral("漢字");
 // What a character gets that not even Unicode names.
 const QString kSymbol = QStringLiteral("記号");
+// What a decoder puts for text it could not read; CLDR has no name for it, and its Unicode name
+// comes out of the katakana spelling as nonsense.
+constexpr char32_t kReplacement = 0xFFFD;
+const QString kReplacementName = QStringLiteral("置換文字");
 
 // CLDR's names by their code points, presentation selectors left out as CLDR writes them.
 const QHash<QString, QString> &table()
@@ -118,6 +122,8 @@ QString singleName(char32_t c, const CShosaiYomi &dictionary)
     // Half a flag is its letter.
     if (CharacterClass::isRegionalIndicator(c))
         return QString(QChar(u'A' + (c - 0x1F1E6)));
+    if (c == kReplacement)
+        return kReplacementName;
     // Unicode names a kanji by its code, which says nothing to a listener.
     if (CharacterClass::isIdeograph(c))
         return kKanji;

@@ -56,6 +56,7 @@ TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
         {"characters newer than Qt's tables", QStringLiteral("🩷🩶🫨"),
          QStringLiteral("ピンクハート、グレイハート、シェーキングフェース")},
         {"a kanji no voice reads", u16(u"\U00031350\U00031350"), QStringLiteral("漢字、漢字")},
+        {"what stands for text that could not be decoded", u16(u"\uFFFD\uFFFD"), QStringLiteral("置換文字、置換文字")},
     });
     // Twice over: a face seen again past the names said is counted with the rest, not with its name.
     QString manyFaces;
@@ -116,8 +117,25 @@ TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
         {QStringLiteral("3 [未読]") + QStringLiteral("😀").repeated(100000),
          QStringLiteral("3 [未読]にっこり笑うが100000個")},
         {QStringLiteral("4 [未読]\u200B"), QStringLiteral("4 [未読]空白")},
-        // Said as they are: a title with words, a number alone, a mark alone.
-        {QStringLiteral("5 [未読]新着😀"), QStringLiteral("5 [未読]新着😀")},
+        // Emoji that words surround are named where they stand: a headline with its date, the list's
+        // announcement before its first headline, a title with words.
+        {QStringLiteral("7 [未読]😀😀😀■4月2日10時50分"),
+         QStringLiteral("7 [未読]にっこり笑う、にっこり笑う、にっこり笑う■4月2日10時50分")},
+        {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]🇯🇵🇯🇵🇯🇵🇯🇵"),
+         QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]旗 日本が4個")},
+        {QStringLiteral("5 [未読]新着😀 🎉\uFE0Fと❤\uFE0F"),
+         QStringLiteral("5 [未読]新着にっこり笑う クラッカーと赤いハート")},
+        // A keycap among words is one; a selector after a letter makes no emoji of it.
+        {QStringLiteral("6 [未読]1\uFE0F\u20E3位はあ\uFE0F"), QStringLiteral("6 [未読]囲み数字 1位はあ\uFE0F")},
+        // A title of symbols between its head and its date, or after the list's announcement.
+        {QStringLiteral("9 [未読]★★★★■4月2日10時50分"), QStringLiteral("9 [未読]クロボシが4個■4月2日10時50分")},
+        {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]★☆■名前:記者■4月2日"),
+         QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]クロボシ、シロボシ■名前:記者■4月2日")},
+        {QStringLiteral("10 [未読]\u200B■4月2日"), QStringLiteral("10 [未読]空白■4月2日")},
+        // Said as they are: symbols that words surround (the reading rules read them), a number
+        // alone, a mark alone.
+        {QStringLiteral("8 [未読]1→2★©"), QStringLiteral("8 [未読]1→2★©")},
+        {QStringLiteral("評価、★★★、良い■ ■"), QStringLiteral("評価、★★★、良い■ ■")},
         {QStringLiteral("6 "), QStringLiteral("6 ")},
         {QStringLiteral("[未読]"), QStringLiteral("[未読]")},
         {QStringLiteral("★"), QStringLiteral("クロボシ")},

@@ -25,7 +25,8 @@ SymbolSite::SymbolSite(const QStringList &stories, const QString &headline)
         m_server.on(path.toUtf8(), HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(page.toUtf8()));
     }
     if (!headline.isEmpty())
-        items += QStringLiteral("<item><title>%1</title><link>%2</link></item>")
+        items += QStringLiteral("<item><title>%1</title><link>%2</link>"
+                                "<pubDate>Wed, 02 Apr 2025 10:50:00 +0900</pubDate></item>")
                      .arg(headline, m_server.url(QStringLiteral("/n/headline.html")));
     const QString feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
                                         "<title>記号</title><link>%1</link><description>d</description>%2"

@@ -12,7 +12,8 @@ class SymbolSite
 {
 public:
     SymbolSite();
-    // Articles of `stories`, and when `headline` is given one more item after them with that title.
+    // Articles of `stories`, and when `headline` is given one more item after them with that title
+    // and a date, which the list says after it.
     explicit SymbolSite(const QStringList &stories, const QString &headline = QString());
 
     // The default story lines, in the order of the articles.

@@ -2,6 +2,7 @@
 
 #include "speech/AudioPlayer.h"
 #include "speech/OpenJTalkText.h"
+#include "speech/OpenJTalkVoiceTuning.h"
 #include "speech/PcmSilence.h"
 
 #include <QMetaObject>
@@ -9,36 +10,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+
+using namespace OpenJTalkVoiceTuning;
 
 namespace {
 
-// open_jtalk processes at once: most of a short chunk's time is spent loading, so a few in parallel
-// keep the next chunks coming without crowding the machine.
-constexpr int kMaxRunning = 3;
 // Chunks made or being made ahead of the one heard, counting it: bounds the memory a long text takes.
 constexpr int kMaxAhead = 4;
 // Failures in a row (of usable texts, or of processes waiting loaded for one) after which Open JTalk
 // is given up for the session.
 constexpr int kFailuresToGiveUp = 2;
-// What is kept of the silence open_jtalk puts around each chunk: little before it, and after it a
-// pause that fits how the chunk ends (a sentence, a phrase, or the whole text).
-constexpr int kLeadMs = 30;
+// The pause kept after a chunk: it fits how the chunk ends (a sentence, a phrase, or the whole text).
 constexpr int kSentencePauseMs = 350;
 constexpr int kPhrasePauseMs = 120;
 constexpr int kEndMs = 80;
-// Chunks of a hinted text made ahead (its first sound and what follows it), so a long line costs no
-// more than its first chunks, and the most chunks waiting to be made ahead.
-constexpr int kHintChunks = 2;
-constexpr int kMaxAheadChunks = 16;
 // A text that comes while the one before it went unheard (a key held down, or pressed faster than
 // a sound can start) waits this long for a process, so a key that follows at once costs nothing:
 // the loaded open_jtalk is still there for the text the keys stop on.
 constexpr int kSkimWaitMs = 40;
 // Texts whose chunks are remembered, so hints given again at every key are not cut up again.
 constexpr int kChunkMemory = 64;
-// The rank of a chunk being made for a hint no longer given: it is finished, never started again.
-constexpr int kLeftOver = std::numeric_limits<int>::max();
 // Settings that keep an open_jtalk waiting with its dictionary and voice loaded.
 constexpr int kSpares = 2;
 // How long a listener waits in silence for the next sound of a text before open_jtalk counts as
@@ -379,160 +370,6 @@ void OpenJTalkVoice::connectDone(OpenJTalkSynth *synth, quint64 run)
                 onMade(run, outcome, pcm, why);
         },
         Qt::QueuedConnection);
-}
-
-void OpenJTalkVoice::prepare(const QList<Job> &likely)
-{
-    if (m_unusable)
-        return;
-    for (Ahead &ahead : m_ahead)
-        ahead.rank = kLeftOver;
-    // The first chunks of every hint in order, then the second ones: a user who skims hears the first.
-    QList<QStringList> parts;
-    for (const Job &job : likely) {
-        QStringList said;
-        for (const QString &part : chunksOf(job.text)) {
-            if (said.size() == kHintChunks)
-                break;
-            if (OpenJTalkText::hasSpeech(part))
-                said.append(part);
-        }
-        parts.append(said);
-    }
-    for (int c = 0; c < kHintChunks; ++c) {
-        for (qsizetype j = 0; j < likely.size(); ++j) {
-            if (c >= parts[j].size())
-                continue;
-            const QString &part = parts[j][c];
-            const OpenJTalkSynth::Settings settings = settingsOf(likely[j]);
-            if (m_made.contains(part, settings))
-                continue;
-            const int rank = int(c * likely.size() + j);
-            const auto same = std::find_if(m_ahead.begin(), m_ahead.end(),
-                                           [&](const Ahead &a) { return a.text == part && a.settings == settings; });
-            if (same != m_ahead.end()) {
-                same->rank = qMin(same->rank, rank);
-                continue;
-            }
-            Ahead ahead;
-            ahead.text = part;
-            ahead.settings = settings;
-            ahead.rank = rank;
-            m_ahead.append(ahead);
-        }
-    }
-    // Hints of an earlier set that are not being made go: the user has left that place. Those being
-    // made are finished and kept, as they cost little more to end than to drop.
-    for (qsizetype i = m_ahead.size() - 1; i >= 0; --i) {
-        if (m_ahead[i].rank == kLeftOver && m_ahead[i].run == 0)
-            m_ahead.removeAt(i);
-    }
-    // The least likely first, when there are too many all the same.
-    std::stable_sort(m_ahead.begin(), m_ahead.end(), [](const Ahead &a, const Ahead &b) { return a.rank < b.rank; });
-    for (qsizetype i = m_ahead.size() - 1; i >= 0 && m_ahead.size() > kMaxAheadChunks; --i) {
-        if (m_ahead[i].run == 0)
-            m_ahead.removeAt(i);
-    }
-    scheduleAdvance();
-}
-
-void OpenJTalkVoice::startAhead()
-{
-    if (m_unusable)
-        return;
-    while (m_synths.size() + m_aheadSynths.size() < kMaxRunning) {
-        // The likeliest first, its chunks in order; what an earlier set left is not started again.
-        Ahead *next = nullptr;
-        for (Ahead &ahead : m_ahead) {
-            if (ahead.run == 0 && ahead.rank != kLeftOver && (!next || ahead.rank < next->rank))
-                next = &ahead;
-        }
-        if (!next)
-            return;
-        OpenJTalkSynth *synth = takeSynth(next->settings, false);
-        next->run = ++m_nextRun;
-        connectDone(synth, next->run);
-        m_aheadSynths.insert(next->run, synth);
-        synth->start(next->text, next->settings);
-    }
-}
-
-void OpenJTalkVoice::takeAhead(Text &text)
-{
-    const OpenJTalkSynth::Settings settings = settingsOf(text.job);
-    for (qsizetype i = 0; i < text.chunks.size(); ++i) {
-        Chunk &chunk = text.chunks[i];
-        if (chunk.state != State::Waiting)
-            continue;
-        if (const std::optional<QByteArray> pcm = m_made.find(chunk.text, settings)) {
-            chunk.state = State::Made;
-            if (!pcm->isEmpty())
-                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
-            continue;
-        }
-        qsizetype at = 0;
-        while (at < m_ahead.size() && !(m_ahead[at].text == chunk.text && m_ahead[at].settings == settings))
-            ++at;
-        if (at == m_ahead.size())
-            continue;
-        const Ahead ahead = m_ahead.takeAt(at);
-        if (ahead.run != 0) {
-            m_synths.insert(ahead.run, m_aheadSynths.take(ahead.run));
-            m_runs.insert(ahead.run, {text.job.id, i});
-            chunk.state = State::Making;
-        }
-    }
-    // Hinted chunks the text did not take go on being made: they are the next the user may ask for.
-}
-
-void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm)
-{
-    OpenJTalkSynth *synth = m_aheadSynths.take(run);
-    synth->deleteLater();
-    scheduleAdvance();
-    if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
-        voiceAnswered();
-    for (qsizetype i = 0; i < m_ahead.size(); ++i) {
-        Ahead &ahead = m_ahead[i];
-        if (ahead.run != run)
-            continue;
-        // A failure is not kept: the text, when spoken, tries again and reports it.
-        if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
-            m_made.insert(ahead.text, ahead.settings, pcm);
-        m_ahead.removeAt(i);
-        return;
-    }
-}
-
-void OpenJTalkVoice::keepSpare()
-{
-    // Before any text was spoken there are no settings to keep a process loaded for.
-    if (m_unusable) {
-        qDeleteAll(std::exchange(m_spares, {}));
-        return;
-    }
-    const auto wanted = [this](const OpenJTalkSynth *spare) {
-        return std::any_of(m_recentSettings.cbegin(), m_recentSettings.cend(),
-                           [spare](const OpenJTalkSynth::Settings &s) { return spare->isPreparedFor(s); });
-    };
-    // Spares for settings no longer in use, and spares that died, go.
-    for (qsizetype i = m_spares.size() - 1; i >= 0; --i) {
-        if (!wanted(m_spares[i]))
-            delete m_spares.takeAt(i);
-    }
-    for (const OpenJTalkSynth::Settings &settings : std::as_const(m_recentSettings)) {
-        if (std::none_of(m_spares.cbegin(), m_spares.cend(),
-                         [&](const OpenJTalkSynth *spare) { return spare->isPreparedFor(settings); })) {
-            auto *spare = new OpenJTalkSynth(m_files, this);
-            // Ended there (keepSpare() lets it go at the next turn), and counted.
-            connect(spare, &OpenJTalkSynth::failedWhileLoaded, this, [this](const QString &why) {
-                fail(why, false);
-                scheduleAdvance();
-            });
-            spare->prepare(settings);
-            m_spares.append(spare);
-        }
-    }
 }
 
 void OpenJTalkVoice::queueAudio()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tests that play on an audio device (espeak-ng and Open JTalk on a private PulseAudio null
-# sink, the start sound, the listening tests) many times under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and under ThreadSanitizer, several at once and with the CPUs busy, and
-# says how many runs crashed, failed or drew a sanitizer report. A crash on this path shows here the
-# day it comes back.
+# sink, the start sound, the listening tests, Open JTalk's voice and its processes) many times under
+# AddressSanitizer with UndefinedBehaviorSanitizer, and under ThreadSanitizer, several at once and
+# with the CPUs busy, and says how many runs crashed, failed or drew a sanitizer report. A crash on
+# this path shows here the day it comes back.
 #
 #   bash scripts/sanitize.sh [--asan] [--tsan] [--plain] [--program] [--runs N] [--jobs N] [--load N]
 #                            [--filter PATTERN]
@@ -33,7 +33,7 @@ variants=()
 runs=25
 jobs=4
 load=4
-filter='EspeakOnAnAudioDevice.*:StartSoundOnAnAudioDevice.*:*VoiceOnAnAudioDevice.*:NothingUnheard.*'
+filter='EspeakOnAnAudioDevice.*:StartSoundOnAnAudioDevice.*:*VoiceOnAnAudioDevice.*:NothingUnheard.*:OpenJTalkEngineTest.*:OpenJTalkVoice.*:OpenJTalkSynthTest.*'
 program=0
 while [ "$#" -gt 0 ]; do
     case "$1" in
@@ -113,8 +113,18 @@ start_load() {
 run_one() {
     local exe=$1 test=$2 log=$3 rc=0 dir=${3%.log}
     mkdir -p "$dir"
+    # Each sanitizer report goes to a file of its own in the run's folder, so that one drawn by a
+    # program the test starts (the whole program in the scenarios) is seen even when the test passed.
     (cd "$dir" && ulimit -c unlimited &&
-        QT_QPA_PLATFORM=offscreen timeout -k 10 300 "$exe" --gtest_filter="$test") >"$log" 2>&1 || rc=$?
+        ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$dir/report" UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$dir/report" \
+            TSAN_OPTIONS="$TSAN_OPTIONS:log_path=$dir/report" QT_QPA_PLATFORM=offscreen \
+            timeout -k 10 300 "$exe" --gtest_filter="$test") >"$log" 2>&1 || rc=$?
+    local report
+    for report in "$dir"/report.*; do
+        [ -f "$report" ] || continue
+        cat "$report" >>"$log"
+        rm -f "$report"
+    done
     local core
     for core in "$dir"/core*; do
         [ -f "$core" ] || continue

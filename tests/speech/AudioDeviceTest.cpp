@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -32,19 +33,21 @@ bool waitFor(QSignalSpy &spy, qsizetype count)
     return spy.size() >= count;
 }
 
-// The audio made for texts other than those holding `skip`, told by the note the synthesizers write
-// beside each WAV file (what they were given, in kana or as written).
-QList<QByteArray> utterancesWithout(const QString &dir, const QStringList &skip, int *rate)
+// Milliseconds of sound in each utterance made for texts other than those holding `skip`, told by the
+// note the synthesizers write beside each WAV file (what they were given, in kana or as written).
+// Each is measured at its own rate: a text Open JTalk hands to espeak-ng leaves files of both.
+QList<qint64> utteranceSoundMsWithout(const QString &dir, const QStringList &skip)
 {
-    QList<QByteArray> kept;
+    QList<qint64> kept;
     for (const QString &name : QDir(dir).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name)) {
         QFile note(QDir(dir).filePath(name.chopped(4) + QStringLiteral(".txt")));
         const QString said = note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()) : QString();
         if (std::any_of(skip.begin(), skip.end(), [&](const QString &s) { return said.contains(s); }))
             continue;
         QByteArray pcm;
-        if (WavFile::read(QDir(dir).filePath(name), &pcm, rate))
-            kept.append(pcm);
+        int rate = 0;
+        if (WavFile::read(QDir(dir).filePath(name), &pcm, &rate))
+            kept.append(SinkRecording::soundMs(pcm, rate));
     }
     return kept;
 }
@@ -158,7 +161,6 @@ TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
     ASSERT_TRUE(engine->selectEngine(1));
     QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
     QSignalSpy stops(engine.get(), &SpeechEngine::AudioStop);
-    int rate = 0;
 
     const QStringList texts = {QStringLiteral("ニュースをお伝えします"), QStringLiteral("天気は晴れです"),
                                QStringLiteral("気温は高いでしょう"), QStringLiteral("以上です")};
@@ -181,12 +183,10 @@ TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
     // the sink more often than a player alone does), so its time line is only roughly the test's:
     // what counts is that the texts' sound is all there.
     // The cut text's audio, whole or in part, is told by its words (as given to either synthesizer).
-    const QList<QByteArray> uncut =
-        utterancesWithout(wavDir.path(), {QStringLiteral("晴天"), QStringLiteral("ホンジツ")}, &rate);
+    const QList<qint64> uncut =
+        utteranceSoundMsWithout(wavDir.path(), {QStringLiteral("晴天"), QStringLiteral("ホンジツ")});
     ASSERT_GE(uncut.size(), texts.size());
-    qint64 sent = 0;
-    for (const QByteArray &pcm : uncut)
-        sent += SinkRecording::soundMs(pcm, rate);
+    const qint64 sent = std::accumulate(uncut.begin(), uncut.end(), qint64(0));
     const qint64 heard = SinkRecording::soundMs(recording.pcm(), SinkRecording::kRate);
     EXPECT_GE(heard, sent * 9 / 10) << "heard " << heard << " ms of " << sent;
 }

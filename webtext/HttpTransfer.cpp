@@ -74,7 +74,9 @@ void HttpTransfer::run(const Request &request)
         m_headBytes = 0;
         result = perform(request, true);
     }
-    m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished();
+    // A range that names the whole page is the whole page only when all of it came.
+    m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished() &&
+              (m_rangeSize == 0 || m_rawBytes == m_rangeSize);
     if (!m_whole)
         m_body.clear();
     else if (m_body.capacity() > m_body.size())
@@ -249,10 +251,11 @@ bool HttpTransfer::headEnded()
     m_total = framedTwice ? 0 : announced;
     if (m_status >= 200 && m_status <= 299) {
         const auto coding = ContentDecoder::codingOf(header("Content-Encoding"));
+        m_rangeSize = wholeRange();
         // Too big, in a coding the client never asked for and cannot read, framed otherwise than
         // libcurl reads it, or only a part of the page (no range was asked for).
         if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !lengthAsLibcurlReadsIt(framedTwice) ||
-            m_status == 206 || !rangeIsWhole()) {
+            m_status == 206 || m_rangeSize < 0) {
             m_failed = true;
             return false;
         }
@@ -289,33 +292,35 @@ bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
     return qMax<qint64>(theirs, 0) == m_total;
 }
 
-bool HttpTransfer::rangeIsWhole() const
+qint64 HttpTransfer::wholeRange() const
 {
     const auto isNumber = [](const QByteArray &text) {
         return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
+    qint64 whole = 0;
     for (const auto &h : m_headers) {
         if (h.first.compare("Content-Range", Qt::CaseInsensitive) != 0)
             continue;
         // "bytes first-last/complete", from the first byte to the last.
         const QByteArray value = h.second.toLower();
         if (!value.startsWith("bytes "))
-            return false;
+            return -1;
         const qsizetype dash = value.indexOf('-');
         const qsizetype slash = value.indexOf('/');
         if (dash < 0 || slash < dash)
-            return false;
+            return -1;
         const QByteArray first = value.mid(6, dash - 6).trimmed();
         const QByteArray last = value.mid(dash + 1, slash - dash - 1).trimmed();
         const QByteArray complete = value.mid(slash + 1).trimmed();
         if (!isNumber(first) || !isNumber(last) || !isNumber(complete) || first.toLongLong() != 0)
-            return false;
+            return -1;
         bool ok = false;
         const qint64 size = complete.toLongLong(&ok);
-        if (!ok || last.toLongLong() != size - 1)
-            return false;
+        if (!ok || last.toLongLong() != size - 1 || (whole > 0 && size != whole))
+            return -1;
+        whole = size;
     }
-    return true;
+    return whole;
 }
 
 qint64 HttpTransfer::announcedLength() const

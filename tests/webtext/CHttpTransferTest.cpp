@@ -80,6 +80,11 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          -1, false},
         {"a 200 whose range is the whole page",
          HttpScript().header("Content-Range", "bytes 0-99/100").body(body.left(100)), 100, true},
+        // A range that names the whole page over a body that holds less of it: the page came cut.
+        {"a 200 whose whole range came in part",
+         HttpScript().header("Content-Range", "bytes 0-126/127").body(body.left(64)), -1, true},
+        {"a chunked 200 whose whole range came in part",
+         HttpScript().chunked().header("Content-Range", "bytes 0-126/127").piece(body.left(64)), -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 #include "support/LeakyDescriptors.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,30 @@ TEST(ChildProcess, AStartedChildHoldsNoDescriptorButTheStandardThree)
     EXPECT_EQ(held.value(0), QStringLiteral("/dev/null"));
     // Its own session: a terminal's signals to the program do not reach it.
     EXPECT_NE(session, ::getsid(0));
+}
+
+// The program ignores SIGPIPE while a screen reader's daemon may go away; a program it starts for the
+// user (the desktop's opener, and the browser it starts) takes the signal as programs do.
+TEST(ChildProcess, ADetachedChildTakesSigpipeAsProgramsDo)
+{
+    struct IgnoredHere {
+        const sighandler_t before = std::signal(SIGPIPE, SIG_IGN);
+        ~IgnoredHere() { std::signal(SIGPIPE, before); }
+    } ignored;
+    qint64 pid = 0;
+    ASSERT_TRUE(ChildProcess::startDetached(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &pid));
+    ASSERT_FALSE(LeakyDescriptors::heldOnceRunning(pid, QStringLiteral("/bin/sleep")).isEmpty());
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    const bool read = status.open(QIODevice::ReadOnly);
+    const QByteArray text = status.readAll();
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(read);
+    const qsizetype at = text.indexOf("SigIgn:");
+    ASSERT_GE(at, 0);
+    bool ok = false;
+    const qulonglong ignoredSignals = text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().toULongLong(&ok, 16);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ignoredSignals & (1ULL << (SIGPIPE - 1)), 0ULL);
 }
 
 // Closing the program's descriptors leaves the word of a failed exec intact.

@@ -216,6 +216,12 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
         return headEnded();
     }
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
+        // libcurl reads no folded line as part of the header before it: a length or chunking
+        // continued there frames the body otherwise for libcurl than for the head as a whole.
+        if (isFraming(m_headers.last().first) && !line.trimmed().isEmpty()) {
+            m_failed = true;
+            return false;
+        }
         m_headers.last().second += ' ' + line.trimmed();
         return true;
     }

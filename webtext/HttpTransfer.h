@@ -21,9 +21,9 @@ class HttpSession;
 // more than came: no range is ever asked for); a redirect's small body is read past, so that its
 // connection stays usable; any other answer ends at its head. An answer whose lengths disagree, or
 // name a number with more beside it, or whose length or chunking libcurl reads otherwise (white space
-// before a colon, a length folded onto a second line), is no answer: where it ends is in doubt (a
-// length with no figure at all counts as none). Certificate errors end the transfer; they are never
-// ignored.
+// before a colon, a length or chunking folded onto a second line), is no answer: where it ends is in
+// doubt (a length with no figure at all counts as none). Certificate errors end the transfer; they
+// are never ignored.
 class HttpTransfer
 {
 public:

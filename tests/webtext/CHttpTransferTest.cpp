@@ -73,6 +73,9 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          false},
         {"a length folded onto a second line",
          HttpScript().noContentLength().header("Content-Length", "\r\n 5").body(body.left(3)), -1, false},
+        // libcurl reads a chunking it never sees to the close, chunk sizes and all.
+        {"a chunking folded onto a second line, its last chunk missing",
+         HttpScript().noContentLength().header("Transfer-Encoding", "\r\n chunked").body("3\r\nabc\r\n"), -1, false},
         // No range is ever asked for: a part of the page is not the page.
         {"an unasked 206",
          HttpScript(206, "Partial Content").header("Content-Range", "bytes 0-63/127").body(body.left(64)), -1, false},

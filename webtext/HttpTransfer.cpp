@@ -260,8 +260,8 @@ bool HttpTransfer::headEnded()
         m_rangeSize = wholeRange();
         // Too big, in a coding the client never asked for and cannot read, framed otherwise than
         // libcurl reads it, or only a part of the page (no range was asked for).
-        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !lengthAsLibcurlReadsIt(framedTwice) ||
-            m_status == 206 || m_rangeSize < 0) {
+        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone() ||
+            !lengthAsLibcurlReadsIt(framedTwice) || m_status == 206 || m_rangeSize < 0) {
             m_failed = true;
             return false;
         }
@@ -285,6 +285,20 @@ bool HttpTransfer::isFraming(const QByteArray &name)
 {
     return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
            name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+}
+
+bool HttpTransfer::transferCodingsUndone() const
+{
+    for (const auto &h : m_headers) {
+        if (h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &coding : h.second.split(',')) {
+            const QByteArray name = coding.trimmed().toLower();
+            if (!name.isEmpty() && name != "chunked" && name != "identity")
+                return false;
+        }
+    }
+    return true;
 }
 
 bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const

@@ -17,13 +17,14 @@ class HttpSession;
 // for and undone here, chunked bodies by libcurl. Each phase has its own time-out: making the
 // connection (a secure one gets the send time-out more for its handshake), then every wait for the
 // answer. The body is taken only from a success (200 to 299), whole and within a cap counted after
-// decoding, and never a part of the page (a 206, a Content-Range short of the whole, or one naming
-// more than came: no range is ever asked for); a redirect's small body is read past, so that its
-// connection stays usable; any other answer ends at its head. An answer whose lengths disagree, or
-// name a number with more beside it, or whose length or chunking libcurl reads otherwise (white space
-// before a colon, a length or chunking folded onto a second line), is no answer: where it ends is in
-// doubt (a length with no figure at all counts as none). Certificate errors end the transfer; they
-// are never ignored.
+// decoding, never in a transfer coding other than chunked (none other is asked for), and never a
+// part of the page (a 206, a Content-Range short of the whole, or one naming more than came: no
+// range is ever asked for); a redirect's small body is read past, so that its connection stays
+// usable; any other answer ends at its head. An answer whose lengths disagree, or name a number
+// with more beside it, or whose length or chunking libcurl reads otherwise (white space before a
+// colon, a length or chunking folded onto a second line), is no answer: where it ends is in doubt
+// (a length with no figure at all counts as none). Certificate errors end the transfer; they are
+// never ignored.
 class HttpTransfer
 {
 public:
@@ -86,6 +87,9 @@ private:
     bool headEnded();
     // A header that says where the body ends.
     static bool isFraming(const QByteArray &name);
+    // Every transfer coding the answer names is one libcurl undoes (chunked) or none at all: any
+    // other was never asked for, and its bytes would reach the client still coded.
+    bool transferCodingsUndone() const;
     // Whether libcurl took the length the head announces (0: none), as it ends the body by it.
     bool lengthAsLibcurlReadsIt(bool framedTwice) const;
     // The size of the page every Content-Range of the answer names when each covers it whole, from

@@ -76,6 +76,12 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         // libcurl reads a chunking it never sees to the close, chunk sizes and all.
         {"a chunking folded onto a second line, its last chunk missing",
          HttpScript().noContentLength().header("Transfer-Encoding", "\r\n chunked").body("3\r\nabc\r\n"), -1, false},
+        // A transfer coding nobody asked for reaches the client undone: its bytes are no page.
+        {"an unasked transfer coding",
+         HttpScript().noContentLength().header("Transfer-Encoding", "gzip").body(HttpScript::gzip(body.left(100))), -1,
+         false},
+        {"an unasked transfer coding before the chunking",
+         HttpScript().chunked().header("Transfer-Encoding", "gzip").piece(HttpScript::gzip(body.left(100))), -1, false},
         // No range is ever asked for: a part of the page is not the page.
         {"an unasked 206",
          HttpScript(206, "Partial Content").header("Content-Range", "bytes 0-63/127").body(body.left(64)), -1, false},

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,6 +47,9 @@ void tell(int report, const void *data, size_t size)
         ::close(null);
     }
     closeAboveStandardAtExec();
+    // An ignored signal stays ignored across exec: the program's own ignoring of SIGPIPE is no
+    // business of the program it starts (nor of the browser that one starts).
+    ::signal(SIGPIPE, SIG_DFL);
     ::execv(path, argv);
     const int error = errno;
     tell(report, &error, sizeof error);

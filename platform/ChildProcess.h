@@ -18,7 +18,8 @@ namespace ChildProcess {
 void guard(QProcess &process, std::function<void()> inChild = {});
 
 // Starts `program` (a full path) with `arguments`, in a session of its own and not waited for (it
-// outlives the program), with standard input from /dev/null and the program's output and error.
+// outlives the program), with standard input from /dev/null, the program's output and error, and
+// SIGPIPE at its default whatever the program does with it.
 // `pid`, when given, receives its process id. False when it could not be started.
 bool startDetached(const QString &program, const QStringList &arguments, qint64 *pid = nullptr);
 

@@ -74,7 +74,9 @@ void HttpTransfer::run(const Request &request)
         m_headBytes = 0;
         result = perform(request, true);
     }
-    m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished();
+    // A range that names the whole page is the whole page only when all of it came.
+    m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished() &&
+              (m_rangeSize == 0 || m_rawBytes == m_rangeSize);
     if (!m_whole)
         m_body.clear();
     else if (m_body.capacity() > m_body.size())
@@ -214,6 +216,12 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
         return headEnded();
     }
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
+        // libcurl reads no folded line as part of the header before it: a length or chunking
+        // continued there frames the body otherwise for libcurl than for the head as a whole.
+        if (isFraming(m_headers.last().first) && !line.trimmed().isEmpty()) {
+            m_failed = true;
+            return false;
+        }
         m_headers.last().second += ' ' + line.trimmed();
         return true;
     }
@@ -249,10 +257,11 @@ bool HttpTransfer::headEnded()
     m_total = framedTwice ? 0 : announced;
     if (m_status >= 200 && m_status <= 299) {
         const auto coding = ContentDecoder::codingOf(header("Content-Encoding"));
+        m_rangeSize = wholeRange();
         // Too big, in a coding the client never asked for and cannot read, framed otherwise than
         // libcurl reads it, or only a part of the page (no range was asked for).
-        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !lengthAsLibcurlReadsIt(framedTwice) ||
-            m_status == 206 || !rangeIsWhole()) {
+        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone() ||
+            !lengthAsLibcurlReadsIt(framedTwice) || m_status == 206 || m_rangeSize < 0) {
             m_failed = true;
             return false;
         }
@@ -278,6 +287,20 @@ bool HttpTransfer::isFraming(const QByteArray &name)
            name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
 }
 
+bool HttpTransfer::transferCodingsUndone() const
+{
+    for (const auto &h : m_headers) {
+        if (h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &coding : h.second.split(',')) {
+            const QByteArray name = coding.trimmed().toLower();
+            if (!name.isEmpty() && name != "chunked" && name != "identity")
+                return false;
+        }
+    }
+    return true;
+}
+
 bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
 {
     // A chunked body ends at its last chunk whatever length is named beside it.
@@ -289,33 +312,35 @@ bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
     return qMax<qint64>(theirs, 0) == m_total;
 }
 
-bool HttpTransfer::rangeIsWhole() const
+qint64 HttpTransfer::wholeRange() const
 {
     const auto isNumber = [](const QByteArray &text) {
         return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
+    qint64 whole = 0;
     for (const auto &h : m_headers) {
         if (h.first.compare("Content-Range", Qt::CaseInsensitive) != 0)
             continue;
         // "bytes first-last/complete", from the first byte to the last.
         const QByteArray value = h.second.toLower();
         if (!value.startsWith("bytes "))
-            return false;
+            return -1;
         const qsizetype dash = value.indexOf('-');
         const qsizetype slash = value.indexOf('/');
         if (dash < 0 || slash < dash)
-            return false;
+            return -1;
         const QByteArray first = value.mid(6, dash - 6).trimmed();
         const QByteArray last = value.mid(dash + 1, slash - dash - 1).trimmed();
         const QByteArray complete = value.mid(slash + 1).trimmed();
         if (!isNumber(first) || !isNumber(last) || !isNumber(complete) || first.toLongLong() != 0)
-            return false;
+            return -1;
         bool ok = false;
         const qint64 size = complete.toLongLong(&ok);
-        if (!ok || last.toLongLong() != size - 1)
-            return false;
+        if (!ok || last.toLongLong() != size - 1 || (whole > 0 && size != whole))
+            return -1;
+        whole = size;
     }
-    return true;
+    return whole;
 }
 
 qint64 HttpTransfer::announcedLength() const

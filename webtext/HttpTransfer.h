@@ -17,12 +17,14 @@ class HttpSession;
 // for and undone here, chunked bodies by libcurl. Each phase has its own time-out: making the
 // connection (a secure one gets the send time-out more for its handshake), then every wait for the
 // answer. The body is taken only from a success (200 to 299), whole and within a cap counted after
-// decoding, and never a part of the page (a 206, or a Content-Range short of the whole: no range is
-// ever asked for); a redirect's small body is read past, so that its connection stays usable; any
-// other answer ends at its head. An answer whose lengths disagree, or name a number with more beside
-// it, or whose length or chunking libcurl reads otherwise (white space before a colon, a length folded
-// onto a second line), is no answer: where it ends is in doubt (a length with no figure at all counts
-// as none). Certificate errors end the transfer; they are never ignored.
+// decoding, never in a transfer coding other than chunked (none other is asked for), and never a
+// part of the page (a 206, a Content-Range short of the whole, or one naming more than came: no
+// range is ever asked for); a redirect's small body is read past, so that its connection stays
+// usable; any other answer ends at its head. An answer whose lengths disagree, or name a number
+// with more beside it, or whose length or chunking libcurl reads otherwise (white space before a
+// colon, a length or chunking folded onto a second line), is no answer: where it ends is in doubt
+// (a length with no figure at all counts as none). Certificate errors end the transfer; they are
+// never ignored.
 class HttpTransfer
 {
 public:
@@ -85,10 +87,14 @@ private:
     bool headEnded();
     // A header that says where the body ends.
     static bool isFraming(const QByteArray &name);
+    // Every transfer coding the answer names is one libcurl undoes (chunked) or none at all: any
+    // other was never asked for, and its bytes would reach the client still coded.
+    bool transferCodingsUndone() const;
     // Whether libcurl took the length the head announces (0: none), as it ends the body by it.
     bool lengthAsLibcurlReadsIt(bool framedTwice) const;
-    // Every Content-Range of the answer covers the whole page, from its first byte to its last.
-    bool rangeIsWhole() const;
+    // The size of the page every Content-Range of the answer names when each covers it whole, from
+    // its first byte to its last: 0 without one, -1 when one leaves some of it out or they differ.
+    qint64 wholeRange() const;
     // The length every Content-Length of the answer gives: 0 when there is none (or none holds a
     // number at all), -1 when they differ or one is no plain number.
     qint64 announcedLength() const;
@@ -110,6 +116,7 @@ private:
     qint64 m_headBytes = 0;
     qint64 m_rawBytes = 0;
     qint64 m_total = 0;
+    qint64 m_rangeSize = 0; // the whole page's size its Content-Range names (0: none), before decoding
     qint64 m_maxBody = 0;
     Take m_take = Take::Nothing;
     QList<QPair<QByteArray, QByteArray>> m_headers;

@@ -73,6 +73,15 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          false},
         {"a length folded onto a second line",
          HttpScript().noContentLength().header("Content-Length", "\r\n 5").body(body.left(3)), -1, false},
+        // libcurl reads a chunking it never sees to the close, chunk sizes and all.
+        {"a chunking folded onto a second line, its last chunk missing",
+         HttpScript().noContentLength().header("Transfer-Encoding", "\r\n chunked").body("3\r\nabc\r\n"), -1, false},
+        // A transfer coding nobody asked for reaches the client undone: its bytes are no page.
+        {"an unasked transfer coding",
+         HttpScript().noContentLength().header("Transfer-Encoding", "gzip").body(HttpScript::gzip(body.left(100))), -1,
+         false},
+        {"an unasked transfer coding before the chunking",
+         HttpScript().chunked().header("Transfer-Encoding", "gzip").piece(HttpScript::gzip(body.left(100))), -1, false},
         // No range is ever asked for: a part of the page is not the page.
         {"an unasked 206",
          HttpScript(206, "Partial Content").header("Content-Range", "bytes 0-63/127").body(body.left(64)), -1, false},
@@ -80,6 +89,11 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          -1, false},
         {"a 200 whose range is the whole page",
          HttpScript().header("Content-Range", "bytes 0-99/100").body(body.left(100)), 100, true},
+        // A range that names the whole page over a body that holds less of it: the page came cut.
+        {"a 200 whose whole range came in part",
+         HttpScript().header("Content-Range", "bytes 0-126/127").body(body.left(64)), -1, true},
+        {"a chunked 200 whose whole range came in part",
+         HttpScript().chunked().header("Content-Range", "bytes 0-126/127").piece(body.left(64)), -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -197,24 +197,24 @@ CopyLock::Renewal CopyLock::renew(const QDateTime &now)
 {
     if (m_fd < 0)
         return Renewal::NotWritten;
-    const QByteArray path = nativePath(m_path);
     m_otherMachine.clear();
-    if (!sameFile(m_fd, path)) {
-        // Removed while this copy runs (by hand, by a sync tool): another start would find the name
-        // free, so it is made again. Anything else standing there now is not this copy's to touch.
-        struct stat named {
-        };
-        if (::lstat(path.constData(), &named) != 0 && errno == ENOENT && remake(now))
+    if (!sameFile(m_fd, nativePath(m_path))) {
+        // Removed or put back (by hand, a sync tool, a restored backup) while this copy runs: another
+        // start would find the name free, so it is taken again as a start takes it. What a start could
+        // not take (a folder, a link, a lock another copy holds or keeps fresh) is not this copy's.
+        const int held = m_fd;
+        const bool writable = m_writable;
+        m_fd = -1;
+        std::optional<State> state;
+        for (int attempt = 0; attempt < kTries && !state; ++attempt)
+            state = tryOnce(now);
+        if (state == State::Taken) {
+            ::close(held);
+            m_otherMachine.clear();
             return Renewal::Renewed;
-        const int fd = ::open(path.constData(), O_RDONLY | kOpenFlags);
-        if (fd >= 0) {
-            struct stat info {
-            };
-            const Record record = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? readRecord(fd) : Record();
-            if (record.valid && !namesThisMachine(record))
-                m_otherMachine = sayableName(record.host);
-            ::close(fd);
         }
+        m_fd = held;
+        m_writable = writable;
         return Renewal::Lost;
     }
     // Written over in place by another computer's copy: its record is left as it is. (One that stays
@@ -227,23 +227,6 @@ CopyLock::Renewal CopyLock::renew(const QDateTime &now)
         return Renewal::Lost;
     }
     return writeRecord(now) ? Renewal::Renewed : Renewal::NotWritten;
-}
-
-bool CopyLock::remake(const QDateTime &now)
-{
-    const QByteArray path = nativePath(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0644);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return false;
-    }
-    ::close(m_fd);
-    m_fd = fd;
-    m_writable = true;
-    writeRecord(now);
-    return true;
 }
 
 void CopyLock::release()

@@ -44,7 +44,7 @@ public:
     QString path() const { return m_path; }
 
     enum class Renewal {
-        Renewed,    // the record is fresh again (made anew when the file had been removed)
+        Renewed,    // the record is fresh again (taken anew when the file had been removed or put back)
         NotWritten, // the file is still this copy's, but could not be written (read-only, a full disk)
         Lost,       // something else stands under the name now (a folder, another file, another
                     // computer's record): another copy may be using the folder; holder() names the
@@ -60,8 +60,6 @@ private:
     // One try at an existing or new file; nullopt when it changed under us and must be tried again.
     std::optional<State> tryOnce(const QDateTime &now);
     bool writeRecord(const QDateTime &now);
-    // Makes the lock anew under its name, which nothing holds now; false when it cannot be made.
-    bool remake(const QDateTime &now);
 
     QString m_path;
     int m_fd = -1;

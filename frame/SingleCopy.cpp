@@ -167,9 +167,10 @@ bool SingleCopy::renew()
     const QString holder = h.folder->holder();
     GlobalState::instance().noteFile(
         holder.isEmpty()
-            ? QStringLiteral("データフォルダ %1 の %2 がほかのプログラムに置き換えられたため、ほかの Tolvane が"
-                             "同じデータフォルダを使うのを防げません。ほかの Tolvane が動いていたら、どちらかを"
-                             "終了してください")
+            ? QStringLiteral(
+                  "データフォルダ %1 の %2 がほかのプログラムに削除されたか置き換えられたため、ほかの Tolvane が"
+                  "同じデータフォルダを使うのを防げません。ほかの Tolvane が動いていたら、どちらかを"
+                  "終了してください")
                   .arg(dataFolder, kFolderLockName)
             : QStringLiteral("データフォルダ %1 を、別のコンピュータ %2 の Tolvane も使っています。二つの Tolvane が"
                              "同じデータフォルダに保存すると、ブックマークや設定が失われることがあります。"

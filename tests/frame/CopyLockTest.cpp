@@ -150,6 +150,14 @@ TEST(CopyLock, ARenewalFindsWhatBecameOfItsLock)
         const char *holder;
     } cases[] = {
         {"removed", [](const QString &path) { return QFile::remove(path); }, CopyLock::Renewal::Renewed, ""},
+        {"put back as it was (a restored backup)",
+         [&](const QString &path) {
+             QFile file(path);
+             const QByteArray record = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             file.close();
+             return !record.isEmpty() && QFile::remove(path) && writeFile(path, record);
+         },
+         CopyLock::Renewal::Renewed, ""},
         {"made a folder", [](const QString &path) { return QFile::remove(path) && QDir().mkdir(path); },
          CopyLock::Renewal::Lost, ""},
         {"replaced by another computer's record",

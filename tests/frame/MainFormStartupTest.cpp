@@ -388,6 +388,10 @@ TEST_F(MainFormStartup, TheRunningCopyIsToldWhenAnotherComputerReplacesItsLock)
     other.close();
     ASSERT_TRUE(QFile::remove(lock));
     ASSERT_TRUE(other.rename(lock));
+    // Written just now by the program's clock, as the other computer keeps it fresh.
+    const time_t written = time_t(Clock::now().toSecsSinceEpoch());
+    const utimbuf times{written, written};
+    ASSERT_EQ(::utime(QFile::encodeName(lock).constData(), &times), 0);
 
     Clock::advance(CopyLock::RenewEveryMs);
     ClockTimer::fireDue();

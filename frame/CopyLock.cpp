@@ -17,6 +17,8 @@ constexpr int kTries = 5;
 constexpr qint64 kFutureMs = 24 * 60 * 60 * 1000;
 constexpr qsizetype kRecordMax = 4096;
 constexpr qsizetype kNameMax = 64;
+// The lock is never opened through a link, nor waited on whatever may have taken its name.
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 QByteArray nativePath(const QString &path)
 {
@@ -125,13 +127,11 @@ std::optional<CopyLock::State> CopyLock::tryOnce(const QDateTime &now)
     };
     if (::lstat(path.constData(), &before) == 0 && !S_ISREG(before.st_mode))
         return State::Unusable;
-    // Never through a link, never waiting on whatever may have taken the name meanwhile.
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     bool writable = true;
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kOpenFlags, 0644);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
         writable = false;
-        fd = ::open(path.constData(), O_RDONLY | kFlags);
+        fd = ::open(path.constData(), O_RDONLY | kOpenFlags);
         if (fd < 0 && errno == ENOENT)
             return State::NotMade;
     }
@@ -193,17 +193,50 @@ bool CopyLock::writeRecord(const QDateTime &now)
            ::ftruncate(m_fd, record.size()) == 0;
 }
 
-bool CopyLock::renew(const QDateTime &now)
+CopyLock::Renewal CopyLock::renew(const QDateTime &now)
 {
-    return writeRecord(now);
+    if (m_fd < 0)
+        return Renewal::NotWritten;
+    m_otherMachine.clear();
+    if (!sameFile(m_fd, nativePath(m_path))) {
+        // Removed or put back (by hand, a sync tool, a restored backup) while this copy runs: another
+        // start would find the name free, so it is taken again as a start takes it. What a start could
+        // not take (a folder, a link, a lock another copy holds or keeps fresh) is not this copy's.
+        const int held = m_fd;
+        const bool writable = m_writable;
+        m_fd = -1;
+        std::optional<State> state;
+        for (int attempt = 0; attempt < kTries && !state; ++attempt)
+            state = tryOnce(now);
+        if (state == State::Taken) {
+            ::close(held);
+            m_otherMachine.clear();
+            return Renewal::Renewed;
+        }
+        m_fd = held;
+        m_writable = writable;
+        return Renewal::Lost;
+    }
+    // Written over in place by another computer's copy: its record is left as it is. (One that stays
+    // stale is the old record this copy took over but could not write over.)
+    struct stat info {
+    };
+    const Record record = readRecord(m_fd);
+    if (record.valid && !namesThisMachine(record) && ::fstat(m_fd, &info) == 0 && isFresh(info, now)) {
+        m_otherMachine = sayableName(record.host);
+        return Renewal::Lost;
+    }
+    return writeRecord(now) ? Renewal::Renewed : Renewal::NotWritten;
 }
 
 void CopyLock::release()
 {
     if (m_fd < 0)
         return;
-    // Removed while still locked, so no other copy takes the file that is going.
-    if (sameFile(m_fd, nativePath(m_path)))
+    // Removed while still locked, so no other copy takes the file that is going; one another computer
+    // has written its record into is its own.
+    const Record record = readRecord(m_fd);
+    if (sameFile(m_fd, nativePath(m_path)) && !(record.valid && !namesThisMachine(record)))
         ::unlink(nativePath(m_path).constData());
     ::close(m_fd);
     m_fd = -1;

@@ -39,12 +39,20 @@ public:
     bool isHeld() const { return m_fd >= 0; }
     // After Taken: the computer whose lock, left stale, this copy took over; "" when none.
     QString tookOverFrom() const { return m_otherMachine; }
-    // After HeldElsewhere: the computer that holds it.
+    // After HeldElsewhere, or a renewal that found the lock lost: the computer that holds it.
     QString holder() const { return m_otherMachine; }
     QString path() const { return m_path; }
 
-    // Writes the record again, so the lock stays fresh. False when it could not be written.
-    bool renew(const QDateTime &now);
+    enum class Renewal {
+        Renewed,    // the record is fresh again (taken anew when the file had been removed or put back)
+        NotWritten, // the file is still this copy's, but could not be written (read-only, a full disk)
+        Lost,       // something else stands under the name now (a folder, another file, another
+                    // computer's record): another copy may be using the folder; holder() names the
+                    // computer when a record does
+    };
+    // Writes the record again, so the lock stays fresh, after making sure the name still leads to
+    // the file this copy holds.
+    Renewal renew(const QDateTime &now);
     // Gives the lock up and removes its file; nothing when it is not held.
     void release();
 

@@ -1,5 +1,6 @@
 #include "frame/SingleCopy.h"
 
+#include "core/GlobalState.h"
 #include "frame/CopyLock.h"
 #include "platform/Clock.h"
 #include "platform/ClockTimer.h"
@@ -150,7 +151,32 @@ QString SingleCopy::takeOverNotice()
 bool SingleCopy::renew()
 {
     const Held &h = held();
-    return h.folder && h.folder->renew(Clock::now());
+    if (!h.folder)
+        return false;
+    switch (h.folder->renew(Clock::now())) {
+    case CopyLock::Renewal::Renewed:
+        return true;
+    case CopyLock::Renewal::NotWritten:
+        return false;
+    case CopyLock::Renewal::Lost:
+        break;
+    }
+    // Saves go on as before; the user is told, with the next thing said, that they may meet another
+    // copy's.
+    const QString dataFolder = QDir::currentPath();
+    const QString holder = h.folder->holder();
+    GlobalState::instance().noteFile(
+        holder.isEmpty()
+            ? QStringLiteral(
+                  "データフォルダ %1 の %2 がほかのプログラムに削除されたか置き換えられたため、ほかの Tolvane が"
+                  "同じデータフォルダを使うのを防げません。ほかの Tolvane が動いていたら、どちらかを"
+                  "終了してください")
+                  .arg(dataFolder, kFolderLockName)
+            : QStringLiteral("データフォルダ %1 を、別のコンピュータ %2 の Tolvane も使っています。二つの Tolvane が"
+                             "同じデータフォルダに保存すると、ブックマークや設定が失われることがあります。"
+                             "どちらかの Tolvane を終了してください")
+                  .arg(dataFolder, holder));
+    return false;
 }
 
 void SingleCopy::release()

@@ -35,7 +35,8 @@ public:
     static void release();
     static bool isHeld();
     // Writes the data folder's lock again, as the running copy does every minute, so another computer
-    // sharing the folder sees it is in use. False when it could not be written.
+    // sharing the folder sees it is in use. False when it could not be written; when the lock was
+    // taken away meanwhile (replaced, or another computer's record written over it), the user is told.
     static bool renew();
 
 private:

@@ -1,14 +1,18 @@
 #include "frame/CopyLock.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/file.h>
@@ -126,6 +130,70 @@ TEST(CopyLock, AHeldLockIsAnotherComputersOnlyWhileItsRecordIsFresh)
         ::close(holder);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), kOtherComputersRecord);
+    }
+}
+
+// While the copy runs, others may remove its lock, put something in its place or write over it (by
+// hand, a sync tool, another computer's copy). A removed one is made again, so a later start still
+// finds the folder in use; whatever else stands there is left as it is and reported, naming the
+// computer whose record it is.
+TEST(CopyLock, ARenewalFindsWhatBecameOfItsLock)
+{
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> change;
+        CopyLock::Renewal renewal;
+        const char *holder;
+    } cases[] = {
+        {"removed", [](const QString &path) { return QFile::remove(path); }, CopyLock::Renewal::Renewed, ""},
+        {"put back as it was (a restored backup)",
+         [&](const QString &path) {
+             QFile file(path);
+             const QByteArray record = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             file.close();
+             return !record.isEmpty() && QFile::remove(path) && writeFile(path, record);
+         },
+         CopyLock::Renewal::Renewed, ""},
+        {"made a folder", [](const QString &path) { return QFile::remove(path) && QDir().mkdir(path); },
+         CopyLock::Renewal::Lost, ""},
+        {"replaced by another computer's record",
+         [&](const QString &path) {
+             return writeFile(path + ".new", kOtherComputersRecord) &&
+                    ::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0;
+         },
+         CopyLock::Renewal::Lost, "other-pc"},
+        {"written over by another computer",
+         [&](const QString &path) { return writeFile(path, kOtherComputersRecord); }, CopyLock::Renewal::Lost,
+         "other-pc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".tolvane.lock"));
+        CopyLock running(path);
+        ASSERT_EQ(running.take(QDateTime::currentDateTimeUtc()), CopyLock::State::Taken);
+        ASSERT_TRUE(c.change(path));
+
+        EXPECT_EQ(running.renew(QDateTime::currentDateTimeUtc()), c.renewal);
+        EXPECT_EQ(running.holder(), QString::fromLatin1(c.holder));
+        const QFileInfo lock(path);
+        if (c.renewal == CopyLock::Renewal::Renewed) {
+            CopyLock later(path);
+            EXPECT_EQ(later.take(QDateTime::currentDateTimeUtc()), CopyLock::State::HeldHere);
+        } else if (lock.isFile()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), kOtherComputersRecord);
+        } else {
+            EXPECT_TRUE(lock.isDir());
+        }
+        // Nothing that is not its own is removed when the copy ends.
+        running.release();
+        EXPECT_EQ(QFileInfo::exists(path), c.renewal == CopyLock::Renewal::Lost);
     }
 }
 

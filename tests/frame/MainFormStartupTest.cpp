@@ -375,6 +375,31 @@ TEST_F(MainFormStartup, TheRunningCopyRenewsItsFolderLockEveryMinute)
     EXPECT_EQ(record[2], QSysInfo::machineHostName().toUtf8());
 }
 
+// Another computer's copy that puts its own lock in place of the running copy's (through a sync tool)
+// is using the folder as well: the running copy's user hears so with the next thing said.
+TEST_F(MainFormStartup, TheRunningCopyIsToldWhenAnotherComputerReplacesItsLock)
+{
+    ASSERT_EQ(load(), Load::Running);
+    GlobalState::instance().takeFileNotices();
+    const QString lock = SingleCopy::folderLockPath();
+    QFile other(lock + QStringLiteral(".sync"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("4242\ntolvane\nother-pc\n0123456789abcdef0123456789abcdef\n");
+    other.close();
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(other.rename(lock));
+    // Written just now by the program's clock, as the other computer keeps it fresh.
+    const time_t written = time_t(Clock::now().toSecsSinceEpoch());
+    const utimbuf times{written, written};
+    ASSERT_EQ(::utime(QFile::encodeName(lock).constData(), &times), 0);
+
+    Clock::advance(CopyLock::RenewEveryMs);
+    ClockTimer::fireDue();
+    const QString heard = GlobalState::instance().takeFileNotices();
+    EXPECT_TRUE(heard.contains(QStringLiteral("別のコンピュータ other-pc の Tolvane も使っています")))
+        << heard.toStdString();
+}
+
 // The install switch records the program folder, reports each plug-in and ends without a window.
 TEST_F(MainFormStartup, InstallSwitchChecksThePluginsAndRecordsTheFolder)
 {

@@ -168,8 +168,8 @@ TEST_F(HeardSymbols, CharactersOfUnicode15AndAHeadlineOfEmojiAreHeard)
 // An open_jtalk that never ends, and a listener who keeps moving: a key every 1.5 s, never leaving
 // one alone for the two seconds a hang takes to show. Every key from the second on is heard (the
 // first is what the voice is found out on), each well before the next. The second is heard late,
-// and may still be heard at the third: the keys from the third on also wait for quiet, as an answer
-// that cuts into a sound cannot be told from it on the recording.
+// and may still be heard at the third: the keys from the third on also wait for quiet longer than a
+// pause between words, as an answer that cuts into a sound cannot be told from it on the recording.
 TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
 {
     if (!pulse.why().isEmpty())
@@ -196,7 +196,7 @@ TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
         QElapsedTimer pace;
         pace.start();
         if (key > 2)
-            waitForQuiet(50, 5000);
+            waitForQuiet(400, 8000);
         const double ms = soundStartAfterKey("Down", kPaceMs - 100);
         if (key > 1) {
             EXPECT_GE(ms, 0) << "not heard before the next key\n" << run.report().toStdString();

@@ -154,11 +154,17 @@ double SinkRecording::soundStartAfter(qint64 fromMs, int withinMs, const std::fu
     while (waited.elapsed() < withinMs + kLagMs && goesOn()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         collect();
-        // A span starts where its first window does: a sound that began in the window holding
-        // `fromMs` came after it, however soon.
+        // The key's moment is placed on the recording's time line by the wall clock, which the
+        // sink's own clock and a span's first window put a few tens of milliseconds off: a sound
+        // that starts out of a quiet within that much before `fromMs` is taken as after it, as only
+        // an answer given at once starts there.
+        constexpr qint64 kSkewMs = 50;
+        constexpr qint64 kQuietBeforeMs = 200;
+        qint64 lastEnd = -kQuietBeforeMs;
         for (const Span &s : sound(0, 20)) {
-            if (s.startMs + kWindowMs > fromMs)
+            if (s.startMs >= fromMs || (s.startMs > fromMs - kSkewMs && s.startMs - lastEnd >= kQuietBeforeMs))
                 return double(qMax<qint64>(0, s.startMs - fromMs));
+            lastEnd = s.endMs;
         }
         if (recordedMs() >= fromMs + withinMs)
             return -1;

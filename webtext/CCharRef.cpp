@@ -193,8 +193,13 @@ QString CCharRef::Decode_Character(const QString &str)
             continue;
         }
         const QStringView name = found.mid(at, end - at);
-        if (name != amp)
+        // Each removal is a pass over the whole text: a text of many names hears Esc between them.
+        if (name != amp) {
             text.replace(name.toString(), QString());
+            yieldToEventsThrottled();
+            if (WorkStop::heard())
+                break;
+        }
         at = found.indexOf(u'&', end);
     }
 

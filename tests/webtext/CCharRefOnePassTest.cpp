@@ -1,7 +1,9 @@
 // The named references are replaced in one pass; it must give what one replacement per table entry,
 // in table order, gives.
 
+#include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
+#include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 
 #include <gtest/gtest.h>
@@ -106,3 +108,18 @@ TEST(CCharRefOnePass, FindsTheReferencesThePatternsFindOnRandomText)
 }
 
 } // namespace
+
+// Every unknown name removed is a pass over the whole text: a text of many of them hears a stop
+// between passes, and its work ends there.
+TEST(CCharRefOnePass, RemovingUnknownNamesHearsTheStop)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("&n%1;x").arg(i);
+    const WorkStop scope;
+    DownloadCancel::request();
+    const QString decoded = CCharRef().Decode_Character(text);
+    DownloadCancel::reset();
+    // Stopped after the first name: the rest are still there.
+    EXPECT_GT(decoded.count(u'&'), 19000);
+}

@@ -361,6 +361,10 @@ void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsize
             *out += said;
     } else if (const char32_t common = m_tables.variant(code); common != code) {
         *out += QString::fromUcs4(&common, 1);
+    } else if (const QString said = openJTalk ? QString() : m_tables.openJTalkReading(code); !said.isEmpty()) {
+        // A symbol Open JTalk reads by itself (¥, 〒), which the voices leave as it is: the fallback
+        // voice says it as Open JTalk does.
+        *out += said;
     } else {
         *out += text.mid(i, width);
     }

@@ -93,6 +93,8 @@ TEST(ShippedTables, AreWhatTheirScriptsMake)
     const Table tables[] = {
         {"make_tankan.py", "/usr/share/unicode/Unihan_Readings.txt.bz2", "tankan95.txt"},
         {"make_character_names.py", "/usr/share/unicode/cldr/common/annotations/ja.xml", "character-names.txt"},
+        {"make_openjtalk_symbols.py", "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice",
+         "openjtalk-symbols.txt"},
     };
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     QStringList missing;

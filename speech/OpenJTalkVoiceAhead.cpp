@@ -4,6 +4,8 @@
 #include "speech/OpenJTalkVoiceTuning.h"
 #include "speech/PcmSilence.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 
 // The work ahead: texts hinted as likely next are made before they are asked for, and open_jtalk
@@ -15,8 +17,11 @@ void OpenJTalkVoice::prepare(const QList<Job> &likely)
 {
     if (m_unusable)
         return;
-    for (Ahead &ahead : m_ahead)
-        ahead.rank = kLeftOver;
+    // A probe of a text that went back is no hint: it stays.
+    for (Ahead &ahead : m_ahead) {
+        if (!ahead.probe)
+            ahead.rank = kLeftOver;
+    }
     // The first chunks of every hint in order, then the second ones: a user who skims hears the first.
     QList<QStringList> parts;
     for (const Job &job : likely) {
@@ -83,6 +88,7 @@ void OpenJTalkVoice::startAhead()
         next->run = ++m_nextRun;
         connectDone(synth, next->run);
         m_aheadSynths.insert(next->run, synth);
+        m_runStartedMs.insert(next->run, Clock::elapsedMs());
         synth->start(next->text, next->settings);
     }
 }
@@ -120,8 +126,11 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
     OpenJTalkSynth *synth = m_aheadSynths.take(run);
     synth->deleteLater();
     scheduleAdvance();
+    // An answer for a text passed by, or not yet asked for, is no sound for the listener: the wait
+    // for one goes on. It says how fast open_jtalk is.
+    const qint64 started = m_runStartedMs.take(run);
     if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
-        voiceAnswered();
+        aheadAnswered(Clock::elapsedMs() - started);
     for (qsizetype i = 0; i < m_ahead.size(); ++i) {
         Ahead &ahead = m_ahead[i];
         if (ahead.run != run)

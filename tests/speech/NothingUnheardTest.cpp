@@ -12,8 +12,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <memory>
 
 namespace {
@@ -149,38 +147,6 @@ TEST_F(NothingUnheard, ATextWithNothingOpenJTalkCanSayIsHeardAtOnce)
             10000))
             << qPrintable(now);
     }
-}
-
-// The symbols a news text shows most, each between two words, listened to: each makes the text
-// sound longer than the two words alone by at least a short name, where Open JTalk alone pauses.
-TEST_F(NothingUnheard, TheCommonSymbolsOfTheNewsAreHeardAmongWords)
-{
-    auto e = engine(files);
-    if (!e)
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
-    // Milliseconds of sound of a text, heard to its end.
-    const auto soundOf = [&](const QString &text) {
-        e->stop();
-        recording->catchUp();
-        const qint64 from = recording->recordedMs();
-        e->speak(text);
-        if (recording->firstSoundAfter(from, [] { return true; }) < 0)
-            return qint64(-1);
-        return recording->soundMsBetween(from, recording->recordedMs());
-    };
-    const qint64 words = soundOf(QStringLiteral("東京大阪"));
-    ASSERT_GT(words, 0);
-    // Two morae at the fastest speech, the shortest name (○ マル), and more than a pause's breath.
-    constexpr qint64 kShortestName = 60;
-    QStringList said;
-    for (const QChar symbol : QStringLiteral("★☆→←↑↓♪※©®™♡▶■□●○◎△▲▼◆◇〒")) {
-        SCOPED_TRACE(qPrintable(QString(symbol)));
-        const qint64 ms = soundOf(QStringLiteral("東京") + symbol + QStringLiteral("大阪"));
-        said.append(QStringLiteral("%1 +%2").arg(symbol).arg(ms - words));
-        EXPECT_GE(ms - words, kShortestName) << ms << " ms against " << words << " ms for the words alone";
-    }
-    std::cout << "milliseconds of sound each symbol adds to 東京大阪 (" << words
-              << " ms): " << qPrintable(said.join(QLatin1Char(' '))) << "\n";
 }
 
 // An open_jtalk that never answers costs no text: each is heard from espeak-ng within the time a

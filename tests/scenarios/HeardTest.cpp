@@ -253,6 +253,8 @@ TEST_F(Heard, KeysEverySecondAreHeardWhileOpenJTalkIsSlow)
         QTest::qWait(int(qMax<qint64>(0, kPaceMs - pace.elapsed())));
     }
     std::cout << "milliseconds from each key to its sound: " << qPrintable(heard.join(QLatin1Char(' '))) << "\n";
+    // Slow is no failure: Open JTalk is not given up for the session.
+    EXPECT_FALSE(run.report().contains(QStringLiteral("cannot be used"))) << run.report().toStdString();
 }
 
 // With real keys on a private X server, where a dialog takes the keys typed into it.

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char32_t kJoiner = 0x200D;
 constexpr char32_t kBlackFlag = 0x1F3F4;
 constexpr char32_t kTagA = 0xE0061;
 constexpr char32_t kTagZ = 0xE007A;
@@ -228,7 +227,8 @@ QString ClusterNames::nameOf(QStringView cluster, const CShosaiYomi &dictionary)
 {
     // CLDR writes no presentation selectors, and they change no name.
     QList<char32_t> codes = CharacterClass::codes(cluster);
-    codes.removeIf([](char32_t c) { return c == 0xFE0E || c == 0xFE0F; });
+    codes.removeIf(
+        [](char32_t c) { return c == CharacterClass::kTextSelector || c == CharacterClass::kEmojiSelector; });
     if (codes.isEmpty())
         return {};
     if (const QString name = table().value(text(codes)); !name.isEmpty())
@@ -241,7 +241,7 @@ QString ClusterNames::nameOf(QStringView cluster, const CShosaiYomi &dictionary)
     QStringList names;
     QList<char32_t> part;
     for (char32_t c : std::as_const(codes)) {
-        if (c == kJoiner) {
+        if (c == CharacterClass::kZeroWidthJoiner) {
             names.append(partName(part, dictionary));
             part.clear();
         } else {

@@ -16,10 +16,11 @@
 
 namespace {
 
-constexpr char32_t kColourSelector = 0xFE0F;
-constexpr char32_t kPlainSelector = 0xFE0E;
-constexpr char32_t kKeycapMark = 0x20E3;
-constexpr char32_t kZeroWidthJoiner = 0x200D;
+using CharacterClass::kEmojiSelector;
+using CharacterClass::kKeycap;
+using CharacterClass::kTextSelector;
+using CharacterClass::kZeroWidthJoiner;
+
 // Marks Unicode counts as punctuation that say something where they stand.
 const QString kReferenceMarks = QStringLiteral("※†‡§¶⁂‰‱");
 // What the program joins a headline's author and date with ("■名前:", "■10月15日"), and what
@@ -44,14 +45,14 @@ bool isNameableSymbol(char32_t c)
 // Whether a code point may begin what is named, or make an emoji of the character before it.
 bool mayBeginName(char32_t c)
 {
-    return c == kColourSelector || c == kKeycapMark || isNameableSymbol(c) || CharacterClass::isEmojiPresentation(c);
+    return c == kEmojiSelector || c == kKeycap || isNameableSymbol(c) || CharacterClass::isEmojiPresentation(c);
 }
 
 // Whether a code point belongs to what the eye sees as one with the character before it: a mark, a
 // selector, a joiner and the tag letters of a region's flag (and what the joiner joins).
 bool mayJoinName(char32_t c)
 {
-    return mayBeginName(c) || c == kZeroWidthJoiner || c == kPlainSelector || (c >= 0xE0020 && c <= 0xE007F) ||
+    return mayBeginName(c) || c == kZeroWidthJoiner || c == kTextSelector || (c >= 0xE0020 && c <= 0xE007F) ||
            CharacterClass::isMark(c) || (c >= 0x80 && CharacterClass::isEmoji(c));
 }
 
@@ -64,9 +65,9 @@ bool isColourEmoji(QStringView cluster)
         return true;
     if (!CharacterClass::isEmoji(first))
         return false;
-    if (cluster.contains(QChar(char16_t(kKeycapMark))))
+    if (cluster.contains(QChar(char16_t(kKeycap))))
         return true;
-    return first >= 0x80 && cluster.contains(QChar(char16_t(kColourSelector)));
+    return first >= 0x80 && cluster.contains(QChar(char16_t(kEmojiSelector)));
 }
 
 // A "■" the program put between a headline and its author or date, or around a feed link's text: a
@@ -101,7 +102,7 @@ public:
                 continue;
             // A selector or a keycap's mark belongs to the character before it.
             qsizetype from = i;
-            if ((c == kColourSelector || c == kKeycapMark) && i > m_copied)
+            if ((c == kEmojiSelector || c == kKeycap) && i > m_copied)
                 from = i - (m_text.at(i - 1).isLowSurrogate() && i - 1 > m_copied ? 2 : 1);
             qsizetype to = i + width;
             qsizetype next = 1;
@@ -156,7 +157,7 @@ private:
     bool isRead(QStringView cluster, qsizetype at) const
     {
         QString plain = cluster.toString();
-        plain.remove(QChar(char16_t(kPlainSelector)));
+        plain.remove(QChar(char16_t(kTextSelector)));
         plain = KcText::normalized(plain);
         const QList<char32_t> codes = CharacterClass::codes(plain);
         if (codes.size() == 1 &&

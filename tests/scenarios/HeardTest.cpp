@@ -83,9 +83,25 @@ protected:
         return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
     }
 
+    // Starts the program with the default voice at its fastest speech, so each item has ended before
+    // the next key, and a shell script of `body` in place of open_jtalk.
+    bool startWithOpenJTalk(const QByteArray &body)
+    {
+        QFile script(bin.filePath(QStringLiteral("open_jtalk")));
+        if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body + "\n") < 0)
+            return false;
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        run.useDefaultVoice();
+        run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
+        return run.start();
+    }
+
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
     NewsSite site;
+    QTemporaryDir bin;
     ProgramRun run;
 };
 
@@ -180,17 +196,7 @@ TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
     recording = std::make_unique<SinkRecording>(20);
     if (!recording->why().isEmpty())
         GTEST_SKIP() << qPrintable(recording->why());
-    QTemporaryDir bin;
-    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    run.useDefaultVoice();
-    run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-    // The fastest speech: each item has ended before the next key.
-    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(startWithOpenJTalk("exec sleep 600")) << run.report().toStdString();
     // The greeting, from espeak-ng once Open JTalk has been waited for.
     ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
     constexpr int kPaceMs = 1500;
@@ -225,17 +231,9 @@ TEST_F(Heard, KeysEverySecondAreHeardWhileOpenJTalkIsSlow)
     if (!recording->why().isEmpty())
         GTEST_SKIP() << qPrintable(recording->why());
     // The same open_jtalk, once the text it is given has waited 1.7 s.
-    QTemporaryDir bin;
-    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ntext=$(cat)\nsleep 1.7\nprintf '%s\\n' \"$text\" | exec " + real.toUtf8() + " \"$@\"\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    run.useDefaultVoice();
-    run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-    // The fastest speech: each item has ended before the next key.
-    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(
+        startWithOpenJTalk("text=$(cat)\nsleep 1.7\nprintf '%s\\n' \"$text\" | exec " + real.toUtf8() + " \"$@\""))
+        << run.report().toStdString();
     // The greeting, from Open JTalk, with pauses as long as a chunk is late.
     ASSERT_GE(soundAfter(0, 3000, 60000), 1000) << run.report().toStdString();
     constexpr int kPaceMs = 1000;

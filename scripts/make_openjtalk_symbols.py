@@ -5,8 +5,8 @@
 
 Source: open_jtalk itself (package open-jtalk, with open-jtalk-mecab-naist-jdic and the voice
 hts-voice-nitech-jp-atr503-m001), asked what it makes of each symbol of the Basic Multilingual Plane
-(Unicode's categories So, Sm, Sc and Sk, and the reference marks among its punctuation) placed between
-two words, as in "東京★大阪". Its own analysis of the text (the trace of "-ot") says what each word is
+(Unicode's categories So, Sm, Sc and Sk, and the punctuation Po, among which are the reference marks
+the voices name) placed between two words, as in "東京★大阪". Its own analysis of the text (the trace of "-ot") says what each word is
 read as; a symbol it reads has a reading there, one it passes over has a pause ("、"). Only symbols that
 keep their form under NFKC are asked: the program gives Open JTalk no other.
 
@@ -29,8 +29,6 @@ BEFORE, BEFORE_READ = "東京", "トーキョー"
 AFTER, AFTER_READ = "大阪", "オーサカ"
 # Ends each symbol's words as a sentence would.
 SEPARATOR = "．"
-# Marks Unicode counts as punctuation that say something where they stand.
-MARKS = "※†‡§¶⁂‰‱"
 # A line of open_jtalk holds at most about 1 KB; symbols asked on one line.
 PER_LINE = 24
 
@@ -45,9 +43,16 @@ HEADER = """\
 def candidates():
     for code in range(0x20, 0x10000):
         c = chr(code)
-        if unicodedata.category(c) in ("So", "Sm", "Sc", "Sk") or c in MARKS:
+        # A full stop is what open_jtalk makes of the separator: it cannot be asked between them.
+        if unicodedata.category(c) in ("So", "Sm", "Sc", "Sk", "Po") and c != ".":
             if unicodedata.normalize("NFKC", c) == c:
                 yield c
+
+
+def is_reading(said):
+    """Whether open_jtalk's pronunciation is something said: katakana, not a pause or an intonation mark
+    ("？" for a question)."""
+    return bool(said) and all("\u30a1" <= c <= "\u30fc" for c in said)
 
 
 def analysis(line):
@@ -93,7 +98,7 @@ def readings(symbols):
         said = "".join(w for w in sentences[i] if w != "、") if i < len(sentences) else ""
         middle = said[len(BEFORE_READ):len(said) - len(AFTER_READ)]
         keeps = said.startswith(BEFORE_READ) and said.endswith(AFTER_READ)
-        out.append(middle if keeps and middle else None)
+        out.append(middle if keeps and is_reading(middle) else None)
     return out
 
 

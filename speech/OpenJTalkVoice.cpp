@@ -41,9 +41,6 @@ constexpr int kSoundDueMs = 2000;
 // A text passed by after the listener waited this long for its first sound in silence, while
 // open_jtalk made it, says Open JTalk is slower than the keys (a key a second on a busy machine).
 constexpr qint64 kBehindMs = 800;
-// A chunk made ahead within this long, from the start of its process, says Open JTalk keeps up again:
-// a text would be heard well before that wait.
-constexpr qint64 kKeepUpMs = 600;
 // open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
 // about 2.7 times as short as at the normal rate.
 constexpr double kFastest = 3.2;
@@ -554,39 +551,6 @@ bool OpenJTalkVoice::passedWhileMade(const Text &front) const
         return chunk.state == State::Waiting || chunk.state == State::Making;
     }
     return false;
-}
-
-bool OpenJTalkVoice::probe(const Text &text)
-{
-    const OpenJTalkSynth::Settings settings = settingsOf(text.job);
-    for (const Chunk &chunk : text.chunks) {
-        if (!OpenJTalkText::hasSpeech(chunk.text))
-            continue;
-        if (m_made.contains(chunk.text, settings))
-            return true;
-        // One probe waits at a time, the latest; one being made, or a hint's, measures as well.
-        m_ahead.removeIf([](const Ahead &a) { return a.probe && a.run == 0; });
-        if (std::any_of(m_ahead.cbegin(), m_ahead.cend(),
-                        [&](const Ahead &a) { return a.text == chunk.text && a.settings == settings; }))
-            return false;
-        Ahead ahead;
-        ahead.text = chunk.text;
-        ahead.settings = settings;
-        ahead.rank = -1;
-        ahead.probe = true;
-        m_ahead.append(ahead);
-        return false;
-    }
-    // Nothing for open_jtalk to make: the text is said at once as it is.
-    return true;
-}
-
-void OpenJTalkVoice::aheadAnswered(qint64 ms)
-{
-    if (!m_behind || ms > kKeepUpMs)
-        return;
-    m_behind = false;
-    std::fprintf(stderr, "tolvane: Open JTalk keeps up again\n");
 }
 
 void OpenJTalkVoice::soundOverdue()

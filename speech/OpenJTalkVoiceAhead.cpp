@@ -9,9 +9,18 @@
 #include <algorithm>
 
 // The work ahead: texts hinted as likely next are made before they are asked for, and open_jtalk
-// processes wait loaded, so the text the keys stop on is heard at once.
+// processes wait loaded, so the text the keys stop on is heard at once; while Open JTalk is behind
+// the keys, what it makes ahead times it.
 
 using namespace OpenJTalkVoiceTuning;
+
+namespace {
+
+// A chunk made ahead within this long, from the start of its process, says Open JTalk keeps up again:
+// a text would be heard well before a listener passes it by as unheard.
+constexpr qint64 kKeepUpMs = 600;
+
+} // namespace
 
 void OpenJTalkVoice::prepare(const QList<Job> &likely)
 {
@@ -172,4 +181,37 @@ void OpenJTalkVoice::keepSpare()
             m_spares.append(spare);
         }
     }
+}
+
+bool OpenJTalkVoice::probe(const Text &text)
+{
+    const OpenJTalkSynth::Settings settings = settingsOf(text.job);
+    for (const Chunk &chunk : text.chunks) {
+        if (!OpenJTalkText::hasSpeech(chunk.text))
+            continue;
+        if (m_made.contains(chunk.text, settings))
+            return true;
+        // One probe waits at a time, the latest; one being made, or a hint's, measures as well.
+        m_ahead.removeIf([](const Ahead &a) { return a.probe && a.run == 0; });
+        if (std::any_of(m_ahead.cbegin(), m_ahead.cend(),
+                        [&](const Ahead &a) { return a.text == chunk.text && a.settings == settings; }))
+            return false;
+        Ahead ahead;
+        ahead.text = chunk.text;
+        ahead.settings = settings;
+        ahead.rank = -1;
+        ahead.probe = true;
+        m_ahead.append(ahead);
+        return false;
+    }
+    // Nothing for open_jtalk to make: the text is said at once as it is.
+    return true;
+}
+
+void OpenJTalkVoice::aheadAnswered(qint64 ms)
+{
+    if (!m_behind || ms > kKeepUpMs)
+        return;
+    m_behind = false;
+    std::fprintf(stderr, "tolvane: Open JTalk keeps up again\n");
 }

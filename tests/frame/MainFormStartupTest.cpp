@@ -514,14 +514,13 @@ TEST_F(MainFormStartup, UnloadEndsTheVoiceMenuAndReleasesTheHook)
 // Placements are whole 32-bit numbers: a window wider than 32767 pixels comes back as it was.
 TEST_F(MainFormStartup, PlacementBeyondSixteenBitsIsKept)
 {
-    {
-        const auto key = ProgramKey::open(QStringLiteral("tolvane"));
-        key->setValue("FormLocation/MainForm/Left", "0");
-        key->setValue("FormLocation/MainForm/Top", "0");
-        key->setValue("FormLocation/MainForm/Width", "40000");
-        key->setValue("FormLocation/MainForm/Height", "33000");
-        key->setValue("FormLocation/MainForm/WindowState", "0");
-    }
+    ASSERT_TRUE(ProgramKey::change(QStringLiteral("tolvane"), [](QSettings &key) {
+        key.setValue("FormLocation/MainForm/Left", "0");
+        key.setValue("FormLocation/MainForm/Top", "0");
+        key.setValue("FormLocation/MainForm/Width", "40000");
+        key.setValue("FormLocation/MainForm/Height", "33000");
+        key.setValue("FormLocation/MainForm/WindowState", "0");
+    }));
     ASSERT_EQ(load(), Load::Running);
     EXPECT_EQ(form->size(), QSize(40000, 33000));
     form->keys().m_end = true;

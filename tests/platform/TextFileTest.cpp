@@ -174,7 +174,7 @@ TEST(TextFile, WhatAKilledSaveLeavesIsRemovedAtTheNextStart)
     const QByteArray kept = dir.readFile(QStringLiteral("bookmark.list"));
     EXPECT_TRUE(kept == old || kept == next);
 
-    EXPECT_EQ(SafeSave::removeLeftovers(dir.path()), 1);
+    EXPECT_EQ(SafeSave::removeLeftovers(dir.path(), {}, {}, {QStringLiteral("*.list")}), 1);
     EXPECT_EQ(there.entryList(QDir::Files | QDir::Hidden), QStringList{"bookmark.list"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{".scrapbook.list.tolvane-save-abc", "bookmark.list", "scrapbook.list.backup"}));

@@ -49,27 +49,17 @@ const QByteArray kBom("\xEF\xBB\xBF");
 QString TextFile::decode(const QByteArray &bytes, bool *lossy)
 {
     QByteArrayView rest(bytes);
-    if (rest.startsWith(kBom))
-        rest = rest.sliced(kBom.size());
-    if (isValidUtf8(rest)) {
-        if (lossy)
-            *lossy = false;
-        return LineEncoding::fromUtf8(rest);
-    }
-    // CR and LF are never part of a CP932 or UTF-8 character, so the lines can be cut apart first.
     bool lost = false;
-    QString text;
-    text.reserve(rest.size());
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const char c = rest.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        text += LineEncoding::decodeLine(rest.sliced(start, i - start), lost);
-        text += QLatin1Char(c);
-        start = i + 1;
+    // A BOM says the file is UTF-8: only a damaged line is read otherwise.
+    if (rest.startsWith(kBom)) {
+        rest = rest.sliced(kBom.size());
+        if (isValidUtf8(rest)) {
+            if (lossy)
+                *lossy = false;
+            return LineEncoding::fromUtf8(rest);
+        }
     }
-    text += LineEncoding::decodeLine(rest.sliced(start), lost);
+    QString text = LineEncoding::decodeLines(rest, lost);
     if (lossy)
         *lossy = lost;
     return text;

@@ -19,6 +19,7 @@
 #include "support/TestProgramFolder.h"
 #include "webtext/WebTextHooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
@@ -29,11 +30,15 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -346,6 +351,47 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
     QLocalSocket knock;
     knock.connectToServer(SingleCopy::handoverPath());
     EXPECT_TRUE(knock.waitForConnected(5000));
+}
+
+// Another login's copy, started in the same instant, took the data folder a moment ago and has not
+// written where it listens yet: this copy knocks there once it is written, rather than finding no
+// answer. The other copy is played by a handover on a thread of its own, in a runtime folder of its own.
+TEST_F(MainFormStartup, ASecondLoginKnocksOnceTheFirstHasWrittenWhereItListens)
+{
+    const int held = ::open(QFile::encodeName(SingleCopy::folderLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                            0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QTemporaryDir otherLogin;
+    const QString listensAt = otherLogin.filePath(QStringLiteral("tolvane.handover"));
+    QThread thread;
+    thread.start();
+    auto *handover = new CopyHandover;
+    handover->moveToThread(&thread);
+    std::atomic<int> knocks = 0;
+    QObject::connect(
+        handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
+    QMetaObject::invokeMethod(
+        handover,
+        [&] {
+            ASSERT_TRUE(handover->listen(listensAt));
+            QTimer::singleShot(300, handover, [&] {
+                QFile record(QDir::current().filePath(QStringLiteral(".tolvane.handover")));
+                ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+                record.write(QFile::encodeName(listensAt) + '\n');
+            });
+        },
+        Qt::BlockingQueuedConnection);
+
+    EXPECT_EQ(load(), Load::Ended);
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(knocks, 1);
+
+    QMetaObject::invokeMethod(
+        handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    ::close(held);
 }
 
 // The running copy renews the data folder's lock every minute, naming this machine, so a start from

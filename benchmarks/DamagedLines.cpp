@@ -68,40 +68,50 @@ QString readBeside(const QByteArray &line, const QByteArray &other)
     return TextFile::decode(line + "\r\n" + other).section(QStringLiteral("\r\n"), 0, 0);
 }
 
-// CP932 lines, which must be read as CP932: those valid UTF-8 as they are (the ones there is anything
-// to decide for) read as anything else, alone and in a file whose other lines are CP932; and those
-// taken for damaged UTF-8 (the rule's false alarms).
+// Lines there is anything to decide for, and those of them read as anything else: alone, and in a
+// file whose other line is `neighbour`.
+struct Misreadings {
+    int lines = 0;
+    int alone = 0;
+    int beside = 0;
+    QStringList examples;
+
+    void note(const QByteArray &bytes, const QString &text, const QByteArray &neighbour)
+    {
+        ++lines;
+        const bool wrong = readAlone(bytes) != text;
+        alone += wrong;
+        beside += readBeside(bytes, neighbour) != text;
+        if (wrong && examples.size() < 5)
+            examples << text;
+    }
+};
+
+// CP932 lines, which must be read as CP932: those valid UTF-8 as they are read as anything else,
+// alone and in a file whose other lines are CP932; and those taken for damaged UTF-8 (the rule's
+// false alarms).
 void measureCp932(const char *what, const QStringList &texts)
 {
     int lines = 0;
-    int valid = 0;
-    int wrongAlone = 0;
-    int wrongBeside = 0;
     int damaged = 0;
-    QStringList examples;
+    Misreadings valid;
     for (const QString &text : texts) {
         if (!hasNonAscii(text) || AnsiCodec::reduce(text) != text)
             continue;
         const QByteArray bytes = AnsiCodec::toAnsi(text);
         ++lines;
         if (TextFile::isValidUtf8(bytes)) {
-            ++valid;
-            const bool alone = readAlone(bytes) != text;
-            wrongAlone += alone;
-            wrongBeside += readBeside(bytes, cp932Neighbour()) != text;
-            if (alone && examples.size() < 5)
-                examples << text;
-            continue;
-        }
-        if (TextFile::decode(bytes) != text) {
+            valid.note(bytes, text, cp932Neighbour());
+        } else if (TextFile::decode(bytes) != text) {
             ++damaged;
-            if (examples.size() < 5)
-                examples << text;
+            if (valid.examples.size() < 5)
+                valid.examples << text;
         }
     }
     std::printf("%-44s %7d lines, %5d valid UTF-8, of them read otherwise: %4d alone, %4d beside CP932; %3d taken "
                 "for damaged UTF-8 %s\n",
-                what, lines, valid, wrongAlone, wrongBeside, damaged, qPrintable(examples.join(QLatin1Char(' '))));
+                what, lines, valid.lines, valid.alone, valid.beside, damaged,
+                qPrintable(valid.examples.join(QLatin1Char(' '))));
 }
 
 // UTF-8 lines, which must stay UTF-8: those that are valid CP932 too, read otherwise alone and in a
@@ -109,10 +119,7 @@ void measureCp932(const char *what, const QStringList &texts)
 void measureUtf8(const char *what, const QStringList &texts)
 {
     int lines = 0;
-    int ambiguous = 0;
-    int wrongAlone = 0;
-    int wrongBeside = 0;
-    QStringList examples;
+    Misreadings ambiguous;
     for (const QString &text : texts) {
         if (!hasNonAscii(text))
             continue;
@@ -120,17 +127,12 @@ void measureUtf8(const char *what, const QStringList &texts)
         ++lines;
         bool substituted = false;
         AnsiCodec::fromAnsi(bytes, &substituted);
-        if (substituted)
-            continue;
-        ++ambiguous;
-        const bool alone = readAlone(bytes) != text;
-        wrongAlone += alone;
-        wrongBeside += readBeside(bytes, kOldLine) != text;
-        if (alone && examples.size() < 5)
-            examples << text;
+        if (!substituted)
+            ambiguous.note(bytes, text, kOldLine);
     }
     std::printf("%-44s %7d lines, %5d valid CP932 too, of them read otherwise: %4d alone, %4d beside UTF-8 %s\n", what,
-                lines, ambiguous, wrongAlone, wrongBeside, qPrintable(examples.join(QLatin1Char(' '))));
+                lines, ambiguous.lines, ambiguous.alone, ambiguous.beside,
+                qPrintable(ambiguous.examples.join(QLatin1Char(' '))));
 }
 
 struct DamageCounts {

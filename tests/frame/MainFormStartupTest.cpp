@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utime.h>
@@ -298,6 +299,32 @@ TEST_F(MainFormStartup, EveryMessageIsSpokenAndClosedByEnterOrEsc)
     }
 }
 
+// A first copy's handover, played on a thread of its own as it would answer from its own process.
+struct FirstCopy {
+    FirstCopy()
+    {
+        thread.start();
+        handover->moveToThread(&thread);
+        QObject::connect(
+            handover, &CopyHandover::knocked, handover, [this] { ++knocks; }, Qt::DirectConnection);
+    }
+    ~FirstCopy()
+    {
+        run([this] { delete handover; });
+        thread.quit();
+        thread.wait();
+    }
+    // Runs `step` on the handover's thread and waits for it.
+    void run(const std::function<void()> &step)
+    {
+        QMetaObject::invokeMethod(handover, step, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread;
+    CopyHandover *handover = new CopyHandover;
+    std::atomic<int> knocks = 0;
+};
+
 // A second copy hands over to the first and ends: no window, no speech of its own, nothing
 // written; when the first copy does not answer, the second says so as it ends. The first copy is played here by a
 // handover on a thread of its own, as it would answer from its own process; a first copy that never answers does not
@@ -309,18 +336,11 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
         form.reset();
         QLockFile first(SingleCopy::lockPath());
         ASSERT_TRUE(first.tryLock(0));
-        QThread thread;
-        thread.start();
-        auto *handover = new CopyHandover;
-        handover->moveToThread(&thread);
-        std::atomic<int> knocks = 0;
-        QObject::connect(
-            handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
-        bool listening = false;
+        FirstCopy firstCopy;
+        std::atomic<int> &knocks = firstCopy.knocks;
         if (answers) {
-            QMetaObject::invokeMethod(
-                handover, [&] { listening = handover->listen(SingleCopy::handoverPath()); },
-                Qt::BlockingQueuedConnection);
+            bool listening = false;
+            firstCopy.run([&] { listening = firstCopy.handover->listen(SingleCopy::handoverPath()); });
             ASSERT_TRUE(listening);
         } else {
             handoverTimeoutMs = 0;
@@ -336,11 +356,6 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(first.isLocked());
         EXPECT_FALSE(SingleCopy::isHeld());
-
-        QMetaObject::invokeMethod(
-            handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
         handoverTimeoutMs.reset();
     }
 
@@ -358,39 +373,25 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
 // answer. The other copy is played by a handover on a thread of its own, in a runtime folder of its own.
 TEST_F(MainFormStartup, ASecondLoginKnocksOnceTheFirstHasWrittenWhereItListens)
 {
-    const int held = ::open(QFile::encodeName(SingleCopy::folderLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                            0644);
+    const int held =
+        ::open(QFile::encodeName(SingleCopy::folderLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     QTemporaryDir otherLogin;
     const QString listensAt = otherLogin.filePath(QStringLiteral("tolvane.handover"));
-    QThread thread;
-    thread.start();
-    auto *handover = new CopyHandover;
-    handover->moveToThread(&thread);
-    std::atomic<int> knocks = 0;
-    QObject::connect(
-        handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(
-        handover,
-        [&] {
-            ASSERT_TRUE(handover->listen(listensAt));
-            QTimer::singleShot(300, handover, [&] {
-                QFile record(QDir::current().filePath(QStringLiteral(".tolvane.handover")));
-                ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-                record.write(QFile::encodeName(listensAt) + '\n');
-            });
-        },
-        Qt::BlockingQueuedConnection);
+    FirstCopy firstCopy;
+    firstCopy.run([&] {
+        ASSERT_TRUE(firstCopy.handover->listen(listensAt));
+        QTimer::singleShot(300, firstCopy.handover, [&] {
+            QFile record(QDir::current().filePath(QStringLiteral(".tolvane.handover")));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(QFile::encodeName(listensAt) + '\n');
+        });
+    });
 
     EXPECT_EQ(load(), Load::Ended);
     EXPECT_EQ(form->exitCode(), 0);
-    EXPECT_EQ(knocks, 1);
-
-    QMetaObject::invokeMethod(
-        handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
+    EXPECT_EQ(firstCopy.knocks, 1);
     ::close(held);
 }
 

@@ -81,6 +81,30 @@ int pointsOf(char32_t c)
     return 0; // emoji and the rest beyond the BMP: nothing CP932 bytes make
 }
 
+// A token: what lies between blanks, field commas and characters of Japanese text.
+bool isTokenPart(char32_t c)
+{
+    return c > u' ' && c != u',' && c < 0x2000;
+}
+
+// For each character, whether it lies in a token that holds a plain Latin letter; one pass each way.
+QList<bool> inLatinToken(const QList<char32_t> &chars)
+{
+    QList<bool> latin(chars.size(), false);
+    qsizetype start = 0;
+    for (qsizetype k = 0; k <= chars.size(); ++k) {
+        if (k < chars.size() && isTokenPart(chars[k]))
+            continue;
+        bool plain = false;
+        for (qsizetype j = start; j < k && !plain; ++j)
+            plain = isPlainLetter(chars[j]);
+        for (qsizetype j = start; j < k; ++j)
+            latin[j] = plain;
+        start = k + 1;
+    }
+    return latin;
+}
+
 } // namespace
 
 int TextOddness::asUtf8(QByteArrayView line)
@@ -94,6 +118,7 @@ int TextOddness::asUtf8(QByteArrayView line)
         U8_NEXT(s, i, length, c);
         chars.append(char32_t(c < 0 ? 0xFFFD : c));
     }
+    const QList<bool> latinToken = inLatinToken(chars);
     int points = 0;
     QString kanji;
     for (qsizetype k = 0; k < chars.size(); ++k) {
@@ -104,17 +129,9 @@ int TextOddness::asUtf8(QByteArrayView line)
         if (c >= 0x300 && c < 0x370 && !isLatinLetter(before) && !isPlainLetter(before) &&
             !isCommonGreekOrCyrillic(before))
             points += 4; // a combining mark with nothing to combine with
-        if (isLatinLetter(c)) {
-            // An accented letter belongs to a word that has plain Latin letters as well.
-            bool latinWord = false;
-            for (qsizetype j = k; j >= 0 && !latinWord && (isLatinLetter(chars[j]) || isPlainLetter(chars[j])); --j)
-                latinWord = isPlainLetter(chars[j]);
-            for (qsizetype j = k;
-                 j < chars.size() && !latinWord && (isLatinLetter(chars[j]) || isPlainLetter(chars[j])); ++j)
-                latinWord = isPlainLetter(chars[j]);
-            if (!latinWord)
-                points += 2;
-        }
+        // An accented letter belongs to a Latin word or name (an address, say) with plain letters too.
+        if (isLatinLetter(c) && !latinToken[k])
+            points += 2;
         // A sign, kana or kanji followed at once by a letter or sign of 0x40..0x7E: what the trail byte
         // of a CP932 character after a second-level kanji reads as.
         if (c >= 0x2000 && c < 0xA000 && after >= 0x40 && after <= 0x7E)
@@ -137,6 +154,15 @@ std::optional<int> TextOddness::asCp932(QByteArrayView line, int *stuck)
 {
     const auto *s = reinterpret_cast<const uint8_t *>(line.constData());
     const qsizetype length = line.size();
+    // Tokens of ASCII and half-width katakana, and whether each holds a plain Latin letter.
+    QList<char32_t> bytes(length, char32_t(0x3000));
+    for (qsizetype i = 0; i < length; ++i) {
+        if (s[i] < 0x80 || (s[i] >= 0xA1 && s[i] <= 0xDF))
+            bytes[i] = char32_t(s[i]);
+        else
+            ++i; // a double-byte character's trail byte stands for no letter
+    }
+    const QList<bool> latinToken = inLatinToken(bytes);
     int points = 0;
     // What the last character was: 0 ASCII or line start, 1 half-width katakana, 2 double-byte.
     int last = 0;
@@ -152,10 +178,8 @@ std::optional<int> TextOddness::asCp932(QByteArrayView line, int *stuck)
             const int before = points;
             if (last == 2)
                 points += 2;
-            // Or stuck to a Latin word, before or after it.
-            if (last == 0 && i > 0 && isPlainLetter(char32_t(s[i - 1])))
-                points += 1;
-            if (i + 1 < length && isPlainLetter(char32_t(s[i + 1])))
+            // Or inside a Latin word or name.
+            if (latinToken[i])
                 points += 1;
             if (stuck && points > before)
                 ++*stuck;

@@ -98,6 +98,8 @@ TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
         {"half-width katakana that read as a Greek letter", hoshi + "\r\n", QStringLiteral("ﾎｼ\r\n"), false},
         {"half-width katakana in an old file", sjis + "\r\n" + hoshi + "\r\n", QStringLiteral("日本\r\nﾎｼ\r\n"), false},
         {"a Latin word in UTF-8", QStringLiteral("Café,Ωcafé").toUtf8(), QStringLiteral("Café,Ωcafé"), false},
+        {"an address with an accented letter", QStringLiteral("URL=http://a/é").toUtf8(),
+         QStringLiteral("URL=http://a/é"), false},
         {"Japanese in UTF-8 that is valid CP932 too", QStringLiteral("あい").toUtf8(), QStringLiteral("あい"), false},
         {"an emoji line that lost a byte", QByteArray(emoji).remove(7, 1), QStringLiteral("S,🎌?🩷🎌,"), true},
         {"an emoji line that lost a lead byte", QByteArray(emoji).remove(6, 1), QStringLiteral("S,🎌?🩷🎌,"),

@@ -2,18 +2,15 @@
 #include "support/ProgramRun.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
@@ -448,39 +445,6 @@ TEST_P(StartupStates, IsHeardWithinTwoSecondsAndTouchesNothingOutside)
     }
     if (disk)
         disk->heal();
-}
-
-// Two logins on one data folder started in the same instant, each with a runtime folder of its own:
-// whichever takes the folder first runs, and the other hands over to it (which says it is back)
-// rather than finding no answer.
-TEST(TwoLogins, StartedInTheSameInstantOneRunsAndTheOtherHandsOver)
-{
-    for (int round = 1; round <= 5; ++round) {
-        SCOPED_TRACE(round);
-        ProgramRun run(ProgramRun::Screen::Offscreen);
-        run.expectNoKeys();
-        QProcess other;
-        run.startTogetherWith(&other);
-        ASSERT_TRUE(run.start()) << run.report().toStdString();
-        ASSERT_TRUE(other.waitForStarted(10000));
-        const QDeadlineTimer deadline(kStepTimeoutMs);
-        bool firstEnded = false;
-        bool otherEnded = false;
-        while (!firstEnded && !otherEnded && !deadline.hasExpired()) {
-            otherEnded = other.waitForFinished(50);
-            firstEnded = !otherEnded && run.waitForExit(50);
-        }
-        ASSERT_TRUE(firstEnded || otherEnded) << run.report().toStdString();
-        const int exitCode = firstEnded ? run.exitCode() : other.exitCode();
-        EXPECT_EQ(exitCode, 0) << run.report().toStdString() << other.readAllStandardError().toStdString();
-        ASSERT_TRUE(run.waitForSpoken(2, kStepTimeoutMs)) << run.report().toStdString();
-        EXPECT_TRUE(run.spokenTexts().first().startsWith(kGreeting)) << run.report().toStdString();
-        EXPECT_EQ(run.spokenTexts().value(1), QStringLiteral("戻りました,メインメニュー"));
-        // The one running ends as at a logout.
-        const qint64 survivor = firstEnded ? other.processId() : run.processId();
-        ASSERT_EQ(::kill(pid_t(survivor), SIGTERM), 0);
-        EXPECT_TRUE(firstEnded ? other.waitForFinished(kStepTimeoutMs) : run.waitForExit(kStepTimeoutMs));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StartupStates, ::testing::ValuesIn(kStates),

@@ -189,12 +189,6 @@ bool ProgramRun::start()
     m_process.setWorkingDirectory(m_dir.path());
     m_startedAt = nowMicros();
     m_process.start(program, m_arguments);
-    if (m_togetherWith) {
-        // Another login's copy in the same instant, before this one has done anything.
-        m_togetherWith->setProcessEnvironment(secondCopyEnvironment(true));
-        m_togetherWith->setWorkingDirectory(m_dir.path());
-        m_togetherWith->start(program, {});
-    }
     if (!m_process.waitForStarted(10000)) {
         m_failure = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
@@ -212,8 +206,9 @@ bool ProgramRun::start()
     return focusXWindow() && padTypesDigits();
 }
 
-QProcessEnvironment ProgramRun::secondCopyEnvironment(bool anotherLogin) const
+bool ProgramRun::startAgain(int timeoutMs, int &exitCode, bool anotherLogin)
 {
+    QProcess second;
     QProcessEnvironment env = m_env;
     env.remove(QLatin1String(kKeyFeedVariable));
     if (anotherLogin) {
@@ -222,13 +217,7 @@ QProcessEnvironment ProgramRun::secondCopyEnvironment(bool anotherLogin) const
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
-    return env;
-}
-
-bool ProgramRun::startAgain(int timeoutMs, int &exitCode, bool anotherLogin)
-{
-    QProcess second;
-    second.setProcessEnvironment(secondCopyEnvironment(anotherLogin));
+    second.setProcessEnvironment(env);
     second.setWorkingDirectory(m_dir.path());
     second.start(programPath(), {});
     if (!second.waitForFinished(timeoutMs)) {

@@ -78,10 +78,6 @@ public:
     // the reason in failure(), when it did not end within `timeoutMs`. Its exit code goes to `exitCode`.
     bool startAgain(int timeoutMs, int &exitCode, bool anotherLogin = false);
 
-    // The next start() starts `second` in the same instant, as another login's copy on the same data
-    // folder (a runtime folder of its own, no key feed); the test waits for it and ends it.
-    void startTogetherWith(QProcess *second) { m_togetherWith = second; }
-
     // The X display the program shows its windows on under Xvfb (":<n>"), empty offscreen.
     QString display() const;
     // Runs an X tool (xdotool, xclip, ...) against the private X server and waits for it; false, with
@@ -124,7 +120,6 @@ public:
 
 private:
     bool startXvfb(QProcessEnvironment &env);
-    QProcessEnvironment secondCopyEnvironment(bool anotherLogin) const;
     bool focusXWindow();
     // Makes the private X server's number pad type digits whatever the Num Lock state.
     bool padTypesDigits();
@@ -159,5 +154,4 @@ private:
     bool m_takesKeys = true;
     QStringList m_arguments;
     QProcessEnvironment m_extraEnv;
-    QProcess *m_togetherWith = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
+#include "platform/FileDoor.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
 #include "platform/TextFile.h"
@@ -12,7 +13,6 @@
 #include "webtext/modUtf8Encode.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -337,13 +337,7 @@ QByteArray CHttp::readFile(const QString &url) const
         path.remove(0, 10);
     path = QFile::decodeName(QByteArray::fromPercentEncoding(QByteArray("/") + path.toUtf8()));
     // Only a regular file: a device or a pipe named in a page would never end.
-    if (!QFileInfo(path).isFile())
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    // Asking for the whole cap would set aside that much memory for every small local file.
-    return file.read(qMin(kMaxBody, file.size()));
+    return FileDoor::readHead(path, kMaxBody).value_or(QByteArray());
 }
 
 QString CHttp::keptText(bool utf8First)

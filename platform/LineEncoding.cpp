@@ -177,11 +177,14 @@ QString LineEncoding::decodeLines(QByteArrayView text, bool &lossy)
     }
     // A file whose other lines are CP932 is an old file: a line that reads either way is CP932 in it.
     const bool oldFile = cp932 > 0 && utf8 == 0;
+    // A file with UTF-8 lines and none that is CP932 alone is one this program wrote (it writes
+    // UTF-8): every line that reads either way is what it wrote, or the next save would change it.
+    const bool newFile = cp932 == 0 && utf8 + leanUtf8 > 0;
     // Alone, or where the rest does not tell, a line that reads either way is taken for CP932: its
     // UTF-8 reading is then no likelier text than its CP932 one, and only CP932 text ever had it.
-    const bool eitherAsCp932 = oldFile || cp932 + leanCp932 >= utf8 + leanUtf8;
+    const bool eitherAsCp932 = !newFile && (oldFile || cp932 + leanCp932 >= utf8 + leanUtf8);
     const auto asCp932 = [&](Verdict v) {
-        return v == Verdict::Cp932 || v == Verdict::LeanCp932 || (v == Verdict::LeanUtf8 && oldFile) ||
+        return v == Verdict::Cp932 || (v == Verdict::LeanCp932 && !newFile) || (v == Verdict::LeanUtf8 && oldFile) ||
                (v == Verdict::Either && eitherAsCp932);
     };
     bool allUtf8 = true;

@@ -106,6 +106,8 @@ TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
          true},
         {"an emoji cut short", QStringLiteral("S,🎌").toUtf8().chopped(1) + ",", QStringLiteral("S,?,"), true},
         {"a Latin letter cut short", QByteArray("Caf\xC3\xA9,Z\xC3rich"), QStringLiteral("Café,Z?rich"), true},
+        // The program writes UTF-8: beside its own lines, a line that reads either way is what it wrote.
+        {"a sign among UTF-8 lines", QStringLiteral("日本\r\n°\r\nΩ\r\n¯").toUtf8(), QStringLiteral("日本\r\n°\r\nΩ\r\n¯"), false},
     };
     for (const auto &c : cases) {
         bool lossy = !c.lossy;

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -18,13 +18,12 @@ const QString kLostNotice = QStringLiteral("音声が出せません。サウン
 const QString kBackNotice = QStringLiteral("音声が戻りました。");
 const QString kBackNoticeEnglish = QStringLiteral("The sound is back. ");
 
-// UI thread only.
-bool backDue = false;
+// Set by the audio thread at once, so a text handed over the moment the server is back has it.
+std::atomic<bool> backDue{false};
 
 void tell(bool back)
 {
     std::fputs(back ? kBackLine : kLostLine, stderr);
-    backDue = back;
     if (!back && GlobalState::instance().ScreenReaderMode)
         GlobalDef::Tell_ScreenReader(kLostNotice);
 }
@@ -35,6 +34,7 @@ namespace VoiceLoss {
 
 void post(bool back)
 {
+    backDue = back;
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             app, [back] { tell(back); }, Qt::QueuedConnection);
@@ -42,7 +42,7 @@ void post(bool back)
 
 QString takeBackNotice(bool japanese)
 {
-    if (!std::exchange(backDue, false))
+    if (!backDue.exchange(false))
         return {};
     return japanese ? kBackNotice : kBackNoticeEnglish;
 }

@@ -1,4 +1,3 @@
-#include "speech/AudioPlayer.h"
 #include "speech/EspeakEngine.h"
 #include "support/speech/PrivatePulse.h"
 #include "support/speech/SinkRecording.h"
@@ -24,9 +23,10 @@ bool waitFor(QSignalSpy &spy, qsizetype count, int timeoutMs = kWaitMs)
     return QTest::qWaitFor([&] { return spy.size() >= count; }, timeoutMs);
 }
 
-bool serverAnswers()
+// The voices reach the private server from the audio thread, a moment after they are made.
+bool serverAnswers(const EspeakEngine &engine)
 {
-    return QTest::qWaitFor([] { return AudioPlayer::hasDevice(); }, 5000);
+    return QTest::qWaitFor([&] { return engine.hasAudioDevice(); }, 5000);
 }
 
 // The sink inputs (streams) of the private server, each as "<index> <sample spec>".
@@ -75,7 +75,7 @@ TEST(ASoundServer, KeepsTheVoiceOnTheOutputTheUserMovedItTo)
     EspeakEngine engine;
     if (!engine.isUsable() || !engine.modeName(1).startsWith(QLatin1String("Open JTalk")))
         GTEST_SKIP() << "Open JTalk is not installed";
-    ASSERT_TRUE(serverAnswers());
+    ASSERT_TRUE(serverAnswers(engine));
     ASSERT_TRUE(engine.selectEngine(1));
     QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
     QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
@@ -120,7 +120,7 @@ TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
     if (!engine.isUsable())
         GTEST_SKIP() << "espeak-ng cannot start here";
     engine.setWavDirectory(wav.path());
-    ASSERT_TRUE(serverAnswers());
+    ASSERT_TRUE(serverAnswers(engine));
     ASSERT_TRUE(engine.selectEngine(1));
     QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
     QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
@@ -135,7 +135,7 @@ TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
     EXPECT_GE(clock.elapsed(), 8000);
     QTest::qWait(500);
     EXPECT_EQ(stops.size(), 1);
-    EXPECT_FALSE(AudioPlayer::hasDevice());
+    EXPECT_FALSE(engine.hasAudioDevice());
 
     ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
     SinkRecording recording(20);

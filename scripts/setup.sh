@@ -19,7 +19,9 @@ speak_packages=(espeak-ng)
 # Building the program and its plug-ins.
 build_packages=(
     cmake ninja-build g++ make pkg-config
-    qt6-base-dev qt6-multimedia-dev
+    qt6-base-dev
+    # The voices play through the sound server directly (PulseAudio, or PipeWire's pulse server).
+    libpulse-dev
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
     # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
     libpcre2-dev

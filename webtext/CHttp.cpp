@@ -16,8 +16,6 @@
 
 namespace {
 
-// The host is a name, or an IPv6 address in brackets.
-const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}(\\[[0-9a-f:.]+\\]|[^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
 constexpr int kMaxRedirects = 10;
 
 QByteArray headerValue(const QString &text)
@@ -80,12 +78,7 @@ QString japaneseText(const QByteArray &bytes)
 
 CHttp::CHttp() : CHttp(BuildOptions()) {}
 
-CHttp::CHttp(const BuildOptions &options) : m_options(options), m_session(std::make_unique<HttpSession>())
-{
-    m_regexp.Pattern = kUrlPattern;
-    m_regexp.IgnoreCase = true;
-    m_regexp.Global = false;
-}
+CHttp::CHttp(const BuildOptions &options) : m_options(options), m_session(std::make_unique<HttpSession>()) {}
 
 CHttp::~CHttp() = default;
 
@@ -102,7 +95,7 @@ bool CHttp::InitInstance(const QString &useragent, const QString &proxy, qint32 
 
 QByteArray CHttp::Get_Binary(const QString &url)
 {
-    const auto target = targetOf(splitUrl(url));
+    const auto target = HttpTarget::parse(url);
     return target ? fetch(*target, "GET", QByteArray(), QString(), true).body : QByteArray();
 }
 
@@ -119,23 +112,24 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
-    const UrlParts parts = splitUrl(url);
     if (!m_downloading) {
         m_lastStatus = 0;
         m_lastContentType.clear();
     }
-    if (parts.matched && parts.scheme == QLatin1String("file")) {
+    if (HttpTarget::isFileAddress(url)) {
         if (m_options.setsFileLocation)
             location_url = url;
         return readFile(url);
     }
-    const auto target = targetOf(parts);
+    const auto target = HttpTarget::parse(url);
     if (!target)
         return QByteArray();
     const Fetched fetched = fetch(*target, "GET", QByteArray(), referer, true);
     if (!fetched.ok)
         return QByteArray();
-    location_url = fetched.location + parts.fragment;
+    // The fragment asked for, as written: the page's anchors are found by it.
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    location_url = fetched.location + (hash < 0 ? QString() : url.mid(hash));
     return fetched.body;
 }
 
@@ -163,10 +157,8 @@ void CHttp::Cancel()
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
     // Port 80 unless the host names another ("host:8080", "[::1]:8080").
-    const qsizetype colon = host.endsWith(QLatin1Char(']')) ? -1 : host.lastIndexOf(QLatin1Char(':'));
-    const auto target =
-        colon < 0 ? HttpTarget::fromParts(QStringLiteral("http"), host, QString(), object)
-                  : HttpTarget::fromParts(QStringLiteral("http"), host.left(colon), host.mid(colon + 1), object);
+    const auto target = HttpTarget::parse(QStringLiteral("http://") + host +
+                                          (object.startsWith(QLatin1Char('/')) ? object : QLatin1Char('/') + object));
     if (!target)
         return QString();
     const Fetched fetched = fetch(*target, "POST", AnsiCodec::toAnsi(data), referer, false);
@@ -176,33 +168,6 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
 float CHttp::Get_Progress() const
 {
     return m_total > 0 ? float(m_received) / float(m_total) : 0.0f;
-}
-
-CHttp::UrlParts CHttp::splitUrl(const QString &url)
-{
-    UrlParts parts;
-    const QList<RegExpMatch> found = m_regexp.Execute(url);
-    if (found.isEmpty()) {
-        parts.scheme = url.toLower();
-        parts.host = parts.object = url;
-        return parts;
-    }
-    const QStringList &groups = found.first().SubMatches;
-    parts.scheme = groups.value(0).toLower();
-    parts.host = groups.value(1);
-    parts.port = groups.value(2).mid(1);
-    parts.object = groups.value(3);
-    parts.fragment = groups.value(4);
-    parts.matched = true;
-    return parts;
-}
-
-std::optional<HttpTarget> CHttp::targetOf(const UrlParts &parts)
-{
-    // A text that is no URL has no host to ask.
-    if (!parts.matched)
-        return std::nullopt;
-    return HttpTarget::fromParts(parts.scheme, parts.host, parts.port, parts.object);
 }
 
 CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer,
@@ -277,7 +242,7 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     if (!proxy || m_cancelled)
         return false;
     HttpTransfer::Request request;
-    request.url = target.url().toLatin1();
+    request.url = target.requestUrl();
     request.secure = target.secure;
     request.method = method;
     request.body = body;

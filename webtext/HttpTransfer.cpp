@@ -1,5 +1,6 @@
 #include "webtext/HttpTransfer.h"
 
+#include "webtext/HeadField.h"
 #include "webtext/HttpSession.h"
 
 #include <curl/curl.h>
@@ -68,15 +69,23 @@ void HttpTransfer::run(const Request &request)
     int result = perform(request, false);
     // A server whose length is no number gets its answer refused by libcurl; it is read to its
     // end instead, as an answer without a length is.
-    if (result == CURLE_WEIRD_SERVER_REPLY && m_status > 0 && !m_headDone && !m_failed && request.method == "GET") {
+    if (result == CURLE_WEIRD_SERVER_REPLY && m_answerBegun && !m_headDone && !m_failed && request.method == "GET") {
+        m_answerBegun = false;
         m_status = 0;
         m_headers.clear();
         m_headBytes = 0;
         result = perform(request, true);
     }
+    m_result = result;
     // A range that names the whole page is the whole page only when all of it came.
     m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished() &&
               (m_rangeSize == 0 || m_rawBytes == m_rangeSize);
+    if (m_failure == Failure::None && !m_whole) {
+        m_failure = result != CURLE_OK                    ? Failure::Transport
+                    : m_take != Take::Body                ? Failure::Status
+                    : m_decoder && !m_decoder->finished() ? Failure::Unfinished
+                                                          : Failure::Part;
+    }
     if (!m_whole)
         m_body.clear();
     else if (m_body.capacity() > m_body.size())
@@ -85,6 +94,7 @@ void HttpTransfer::run(const Request &request)
 
 void HttpTransfer::abort()
 {
+    m_failure = Failure::Stopped;
     m_failed = true;
     m_session.interrupt();
 }
@@ -168,10 +178,8 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *trans
     self->m_headBytes += qint64(bytes);
     if (self->m_timeouts.receiveMs > 0)
         self->m_idle.start(self->m_timeouts.receiveMs);
-    if (self->m_headBytes > kMaxHead) {
-        self->m_failed = true;
-        return 0;
-    }
+    if (self->m_headBytes > kMaxHead)
+        return self->refuse(Failure::TooBig) ? bytes : 0;
     return self->headerLine(QByteArray(data, qsizetype(bytes))) ? bytes : 0;
 }
 
@@ -200,15 +208,19 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
     QByteArray line = raw;
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
+    // libcurl has read the status line: its fields are the answer's.
     if (line.startsWith("HTTP/")) {
-        bool ok = false;
-        m_status = line.split(' ').value(1).toInt(&ok);
+        m_answerBegun = true;
         m_headers.clear();
-        return ok && m_status >= 100 && m_status <= 999;
+        return true;
     }
-    if (m_status == 0)
-        return false;
     if (line.isEmpty()) {
+        // The status as libcurl read it, the one it acts on.
+        long status = 0;
+        if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 ||
+            status > 999)
+            return false;
+        m_status = int(status);
         // An interim answer (1xx) is followed by the real one.
         if (m_status < 200)
             return true;
@@ -218,36 +230,34 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
         // libcurl reads no folded line as part of the header before it: a length or chunking
         // continued there frames the body otherwise for libcurl than for the head as a whole.
-        if (isFraming(m_headers.last().first) && !line.trimmed().isEmpty()) {
-            m_failed = true;
-            return false;
-        }
+        if (HeadField::isFraming(m_headers.last().first) && !line.trimmed().isEmpty())
+            return refuse(Failure::Doubtful);
         m_headers.last().second += ' ' + line.trimmed();
         return true;
     }
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
+    const auto field = HeadField::read(line);
+    if (!field)
         return true;
-    const QByteArray name = line.left(colon);
-    // White space before the colon makes no header for libcurl, which then frames the body otherwise
-    // than the server may have meant: where such an answer ends is in doubt.
-    const bool spaced = name.endsWith(' ') || name.endsWith('\t');
-    if (spaced && isFraming(name.trimmed())) {
-        m_failed = true;
-        return false;
-    }
-    m_headers.append({name.trimmed(), line.mid(colon + 1).trimmed()});
+    // Where such an answer ends, or what part of the page it holds, is in doubt.
+    if (field->doubtful)
+        return refuse(Failure::Doubtful);
+    m_headers.append({field->name, field->value});
     return true;
+}
+
+bool HttpTransfer::refuse(Failure failure)
+{
+    m_failure = failure;
+    m_failed = true;
+    return false;
 }
 
 bool HttpTransfer::headEnded()
 {
     const qint64 announced = announcedLength();
     // Where the answer ends is in doubt: what libcurl reads as its end may be in the middle of it.
-    if (announced < 0) {
-        m_failed = true;
-        return false;
-    }
+    if (announced < 0)
+        return refuse(Failure::Lengths);
     // A coded body ends as its coding says (the last chunk, or the close), whatever length is named
     // beside it; but a server that names both may mean the length, so the connection is not trusted
     // with another answer.
@@ -260,11 +270,14 @@ bool HttpTransfer::headEnded()
         m_rangeSize = wholeRange();
         // Too big, in a coding the client never asked for and cannot read, framed otherwise than
         // libcurl reads it, or only a part of the page (no range was asked for).
-        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone() ||
-            !lengthAsLibcurlReadsIt(framedTwice) || m_status == 206 || m_rangeSize < 0) {
-            m_failed = true;
-            return false;
-        }
+        if (m_total > m_maxBody)
+            return refuse(Failure::TooBig);
+        if (coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone())
+            return refuse(Failure::Coding);
+        if (!lengthAsLibcurlReadsIt(framedTwice))
+            return refuse(Failure::Doubtful);
+        if (m_status == 206 || m_rangeSize < 0)
+            return refuse(Failure::Part);
         m_decoder = std::make_unique<ContentDecoder>(coding);
         // Reserved whole at once: pages are backed only as they are filled, whereas growing step by
         // step would copy the body at every step and hold it twice at the peak.
@@ -279,12 +292,6 @@ bool HttpTransfer::headEnded()
     }
     // An error page is never read: the status is all the client needs.
     return false;
-}
-
-bool HttpTransfer::isFraming(const QByteArray &name)
-{
-    return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
-           name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
 }
 
 bool HttpTransfer::transferCodingsUndone() const
@@ -314,9 +321,6 @@ bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
 
 qint64 HttpTransfer::wholeRange() const
 {
-    const auto isNumber = [](const QByteArray &text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
     qint64 whole = 0;
     for (const auto &h : m_headers) {
         if (h.first.compare("Content-Range", Qt::CaseInsensitive) != 0)
@@ -329,18 +333,24 @@ qint64 HttpTransfer::wholeRange() const
         const qsizetype slash = value.indexOf('/');
         if (dash < 0 || slash < dash)
             return -1;
-        const QByteArray first = value.mid(6, dash - 6).trimmed();
-        const QByteArray last = value.mid(dash + 1, slash - dash - 1).trimmed();
-        const QByteArray complete = value.mid(slash + 1).trimmed();
-        if (!isNumber(first) || !isNumber(last) || !isNumber(complete) || first.toLongLong() != 0)
+        // A position too big for a number is no position: never read as 0.
+        const auto first = plainNumber(value.mid(6, dash - 6).trimmed());
+        const auto last = plainNumber(value.mid(dash + 1, slash - dash - 1).trimmed());
+        const auto size = plainNumber(value.mid(slash + 1).trimmed());
+        if (!first || !last || !size || *first != 0 || *last != *size - 1 || (whole > 0 && *size != whole))
             return -1;
-        bool ok = false;
-        const qint64 size = complete.toLongLong(&ok);
-        if (!ok || last.toLongLong() != size - 1 || (whole > 0 && size != whole))
-            return -1;
-        whole = size;
+        whole = *size;
     }
     return whole;
+}
+
+std::optional<qint64> HttpTransfer::plainNumber(const QByteArray &text)
+{
+    const bool digits =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool ok = false;
+    const qint64 number = digits ? text.toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 qint64 HttpTransfer::announcedLength() const
@@ -376,10 +386,8 @@ bool HttpTransfer::bodyBytes(const char *data, qsizetype size)
     m_rawBytes += size;
     switch (m_take) {
     case Take::Body:
-        if (!m_decoder->feed(data, size, m_body, m_maxBody)) {
-            m_failed = true;
-            return false;
-        }
+        if (!m_decoder->feed(data, size, m_body, m_maxBody))
+            return refuse(Failure::Unfinished);
         m_reads.append(m_rawBytes);
         return true;
     case Take::PastIt:
@@ -405,6 +413,7 @@ bool HttpTransfer::check()
 
 void HttpTransfer::waitedTooLong()
 {
+    m_failure = Failure::TimedOut;
     m_failed = true;
     m_session.interrupt();
 }

@@ -73,6 +73,37 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          false},
         {"a length folded onto a second line",
          HttpScript().noContentLength().header("Content-Length", "\r\n 5").body(body.left(3)), -1, false},
+        // White space libcurl does not count (a vertical tab, a form feed) or a control around a
+        // name or before a value: a looser reader takes the line for a chunking libcurl never sees,
+        // and the chunk sizes would be read as the page.
+        {"a vertical tab after the colon of the chunking, cut at a close",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding:\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a form feed before the colon of the chunking",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding\x0c: chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a control before the name of the chunking",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\n\x0bTransfer-Encoding: chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a vertical tab before the chunking, a length beside it",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nContent-Length: 12\r\nTransfer-Encoding:\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n"),
+         -1, false},
+        {"a vertical tab after a comma of the codings",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity,\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
         // libcurl reads a chunking it never sees to the close, chunk sizes and all.
         {"a chunking folded onto a second line, its last chunk missing",
          HttpScript().noContentLength().header("Transfer-Encoding", "\r\n chunked").body("3\r\nabc\r\n"), -1, false},
@@ -89,6 +120,11 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          -1, false},
         {"a 200 whose range is the whole page",
          HttpScript().header("Content-Range", "bytes 0-99/100").body(body.left(100)), 100, true},
+        // A position too big for a number is no position, never 0.
+        {"a range whose first position overflows",
+         HttpScript().header("Content-Range", "bytes 99999999999999999999-4/5").body(body.left(5)), -1, false},
+        {"a range whose last position overflows",
+         HttpScript().header("Content-Range", "bytes 0-99999999999999999999/1").body(body.left(1)), -1, false},
         // A range that names the whole page over a body that holds less of it: the page came cut.
         {"a 200 whose whole range came in part",
          HttpScript().header("Content-Range", "bytes 0-126/127").body(body.left(64)), -1, true},

@@ -71,6 +71,7 @@ void HttpTransfer::run(const Request &request)
     // end instead, as an answer without a length is.
     if (result == CURLE_WEIRD_SERVER_REPLY && m_answerBegun && !m_headDone && !m_failed && request.method == "GET") {
         m_answerBegun = false;
+        m_statusNext = true;
         m_status = 0;
         m_headers.clear();
         m_headBytes = 0;
@@ -81,7 +82,9 @@ void HttpTransfer::run(const Request &request)
     m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished() &&
               (m_rangeSize == 0 || m_rawBytes == m_rangeSize);
     if (m_failure == Failure::None && !m_whole) {
+        // libcurl takes a close before the head's end for an answer without a body: no answer here.
         m_failure = result != CURLE_OK                    ? Failure::Transport
+                    : !m_headDone                         ? Failure::Unfinished
                     : m_take != Take::Body                ? Failure::Status
                     : m_decoder && !m_decoder->finished() ? Failure::Unfinished
                                                           : Failure::Part;
@@ -205,16 +208,15 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
     // Trailers after a chunked body.
     if (m_headDone)
         return true;
-    QByteArray line = raw;
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    // libcurl has read the status line: its fields are the answer's.
-    if (line.startsWith("HTTP/")) {
+    // libcurl hands over the status line first, then the fields, then the line that ends the head:
+    // any line that starts with a line end, whatever follows on it.
+    if (m_statusNext) {
+        m_statusNext = false;
         m_answerBegun = true;
         m_headers.clear();
         return true;
     }
-    if (line.isEmpty()) {
+    if (raw.startsWith('\r') || raw.startsWith('\n')) {
         // The status as libcurl read it, the one it acts on.
         long status = 0;
         if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 ||
@@ -222,11 +224,16 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
             return false;
         m_status = int(status);
         // An interim answer (1xx) is followed by the real one.
-        if (m_status < 200)
+        if (m_status < 200) {
+            m_statusNext = true;
             return true;
+        }
         m_headDone = true;
         return headEnded();
     }
+    QByteArray line = raw;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
         // libcurl reads no folded line as part of the header before it: a length or chunking
         // continued there frames the body otherwise for libcurl than for the head as a whole.

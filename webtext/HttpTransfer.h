@@ -47,7 +47,7 @@ public:
         Coding,     // a transfer coding other than chunked, or a content coding the client cannot read
         Part,       // a part of the page: a 206, or a range short of the whole or naming more than came
         TooBig,     // past the cap, or a head past its own
-        Unfinished, // a compressed body without its end, or one that is no such body
+        Unfinished, // a head, or a compressed body, without its end; or a body that is no such coding
     };
 
     struct Timeouts {
@@ -135,6 +135,7 @@ private:
     Failure m_failure = Failure::None;
     int m_result = 0;
     bool m_answerBegun = false; // a status line came
+    bool m_statusNext = true;   // the next line libcurl hands over is a status line
     bool m_headDone = false;
     bool m_whole = false;
     int m_status = 0;

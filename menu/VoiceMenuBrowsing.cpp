@@ -196,7 +196,7 @@ void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct, const Q
         // A first page that never came leaves no browse behind: the article is still the text on view.
         if (m_browser->Get_Depth() == 1)
             m_browser->Clear();
-        m_text = kLoadFailed;
+        m_text = MenuTexts::downloadFailed(kLoadFailed);
         speak(m_text, true, 0);
         return;
     }

@@ -1,6 +1,7 @@
 #include "webtext/CHttp.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/AppWide.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 #include "platform/JapaneseDecoder.h"
@@ -11,12 +12,17 @@
 #include "webtext/HttpTransfer.h"
 #include "webtext/modUtf8Encode.h"
 
+#include <curl/curl.h>
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// Every client of the process (the plug-ins' too) notes here whether its last download failed for
+// want of the proxy.
+constexpr const char *kMissedProxy = "tolvaneProxyMissed";
 
 QByteArray headerValue(const QString &text)
 {
@@ -184,6 +190,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         return result;
     m_downloading = true;
     m_cancelled = false;
+    AppWide::setNumber(kMissedProxy, 0);
     m_cancelGeneration = DownloadCancel::generation();
     m_arrivedBefore = 0;
     m_pace.start(Clock::elapsedMs());
@@ -239,6 +246,8 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
                  const QString &referer)
 {
     const auto proxy = proxyFor();
+    if (!proxy)
+        AppWide::setNumber(kMissedProxy, 1);
     if (!proxy || m_cancelled)
         return false;
     HttpTransfer::Request request;
@@ -252,6 +261,12 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.maxBody = kMaxBody;
     request.proxy = *proxy;
     transfer.run(request);
+    // The proxy is the first hop of every request: no connection to it is no connection at all.
+    const int result = transfer.curlResult();
+    if (!proxy->isEmpty() && transfer.failure() == HttpTransfer::Failure::Transport &&
+        (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY ||
+         (result == CURLE_OPERATION_TIMEDOUT && !transfer.answered())))
+        AppWide::setNumber(kMissedProxy, 1);
     return true;
 }
 
@@ -264,29 +279,20 @@ bool CHttp::shouldStop(qint64 arrived)
 
 std::optional<QByteArray> CHttp::proxyFor() const
 {
-    QString text = m_proxy.trimmed();
-    if (text.isEmpty())
+    if (m_proxy.trimmed().isEmpty())
         return QByteArray();
-    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        text.remove(0, 7);
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    quint16 port = 80;
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0 && !text.endsWith(QLatin1Char(']'))) {
-        bool ok = false;
-        const uint number = text.mid(colon + 1).toUInt(&ok);
-        if (!ok || number == 0 || number > 65535)
-            return std::nullopt;
-        port = quint16(number);
-        text.truncate(colon);
-    }
-    if (text.isEmpty())
+    const auto proxy = HttpTarget::parseProxy(m_proxy);
+    if (!proxy)
         return std::nullopt;
-    if (text.contains(QLatin1Char(':')) && !text.startsWith(QLatin1Char('[')))
-        text = QLatin1Char('[') + text + QLatin1Char(']');
     // A plain request goes to the proxy itself, naming the whole URL; a secure one tunnels through it.
-    return (QStringLiteral("http://") + text + QLatin1Char(':') + QString::number(port)).toUtf8();
+    const QByteArray host =
+        proxy->host.contains(QLatin1Char(':')) ? '[' + proxy->host.toLatin1() + ']' : proxy->host.toLatin1();
+    return "http://" + host + ':' + QByteArray::number(proxy->port);
+}
+
+bool CHttp::lastDownloadMissedTheProxy()
+{
+    return AppWide::number(kMissedProxy) != 0;
 }
 
 QByteArray CHttp::readFile(const QString &url) const

@@ -68,6 +68,9 @@ public:
     QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
+    // Whether the last download of any client in the program failed because the proxy setting names
+    // no proxy that can be used or reached (no connection to it, no such host).
+    static bool lastDownloadMissedTheProxy();
     // The status of the last answer of the last download from the web (after redirects); 0 when no
     // answer came or the last download read a file.
     int lastStatus() const { return m_lastStatus; }

@@ -95,6 +95,22 @@ std::optional<HttpTarget> HttpTarget::parse(const QString &text, const HttpTarge
     return target;
 }
 
+std::optional<HttpTarget> HttpTarget::parseProxy(const QString &setting)
+{
+    QString text = setting.trimmed();
+    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        text.remove(0, 7);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    // A bare IPv6 address: its own colons are no port.
+    if (text.count(QLatin1Char(':')) > 1 && !text.startsWith(QLatin1Char('[')))
+        text = QLatin1Char('[') + text + QLatin1Char(']');
+    const auto proxy = parse(QStringLiteral("http://") + text + QLatin1Char('/'));
+    if (!proxy || !proxy->credentials.isEmpty() || proxy->path != "/")
+        return std::nullopt;
+    return proxy;
+}
+
 bool HttpTarget::isFileAddress(const QString &text)
 {
     return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);

@@ -23,6 +23,9 @@ struct HttpTarget {
     // range or 0, and for a text that is no absolute address. With `base`, a relative address is
     // taken from it, as a link or a redirect's location is.
     static std::optional<HttpTarget> parse(const QString &text, const HttpTarget *base = nullptr);
+    // A proxy setting ("host:port", "http://host:port/" as it may be written) as libcurl reads it:
+    // a host and a port (80 when none is named), nothing else. Nothing without a host.
+    static std::optional<HttpTarget> parseProxy(const QString &setting);
     // Whether `text` names a file of this computer ("file:..."), which no request is made for.
     static bool isFileAddress(const QString &text);
     // Where a redirect leads: http or https only, relative locations taken from this target.

@@ -165,9 +165,9 @@ Reading byTheClient(const QByteArray &url)
 }
 
 using Failure = HttpTransfer::Failure;
-constexpr int kFailures = int(Failure::Unfinished) + 1;
-const char *const kFailureNames[kFailures] = {"none",    "transport", "stopped", "timed out", "status",    "doubtful",
-                                              "lengths", "coding",    "part",    "too big",   "unfinished"};
+constexpr int kFailures = int(Failure::Unframed) + 1;
+const char *const kFailureNames[kFailures] = {"none",    "transport", "stopped", "timed out", "status",     "doubtful",
+                                              "lengths", "coding",    "part",    "too big",   "unfinished", "unframed"};
 
 struct Tally {
     long long answers = 0;

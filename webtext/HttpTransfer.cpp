@@ -66,16 +66,22 @@ void HttpTransfer::setStopCheck(std::function<bool(qint64)> check)
 void HttpTransfer::run(const Request &request)
 {
     m_maxBody = request.maxBody;
-    int result = perform(request, false);
-    // A server whose length is no number gets its answer refused by libcurl; it is read to its
-    // end instead, as an answer without a length is.
-    if (result == CURLE_WEIRD_SERVER_REPLY && m_answerBegun && !m_headDone && !m_failed && request.method == "GET") {
-        m_answerBegun = false;
-        m_statusNext = true;
-        m_status = 0;
-        m_headers.clear();
-        m_headBytes = 0;
-        result = perform(request, true);
+    // A POST cannot be asked for twice: it goes over HTTP/1.1 from the start.
+    Attempt attempt;
+    attempt.http11 = request.method != "GET";
+    int result = perform(request, attempt);
+    for (;;) {
+        // A server whose length is no number gets its answer refused by libcurl; it is read to its
+        // end instead, as an answer without a length is.
+        if (result == CURLE_WEIRD_SERVER_REPLY && m_answerBegun && !m_headDone && !m_failed && !attempt.ignoreLength &&
+            request.method == "GET")
+            attempt.ignoreLength = true;
+        else if (m_failure == Failure::Unframed && !attempt.http11)
+            attempt.http11 = true;
+        else
+            break;
+        startOver();
+        result = perform(request, attempt);
     }
     m_result = result;
     // A range that names the whole page is the whole page only when all of it came.
@@ -111,7 +117,26 @@ QByteArray HttpTransfer::header(const QByteArray &name) const
     return QByteArray();
 }
 
-int HttpTransfer::perform(const Request &request, bool ignoreLength)
+void HttpTransfer::startOver()
+{
+    m_failed = false;
+    m_failure = Failure::None;
+    m_answerBegun = false;
+    m_statusNext = true;
+    m_headDone = false;
+    m_status = 0;
+    m_headBytes = 0;
+    m_rawBytes = 0;
+    m_total = 0;
+    m_rangeSize = 0;
+    m_take = Take::Nothing;
+    m_headers.clear();
+    m_reads.clear();
+    m_decoder.reset();
+    m_body.clear();
+}
+
+int HttpTransfer::perform(const Request &request, const Attempt &attempt)
 {
     CURL *easy = curl_easy_init();
     if (!easy)
@@ -148,8 +173,10 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
         const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limit));
     }
-    if (ignoreLength)
+    if (attempt.ignoreLength)
         curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (attempt.http11)
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     if (request.method == "POST") {
         // The body as given: no type of libcurl's choosing, no wait for a go-ahead.
         headers.add("Content-Type:");
@@ -285,6 +312,11 @@ bool HttpTransfer::headEnded()
             return refuse(Failure::Doubtful);
         if (m_status == 206 || m_rangeSize < 0)
             return refuse(Failure::Part);
+        // Over HTTP/2 a stream reset with NO_ERROR ends a body as an orderly end does, and libcurl
+        // 7.88 reports it as one: a body whose end nothing else tells (a length, a compression's
+        // own end, a range) is asked for again over HTTP/1.1, where only a close ends it.
+        if (bodyEndsWithItsStream(coding))
+            return refuse(Failure::Unframed);
         m_decoder = std::make_unique<ContentDecoder>(coding);
         // Reserved whole at once: pages are backed only as they are filled, whereas growing step by
         // step would copy the body at every step and hold it twice at the peak.
@@ -299,6 +331,17 @@ bool HttpTransfer::headEnded()
     }
     // An error page is never read: the status is all the client needs.
     return false;
+}
+
+bool HttpTransfer::bodyEndsWithItsStream(ContentDecoder::Coding coding) const
+{
+    long version = 0;
+    curl_off_t length = -1;
+    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+        version != CURL_HTTP_VERSION_2_0 ||
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return false;
+    return length < 0 && coding == ContentDecoder::Coding::Identity && m_rangeSize == 0;
 }
 
 bool HttpTransfer::transferCodingsUndone() const

@@ -48,6 +48,7 @@ public:
         Part,       // a part of the page: a 206, or a range short of the whole or naming more than came
         TooBig,     // past the cap, or a head past its own
         Unfinished, // a head, or a compressed body, without its end; or a body that is no such coding
+        Unframed,   // over HTTP/2, a body only its stream's end would end (asked for again over HTTP/1.1)
     };
 
     struct Timeouts {
@@ -99,6 +100,10 @@ public:
 
 private:
     enum class Take { Nothing, Body, PastIt };
+    struct Attempt {
+        bool ignoreLength = false; // libcurl refused a length that is no number
+        bool http11 = false;
+    };
 
     static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
     static size_t onBody(char *data, size_t size, size_t count, void *transfer);
@@ -122,7 +127,11 @@ private:
     qint64 announcedLength() const;
     bool bodyBytes(const char *data, qsizetype size);
     bool check();
-    int perform(const Request &request, bool ignoreLength);
+    int perform(const Request &request, const Attempt &attempt);
+    // Forgets the answer of an attempt before the next.
+    void startOver();
+    // Over HTTP/2: a body of this coding that nothing but its stream's end would end.
+    bool bodyEndsWithItsStream(ContentDecoder::Coding coding) const;
     void waitedTooLong();
 
     HttpSession &m_session;

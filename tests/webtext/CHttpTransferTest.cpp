@@ -155,6 +155,54 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
     }
 }
 
+// Over HTTP/2 a stream reset with NO_ERROR ends a body as an orderly end does, and libcurl takes it
+// for one: a page whose end nothing else tells is no page over HTTP/2. It is asked for again over
+// HTTP/1.1, where only the close ends it, and a page with a length or a compression stays on HTTP/2.
+TEST_F(ClientTransfer, AnHttp2PageEndsOnlyWhereItsEndIsKnown)
+{
+    const TrustedLoopbackCertificate trusted;
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    tls.setHttp2(true);
+    const QByteArray body = pattern(30000);
+    struct Case {
+        const char *what;
+        HttpScript script;
+        qsizetype expected; // bytes of the page taken; -1: the download fails
+        bool overHttp11;    // asked for again over HTTP/1.1
+    };
+    const Case cases[] = {
+        {"a length, whole", HttpScript().body(body.left(20000)), 20000, false},
+        {"a length, reset half-way", HttpScript().contentLength(20000).body(body.left(10000)).resetAtEnd(), -1, false},
+        {"gzip without a length, whole",
+         HttpScript().noContentLength().header("Content-Encoding", "gzip").body(HttpScript::gzip(body.left(20000))),
+         20000, false},
+        {"gzip without a length, reset before its end",
+         HttpScript()
+             .noContentLength()
+             .header("Content-Encoding", "gzip")
+             .body(HttpScript::gzip(body.left(20000)).left(3000))
+             .resetAtEnd(),
+         -1, false},
+        {"no length, ended by the stream, asked again over HTTP/1.1", HttpScript().noContentLength().body(body), 30000,
+         true},
+        {"no length, reset with NO_ERROR", HttpScript().noContentLength().body(body.left(15000)).resetAtEnd(), -1,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tls.on("/page", c.script);
+        const qsizetype before = tls.requests().size();
+        QString location;
+        const QByteArray got = http.Get_Binary2(tls.url(QStringLiteral("/page")), QString(), location);
+        EXPECT_EQ(got, c.expected < 0 ? QByteArray() : body.left(c.expected));
+        QList<QByteArray> versions;
+        for (const RecordedRequest &request : tls.requests().mid(before))
+            versions.append(request.version);
+        EXPECT_EQ(versions.value(0), QByteArray("HTTP/2"));
+        EXPECT_EQ(versions.contains("HTTP/1.1"), c.overHttp11);
+    }
+}
+
 TEST_F(ClientTransfer, ReadsInStepsReportingProgressAndLettingTimersRun)
 {
     server.on("/big", HttpScript().body(pattern(25000)));

@@ -47,6 +47,8 @@ run_packages=(
 # Only the tests, benchmarks and scenarios.
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The loopback web server's HTTP/2 side (nghttp2, the library libcurl speaks it with).
+    libnghttp2-dev
     # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     # parec records the null sink's monitor, so the tests listen to what was played.

@@ -1,11 +1,19 @@
 #include "speech/ReadingRewriter.h"
 
+#include "speech/CharacterClass.h"
 #include "speech/NumberReading.h"
 #include "speech/ReadingTables.h"
 
 #include <QList>
 
 namespace {
+
+// A selector, joiner or other format character: once emoji are named it only splits what it stands
+// in, so "2\uFE0F0\uFE0F" would be read digit by digit.
+bool drawnAsNothing(char32_t c)
+{
+    return CharacterClass::kindOf(c) == CharacterClass::Kind::Invisible;
+}
 
 bool isAsciiDigit(QChar c)
 {
@@ -62,7 +70,7 @@ QString ReadingRewriter::clean(QStringView text)
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            if (!QChar::isNonCharacter(code)) {
+            if (!QChar::isNonCharacter(code) && !drawnAsNothing(code)) {
                 out += c;
                 out += text.at(i + 1);
             }
@@ -72,6 +80,8 @@ QString ReadingRewriter::clean(QStringView text)
         } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                    c == QChar::ParagraphSeparator) {
             out += QLatin1Char(' ');
+        } else if (drawnAsNothing(c.unicode())) {
+            continue;
         } else {
             out += c;
         }

@@ -135,6 +135,7 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"東京〜大阪", "トーキョーカラオーサカ"},
         // Numbers keep their meaning; symbols Open JTalk reads by itself are read as it reads them.
         {"手順①②を確認", "テジュンイチ ニヲカクニン"},
+        {"2\uFE0F0\uFE0F2\uFE0F6\uFE0F年", "ニセンニジュウロクネン"},
         {"1½杯、10²", "イチトニブンノイッパイ、ジュウノニジョー"},
         {"¥100、♂と♀", "エンヒャク、オストメス"},
     };

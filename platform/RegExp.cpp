@@ -5,6 +5,7 @@
 #include "platform/MatchBudget.h"
 #include "platform/PcrePattern.h"
 #include "platform/PcreScan.h"
+#include "platform/WorkStop.h"
 
 #include <QtDebug>
 
@@ -302,22 +303,29 @@ void RegExp::endBudget()
 
 bool RegExp::cutShort() const
 {
-    return m_budget && m_budget->ended() != MatchBudget::End::None;
+    const MatchBudget *b = budget();
+    return b && b->ended() != MatchBudget::End::None;
+}
+
+MatchBudget *RegExp::budget() const
+{
+    return m_budget ? m_budget : WorkStop::budget();
 }
 
 std::unique_ptr<PcreScan> RegExp::scan(const QString &subject, qsizetype wanted)
 {
-    if (!compiled().isValid() || (m_budget && !m_budget->keepGoing()))
+    MatchBudget *b = budget();
+    if (!compiled().isValid() || (b && !b->keepGoing()))
         return nullptr;
     // The scan holds the compiled pattern: events run while it works may switch this object to
     // another one.
-    return std::make_unique<PcreScan>(m_compiled, subject, m_budget, wanted);
+    return std::make_unique<PcreScan>(m_compiled, subject, b, wanted);
 }
 
 void RegExp::noteEnd(const PcreScan *scan, qsizetype textSize)
 {
-    if (m_budget && scan && scan->limitHit())
-        m_budget->noteLimit(Pattern, textSize, "reached the engine's limits");
+    if (MatchBudget *b = budget(); b && scan && scan->limitHit())
+        b->noteLimit(Pattern, textSize, "reached the engine's limits");
 }
 
 bool RegExp::IsValid()
@@ -348,11 +356,12 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
     }
     // One pass: each match is replaced as it is found, so no list of matches is ever held.
     const int groups = hold->captureCount();
+    MatchBudget *b = budget();
     qsizetype cap = text.size() + kMaxReplaceGrowth;
-    if (m_budget && m_budget->textCap() >= 0)
-        cap = qMin(cap, qMax(text.size(), m_budget->textCap()));
+    if (b && b->textCap() >= 0)
+        cap = qMin(cap, qMax(text.size(), b->textCap()));
     QString out;
-    Expansion expansion(out, cap, m_budget);
+    Expansion expansion(out, cap, b);
     qsizetype copied = 0;
     do {
         expansion.keep(QStringView(text).mid(copied, found->start(0) - copied));
@@ -361,17 +370,39 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
         appendReplacement(expansion, replacement, text, *found, groups);
     } while (!expansion.full() && Global && found->next());
     if (expansion.atCap()) {
-        if (m_budget)
-            m_budget->noteLimit(Pattern, text.size(), "grew its text past the bound");
+        if (b)
+            b->noteLimit(Pattern, text.size(), "grew its text past the bound");
         else
             qWarning().noquote() << "A replace rule grew a text of" << text.size()
                                  << "characters past the bound; the rest is kept as it was:" << Pattern;
     }
+    noteEnd(found.get(), text.size());
+    // A replacement that changed nothing (a text already at its growth bound) hands back the text
+    // itself, not a copy of it.
+    if (out.size() == copied && QStringView(out) == QStringView(text).left(copied))
+        return text;
     // The rest as it was, whether the text ran out of matches, the result out of room or the page
     // out of time.
     out += QStringView(text).mid(copied);
-    noteEnd(found.get(), text.size());
     return out;
+}
+
+qsizetype RegExp::forEach(const QString &text, const std::function<bool(QStringView, QStringView)> &each)
+{
+    compiled();
+    const std::shared_ptr<const PcrePattern> hold = m_compiled;
+    const QString subject = withoutLoneSurrogates(text);
+    const std::unique_ptr<PcreScan> found = scan(subject, -1);
+    qsizetype copied = 0;
+    while (found && found->next()) {
+        const QStringView all(text);
+        const bool goOn = each(all.mid(copied, found->start(0) - copied), all.mid(found->start(0), found->length(0)));
+        copied = found->end();
+        if (!goOn)
+            break;
+    }
+    noteEnd(found.get(), text.size());
+    return copied;
 }
 
 QList<RegExpMatch> RegExp::Execute(const QString &text)
@@ -389,13 +420,13 @@ QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
     if (!found)
         return result;
     const int groups = hold->captureCount();
-    if (m_budget)
-        m_budget->capFrom(text.size());
+    MatchBudget *b = budget();
+    if (b)
+        b->capFrom(text.size());
     while ((limit < 0 || result.size() < limit) && found->next()) {
         // A batch of matches found ahead is copied under the page's budget too: keys and time are
         // heard between two matches, and what is copied counts before it is copied.
-        if (m_budget &&
-            (!m_budget->keepGoing() || !m_budget->keep(keptUnits(*found, groups), MatchBudget::kRoomForItems)))
+        if (b && (!b->keepGoing() || !b->keep(keptUnits(*found, groups), MatchBudget::kRoomForItems)))
             break;
         RegExpMatch r;
         r.FirstIndex = int(found->start(0));

@@ -5,7 +5,10 @@
 // where "k" also matches the Kelvin sign and "s" the long s. Any other name goes through RegExp.
 
 #include "webtext/CHtmlTag2.h"
+#include "webtext/MarkupScanDetail.h"
 #include "webtext/TextTrim.h"
+
+#include "platform/ScanPace.h"
 
 #include <algorithm>
 
@@ -13,23 +16,8 @@ namespace {
 
 const QString blankClass = QStringLiteral("[ \\r\\n\\t]");
 
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// Whether text character `u` matches the name character `c` ignoring case.
-bool sameLetter(char16_t c, char16_t u)
-{
-    if (u == c)
-        return true;
-    if (!isAsciiLetter(c))
-        return false;
-    const char16_t lower = c | 0x20;
-    if (u < 0x80)
-        return (u | 0x20) == lower && isAsciiLetter(u);
-    return (lower == u'k' && u == 0x212A) || (lower == u's' && u == 0x017F);
-}
+using MarkupScanDetail::isAsciiLetter;
+using MarkupScanDetail::sameLetter;
 
 // The class [a-z-] under case-insensitive matching.
 bool isInlineNameChar(char16_t c)
@@ -150,23 +138,29 @@ qint32 CHtmlTag2::matchLengthAt(Pattern pattern, qint32 at)
     return 0;
 }
 
-std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern)
+std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qint64 most)
 {
     std::vector<Span> spans;
+    const auto full = [&] { return most >= 0 && qint64(spans.size()) >= most; };
     if (!m_plainName && pattern != Pattern::AnyTag) {
         RegExp &re = regex();
         re.Pattern = patternText(pattern);
         re.IgnoreCase = true;
         re.Global = true;
-        const QList<RegExpMatch> found = re.Execute(m_text);
-        spans.reserve(size_t(found.size()));
-        for (const RegExpMatch &m : found)
-            spans.push_back(Span{m.FirstIndex, m.Length});
+        re.forEach(m_text, [&](QStringView before, QStringView match) {
+            const qint32 at = qint32(match.data() - m_text.constData());
+            if (at >= from)
+                spans.push_back(Span{at, qint32(match.size())});
+            return !full() && (!m_pace || m_pace->step(before.size() + match.size()));
+        });
         return spans;
     }
-    const std::vector<qint32> &all = opens();
-    qint32 pos = 0;
-    for (const qint32 at : all) {
+    qint32 pos = from;
+    qint32 looked = from;
+    for (qint32 at = nextOpenAt(from); at >= 0 && !full(); at = nextOpenAt(at + 1)) {
+        if (m_pace && !m_pace->step(at - looked + 1))
+            break;
+        looked = at;
         if (at < pos)
             continue;
         const qint32 length = matchLengthAt(pattern, at);
@@ -178,16 +172,14 @@ std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern)
     return spans;
 }
 
-const std::vector<qint32> &CHtmlTag2::opens()
+qint32 CHtmlTag2::nextOpenAt(qint32 from)
 {
-    if (!m_opensMade) {
-        m_opens.clear();
-        const QStringView text(m_text);
-        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1))
-            m_opens.push_back(qint32(at));
-        m_opensMade = true;
-    }
-    return m_opens;
+    if (from >= m_openFrom && m_openFrom >= 0 && (m_openAt < 0 || from <= m_openAt))
+        return m_openAt;
+    const qsizetype found = from < m_text.size() ? QStringView(m_text).indexOf(u'<', from) : -1;
+    m_openFrom = from;
+    m_openAt = qint32(found);
+    return m_openAt;
 }
 
 // The tags inside an element's text: "<", blanks, a name of letters and hyphens, then anything up to
@@ -199,10 +191,8 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         return;
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
     const qint32 end = el.textStart() + el.textLength();
-    const std::vector<qint32> &all = opens();
     qint32 pos = el.textStart();
-    for (auto it = std::lower_bound(all.cbegin(), all.cend(), pos); it != all.cend() && *it < end; ++it) {
-        const qint32 at = *it;
+    for (qint32 at = nextOpenAt(pos); at >= 0 && at < end; at = nextOpenAt(at + 1)) {
         if (at < pos)
             continue;
         qint32 j = at + 1;
@@ -220,6 +210,8 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         ++el.inlineCount;
         pos = close + 1;
     }
+    if (m_pace)
+        m_pace->step(el.textLength());
 }
 
 std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool opening)

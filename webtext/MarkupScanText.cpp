@@ -3,10 +3,11 @@
 
 #include "webtext/MessageMarkup.h"
 
+#include <algorithm>
+
 using namespace MarkupScanDetail;
 
-namespace MarkupScan
-{
+namespace MarkupScan {
 
 QString normalizeLineBreaks(const QString &text)
 {
@@ -44,6 +45,16 @@ QString normalizeLineBreaks(const QString &text)
         }
     }
     return out;
+}
+
+QString withoutMarkBrackets(QString text)
+{
+    const auto isMarkBracket = [](QChar c) { return isMarkOpener(c) || isMarkCloser(c); };
+    if (std::none_of(text.cbegin(), text.cend(), isMarkBracket))
+        return text;
+    text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
+    text.replace(u'〔', u'［').replace(u'〕', u'］');
+    return text;
 }
 
 QString removeMarks(const QString &text)
@@ -142,8 +153,7 @@ QString collapseBlankLines(const QString &text)
     return out;
 }
 
-namespace
-{
+namespace {
 
 // The run of pattern `([blank]*[mark][blank]*){min,}` begun at i, where the blank test and the
 // mark's length at a position are given; its end, or -1 when fewer than min marks follow.
@@ -225,18 +235,103 @@ QString gatherHeadlines(const QString &text)
     const auto headlineAt = [&](qsizetype k) -> qsizetype {
         return markAt(all, k, u'h', u'l') && markAt(all, k + 5, u'r', u'r') ? 10 : 0;
     };
-    return replaceRuns(text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, u'&', headlineAt,
-                       MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline +
-                           MessageMarkup::lineSplit);
+    return replaceRuns(
+        text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, u'&', headlineAt,
+        MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline + MessageMarkup::lineSplit);
+}
+
+// Found from each "〔〔": the run of marks before it is the longest one back to where the search
+// stands (the pattern's greedy run takes it whole, and fewer of its marks never meet the "〔〔"), and
+// the match begins at its start, or, where a blank stands before that, after its first mark.
+QString gatherAnchors(const QString &text)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isBlank = [](QChar c) { return isTagBlank(c) || c == u'\u3000'; };
+    const QStringView anchor(u"〔〔");
+    QString out;
+    qsizetype copied = 0; // where the search stands: the end of the last match
+    ScanPace pace;
+    for (qsizetype a = all.indexOf(anchor); a >= 0 && pace.step(); a = all.indexOf(anchor, a + 1)) {
+        qsizetype start = a;
+        qsizetype firstMarkEnd = -1;
+        int marks = 0;
+        while (start - 5 >= copied && markAt(all, start - 5, u'r', u'r')) {
+            firstMarkEnd = start;
+            start -= 5;
+            ++marks;
+            while (start > copied && isBlank(all[start - 1]))
+                --start;
+        }
+        if (marks == 0)
+            continue;
+        qsizetype begin = start;
+        if (begin > 0 && isBlank(all[begin - 1])) {
+            if (marks < 2)
+                continue;
+            begin = firstMarkEnd;
+        }
+        const qsizetype close = all.indexOf(u'〕', a + 2);
+        if (close <= a + 2)
+            continue;
+        qsizetype end = close + 1;
+        int trailing = 0;
+        while (markAt(all, end, u'r', u'r')) {
+            end += 5;
+            while (end < n && isBlank(all[end]))
+                ++end;
+            ++trailing;
+        }
+        if (trailing == 0)
+            continue;
+        out += all.mid(copied, begin - copied);
+        out += MessageMarkup::crlf + MessageMarkup::lineSplit;
+        out += all.mid(a, close + 1 - a);
+        out += MessageMarkup::lineSplit;
+        copied = end;
+        a = end - 1;
+    }
+    if (copied == 0 && out.isEmpty())
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
+QString splitEnglishSentences(const QString &text, bool commas)
+{
+    const auto isStop = [commas](QChar c) { return c == u'.' || c == u'!' || c == u'?' || (commas && c == u','); };
+    const auto follows = [](QChar c) { return isTagBlank(c) || (c >= u'A' && c <= u'Z'); };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    QString out;
+    qsizetype copied = 0;
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.step();) {
+        if (!isStop(all[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isStop(all[end]))
+            ++end;
+        if (end < n && follows(all[end])) {
+            out += all.mid(copied, end - copied);
+            out += MessageMarkup::lineSplit;
+            copied = end;
+        }
+        i = end;
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
 }
 
 QString splitJapaneseSentences(const QString &text, bool commas)
 {
     const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
     const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
-    const auto isEnd = [commas](QChar c) {
-        return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、');
-    };
+    const auto isEnd = [commas](QChar c) { return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、'); };
     const QStringView all(text);
     const qsizetype n = all.size();
     QString out;

@@ -74,14 +74,22 @@ std::optional<CHtmlTag2::Span> CHtmlTag2::firstMatch(MatchList &list, Pattern pa
     const qint64 length = m_text.size();
     if (!list.made && (m_plainName || pattern == Pattern::AnyTag)) {
         qint32 pos = from;
-        for (qint32 at = nextOpenAt(from); at >= 0 && at < before; at = nextOpenAt(at + 1)) {
+        std::optional<Span> match;
+        eachOpen(from, [&](qint32 at) {
+            if (at >= before)
+                return false;
             list.looked += at - pos + 1;
             pos = at + 1;
             if (list.looked > length)
-                break;
-            if (const qint32 found = matchLengthAt(pattern, at); found > 0)
-                return Span{at, found};
-        }
+                return false;
+            if (const qint32 found = matchLengthAt(pattern, at); found > 0) {
+                match = Span{at, found};
+                return false;
+            }
+            return true;
+        });
+        if (match)
+            return match;
         if (list.looked <= length)
             return std::nullopt;
     }
@@ -100,6 +108,8 @@ bool CHtmlTag2::begin(const QString &tag_name, const QString &text)
     if (tag_name.trimmed().isEmpty())
         return false;
     if (text.size() != m_text.size() || (text.constData() != m_text.constData() && text != m_text)) {
+        m_opensKnown = Opens::Unknown;
+        m_opens = std::vector<qint32>();
         m_openFrom = -1;
         m_openAt = -1;
         m_closeFrom = 1;
@@ -213,9 +223,12 @@ bool CHtmlTag2::forEach(const QString &tag_name, const QString &text, const Betw
     }
     if (whole)
         whole = between(QStringView(m_text).mid(std::min<qint32>(from - 1, qint32(m_text.size()))));
+    // The text stays, as after Initialize, so that a pass over it for another name finds its "<"
+    // listed; release() lets it go.
     dropWindow();
-    // Nothing of the pass is kept: the page is not held past it.
-    forget();
+    m_endTags = MatchList();
+    m_sameStarts = MatchList();
+    m_anyTags = MatchList();
     return whole;
 }
 
@@ -304,6 +317,8 @@ void CHtmlTag2::forget()
     m_endTags = MatchList();
     m_sameStarts = MatchList();
     m_anyTags = MatchList();
+    m_opensKnown = Opens::Unknown;
+    m_opens = std::vector<qint32>();
     m_openFrom = -1;
     m_openAt = -1;
     m_closeFrom = 1;

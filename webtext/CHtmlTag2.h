@@ -151,9 +151,14 @@ private:
     qint32 nameEndAt(qint32 at) const;
     qint32 blanksEnd(qint32 at) const;
     qint32 nextCloseAt(qint32 from);
-    // The first "<" at or after `from`, or -1; the last answer is remembered, as most questions come
-    // in text order.
+    // The first "<" at or after `from`, or -1. Where every "<" of the text is, is listed once and
+    // kept while the same text is scanned again (the feed reader scans one item for several names in
+    // turn); a text of more of them than kMostListedOpens is searched instead, the last answer
+    // remembered, as most questions come in text order.
     qint32 nextOpenAt(qint32 from);
+    static constexpr qsizetype kMostListedOpens = 1 << 20;
+    // Calls `visit(at)` for every "<" at or after `from`, in order, while it answers true.
+    template <typename Visit> void eachOpen(qint32 from, Visit visit);
     static bool isPlainName(const QString &name);
     // The marks "<![CDATA[" (opening) or "]]>" (closing), blanks allowed between their parts and
     // the word in any letter case.
@@ -171,6 +176,10 @@ private:
     MatchList m_endTags;
     MatchList m_sameStarts;
     MatchList m_anyTags;
+    enum class Opens { Unknown, Listed, Searched };
+    Opens m_opensKnown = Opens::Unknown;
+    std::vector<qint32> m_opens;
+    size_t m_openIndex = 0; // where the last answer stands in m_opens
     // The last search for "<": from where, and where it was found (-1: nowhere).
     qint32 m_openFrom = -1;
     qint32 m_openAt = -1;

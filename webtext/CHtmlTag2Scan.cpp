@@ -157,23 +157,58 @@ std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qi
     }
     qint32 pos = from;
     qint32 looked = from;
-    for (qint32 at = nextOpenAt(from); at >= 0 && !full(); at = nextOpenAt(at + 1)) {
-        if (m_pace && !m_pace->step(at - looked + 1))
-            break;
+    eachOpen(from, [&](qint32 at) {
+        if (full() || (m_pace && !m_pace->step(at - looked + 1)))
+            return false;
         looked = at;
-        if (at < pos)
-            continue;
-        const qint32 length = matchLengthAt(pattern, at);
-        if (length > 0) {
-            spans.push_back(Span{at, length});
-            pos = at + length;
+        if (at >= pos) {
+            if (const qint32 length = matchLengthAt(pattern, at); length > 0) {
+                spans.push_back(Span{at, length});
+                pos = at + length;
+            }
         }
-    }
+        return true;
+    });
     return spans;
+}
+
+template <typename Visit> void CHtmlTag2::eachOpen(qint32 from, Visit visit)
+{
+    const qint32 first = nextOpenAt(from);
+    if (m_opensKnown == Opens::Listed) {
+        for (size_t i = m_openIndex; i < m_opens.size(); ++i) {
+            if (!visit(m_opens[i]))
+                return;
+        }
+        return;
+    }
+    for (qint32 at = first; at >= 0; at = nextOpenAt(at + 1)) {
+        if (!visit(at))
+            return;
+    }
 }
 
 qint32 CHtmlTag2::nextOpenAt(qint32 from)
 {
+    if (m_opensKnown == Opens::Unknown) {
+        const QStringView text(m_text);
+        m_opens.clear();
+        for (qsizetype at = text.indexOf(u'<'); at >= 0 && qsizetype(m_opens.size()) <= kMostListedOpens;
+             at = text.indexOf(u'<', at + 1))
+            m_opens.push_back(qint32(at));
+        m_opensKnown = qsizetype(m_opens.size()) <= kMostListedOpens ? Opens::Listed : Opens::Searched;
+        if (m_opensKnown == Opens::Searched)
+            m_opens = std::vector<qint32>();
+    }
+    if (m_opensKnown == Opens::Listed) {
+        // Mostly the one after the last answer.
+        const size_t n = m_opens.size();
+        size_t i = m_openIndex < n && m_opens[m_openIndex] < from ? m_openIndex + 1 : m_openIndex;
+        if (i > n || (i < n && m_opens[i] < from) || (i > 0 && i <= n && m_opens[i - 1] >= from))
+            i = size_t(std::lower_bound(m_opens.cbegin(), m_opens.cend(), from) - m_opens.cbegin());
+        m_openIndex = i;
+        return i < n ? m_opens[i] : -1;
+    }
     if (from >= m_openFrom && m_openFrom >= 0 && (m_openAt < 0 || from <= m_openAt))
         return m_openAt;
     const qsizetype found = from < m_text.size() ? QStringView(m_text).indexOf(u'<', from) : -1;
@@ -192,9 +227,11 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
     const qint32 end = el.textStart() + el.textLength();
     qint32 pos = el.textStart();
-    for (qint32 at = nextOpenAt(pos); at >= 0 && at < end; at = nextOpenAt(at + 1)) {
+    eachOpen(pos, [&](qint32 at) {
+        if (at >= end)
+            return false;
         if (at < pos)
-            continue;
+            return true;
         qint32 j = at + 1;
         while (j < end && TextTrim::isBlank(t[j]))
             ++j;
@@ -202,14 +239,15 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         while (k < end && isInlineNameChar(t[k]))
             ++k;
         if (k == j)
-            continue;
+            return true;
         const qint32 close = nextCloseAt(k);
         if (close >= end)
-            continue;
+            return true;
         m_inline.push_back(InlineTag{j, k - j, at, close + 1 - at});
         ++el.inlineCount;
         pos = close + 1;
-    }
+        return true;
+    });
     if (m_pace)
         m_pace->step(el.textLength());
 }

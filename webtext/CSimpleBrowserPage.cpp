@@ -189,8 +189,12 @@ QString CSimpleBrowser::Prepare_Html(QString text, bool &is_html)
     yieldToEvents();
     if (WorkStop::heard())
         return QString();
+    // Held by the scanner too, the page would be copied rather than cut in place, and kept while
+    // its lines are made.
+    CHtmlTag2::releaseShared();
     out = HtmlToMarkup::removeComments(std::move(out));
     const QString feeds = feedLinks(out);
+    CHtmlTag2::releaseShared();
     return WorkStop::heard() ? QString() : feeds + PageScan::body(out);
 }
 

@@ -84,7 +84,13 @@ template <typename Skip> QString dropWhere(const QString &text, Skip skip)
     qsizetype copied = 0;
     bool changed = false;
     ScanPace pace;
-    for (qsizetype i = 0; i < n && pace.step();) {
+    qsizetype nextLook = ScanPace::kUnits;
+    for (qsizetype i = 0; i < n;) {
+        if (i >= nextLook) {
+            if (!pace.step(i - nextLook + ScanPace::kUnits))
+                break;
+            nextLook = i + ScanPace::kUnits;
+        }
         const qsizetype len = skip(i);
         if (len == 0) {
             ++i;

@@ -49,8 +49,12 @@ QString normalizeLineBreaks(const QString &text)
 
 QString withoutMarkBrackets(QString text)
 {
-    const auto isMarkBracket = [](QChar c) { return isMarkOpener(c) || isMarkCloser(c); };
-    if (std::none_of(text.cbegin(), text.cend(), isMarkBracket))
+    // The six brackets lie among the twelve characters from "〈" to "】".
+    const auto isMarkBracket = [](char16_t c) {
+        return char16_t(c - u'〈') <= u'〕' - u'〈' && (isMarkOpener(c) || isMarkCloser(c));
+    };
+    const char16_t *t = reinterpret_cast<const char16_t *>(text.constData());
+    if (std::none_of(t, t + text.size(), isMarkBracket))
         return text;
     text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
     text.replace(u'〔', u'［').replace(u'〕', u'］');

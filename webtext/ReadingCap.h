@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
-
 // What of a page an article can read. Its lines past 65,535 bytes of the system code page (the title
 // line aside) are never made, and every character shown takes at least one byte, so once a text
 // certainly shows more characters than that the rest of it can never be read: the work on it stops
@@ -42,24 +40,17 @@ public:
     qsizetype count() const { return m_count; }
 
 private:
-    // The longest mark, "&header_end;": a character counts once this many more have come after it.
-    static constexpr int kDelay = 12;
-    struct Held {
-        char16_t c = 0;
-        bool hidden = false;
-    };
-
-    void push(char16_t c);
-    void hideMarkEndingHere();
-    void settle(Held h);
+    // Counts `text` as far as a mark could still be decided in it; the rest is held for the next
+    // piece. Answers how much of `text` was looked at.
+    qsizetype scan(QStringView text, bool last);
+    void count(char16_t c);
 
     const Kind m_kind;
     const qsizetype m_limit;
     ScanPace m_pace;
     qsizetype m_count = 0;
-    std::array<Held, kDelay> m_ring{};
-    int m_ringStart = 0;
-    int m_ringSize = 0;
+    // The start of a mark that the piece before ended in, held until it is told.
+    QString m_held;
     // Inside a bracket mark: its opener, how many openers it has had, and what each part shows.
     char16_t m_opener = 0;
     int m_openers = 0;

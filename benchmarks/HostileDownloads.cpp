@@ -30,23 +30,6 @@ namespace {
 
 constexpr int kMoments[] = {1000, 2000, 4000};
 
-// A rule-file site "Hostile" whose one category lists `list`, its rule file ending in `more`.
-void installSite(ProgramRun &run, LoopbackHttpServer &server, const QByteArray &list, const QByteArray &more)
-{
-    run.writeHomeFile(QStringLiteral("param/ns_site.param"),
-                      "[NewsSource]\r\nSourceName=Hostile\r\nBaseURL=" + server.url().toUtf8() +
-                          "\r\n[Category]\r\nCategory1=Top," + list +
-                          "\r\n[NewsURL_RegExp]\r\nCategory1=<a href=\"([^\"]*)\">([^<]*)</a>\r\n"
-                          "[NewsURL]\r\nCategory1=$1\r\n[NewsTitle]\r\nCategory1=$2\r\n" +
-                          more);
-}
-
-// Up to the Enter that opens the first headline of the first source's first category.
-bool toHeadline(ProgramRun &run)
-{
-    return toCategory(run) && press(run, QStringLiteral("Return"), 1);
-}
-
 // What comes after the Enter just pressed: the first text and the first after it, timed from the key.
 bool tell(ProgramRun &run, const char *name, const char *what, qsizetype from)
 {
@@ -94,11 +77,10 @@ bool article(LoopbackHttpServer &server, const char *name, const char *what, Hos
 
 bool downOnALongArticle(LoopbackHttpServer &server)
 {
-    server.on("/list.html", HttpScript().body("<a href=\"long.html\">long</a>\n"));
-    server.on("/long.html", HttpScript().body(QByteArray(20 * 1000 * 1000, 'x')));
+    HostileArticles articles(server);
     ProgramRun run(ProgramRun::Screen::Offscreen);
-    installSite(run, server, "list.html", QByteArray());
-    if (!toHeadline(run) || !press(run, QStringLiteral("Down"), 1) || !run.pressKey(QStringLiteral("Return")))
+    articles.install(run, HostileArticles::Page::Big, 20);
+    if (articles.open(run, HostileArticles::Page::Big) < 0)
         return fail(run, "down20");
     QTest::qWait(500);
     const qsizetype before = run.spoken().size();

@@ -81,12 +81,16 @@ private:
     // matches (all when negative); null when the budget is already spent.
     std::unique_ptr<PcreScan> scan(const QString &subject, qsizetype wanted);
     void noteEnd(const PcreScan *scan, qsizetype textSize);
+    // `text` as the engine may take it (withoutLoneSurrogates).
+    QString cleanSubject(const QString &text);
 
     std::shared_ptr<const PcrePattern> m_compiled;
     QString m_compiledPattern;
     bool m_compiledIgnoreCase = false;
     MatchBudget *m_budget = nullptr;
     std::unique_ptr<MatchBudget> m_ownBudget;
+    // The last text found clean of lone surrogates under the budget set, held while it is set.
+    QString m_lastClean;
 };
 
 // The budget of the work on one downloaded page (MatchBudget), lent for its scope to the pattern

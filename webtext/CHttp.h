@@ -23,10 +23,10 @@ struct HttpTarget;
 // 299, and its whole body came: an error page is no page, nor is a part of one (a 206, or a
 // Content-Range short of the whole), a body cut short (fewer bytes than announced, a chunked or
 // compressed body without its end, a reset), cut by a time-out or past the size cap after decoding.
-// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped (Cancel, or DownloadCancel from a key or
-// the end of the program) and when it has run past a minute while arriving at less than a trickle
-// (TransferPace). The text operations also fail on a body that is no text: an image, sound, video or
-// archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
+// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped
+// (Cancel, or DownloadCancel from a key or the end of the program) and when it has run past a minute while arriving at
+// less than a trickle (TransferPace). The text operations also fail on a body that is no text: an image, sound, video
+// or archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
 class CHttp
 {
 public:
@@ -98,9 +98,10 @@ private:
     std::optional<QByteArray> proxyFor() const;
     QByteArray readFile(const QString &url) const;
     // The kept download as text, or nothing when it is no text (and it is then not kept): decoded as
-    // Japanese text, or after the quick UTF-8 test first (`utf8First`).
-    QString keptText(bool utf8First);
-    QString decodeDownload(const QByteArray &bytes) const;
+    // Japanese text, or after the quick UTF-8 test first (`utf8First`); nothing as well when the
+    // download, begun when the stops stood at `generation`, is stopped while it is decoded.
+    QString keptText(bool utf8First, quint64 generation);
+    static QString decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes);
     void writeHtmlText(const QString &text) const;
 
     BuildOptions m_options;

@@ -412,12 +412,12 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
     m_english = false;
 
     // A plain text shows its own characters: what lies past what the article can read goes before
-    // any pass over it. An HTML body is made into marks first, and that stops at the same place.
-    if (!is_html) {
-        bool cut = false;
-        message =
-            ReadingCap::cut(std::move(message), ReadingCap::Shown::Kind::Plain, ReadingCap::limitFor(header), cut);
-    }
+    // any pass over it; so does that of the text an HTML body begins with, before its first tag.
+    // The rest of a body is made into marks first, and that stops at the same place.
+    bool cut = false;
+    message = is_html ? ReadingCap::cutBeforeMarkup(std::move(message), ReadingCap::limitFor(header), cut)
+                      : ReadingCap::cut(std::move(message), ReadingCap::Shown::Kind::Plain,
+                                        ReadingCap::limitFor(header), cut);
     m_org_text = MarkupScan::normalizeLineBreaks(message);
     // A caller that hands over its only copy of a large page no longer holds it twice.
     message = QString();

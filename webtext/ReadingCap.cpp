@@ -175,4 +175,28 @@ QString cut(QString text, Shown::Kind kind, qsizetype limit, bool &cut)
     return text;
 }
 
+QString cutBeforeMarkup(QString html, qsizetype limit, bool &cut)
+{
+    Shown shown(Shown::Kind::Plain, limit);
+    const char16_t *t = reinterpret_cast<const char16_t *>(html.constData());
+    const qsizetype n = html.size();
+    cut = false;
+    for (qsizetype from = 0; from < n;) {
+        const qsizetype end = std::min(n, from + ScanPace::kUnits);
+        qsizetype markup = from;
+        while (markup < end && t[markup] != u'<' && t[markup] != u'&' && t[markup] != u'%')
+            ++markup;
+        const qsizetype useful = shown.add(QStringView(html).mid(from, markup - from));
+        if (shown.full()) {
+            cut = true;
+            html.truncate(from + useful);
+            return html;
+        }
+        if (markup < end || shown.ended())
+            return html;
+        from = end;
+    }
+    return html;
+}
+
 } // namespace ReadingCap

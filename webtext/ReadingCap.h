@@ -63,4 +63,8 @@ private:
 // page's budget ended the count; `cut` tells whether anything was left out.
 QString cut(QString text, Shown::Kind kind, qsizetype limit, bool &cut);
 
+// An HTML body shows what stands before its first tag, reference or escape ("<", "&", "%") as the
+// text of a plain one: `html` up to where that text passes `limit`, when it does before any of them.
+QString cutBeforeMarkup(QString html, qsizetype limit, bool &cut);
+
 } // namespace ReadingCap

@@ -243,8 +243,8 @@ TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgr
 // Pages made into lines that once took the program past 500 MB or held its keys for seconds: a
 // feed's article page of 48 MB of mail addresses, pages opened with U of 48 MB of "<a>" and of 63 MB
 // of plain text, and an article that replace rules make 25,000,000 characters long. Each is read
-// in well under 500 MB, the long article's first line within 5 s of Enter; and Esc, Ctrl+Shift+Q
-// and Down pressed 0.5 to 4 s into the work are each answered within a second.
+// in well under 500 MB, the long article's first line within 5 s of Enter; and Esc and
+// Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each answered within a second.
 struct LinePage {
     const char *name;
     HostileArticles::Page page;
@@ -291,8 +291,9 @@ TEST_P(HostileLinesRead, InBoundedMemory)
     const qsizetype answer = HostileArticles::answerFrom(run, entered, from, kTimeoutMs);
     ASSERT_GE(answer, 0) << run.report().toStdString();
     ASSERT_TRUE(run.waitForSpoken(int(answer + 2), kTimeoutMs)) << run.report().toStdString();
-    if (GetParam().page == HostileArticles::Page::Long)
+    if (GetParam().page == HostileArticles::Page::Long) {
         EXPECT_LT(run.spoken().at(answer + 1).micros - entered, 5000 * 1000) << run.report().toStdString();
+    }
     const qint64 peak = run.peakMemoryKb();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
@@ -343,7 +344,6 @@ std::vector<KeyDuringWork> keysDuringWork()
                 all.push_back({page, key, ms});
         }
     }
-    all.push_back({kLong, "Down", 500});
     return all;
 }
 

@@ -38,14 +38,15 @@ void HostileArticles::install(ProgramRun &run, Page page, int megabytes, const Q
                                    .header("Content-Type", "text/plain; charset=UTF-8")
                                    .body(repeatedTo("A line of plain text, number one.\n", bytes)));
         return;
-    case Page::Long: {
+    case Page::Long:
+    case Page::Big: {
         QByteArray text;
         for (int i = 0; i < 100000; ++i)
             text += char('a' + i % 26);
         m_server.on("/list.html", HttpScript().body("<a href=\"long.html\">長い記事</a>\n"));
-        m_server.on("/long.html", HttpScript().body(text));
+        m_server.on("/long.html", HttpScript().body(page == Page::Big ? QByteArray(bytes, 'x') : text));
         QByteArray rules;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; page == Page::Long && i < 40; ++i)
             rules += "Category1=/(.)/$&$&$&$&/\r\n";
         run.writeHomeFile(QStringLiteral("param/ns_wild.param"),
                           "[NewsSource]\r\nSourceName=荒れ野新聞\r\nBaseURL=" + root +
@@ -73,7 +74,7 @@ bool HostileArticles::toCategory(ProgramRun &run)
 
 qsizetype HostileArticles::open(ProgramRun &run, Page page) const
 {
-    if (page == Page::Mail || page == Page::Long) {
+    if (page != Page::Tags && page != Page::Plain) {
         // The category's list, then Enter on its one headline.
         if (!toCategory(run) || !press(run, QStringLiteral("Return"), 1) || !run.pressKey(QStringLiteral("Return")))
             return -1;

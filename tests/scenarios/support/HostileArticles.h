@@ -12,12 +12,13 @@
 //  - Tags: a page opened with U of one tag ("<a>", or another) repeated;
 //  - Plain: a plain-text page opened with U;
 //  - Long: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
-//    100,000 characters, of a headline-list site.
+//    100,000 characters, of a headline-list site;
+//  - Big: an article of that site whose page is one line of "x" as many megabytes long.
 // Pages are made when first asked for, as some are tens of megabytes.
 class HostileArticles
 {
 public:
-    enum class Page { Mail, Tags, Plain, Long };
+    enum class Page { Mail, Tags, Plain, Long, Big };
 
     explicit HostileArticles(LoopbackHttpServer &server) : m_server(server) {}
 

@@ -25,6 +25,14 @@ public:
         m_left -= units;
         return m_left > 0 || check();
     }
+    // The scan has come to `position` of its text: the characters passed since the last call count
+    // (one at least, for a step that stays in place).
+    bool reach(qsizetype position)
+    {
+        const qsizetype passed = position - m_at;
+        m_at = position;
+        return step(passed > 0 ? passed : 1);
+    }
     bool ended() const { return m_ended; }
     // What the scan holds, in the units MatchBudget::keep counts; false, and the work ended, when the
     // page has no room for it. Held until given back, at the latest when the pace ends.
@@ -43,6 +51,7 @@ private:
 
     MatchBudget *m_budget;
     qsizetype m_left = kUnits;
+    qsizetype m_at = 0;
     qsizetype m_held = 0;
     bool m_ended = false;
 };

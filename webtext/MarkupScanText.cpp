@@ -32,18 +32,23 @@ QString normalizeLineBreaks(const QString &text)
     QString out;
     out.reserve(n + n / 8);
     out += all.left(i);
+    // Runs without a line break are copied whole; the page's budget is asked between them.
+    ScanPace pace;
+    qsizetype copied = i;
     for (; i < n; ++i) {
         const QChar c = all[i];
-        if (c == u'\r') {
-            out += MessageMarkup::crlf;
-            if (i + 1 < n && all[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += MessageMarkup::crlf;
-        } else {
-            out += c;
-        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype run = i - copied;
+        out += all.mid(copied, run);
+        out += MessageMarkup::crlf;
+        if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
+            ++i;
+        copied = i + 1;
+        if (!pace.step(run + 1))
+            break;
     }
+    out += all.mid(copied);
     return out;
 }
 
@@ -131,7 +136,8 @@ QString collapseBlankLines(const QString &text)
     const QString blankLine = MessageMarkup::crlf + MessageMarkup::crlf;
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = all.indexOf(u'\r'); i >= 0 && i < n;) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(u'\r'); i >= 0 && i < n && pace.reach(i);) {
         qsizetype end = i;
         int breaks = 0;
         while (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') {
@@ -192,7 +198,8 @@ QString replaceRuns(const QString &text, int min, IsBlank isBlank, QChar first, 
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i);) {
         // A run begins with a blank or with the mark's first character, and not after a blank.
         const QChar c = all[i];
         if ((c != first && !isBlank(c)) || (i > 0 && isBlank(all[i - 1]))) {
@@ -256,7 +263,9 @@ QString gatherAnchors(const QString &text)
     QString out;
     qsizetype copied = 0; // where the search stands: the end of the last match
     ScanPace pace;
-    for (qsizetype a = all.indexOf(anchor); a >= 0 && pace.step(); a = all.indexOf(anchor, a + 1)) {
+    // The first "〕" after a position, remembered so a text of anchors never closed stays linear.
+    qsizetype nextClose = -2;
+    for (qsizetype a = all.indexOf(anchor); a >= 0 && pace.reach(a); a = all.indexOf(anchor, a + 1)) {
         qsizetype start = a;
         qsizetype firstMarkEnd = -1;
         int marks = 0;
@@ -275,7 +284,9 @@ QString gatherAnchors(const QString &text)
                 continue;
             begin = firstMarkEnd;
         }
-        const qsizetype close = all.indexOf(u'〕', a + 2);
+        if (nextClose != -1 && nextClose < a + 2)
+            nextClose = all.indexOf(u'〕', a + 2);
+        const qsizetype close = nextClose;
         if (close <= a + 2)
             continue;
         qsizetype end = close + 1;
@@ -301,61 +312,23 @@ QString gatherAnchors(const QString &text)
     return out;
 }
 
-QString splitEnglishSentences(const QString &text, bool commas)
+namespace
 {
-    const auto isStop = [commas](QChar c) { return c == u'.' || c == u'!' || c == u'?' || (commas && c == u','); };
-    const auto follows = [](QChar c) { return isTagBlank(c) || (c >= u'A' && c <= u'Z'); };
+
+// `text` with a line split after each run that `runAt(i, next)` finds at i: it answers where the run
+// ends, or -1 when none begins there, with `next` (i + 1 unless it says) where to look again.
+template <typename RunAt> QString splitAfterRuns(const QString &text, RunAt runAt)
+{
     const QStringView all(text);
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
     ScanPace pace;
     for (qsizetype i = 0; i < n && pace.step();) {
-        if (!isStop(all[i])) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < n && isStop(all[end]))
-            ++end;
-        if (end < n && follows(all[end])) {
-            out += all.mid(copied, end - copied);
-            out += MessageMarkup::lineSplit;
-            copied = end;
-        }
-        i = end;
-    }
-    if (copied == 0)
-        return text;
-    out += all.mid(copied);
-    return out;
-}
-
-QString splitJapaneseSentences(const QString &text, bool commas)
-{
-    const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
-    const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
-    const auto isEnd = [commas](QChar c) { return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、'); };
-    const QStringView all(text);
-    const qsizetype n = all.size();
-    QString out;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = all[i];
-        // A surrogate pair is one character to the pattern.
-        const qsizetype width = c.isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate() ? 2 : 1;
-        qsizetype end = -1;
-        if (!isDigit(c) && i + width < n && isStop(all[i + width])) {
-            end = i + width;
-            while (end < n && isStop(all[end]))
-                ++end;
-        } else if (isEnd(c)) {
-            end = i + 1;
-            while (end < n && isEnd(all[end]))
-                ++end;
-        }
+        qsizetype next = i + 1;
+        const qsizetype end = runAt(i, next);
         if (end < 0) {
-            i += width;
+            i = next;
             continue;
         }
         if (copied == 0)
@@ -371,6 +344,51 @@ QString splitJapaneseSentences(const QString &text, bool commas)
     return out;
 }
 
+} // namespace
+
+QString splitEnglishSentences(const QString &text, bool commas)
+{
+    const auto isStop = [commas](QChar c) { return c == u'.' || c == u'!' || c == u'?' || (commas && c == u','); };
+    const auto follows = [](QChar c) { return isTagBlank(c) || (c >= u'A' && c <= u'Z'); };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    return splitAfterRuns(text, [&](qsizetype i, qsizetype &next) -> qsizetype {
+        if (!isStop(all[i]))
+            return -1;
+        qsizetype end = i;
+        while (end < n && isStop(all[end]))
+            ++end;
+        next = end;
+        return end < n && follows(all[end]) ? end : -1;
+    });
+}
+
+QString splitJapaneseSentences(const QString &text, bool commas)
+{
+    const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
+    const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
+    const auto isEnd = [commas](QChar c) { return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、'); };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    return splitAfterRuns(text, [&](qsizetype i, qsizetype &next) -> qsizetype {
+        const QChar c = all[i];
+        // A surrogate pair is one character to the pattern.
+        const qsizetype width = c.isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate() ? 2 : 1;
+        next = i + width;
+        qsizetype end = -1;
+        if (!isDigit(c) && i + width < n && isStop(all[i + width])) {
+            end = i + width;
+            while (end < n && isStop(all[end]))
+                ++end;
+        } else if (isEnd(c)) {
+            end = i + 1;
+            while (end < n && isEnd(all[end]))
+                ++end;
+        }
+        return end;
+    });
+}
+
 QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text)
 {
     QList<std::pair<qsizetype, qsizetype>> spans;
@@ -383,7 +401,8 @@ QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text)
             ++from;
         return from;
     };
-    for (qsizetype i = 0; i < n; ++i) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i); ++i) {
         if (!isMarkOpener(all[i]))
             continue;
         const qsizetype first = runEnd(i + 1);
@@ -413,7 +432,8 @@ QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
     qsizetype copied = 0;
     // The first close after a position, remembered so a text of opens without closes stays linear.
     qsizetype nextClose = -2;
-    for (qsizetype i = all.indexOf(open); i >= 0 && i < n;) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(open); i >= 0 && i < n && pace.reach(i);) {
         if (nextClose != -1 && nextClose < i + 1)
             nextClose = all.indexOf(close, i + 1);
         // With the text part: open, a run of neither bracket, open, a run without close, close.
@@ -456,7 +476,8 @@ QList<AdjacentMarks> adjacentMarks(const QString &text)
     const QStringView all(text);
     const qsizetype n = all.size();
     const auto isBlank = [](QChar c) { return isTagBlank(c) || c == u'\u3000'; };
-    for (qsizetype i = 0; i < n; ++i) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i); ++i) {
         if (!isMarkCloser(all[i]) || !markAt(all, i + 1, u'r', u'r'))
             continue;
         const qsizetype firstEnd = i + 6;

@@ -197,16 +197,7 @@ TEST_F(SiteBadInput, TheListsOfEveryCategoryShareOneRoom)
                            "[NewsURL]\r\nAllCategory=$1\r\n[NewsTitle]\r\nAllCategory=") +
             QStringLiteral("$2").repeated(100) + QStringLiteral("\r\n");
     ASSERT_TRUE(initText(text));
-    const quint64 told = ScanNotice::count();
-    qsizetype kept = 0;
-    for (qint16 c = 1; c <= 3; ++c) {
-        EXPECT_TRUE(source.Make_NewsList(c, true));
-        for (const QString &title : source.Get_NewsList(c))
-            kept += title.size();
-    }
-    EXPECT_GT(kept, 0);
-    EXPECT_LE(kept, links.size() + MatchBudget::kMaxTextGrowth);
-    EXPECT_GT(ScanNotice::count(), told);
+    expectListsShareOneRoom(3, links.size());
 }
 
 TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)

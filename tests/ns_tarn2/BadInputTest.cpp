@@ -74,16 +74,7 @@ TEST_F(CategoryListBadInput, TheListsOfEveryCategoryShareOneRoom)
     r.newsTitle = QStringLiteral("$2").repeated(100);
     ASSERT_TRUE(init(r));
     ASSERT_EQ(source.Get_CategoryNum(), 3);
-    const quint64 told = ScanNotice::count();
-    qsizetype kept = 0;
-    for (qint16 c = 1; c <= 3; ++c) {
-        EXPECT_TRUE(source.Make_NewsList(c, true));
-        for (const QString &title : source.Get_NewsList(c))
-            kept += title.size();
-    }
-    EXPECT_GT(kept, 0);
-    EXPECT_LE(kept, headlines.size() + MatchBudget::kMaxTextGrowth);
-    EXPECT_GT(ScanNotice::count(), told);
+    expectListsShareOneRoom(3, headlines.size());
 }
 
 TEST_F(CategoryListBadInput, BinaryCategoryAndArticlePages)

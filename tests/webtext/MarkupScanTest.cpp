@@ -5,7 +5,9 @@
 #include "webtext/HtmlToMarkup.h"
 #include "webtext/PageScan.h"
 
+#include "platform/MatchBudget.h"
 #include "platform/RegExp.h"
+#include "platform/WorkStop.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,33 @@ TEST(MarkupScan, CommentRemovalMatchesRemovingOneCommentAtATime)
             expected.remove(start, end + 3 - start);
         }
         ASSERT_EQ(HtmlToMarkup::removeComments(text), expected) << text.toStdString();
+    }
+}
+
+// Every hand scan over a page asks the page's budget as it goes: on a page whose work has ended
+// (Esc, or its time spent) each gives up within a few thousand characters instead of running
+// through a page of any size, and leaves the rest of the text as it was. The tests of a page
+// (spaced words, its title, whether it is HTML) stop at the first thing they find.
+TEST(MarkupScan, EveryScanEndsWithThePagesWork)
+{
+    const QString page = QStringLiteral("<body>") +
+                         QString::fromUtf16(u"a\n<br>x. A。b、c1．<dd><p>&_hl;&_rr;〈d〈e〉&_rr; &_rr;《f》&_rr;〔〔g〕&_rr;"
+                                            u"<option v>o</h2>\t\r \r\n \r\n \r\n")
+                             .repeated(20000) +
+                         QStringLiteral("</body>");
+    MatchBudget budget(0);
+    while (budget.keepGoing()) {
+    }
+    for (const Scan &s : scans()) {
+        const std::string name = s.name;
+        if (name == "spaced words" || name == "page title" || name == "html")
+            continue;
+        MatchBudget whole;
+        const WorkStop wholeWork(whole);
+        const QString full = s.scan(page);
+        ASSERT_EQ(whole.ended(), MatchBudget::End::None) << name;
+        const WorkStop endedWork(budget);
+        EXPECT_TRUE(s.scan(page) != full) << name;
     }
 }
 

@@ -7,6 +7,13 @@
 // characters, and newer than Qt's (Qt 6.4 calls the emoji and kanji of Unicode 15 unassigned).
 namespace CharacterClass {
 
+// The characters that make an emoji of what they follow or join: the selectors of text and of emoji
+// presentation, the keycap's enclosing mark, the joiner of a sequence.
+constexpr char32_t kTextSelector = 0xFE0E;
+constexpr char32_t kEmojiSelector = 0xFE0F;
+constexpr char32_t kKeycap = 0x20E3;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
 enum class Kind {
     Letter,     // a letter to read, or a digit
     Modifier,   // a letter that says nothing alone: a long-vowel or iteration mark (ー, 々)

@@ -4,6 +4,7 @@
 #include "speech/ClusterNames.h"
 #include "speech/Graphemes.h"
 #include "speech/OpenJTalkText.h"
+#include "speech/SymbolsAmongWords.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,10 +19,11 @@ const QString kUnassigned = QStringLiteral("未定義文字");
 const QString kBlank = QStringLiteral("空白");
 
 // What one grapheme cluster shows: `count` characters of one name (a stack of marks with nothing to
-// sit on is that many marks), or nothing at all.
+// sit on is that many marks), or nothing at all; `from` is where what it shows begins in it.
 struct Seen {
-    const QString *fixedName = nullptr; // else the cluster's own name
+    const QString *fixedName = nullptr; // else the name of the cluster from `from` on
     qint64 count = 0;
+    qsizetype from = 0;
 };
 
 qint64 marksIn(QStringView cluster)
@@ -37,25 +39,29 @@ qint64 marksIn(QStringView cluster)
 
 Seen seen(QStringView cluster)
 {
-    // The first character says what the cluster is; what follows it belongs to it.
-    switch (CharacterClass::kindOf(CharacterClass::codeAt(cluster, 0))) {
-    case CharacterClass::Kind::Space:
-    case CharacterClass::Kind::Invisible:
-    case CharacterClass::Kind::Mark:
-        // Marks after a space, or after nothing, stand alone.
-        if (const qint64 marks = marksIn(cluster))
-            return {&kCombining, marks};
-        return {};
-    case CharacterClass::Kind::PrivateUse:
-        return {&kPrivateUse, 1};
-    case CharacterClass::Kind::Unassigned:
-        return {&kUnassigned, 1};
-    case CharacterClass::Kind::Letter:
-    case CharacterClass::Kind::Modifier:
-    case CharacterClass::Kind::Symbol:
-        break;
+    // The first character that shows says what the cluster is; what follows it belongs to it. A
+    // space, a joiner or a selector before it (which a cluster may begin with) shows nothing.
+    qsizetype at = 0;
+    qsizetype width = 1;
+    for (; at < cluster.size(); at += width) {
+        switch (CharacterClass::kindOf(CharacterClass::codeAt(cluster, at, &width))) {
+        case CharacterClass::Kind::Space:
+        case CharacterClass::Kind::Invisible:
+            continue;
+        case CharacterClass::Kind::Mark:
+            // Marks after a space, or after nothing, stand alone.
+            return {&kCombining, marksIn(cluster), at};
+        case CharacterClass::Kind::PrivateUse:
+            return {&kPrivateUse, 1, at};
+        case CharacterClass::Kind::Unassigned:
+            return {&kUnassigned, 1, at};
+        case CharacterClass::Kind::Letter:
+        case CharacterClass::Kind::Modifier:
+        case CharacterClass::Kind::Symbol:
+            return {nullptr, 1, at};
+        }
     }
-    return {nullptr, 1};
+    return {};
 }
 
 struct Run {
@@ -93,101 +99,6 @@ qsizetype headLength(QStringView text)
             at = close + 1;
     }
     return at;
-}
-
-// Whether a code point may begin or make a colour emoji: a quick test that spares the walk through
-// clusters for the text (nearly all of it) around.
-bool mayBeEmoji(char32_t c)
-{
-    return (c >= 0x231A && c <= 0x2B55) || c >= 0x1F000 || c == 0xFE0F || c == 0x20E3;
-}
-
-// Whether a code point makes an emoji of its cluster: shown as one by default, half a flag, a
-// presentation selector, a keycap's mark.
-bool startsEmoji(char32_t c)
-{
-    return mayBeEmoji(c) && (c == 0xFE0F || c == 0x20E3 || CharacterClass::isEmojiPresentation(c) ||
-                             CharacterClass::isRegionalIndicator(c));
-}
-
-// Whether a code point may be part of an emoji after its first: the joiner and the tag letters too.
-bool mayJoinEmoji(char32_t c)
-{
-    return mayBeEmoji(c) || c == 0x200D || (c >= 0xE0020 && c <= 0xE007F);
-}
-
-// What the eye sees as a colour emoji, which a voice leaves out among words: a character shown so
-// by default, or by its selector, a flag, a keycap. Symbols shown as text (→, ★, ©) are not, for
-// the reading rules read them among words.
-bool isEmoji(QStringView cluster)
-{
-    const char32_t first = CharacterClass::codeAt(cluster, 0);
-    if (CharacterClass::isEmojiPresentation(first) || CharacterClass::isRegionalIndicator(first))
-        return true;
-    return CharacterClass::isEmoji(first) && (cluster.contains(QChar(0xFE0F)) || cluster.contains(QChar(0x20E3)));
-}
-
-// A stretch of text that may hold emoji with each run of emoji in it named, while `runs` (those named
-// so far) is short of kMostNames; the rest as it is.
-QString stretchNamed(QStringView stretch, int &runs, const CShosaiYomi &dictionary)
-{
-    QString out;
-    qsizetype runFrom = -1;
-    qsizetype at = 0;
-    const auto endRun = [&] {
-        if (runFrom >= 0)
-            out += CharacterNames::named(stretch.mid(runFrom, at - runFrom).toString(), dictionary);
-        runFrom = -1;
-    };
-    Graphemes clusters(stretch);
-    for (QStringView cluster = clusters.next(); !cluster.isEmpty(); at += cluster.size(), cluster = clusters.next()) {
-        if (runFrom < 0 && runs < CharacterNames::kMostNames && isEmoji(cluster)) {
-            runFrom = at;
-            ++runs;
-        } else if (runFrom >= 0 && !isEmoji(cluster)) {
-            endRun();
-        }
-        if (runFrom < 0)
-            out += cluster;
-    }
-    endRun();
-    return out;
-}
-
-// `text`, which has words to say, with each run of emoji in it named where it stands; past
-// kMostNames runs the rest are left as they are. Only the stretches that may hold emoji are walked
-// cluster by cluster, so a long text costs one look at each character.
-QString emojiNamed(const QString &text, const CShosaiYomi &dictionary)
-{
-    QString out;
-    qsizetype copied = 0;
-    int runs = 0;
-    // Stretches that turn out to hold no emoji (a selector after a letter) are walked no more than so.
-    int walked = 0;
-    qsizetype width = 1;
-    for (qsizetype i = 0;
-         i < text.size() && runs < CharacterNames::kMostNames && walked < 2 * CharacterNames::kMostNames; i += width) {
-        const char32_t c = CharacterClass::codeAt(text, i, &width);
-        if (!startsEmoji(c))
-            continue;
-        ++walked;
-        // A selector or a keycap's mark belongs to the character before it.
-        qsizetype from = i;
-        if ((c == 0xFE0F || c == 0x20E3) && i > copied)
-            from = i - (i - 1 > copied && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate() ? 2 : 1);
-        qsizetype to = i + width;
-        qsizetype next = 1;
-        while (to < text.size() && mayJoinEmoji(CharacterClass::codeAt(text, to, &next)))
-            to += next;
-        out += QStringView(text).mid(copied, from - copied);
-        out += stretchNamed(QStringView(text).mid(from, to - from), runs, dictionary);
-        copied = to;
-        width = to - i;
-    }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
 }
 
 // One part of a text the program joined, named when it is a title of symbols after a list's head or
@@ -244,21 +155,42 @@ QString CharacterNames::spoken(const QString &text, const CShosaiYomi &dictionar
     if (!OpenJTalkText::hasSpeech(text))
         return named(text, dictionary);
     // The item number, the unread mark and the date do not hide a title of emoji or symbols.
-    return emojiNamed(partsSpoken(text, dictionary), dictionary);
+    return SymbolsAmongWords::named(partsSpoken(text, dictionary), dictionary);
 }
 
 QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary)
 {
+    QList<QStringView> clusters;
+    Graphemes walk(text);
+    for (QStringView cluster = walk.next(); !cluster.isEmpty(); cluster = walk.next())
+        clusters.append(cluster);
+    const QString said = namesOf(clusters, dictionary);
+    return said.isEmpty() && !text.isEmpty() ? kBlank : said;
+}
+
+QString CharacterNames::namesOf(const QList<QStringView> &clusters, const CShosaiYomi &dictionary,
+                                QHash<QString, QString> *known)
+{
+    // A name found once is looked up again, where a text names the same character again and again.
+    const auto nameOf = [&](QStringView cluster) {
+        if (!known)
+            return ClusterNames::nameOf(cluster, dictionary);
+        const QString key = cluster.toString();
+        auto it = known->constFind(key);
+        if (it == known->constEnd())
+            it = known->insert(key, ClusterNames::nameOf(cluster, dictionary));
+        return *it;
+    };
     QList<Run> runs;
     qint64 rest = 0;
     // What the last run is of (a cluster, or one of the fixed names), so a run of one character is
     // not named again.
     QString lastKey;
-    Graphemes clusters(text);
-    for (QStringView cluster = clusters.next(); !cluster.isEmpty(); cluster = clusters.next()) {
-        const Seen s = seen(cluster);
+    for (QStringView whole : clusters) {
+        const Seen s = seen(whole);
         if (s.count == 0)
             continue;
+        const QStringView cluster = whole.mid(s.from);
         const QStringView key = s.fixedName ? QStringView(*s.fixedName) : cluster;
         if (!runs.isEmpty() && !lastKey.isEmpty() && key == lastKey) {
             runs.last().count += s.count;
@@ -270,7 +202,7 @@ QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary
             lastKey.clear();
             continue;
         }
-        const QString name = s.fixedName ? *s.fixedName : ClusterNames::nameOf(cluster, dictionary);
+        const QString name = s.fixedName ? *s.fixedName : nameOf(cluster);
         if (name.isEmpty())
             continue;
         lastKey = key.toString();
@@ -279,8 +211,6 @@ QString CharacterNames::named(const QString &text, const CShosaiYomi &dictionary
         else
             runs.append({name, s.count});
     }
-    if (runs.isEmpty())
-        return text.isEmpty() ? QString() : kBlank;
     QStringList said;
     for (const Run &run : std::as_const(runs))
         said.append(counted(run));

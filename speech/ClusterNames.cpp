@@ -4,17 +4,20 @@
 #include "speech/CharacterClass.h"
 #include "speech/EnglishKana.h"
 #include "speech/KcText.h"
+#include "speech/ReadingTables.h"
 
 #include <QFile>
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
+#include <unicode/uscript.h>
 
 namespace {
 
-constexpr char32_t kJoiner = 0x200D;
 constexpr char32_t kBlackFlag = 0x1F3F4;
 constexpr char32_t kTagA = 0xE0061;
 constexpr char32_t kTagZ = 0xE007A;
@@ -26,6 +29,8 @@ const QString kSymbol = QStringLiteral("記号");
 // comes out of the katakana spelling as nonsense.
 constexpr char32_t kReplacement = 0xFFFD;
 const QString kReplacementName = QStringLiteral("置換文字");
+// What a circled character's name begins with.
+const QString kCircled = QStringLiteral("丸囲み");
 
 // CLDR's names by their code points, presentation selectors left out as CLDR writes them.
 const QHash<QString, QString> &table()
@@ -111,6 +116,71 @@ QString unicodeName(char32_t c)
     return out;
 }
 
+QString singleName(char32_t c, const CShosaiYomi &dictionary);
+
+// Whether a letter or digit is of the writing the Japanese voices read: kana, kanji, Latin, digits.
+bool isReadLetter(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    switch (uscript_getScript(UChar32(c), &status)) {
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_HAN:
+    case USCRIPT_LATIN:
+    case USCRIPT_COMMON:
+        return true;
+    default:
+        return !CharacterClass::isSpeech(c);
+    }
+}
+
+// A name from the character's compatibility form, which Unicode gives for one that is another drawn
+// differently: a circled one is that one circled (ⓐ 丸囲みa), a squared word is its letters (㌷ ペソ),
+// a radical is its kanji's reading (⾚ セキ, for Open JTalk knows few of them as words), a small or
+// wide symbol is the symbol's name. Letters the voices do not read (a parenthesized Hangul) give none.
+QString formName(char32_t c, const CShosaiYomi &dictionary)
+{
+    const QString self = QString::fromUcs4(&c, 1);
+    const QString form = self.normalized(QString::NormalizationForm_KC);
+    if (form == self || form.isEmpty())
+        return {};
+    const QList<char32_t> codes = CharacterClass::codes(form);
+    if (!std::all_of(codes.cbegin(), codes.cend(), isReadLetter))
+        return {};
+    const bool letters = std::any_of(codes.cbegin(), codes.cend(), CharacterClass::isSpeech);
+    QString name = letters || codes.size() != 1 ? form : singleName(codes.first(), dictionary);
+    if (codes.size() == 1 && CharacterClass::isIdeograph(codes.first())) {
+        const QString reading = ReadingTables::shared().kanjiReading(codes.first());
+        name = reading.isEmpty() ? kKanji : reading;
+    }
+    if (u_getIntPropertyValue(UChar32(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_CIRCLE)
+        return kCircled + name;
+    return letters || codes.size() == 1 ? name : QString();
+}
+
+// The CLDR name of a character whose Unicode name is this one's less a last word that only says what
+// kind of character it is: the symbol this one is drawn as (WHITE HEART SUIT is a WHITE HEART,
+// 白いハート; RIGHT PARENTHESIS EXTENSION a RIGHT PARENTHESIS).
+QString broaderName(char32_t c)
+{
+    static const QByteArrayList kKinds = {"SUIT", "SYMBOL", "SIGN", "EXTENSION", "CENTRED", "OPERATOR"};
+    char buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &status);
+    if (U_FAILURE(status) || length <= 0 || length >= int32_t(sizeof buffer))
+        return {};
+    const QByteArray name(buffer, length);
+    const qsizetype space = name.lastIndexOf(' ');
+    if (space <= 0 || !kKinds.contains(name.mid(space + 1)))
+        return {};
+    status = U_ZERO_ERROR;
+    const UChar32 broader = u_charFromName(U_UNICODE_CHAR_NAME, name.left(space).constData(), &status);
+    if (U_FAILURE(status) || broader < 0)
+        return {};
+    const char32_t code = char32_t(broader);
+    return table().value(QString::fromUcs4(&code, 1));
+}
+
 QString singleName(char32_t c, const CShosaiYomi &dictionary)
 {
     const QString self = QString::fromUcs4(&c, 1);
@@ -127,6 +197,11 @@ QString singleName(char32_t c, const CShosaiYomi &dictionary)
     // Unicode names a kanji by its code, which says nothing to a listener.
     if (CharacterClass::isIdeograph(c))
         return kKanji;
+    // Japanese names made from a related character's before the English one, which only sounds it out.
+    if (const QString name = formName(c, dictionary); !name.isEmpty())
+        return name;
+    if (const QString name = broaderName(c); !name.isEmpty())
+        return name;
     const QString name = unicodeName(c);
     return name.isEmpty() ? kSymbol : name;
 }
@@ -152,7 +227,8 @@ QString ClusterNames::nameOf(QStringView cluster, const CShosaiYomi &dictionary)
 {
     // CLDR writes no presentation selectors, and they change no name.
     QList<char32_t> codes = CharacterClass::codes(cluster);
-    codes.removeIf([](char32_t c) { return c == 0xFE0E || c == 0xFE0F; });
+    codes.removeIf(
+        [](char32_t c) { return c == CharacterClass::kTextSelector || c == CharacterClass::kEmojiSelector; });
     if (codes.isEmpty())
         return {};
     if (const QString name = table().value(text(codes)); !name.isEmpty())
@@ -165,7 +241,7 @@ QString ClusterNames::nameOf(QStringView cluster, const CShosaiYomi &dictionary)
     QStringList names;
     QList<char32_t> part;
     for (char32_t c : std::as_const(codes)) {
-        if (c == kJoiner) {
+        if (c == CharacterClass::kZeroWidthJoiner) {
             names.append(partName(part, dictionary));
             part.clear();
         } else {

@@ -180,7 +180,9 @@ QString EnglishKana::fromPhonemes(QStringView word, QStringView phonemes)
     qsizetype nuclei = 0;
     for (const Sound &s : all)
         nuclei += s.consonant ? 0 : 1;
-    const bool aligned = nuclei == letters.size();
+    // More vowel letters than vowels is a silent one inside the word (wireless, careless): the
+    // unstressed vowels are counted from the end, where they are written.
+    const qsizetype skipped = letters.size() >= nuclei ? letters.size() - nuclei : -1;
 
     QString out;
     QList<const Consonant *> onset;
@@ -212,7 +214,7 @@ QString EnglishKana::fromPhonemes(QStringView word, QStringView phonemes)
             onset.append(s.consonant);
             continue;
         }
-        const Column spelled = aligned ? columnOf(letters.at(nucleus)) : A;
+        const Column spelled = skipped >= 0 ? columnOf(letters.at(nucleus + skipped)) : A;
         ++nucleus;
         if (s.syllabicL) {
             // A syllabic l (little リトル): the consonant before it stands alone.

@@ -33,9 +33,9 @@ EspeakWorker::~EspeakWorker() = default;
 QString EspeakWorker::prepare(const QString &text, bool japanese)
 {
     // espeak-ng says nothing for full-width digits and letters.
-    const QString normal = KcText::normalized(text);
     if (!japanese)
-        return normal;
+        return KcText::folded(text);
+    const QString normal = KcText::normalized(text);
     if (!m_reader) {
         m_reader = std::make_unique<KanaReader>();
         if (!m_reader->isValid())

@@ -45,3 +45,18 @@ QStringView Graphemes::next()
     m_from = to;
     return cluster;
 }
+
+QStringView Graphemes::at(qsizetype from)
+{
+    if (from < 0 || from >= m_text.size())
+        return {};
+    m_from = from;
+    if (m_iterator) {
+        // From here the iterator goes on as next() expects it: standing where this cluster ends.
+        const int32_t end = ubrk_following(static_cast<UBreakIterator *>(m_iterator), int32_t(from));
+        const qsizetype to = end == UBRK_DONE ? m_text.size() : end;
+        m_from = to;
+        return m_text.mid(from, to - from);
+    }
+    return next();
+}

@@ -15,6 +15,9 @@ public:
 
     // The next cluster, empty past the last.
     QStringView next();
+    // The cluster that begins at `from` (a place the caller knows to be the start of one); the next
+    // cluster follows it.
+    QStringView at(qsizetype from);
 
 private:
     QStringView m_text;

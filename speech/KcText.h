@@ -10,7 +10,16 @@ namespace KcText {
 
 constexpr int kKeptMarks = 6;
 
-// `text` with every run of combining marks cut to kKeptMarks, then in NFKC.
+// `text` with every run of combining marks cut to kKeptMarks, then in NFKC where that keeps what is
+// read: full-width and half-width forms, ligatures, squared words and the like become their plain
+// letters, but no number changes or runs into another. A circled, parenthesized or Roman number is
+// its value in digits, kept apart from a digit beside it ("①②" is "1 2"), a fraction is read as
+// Japanese writes it ("½" is "2分の1", "1½" "1と2分の1", also "1⁄2" with the fraction slash), and a
+// superscript after a number is its power ("10²" is "10の2乗").
 QString normalized(const QString &text);
+
+// `text` with every run of combining marks cut to kKeptMarks, then in NFKC: for a voice of another
+// language, which reads the compatibility forms its own way.
+QString folded(const QString &text);
 
 } // namespace KcText

@@ -5,6 +5,8 @@
 #include "speech/OpenJTalkVoiceTuning.h"
 #include "speech/PcmSilence.h"
 
+#include "platform/Clock.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -36,6 +38,9 @@ constexpr int kSpares = 2;
 // failed and espeak-ng reads the rest: about what a user waiting for an answer bears. A first chunk
 // takes well under a second even on a busy machine.
 constexpr int kSoundDueMs = 2000;
+// A text passed by after the listener waited this long for its first sound in silence, while
+// open_jtalk made it, says Open JTalk is slower than the keys (a key a second on a busy machine).
+constexpr qint64 kBehindMs = 800;
 // open_jtalk's rate at the top speed: its sound shortens less than its rate grows, and 3.2 makes it
 // about 2.7 times as short as at the normal rate.
 constexpr double kFastest = 3.2;
@@ -83,6 +88,7 @@ void OpenJTalkVoice::endProcesses()
     for (OpenJTalkSynth *synth : std::as_const(m_aheadSynths))
         delete synth;
     m_aheadSynths.clear();
+    m_runStartedMs.clear();
     m_ahead.clear();
     qDeleteAll(std::exchange(m_spares, {}));
 }
@@ -144,10 +150,16 @@ void OpenJTalkVoice::speak(const Job &job)
             chunk.state = State::Made;
         text.chunks.append(chunk);
     }
-    if (m_unusable)
+    text.waitedFromMs = Clock::elapsedMs();
+    if (m_unusable) {
         text.failedAt = 0;
-    else
+    } else if (m_behind && !probe(text)) {
+        // Open JTalk behind the keys: a text whose first sound is not made already goes back at once,
+        // and what it would have made shows whether Open JTalk keeps up again.
+        text.failedAt = 0;
+    } else {
         takeAhead(text);
+    }
     m_recentSettings.removeAll(settings);
     m_recentSettings.prepend(settings);
     if (m_recentSettings.size() > kSpares)
@@ -175,6 +187,10 @@ void OpenJTalkVoice::stop()
     const bool unheard = !m_texts.isEmpty() && !m_texts.first().started;
     if (!m_texts.isEmpty())
         m_skimming = unheard;
+    if (unheard && !m_behind && passedWhileMade(m_texts.first())) {
+        m_behind = true;
+        std::fprintf(stderr, "tolvane: Open JTalk is slower than the keys; espeak-ng reads until it keeps up\n");
+    }
     m_skimWait.stop();
     if (!unheard)
         m_soundDue.stop();
@@ -195,6 +211,7 @@ void OpenJTalkVoice::stop()
         }
         it.value()->cancel();
         it.value()->deleteLater();
+        m_runStartedMs.remove(it.key());
     }
     m_synths.clear();
     m_runs.clear();
@@ -265,6 +282,9 @@ void OpenJTalkVoice::settleFront()
             m_failuresInRow = 0;
         const quint64 id = front.job.id;
         m_texts.removeFirst();
+        // The listener waits for the next text from here.
+        if (!m_texts.isEmpty())
+            m_texts.first().waitedFromMs = Clock::elapsedMs();
         emit finished(id);
     }
 }
@@ -284,9 +304,10 @@ void OpenJTalkVoice::handBackAll()
     m_soundDue.stop();
     const QHash<quint64, OpenJTalkSynth *> synths = m_synths;
     m_synths.clear();
-    for (OpenJTalkSynth *synth : synths) {
-        synth->cancel();
-        synth->deleteLater();
+    for (auto it = synths.cbegin(); it != synths.cend(); ++it) {
+        it.value()->cancel();
+        it.value()->deleteLater();
+        m_runStartedMs.remove(it.key());
     }
     m_runs.clear();
     m_playing.clear();
@@ -338,6 +359,7 @@ OpenJTalkVoice::Demand OpenJTalkVoice::startSynthesis()
             connectDone(synth, run);
             m_synths.insert(run, synth);
             m_runs.insert(run, {text.job.id, i});
+            m_runStartedMs.insert(run, Clock::elapsedMs());
             chunk.state = State::Making;
             ++ahead;
             synth->start(chunk.text, settings);
@@ -422,6 +444,7 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     if (!synth)
         return; // stopped meanwhile
     synth->deleteLater();
+    m_runStartedMs.remove(run);
     const Place place = m_runs.take(run);
     scheduleAdvance();
     Text *text = nullptr;
@@ -439,7 +462,9 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     }
     if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing) {
         m_made.insert(chunk.text, settingsOf(text->job), pcm);
-        voiceAnswered();
+        // Only the text the listener waits for answers them.
+        if (text == &m_texts.first())
+            voiceAnswered();
     }
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
@@ -474,6 +499,8 @@ void OpenJTalkVoice::fail(const QString &why, bool filesBroken)
     m_unusable = true;
     m_soundDue.stop();
     // Nothing more is made ahead; what is being made would only take the processors.
+    for (auto it = m_aheadSynths.cbegin(); it != m_aheadSynths.cend(); ++it)
+        m_runStartedMs.remove(it.key());
     qDeleteAll(std::exchange(m_aheadSynths, {}));
     m_ahead.clear();
     std::fprintf(stderr, "tolvane: Open JTalk cannot be used (%s); espeak-ng speaks its Japanese from now on\n",
@@ -511,6 +538,19 @@ void OpenJTalkVoice::voiceAnswered()
 {
     // open_jtalk works, if slowly: whoever waits now waits afresh (advance() starts the wait again).
     m_soundDue.stop();
+}
+
+bool OpenJTalkVoice::passedWhileMade(const Text &front) const
+{
+    if (front.failedAt >= 0 || Clock::elapsedMs() - front.waitedFromMs < kBehindMs)
+        return false;
+    // The wait was open_jtalk's: its first chunk with something to say was not made yet.
+    for (const Chunk &chunk : front.chunks) {
+        if (chunk.state == State::Made && chunk.pcm.isEmpty())
+            continue;
+        return chunk.state == State::Waiting || chunk.state == State::Making;
+    }
+    return false;
 }
 
 void OpenJTalkVoice::soundOverdue()

@@ -32,12 +32,19 @@ class AudioPlayer;
 // When open_jtalk fails on a chunk, or the listener has waited two seconds in silence for the next
 // sound of the text in front (open_jtalk hangs), the part of the text not yet heard, and every text
 // behind it, go back to the caller through handedBack() to be spoken another way (no finished() for
-// them). The two seconds are the voice's, not each text's: a key that passes a text by before its
-// first sound does not start them again, only a sound or a chunk open_jtalk finishes does; and when
-// they pass with every text passed by and open_jtalk still making what was asked, that too is a
+// them). The two seconds are the listener's, counted from the moment they began waiting in silence:
+// a key that passes a text by before its first sound does not start them again, nor does a chunk
+// open_jtalk finishes for a text already passed, only a sound or a chunk of the text waited for; and
+// when they pass with every text passed by and open_jtalk still making what was asked, that too is a
 // failure. Two failures in a row, or a dictionary or voice that cannot be loaded, make the backend
 // unusable(). A text Open JTalk had no sound for at all goes back the same way, without counting as
 // a failure.
+//
+// Open JTalk slower than the listener's keys (a busy machine) is no failure, but it would leave
+// every key unheard: once a text is passed by after the listener waited kBehindMs for it in silence
+// while open_jtalk made it, each text that comes goes back at once, unless its first sound is made
+// already, while its first chunk is made ahead to see how fast open_jtalk is now; when one is made
+// within kKeepUpMs, Open JTalk speaks again.
 class OpenJTalkVoice : public VoiceBackend
 {
     Q_OBJECT
@@ -83,13 +90,16 @@ private:
         QList<Chunk> chunks;
         bool started = false;
         qsizetype failedAt = -1;
+        qint64 waitedFromMs = 0; // when the listener began waiting for it (Clock::elapsedMs)
     };
-    // A chunk of a hinted text, made with the hint's settings before the text is handed over.
+    // A chunk of a hinted text, made with the hint's settings before the text is handed over; or of a
+    // text handed back while Open JTalk is behind, made to see whether it keeps up again.
     struct Ahead {
         QString text;
         OpenJTalkSynth::Settings settings;
         int rank = 0;    // the lower, the sooner it is made
         quint64 run = 0; // while being made
+        bool probe = false;
     };
     // What the texts handed over ask of the processes: nothing more, or their first sound, which is
     // being made, or a process they wait for.
@@ -121,8 +131,17 @@ private:
     void onPlayerStarted(quint64 playing);
     void onPlayerFinished(quint64 playing);
     void fail(const QString &why, bool filesBroken);
-    // open_jtalk finished a chunk: it answers, and the wait for a sound starts again.
+    // open_jtalk finished a chunk of the text waited for: it answers, and the wait for a sound
+    // starts again.
     void voiceAnswered();
+    // Whether the listener has passed the text in front by after waiting for it long enough in
+    // silence while open_jtalk made it: Open JTalk is slower than the keys.
+    bool passedWhileMade(const Text &front) const;
+    // Whether a text's first sound is made already (or it has nothing for open_jtalk to make); if
+    // not, that first chunk is made ahead, while the text goes back, to see how fast open_jtalk is.
+    bool probe(const Text &text);
+    // An open_jtalk run that made a chunk ahead answered after `ms`.
+    void aheadAnswered(qint64 ms);
     // The listener has waited too long for a sound.
     void soundOverdue();
     // Writes a chunk about to be played to the WAV folder, unless it is there already.
@@ -140,10 +159,12 @@ private:
     OpenJTalkCache m_made;
     QList<Ahead> m_ahead;                           // hinted chunks not made yet
     QHash<quint64, OpenJTalkSynth *> m_aheadSynths; // by run
+    QHash<quint64, qint64> m_runStartedMs;          // when each run made ahead began
     QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
     QTimer m_skimWait;
     QTimer m_soundDue;
     bool m_skimming = false; // the last text stopped was never heard
+    bool m_behind = false;   // Open JTalk is slower than the listener's keys
     QString m_wavDir;
     QSet<size_t> m_wavWritten; // chunks and settings written there
     quint64 m_nextRun = 0;

@@ -4,19 +4,33 @@
 #include "speech/OpenJTalkVoiceTuning.h"
 #include "speech/PcmSilence.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 
 // The work ahead: texts hinted as likely next are made before they are asked for, and open_jtalk
-// processes wait loaded, so the text the keys stop on is heard at once.
+// processes wait loaded, so the text the keys stop on is heard at once; while Open JTalk is behind
+// the keys, what it makes ahead times it.
 
 using namespace OpenJTalkVoiceTuning;
+
+namespace {
+
+// A chunk made ahead within this long, from the start of its process, says Open JTalk keeps up again:
+// a text would be heard well before a listener passes it by as unheard.
+constexpr qint64 kKeepUpMs = 600;
+
+} // namespace
 
 void OpenJTalkVoice::prepare(const QList<Job> &likely)
 {
     if (m_unusable)
         return;
-    for (Ahead &ahead : m_ahead)
-        ahead.rank = kLeftOver;
+    // A probe of a text that went back is no hint: it stays.
+    for (Ahead &ahead : m_ahead) {
+        if (!ahead.probe)
+            ahead.rank = kLeftOver;
+    }
     // The first chunks of every hint in order, then the second ones: a user who skims hears the first.
     QList<QStringList> parts;
     for (const Job &job : likely) {
@@ -83,6 +97,7 @@ void OpenJTalkVoice::startAhead()
         next->run = ++m_nextRun;
         connectDone(synth, next->run);
         m_aheadSynths.insert(next->run, synth);
+        m_runStartedMs.insert(next->run, Clock::elapsedMs());
         synth->start(next->text, next->settings);
     }
 }
@@ -120,8 +135,11 @@ void OpenJTalkVoice::onAheadMade(quint64 run, OpenJTalkSynth::Outcome outcome, c
     OpenJTalkSynth *synth = m_aheadSynths.take(run);
     synth->deleteLater();
     scheduleAdvance();
+    // An answer for a text passed by, or not yet asked for, is no sound for the listener: the wait
+    // for one goes on. It says how fast open_jtalk is.
+    const qint64 started = m_runStartedMs.take(run);
     if (outcome == OpenJTalkSynth::Outcome::Audio || outcome == OpenJTalkSynth::Outcome::Nothing)
-        voiceAnswered();
+        aheadAnswered(Clock::elapsedMs() - started);
     for (qsizetype i = 0; i < m_ahead.size(); ++i) {
         Ahead &ahead = m_ahead[i];
         if (ahead.run != run)
@@ -163,4 +181,37 @@ void OpenJTalkVoice::keepSpare()
             m_spares.append(spare);
         }
     }
+}
+
+bool OpenJTalkVoice::probe(const Text &text)
+{
+    const OpenJTalkSynth::Settings settings = settingsOf(text.job);
+    for (const Chunk &chunk : text.chunks) {
+        if (!OpenJTalkText::hasSpeech(chunk.text))
+            continue;
+        if (m_made.contains(chunk.text, settings))
+            return true;
+        // One probe waits at a time, the latest; one being made, or a hint's, measures as well.
+        m_ahead.removeIf([](const Ahead &a) { return a.probe && a.run == 0; });
+        if (std::any_of(m_ahead.cbegin(), m_ahead.cend(),
+                        [&](const Ahead &a) { return a.text == chunk.text && a.settings == settings; }))
+            return false;
+        Ahead ahead;
+        ahead.text = chunk.text;
+        ahead.settings = settings;
+        ahead.rank = -1;
+        ahead.probe = true;
+        m_ahead.append(ahead);
+        return false;
+    }
+    // Nothing for open_jtalk to make: the text is said at once as it is.
+    return true;
+}
+
+void OpenJTalkVoice::aheadAnswered(qint64 ms)
+{
+    if (!m_behind || ms > kKeepUpMs)
+        return;
+    m_behind = false;
+    std::fprintf(stderr, "tolvane: Open JTalk keeps up again\n");
 }

@@ -1,11 +1,19 @@
 #include "speech/ReadingRewriter.h"
 
+#include "speech/CharacterClass.h"
 #include "speech/NumberReading.h"
 #include "speech/ReadingTables.h"
 
 #include <QList>
 
 namespace {
+
+// A selector, joiner or other format character: once emoji are named it only splits what it stands
+// in, so "2\uFE0F0\uFE0F" would be read digit by digit.
+bool drawnAsNothing(char32_t c)
+{
+    return CharacterClass::kindOf(c) == CharacterClass::Kind::Invisible;
+}
 
 bool isAsciiDigit(QChar c)
 {
@@ -62,7 +70,7 @@ QString ReadingRewriter::clean(QStringView text)
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            if (!QChar::isNonCharacter(code)) {
+            if (!QChar::isNonCharacter(code) && !drawnAsNothing(code)) {
                 out += c;
                 out += text.at(i + 1);
             }
@@ -72,6 +80,8 @@ QString ReadingRewriter::clean(QStringView text)
         } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                    c == QChar::ParagraphSeparator) {
             out += QLatin1Char(' ');
+        } else if (drawnAsNothing(c.unicode())) {
+            continue;
         } else {
             out += c;
         }
@@ -361,6 +371,10 @@ void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsize
             *out += said;
     } else if (const char32_t common = m_tables.variant(code); common != code) {
         *out += QString::fromUcs4(&common, 1);
+    } else if (const QString said = openJTalk ? QString() : m_tables.openJTalkReading(code); !said.isEmpty()) {
+        // A symbol Open JTalk reads by itself (¥, 〒), which the voices leave as it is: the fallback
+        // voice says it as Open JTalk does.
+        *out += said;
     } else {
         *out += text.mid(i, width);
     }

@@ -31,7 +31,8 @@ public:
     QString rewrite(QStringView text) const;
 
     // The text without what no synthesizer should get: NUL and other control characters become
-    // spaces, lone surrogates and non-characters are dropped.
+    // spaces; lone surrogates, non-characters and what is drawn as nothing (selectors, joiners) are
+    // dropped.
     static QString clean(QStringView text);
 
 private:

@@ -12,6 +12,7 @@ namespace {
 const QString kCounterFile = QStringLiteral("reading-counters.txt");
 const QString kWordFile = QStringLiteral("reading-words.txt");
 const QString kKanjiFile = QStringLiteral("reading-kanji.txt");
+const QString kOpenJTalkFile = QStringLiteral("openjtalk-symbols.txt");
 // The copies built into the program (speech/CMakeLists.txt).
 const QString kBuiltIn = QStringLiteral(":/reading");
 
@@ -84,6 +85,7 @@ const ReadingTables &ReadingTables::shared()
         ReadingTables t;
         t.load(kBuiltIn);
         t.load(QDir::currentPath());
+        t.readOpenJTalk(QDir(kBuiltIn).filePath(kOpenJTalkFile));
         return t;
     }();
     return tables;
@@ -93,6 +95,7 @@ ReadingTables ReadingTables::fromFolder(const QString &folder)
 {
     ReadingTables t;
     t.load(folder);
+    t.readOpenJTalk(QDir(folder).filePath(kOpenJTalkFile));
     return t;
 }
 
@@ -153,6 +156,17 @@ void ReadingTables::readKanji(const QString &path)
         } else if (line.section == QLatin1String("[readings]")) {
             m_kanji.insert(c, line.fields.at(1));
         }
+    }
+}
+
+void ReadingTables::readOpenJTalk(const QString &path)
+{
+    // Code points in hexadecimal, as the generated table writes them.
+    for (const Line &line : tableLines(path)) {
+        bool ok = false;
+        const uint code = line.fields.first().toUInt(&ok, 16);
+        if (ok && line.fields.size() >= 2 && code > 0 && code <= 0x10FFFF)
+            m_openJTalk.insert(char32_t(code), line.fields.at(1));
     }
 }
 

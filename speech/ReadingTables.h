@@ -9,7 +9,9 @@
 // (reading-counters.txt), letter names, words and symbols (reading-words.txt), kanji variants and
 // readings (reading-kanji.txt). The copies built into the program are read first; the same files
 // in the current directory (the user's data folder, seeded from the shipped ones) are read over
-// them, so a line added there adds to the tables or replaces an entry.
+// them, so a line added there adds to the tables or replaces an entry. Beside them, the symbols Open
+// JTalk reads by itself (openjtalk-symbols.txt, made from open_jtalk's own analysis), built in only:
+// they are a fact of Open JTalk, not a choice of the user's.
 class ReadingTables
 {
 public:
@@ -38,12 +40,16 @@ public:
     QString symbol(char32_t c) const { return m_symbols.value(c); }
     char32_t variant(char32_t c) const { return m_variants.value(c, c); }
     QString kanjiReading(char32_t c) const { return m_kanji.value(c); }
+    // What Open JTalk says for a symbol it reads by itself (〒 ユービンバンゴー); empty for one it passes
+    // over with a pause.
+    QString openJTalkReading(char32_t c) const { return m_openJTalk.value(c); }
 
 private:
     void load(const QString &folder);
     void readCounters(const QString &path);
     void readWords(const QString &path);
     void readKanji(const QString &path);
+    void readOpenJTalk(const QString &path);
 
     QHash<QString, Counter> m_counters;
     qsizetype m_longestCounter = 0;
@@ -54,4 +60,5 @@ private:
     QHash<char32_t, QString> m_symbols;
     QHash<char32_t, char32_t> m_variants;
     QHash<char32_t, QString> m_kanji;
+    QHash<char32_t, QString> m_openJTalk;
 };

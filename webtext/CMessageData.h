@@ -100,6 +100,7 @@ private:
     bool matches(const QString &text, const QString &pattern);
     QString joinAdjacentMarks(const QString &text);
     QString splitSentences(const QString &text);
+    static QString linesKept(const QString &text);
     void markLines(QString &display, QString &read);
     QString keepMarksWhole(QString &display, const QString &read, bool readIsCopy);
     // How a line went into the cap: whole, its head only (it ends the text), or not at all.

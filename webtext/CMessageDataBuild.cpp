@@ -165,13 +165,33 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
 QString CMessageData::splitSentences(const QString &text)
 {
     const bool commas = WebTextHooks::setting(SettingsIndex::CommaSplit) != QLatin1String("0");
-    if (m_english)
-        return MarkupScan::splitEnglishSentences(text, commas);
+    if (m_english) {
+        const QString out = MarkupScan::splitEnglishSentences(text, commas);
+        return m_is_html ? out : linesKept(out);
+    }
     if (!text.contains(u'。')) {
         QString out = text;
         return out.replace(crlf, rr + crlf);
     }
     return MarkupScan::splitJapaneseSentences(text, commas);
+}
+
+QString CMessageData::linesKept(const QString &text)
+{
+    // A plain page in English (a log, a listing) is written in lines: each line break ends a line,
+    // as in a Japanese plain text without "。", and so does each sentence end. (Japanese sentences
+    // run on over the line breaks of a text wrapped by hand, which the engine flags shape.)
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, at + crlf.size())) {
+        out += QStringView(text).mid(copied, at - copied);
+        if (!out.endsWith(rr))
+            out += rr;
+        copied = at;
+    }
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 // Quote blocks get blank lines around them and a read text of their own; the title block goes in

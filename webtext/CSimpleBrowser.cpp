@@ -2,6 +2,7 @@
 
 #include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
+#include "platform/ProgressHook.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
@@ -109,7 +110,12 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         }
         // A fresh option every time, or the client would hand back the last download.
         QString nkf_option;
-        QString text = m_http->Get2(url, referer, location, nkf_option);
+        // The download and the build that follows are one progress, said rising.
+        QString text;
+        {
+            const GlobalDef_ex::ProgressPart download(0.0, 0.5);
+            text = m_http->Get2(url, referer, location, nkf_option);
+        }
         if (text.isEmpty())
             return -1;
         // The work on each page that comes has a budget of its own, begun once the page is in.
@@ -131,6 +137,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         QString prepared = Prepare_Html(std::move(text), is_html);
         if (!reload)
             m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
+        const GlobalDef_ex::ProgressPart build(0.5, 1.0);
         result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html);
         break;
     }

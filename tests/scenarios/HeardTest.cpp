@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -80,9 +83,25 @@ protected:
         return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
     }
 
+    // Starts the program with the default voice at its fastest speech, so each item has ended before
+    // the next key, and a shell script of `body` in place of open_jtalk.
+    bool startWithOpenJTalk(const QByteArray &body)
+    {
+        QFile script(bin.filePath(QStringLiteral("open_jtalk")));
+        if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body + "\n") < 0)
+            return false;
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        run.useDefaultVoice();
+        run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
+        return run.start();
+    }
+
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
     NewsSite site;
+    QTemporaryDir bin;
     ProgramRun run;
 };
 
@@ -177,17 +196,7 @@ TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
     recording = std::make_unique<SinkRecording>(20);
     if (!recording->why().isEmpty())
         GTEST_SKIP() << qPrintable(recording->why());
-    QTemporaryDir bin;
-    QFile script(bin.filePath(QStringLiteral("open_jtalk")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    run.useDefaultVoice();
-    run.setEnvironment(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-    // The fastest speech: each item has ended before the next key.
-    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;1"));
-    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(startWithOpenJTalk("exec sleep 600")) << run.report().toStdString();
     // The greeting, from espeak-ng once Open JTalk has been waited for.
     ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
     constexpr int kPaceMs = 1500;
@@ -205,6 +214,45 @@ TEST_F(Heard, KeysEveryOneAndAHalfSecondsAreHeardWhileOpenJTalkHangs)
         }
         QTest::qWait(int(qMax<qint64>(0, kPaceMs - pace.elapsed())));
     }
+}
+
+// An open_jtalk that answers each text 1.7 s late (a slow or busy machine), and a listener who
+// presses Down every second: Open JTalk is slower than the keys, so from the second key on each
+// item goes to espeak-ng at once and is heard within 1.4 s, however long Open JTalk goes on being
+// slow. (An answer for an item already passed must not hold the next one back as a hang would.)
+TEST_F(Heard, KeysEverySecondAreHeardWhileOpenJTalkIsSlow)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
+    if (real.isEmpty())
+        GTEST_SKIP() << "open_jtalk is not installed";
+    recording = std::make_unique<SinkRecording>(20);
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    // The same open_jtalk, once the text it is given has waited 1.7 s.
+    ASSERT_TRUE(
+        startWithOpenJTalk("text=$(cat)\nsleep 1.7\nprintf '%s\\n' \"$text\" | exec " + real.toUtf8() + " \"$@\""))
+        << run.report().toStdString();
+    // The greeting, from Open JTalk, with pauses as long as a chunk is late.
+    ASSERT_GE(soundAfter(0, 3000, 60000), 1000) << run.report().toStdString();
+    constexpr int kPaceMs = 1000;
+    QStringList heard;
+    for (int key = 1; key <= 12; ++key) {
+        SCOPED_TRACE(key);
+        QElapsedTimer pace;
+        pace.start();
+        // The first key is what Open JTalk is found slow on.
+        const double ms = soundStartAfterKey("Down", key > 1 ? 1400 : kPaceMs - 100);
+        heard.append(QString::number(qRound(ms)));
+        if (key > 1) {
+            EXPECT_GE(ms, 0) << "not heard within 1.4 s\n" << run.report().toStdString();
+        }
+        QTest::qWait(int(qMax<qint64>(0, kPaceMs - pace.elapsed())));
+    }
+    std::cout << "milliseconds from each key to its sound: " << qPrintable(heard.join(QLatin1Char(' '))) << "\n";
+    // Slow is no failure: Open JTalk is not given up for the session.
+    EXPECT_FALSE(run.report().contains(QStringLiteral("cannot be used"))) << run.report().toStdString();
 }
 
 // With real keys on a private X server, where a dialog takes the keys typed into it.

@@ -33,6 +33,14 @@ protected:
         }
     }
 
+    static void expectSpoken(const std::initializer_list<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(CharacterNames::spoken(c.text, *dictionary), c.said);
+        }
+    }
+
     static inline CShosaiYomi *dictionary = nullptr;
 };
 
@@ -43,7 +51,7 @@ TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
 {
     expectNamed({
         {"CLDR's names before the dictionary's, the dictionary's before Unicode's", QStringLiteral("→※★"),
-         QStringLiteral("右向矢印、米印、クロボシ")},
+         QStringLiteral("右向き矢印、米印、クロボシ")},
         {"a run of four or more counted", QStringLiteral("★★★★★"), QStringLiteral("クロボシが5個")},
         {"runs of two and three said again", QStringLiteral("★★ ☆☆☆"),
          QStringLiteral("クロボシ、クロボシ、シロボシ、シロボシ、シロボシ")},
@@ -57,6 +65,14 @@ TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
          QStringLiteral("ピンクハート、グレイハート、シェーキングフェース")},
         {"a kanji no voice reads", u16(u"\U00031350\U00031350"), QStringLiteral("漢字、漢字")},
         {"what stands for text that could not be decoded", u16(u"\uFFFD\uFFFD"), QStringLiteral("置換文字、置換文字")},
+        // No name the dictionaries have: one made from a related character's before English sounds.
+        {"a suit by the symbol drawn", QStringLiteral("♡"), QStringLiteral("白いハート")},
+        {"a circled letter", QStringLiteral("ⓐ"), QStringLiteral("丸囲みa")},
+        {"a radical by its kanji's reading", QStringLiteral("⾚"), QStringLiteral("セキ")},
+        // A visible character after what shows nothing, in one cluster with it, is never blank.
+        {"after a Prepend character", u16(u"\u0600★"), QStringLiteral("クロボシ")},
+        {"a skin tone after a space", u16(u" \U0001F3FB"), QStringLiteral("薄い肌色")},
+        {"after a joiner and a selector", u16(u"\u200D\uFE0F★"), QStringLiteral("クロボシ")},
     });
     // Twice over: a face seen again past the names said is counted with the rest, not with its name.
     QString manyFaces;
@@ -80,7 +96,7 @@ TEST_F(CharacterNamesTest, ASequenceIsOneName)
         {"families", family.repeated(10), QStringLiteral("家族 男性 女性 女の子 男の子が10個")},
         {"skin tones, with and without a presentation selector", u16(u"👍🏻👍🏻\uFE0F👍🏿"),
          QStringLiteral("サムズアップ 薄い肌色、サムズアップ 薄い肌色、サムズアップ 濃い肌色")},
-        {"keycaps", u16(u"1\uFE0F\u20E3#\uFE0F\u20E3"), QStringLiteral("囲み数字 1、囲み数字 #")},
+        {"keycaps", u16(u"1\uFE0F\u20E3#\uFE0F\u20E3"), QStringLiteral("囲み数字 1、囲み数字 ハッシュマーク")},
         {"a sequence newer than CLDR's names, by its parts", u16(u"\U0001F426\u200D\u2B1B"),
          QStringLiteral("鳥 黒四角特大")},
         {"half a flag", QStringLiteral("🇯"), QStringLiteral("J")},
@@ -132,16 +148,49 @@ TEST_F(CharacterNamesTest, AHeadlineOfEmojiIsNamedAfterItsNumberAndMark)
         {QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]★☆■名前:記者■4月2日"),
          QStringLiteral("記事一覧メニューです(未読1件)、1 [未読]クロボシ、シロボシ■名前:記者■4月2日")},
         {QStringLiteral("10 [未読]\u200B■4月2日"), QStringLiteral("10 [未読]空白■4月2日")},
-        // Said as they are: symbols that words surround (the reading rules read them), a number
-        // alone, a mark alone.
-        {QStringLiteral("8 [未読]1→2★©"), QStringLiteral("8 [未読]1→2★©")},
-        {QStringLiteral("評価、★★★、良い■ ■"), QStringLiteral("評価、★★★、良い■ ■")},
+        // Symbols among words are named where they stand; a number alone and a mark alone are said
+        // as they are.
+        {QStringLiteral("8 [未読]1→2★©"), QStringLiteral("8 [未読]1右向き矢印2クロボシ、著作権マーク")},
         {QStringLiteral("6 "), QStringLiteral("6 ")},
         {QStringLiteral("[未読]"), QStringLiteral("[未読]")},
         {QStringLiteral("★"), QStringLiteral("クロボシ")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CharacterNames::spoken(c.text, *dictionary), c.said) << qPrintable(c.text.left(20));
+}
+
+// Among words, each symbol and emoji a voice would pass over is named where it stands, runs counted
+// as a line of symbols is, however many runs the text has; what the reading rules read, and the mark
+// the program joins a headline's date with, stay as they are.
+TEST_F(CharacterNamesTest, SymbolsAmongWordsAreNamedWhereTheyStand)
+{
+    expectSpoken({
+        {"a rating", QStringLiteral("評価は★★★☆☆です"),
+         QStringLiteral("評価はクロボシ、クロボシ、クロボシ、シロボシ、シロボシです")},
+        {"a star before a number", QStringLiteral("ホテル★5つ"), QStringLiteral("ホテルクロボシ5つ")},
+        {"an arrow", QStringLiteral("株価→上昇"), QStringLiteral("株価右向き矢印上昇")},
+        {"a text-style emoji", QStringLiteral("愛❤してる"), QStringLiteral("愛赤いハートしてる")},
+        {"marks and signs", QStringLiteral("※注意、©2024、$3と€5、楽しい♪"),
+         QStringLiteral("米印注意、著作権マーク2024、ドル3とユーロ5、楽しいハチブ音符")},
+        {"read by the reading rules or by Open JTalk", QStringLiteral("〒100-0001、¥100、3×4、10%、+5、5℃、♂"),
+         QStringLiteral("〒100-0001、¥100、3×4、10%、+5、5℃、♂")},
+        {"the marks the program joins a headline with", QStringLiteral("見出し■名前:太郎■10月15日16時52分"),
+         QStringLiteral("見出し■名前:太郎■10月15日16時52分")},
+        {"a square of the text", QStringLiteral("■特集"), QStringLiteral("黒四角特集")},
+        {"a text-style hand with a skin tone", QStringLiteral("ピース✌🏻です"),
+         QStringLiteral("ピースVサイン 薄い肌色です")},
+        {"a run of them", QStringLiteral("✌🏻✌🏻✌🏻✌🏻です"),
+         QStringLiteral("Vサイン 薄い肌色が4個です")},
+        {"a joined sequence", u16(u"虹\U0001F3F3\u200D\U0001F308です"), QStringLiteral("虹レインボーフラッグです")},
+        {"digits with a selector are digits", u16(u"2\uFE0F0\uFE0F2\uFE0F6\uFE0F年"),
+         u16(u"2\uFE0F0\uFE0F2\uFE0F6\uFE0F年")},
+        {"a keycap before a number", u16(u"第1\uFE0F\u20E32位"), QStringLiteral("第囲み数字 1 2位")},
+        {"after what shows nothing", u16(u"あ\u0600★い"), u16(u"あ\u0600クロボシい")},
+    });
+    // Every run of a long line is named, not only the first ones.
+    const QString said = CharacterNames::spoken(QStringLiteral("あ😀").repeated(200), *dictionary);
+    EXPECT_EQ(said.count(QStringLiteral("にっこり笑う")), 200);
+    EXPECT_FALSE(said.contains(QStringLiteral("😀")));
 }
 
 } // namespace

@@ -133,6 +133,11 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"〇〇市", "マルマルシ"},
         {"ドイツ・ベルリン", "ドイツ ベルリン"},
         {"東京〜大阪", "トーキョーカラオーサカ"},
+        // Numbers keep their meaning; symbols Open JTalk reads by itself are read as it reads them.
+        {"手順①②を確認", "テジュンイチ ニヲカクニン"},
+        {"2\uFE0F0\uFE0F2\uFE0F6\uFE0F年", "ニセンニジュウロクネン"},
+        {"1½杯、10²", "イチトニブンノイッパイ、ジュウノニジョー"},
+        {"¥100、♂と♀", "エンヒャク、オストメス"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(reader.toReading(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;

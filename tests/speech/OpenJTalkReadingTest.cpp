@@ -63,6 +63,8 @@ TEST(OpenJTalkReading, EnglishWordsAreSaidInKatakanaFromTheirPhonemes)
         {"news", "nj'u:z", "ニューズ"},
         {"play", "pl'eI", "プレイ"},
         {"power", "p'aU3r-", "パワー"},
+        {"wireless", "w'aI@l@s", "ワイアレス"}, // a silent vowel letter inside: the schwa's e counted from the end
+        {"careless", "k'e@l@s", "ケアレス"},
         {"x", "", ""},
     };
     for (const Case &c : cases)

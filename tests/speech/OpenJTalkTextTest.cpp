@@ -125,6 +125,28 @@ TEST(OpenJTalkText, APileOfCombiningMarksKeepsAFewOnItsLetter)
         EXPECT_EQ(KcText::normalized(c.text), c.expected) << qPrintable(c.text);
 }
 
+// No normalization changes a number or runs two into one: a circled, parenthesized or Roman number
+// is its value kept apart from a digit beside it, a fraction and a power are read as Japanese writes
+// them; full-width and subscript forms that read the same become plain.
+TEST(OpenJTalkText, NumbersKeepTheirMeaning)
+{
+    struct Case {
+        const char *text;
+        const char *given;
+    };
+    const Case cases[] = {
+        {"手順①②を確認", "手順1 2を確認"},
+        {"⑴⑵と⒈、㉑", "1 2と1、21"},
+        {"Ⅻ章とⅲ", "12章と3"},
+        {"½の確率、1½杯", "2ぶんの1の確率、1と2ぶんの1杯"},
+        {"1⁄2", "2ぶんの1"},
+        {"10²と10₂", "10の2乗と10 2"},
+        {"CO₂と１２３", "シーオーツーと123"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpenJTalkText::spoken(QString::fromUtf8(c.text)), QString::fromUtf8(c.given)) << c.text;
+}
+
 // A letter or a digit a voice can say, by ICU's tables (newer than Qt's).
 TEST(OpenJTalkText, SpeechMeansALetterOrADigit)
 {

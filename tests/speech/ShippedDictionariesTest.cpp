@@ -1,9 +1,7 @@
 #include "platform/AnsiCodec.h"
 #include "speech/CShosaiYomi.h"
+#include "support/ShippedTable.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,33 +83,19 @@ TEST_F(ShippedDictionaries, EveryJisCharacterAndPrintableByteHasAReading)
 // The generated tables are what their scripts make from the Debian packages they name.
 TEST(ShippedTables, AreWhatTheirScriptsMake)
 {
-    struct Table {
-        const char *script;
-        const char *source; // a file of the package the script reads
-        const char *file;
-    };
-    const Table tables[] = {
+    const ShippedTable tables[] = {
         {"make_tankan.py", "/usr/share/unicode/Unihan_Readings.txt.bz2", "tankan95.txt"},
         {"make_character_names.py", "/usr/share/unicode/cldr/common/annotations/ja.xml", "character-names.txt"},
     };
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     QStringList missing;
-    for (const Table &t : tables) {
-        SCOPED_TRACE(t.file);
-        if (python.isEmpty() || !QFile::exists(QString::fromLatin1(t.source))) {
-            missing.append(QString::fromLatin1(t.source));
-            continue;
-        }
-        QProcess script;
-        script.start(python, {QStringLiteral(TOLVANE_DATA "/../scripts/") + QString::fromLatin1(t.script)});
-        ASSERT_TRUE(script.waitForFinished(120000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        QFile shipped(QStringLiteral(TOLVANE_DATA "/") + QString::fromLatin1(t.file));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(script.readAllStandardOutput() == shipped.readAll());
+    for (const ShippedTable &t : tables) {
+        QString why;
+        EXPECT_EQ(t.differs(&why), QString()) << t.file;
+        if (!why.isEmpty())
+            missing.append(why);
     }
     if (!missing.isEmpty())
-        GTEST_SKIP() << "python3 or " << qPrintable(missing.join(QStringLiteral(", "))) << " is not installed";
+        GTEST_SKIP() << qPrintable(missing.join(QStringLiteral(", "))) << " is not installed";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "BrowserFixture.h"
 
 #include "platform/DownloadCancel.h"
+#include "platform/ProgressHook.h"
+
+#include <algorithm>
 
 #include <QTimer>
 
@@ -243,6 +246,47 @@ TEST_F(Browser, TitlesAreTakenFromThePage)
         ASSERT_EQ(go(QStringLiteral("/t.html")), 0) << c.html.toStdString();
         EXPECT_EQ(browser.Get_Title(), c.title) << c.html.toStdString();
     }
+}
+
+// A text page is read in its own lines, an English one too, where sentences end elsewhere; its
+// download and its build are said as one progress, rising to 100 percent.
+TEST_F(Browser, APlainTextPageKeepsItsLinesAndItsProgressRises)
+{
+    struct Case {
+        const char *name;
+        QByteArray body;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"an English log",
+         "10:00 started\n10:01 connected\n10:02 error: no route\n10:03 stopped\n",
+         {"10:00 started", "10:01 connected", "10:02 error: no route", "10:03 stopped"}},
+        {"English with sentences",
+         "Build 12 done. Tests\nstarted at 10:04\nAll passed!\n",
+         {"Build 12 done.", "Tests", "started at 10:04", "All passed!"}},
+        {"Japanese", QStringLiteral("10時 開始\n10時1分 接続\n").toUtf8(), {"10時 開始", "10時1分 接続"}},
+    };
+    QList<qint64> percents;
+    GlobalDef_ex::setProgressReporter([&](qint64 done, qint64 total) { percents.append(done * 100 / total); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        percents.clear();
+        server.on("/log.txt", HttpScript().header("Content-Type", "text/plain; charset=UTF-8").body(c.body));
+        browser.Clear();
+        ASSERT_EQ(go(QStringLiteral("/log.txt")), 0);
+        QStringList lines;
+        for (qint32 i = 1; i <= model.Get_MessageMaxNum(); ++i) {
+            qint32 line = i;
+            if (const QString text = model.Get_OrgMessage(line).trimmed(); !text.isEmpty())
+                lines.append(text);
+        }
+        // The title line first.
+        EXPECT_EQ(lines.mid(1), c.lines);
+        ASSERT_FALSE(percents.isEmpty());
+        EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend())) << testing::PrintToString(percents);
+        EXPECT_EQ(percents.last(), 100);
+    }
+    GlobalDef_ex::setProgressReporter({});
 }
 
 TEST_F(Browser, IsTextContentsByTheShapeOfTheUrl)

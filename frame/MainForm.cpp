@@ -206,6 +206,7 @@ void MainForm::createControls()
     views.Speak = [](const QString &text, bool force, int lineType) {
         GlobalDef::Speak(text, force, qint16(lineType));
     };
+    views.EndAtOnce = [this] { endSoonAnyway(); };
     m_keys.setViews(views);
 }
 

@@ -207,11 +207,16 @@ private:
 
     // Main loop.
     void exitSequence();
+    // The end at once was asked for: the main loop ends the program at its next tick, or this does
+    // a moment later should anything hold the loop.
+    void endSoonAnyway();
     void readingViewLayout();
     void focusTracking();
     // Brings the window back to the front after a window of its own closed, with a grace for the
     // window system's answer.
     void takeFrontBack();
+    // The program's dialog in front of the window: a modal box, or the talking dialog shown last.
+    static QWidget *dialogInFront();
     // What is said on coming back to the program with `front` in front; empty for a nameless window.
     QString returnText(const QWidget *front) const;
     // A second start of the program: the window (or its open dialog) comes to the front and says so.

@@ -6,7 +6,9 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
+#include "core/mKeyboardHook.h"
 #include "dialogs/IAppColor.h"
+#include "dialogs/TalkingDialog.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "menu/IMessageLines.h"
@@ -92,9 +94,14 @@ void MainForm::exitSequence()
 
 void MainForm::endAtOnce()
 {
-    // The main loop ticks every 50 ms; a loop held up by a dialog or an operation gets this long.
-    constexpr int kLoopHeldMs = 500;
     m_keys.endAtOnce();
+}
+
+void MainForm::endSoonAnyway()
+{
+    // The main loop ticks every 50 ms; a loop held up by a dialog, a message box or an operation
+    // gets this long.
+    constexpr int kLoopHeldMs = 500;
     QTimer::singleShot(kLoopHeldMs, this, [this] {
         if (!m_ending)
             exitSequence();
@@ -149,7 +156,7 @@ void MainForm::focusTracking()
     QWidget *front = QApplication::activeWindow();
     // A dialog that has just closed leaves no window in front until its opener takes the window back
     // (Close_Dlg comes once the dialog's own loop has ended); that moment is no other program.
-    if (m_dlg_open && !front && !QApplication::activeModalWidget())
+    if (m_dlg_open && !front && !dialogInFront())
         return;
     // The window system brings a dialog to the front a moment after it opens, and the window back a
     // moment after it closes; meanwhile no window, or the closing dialog itself, may be in front.
@@ -223,7 +230,7 @@ void MainForm::comeToFront()
 {
     if (!m_loaded || m_ending || !VMenu)
         return;
-    QWidget *front = m_dlg_open ? QApplication::activeModalWidget() : nullptr;
+    QWidget *front = m_dlg_open ? dialogInFront() : nullptr;
     if (!front)
         front = this;
     if (isMinimized())
@@ -319,6 +326,10 @@ void MainForm::Open_Dlg()
     if (VMenu)
         VMenu->Stop_Read();
     SetEnable_Hook(false);
+    // The dialog takes the keys from here on, those typed before it comes to the front too: they wait
+    // for its hook, behind the keys the window held for later that were typed after the one opening it.
+    mKeyboardHook::holdForNextHook();
+    m_keys.handOverToDialog();
 }
 
 void MainForm::Close_Dlg()
@@ -326,6 +337,13 @@ void MainForm::Close_Dlg()
     SetEnable_Hook(true);
     m_dlg_open = false;
     takeFrontBack();
+}
+
+QWidget *MainForm::dialogInFront()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return TalkingDialog::frontmost();
 }
 
 void MainForm::takeFrontBack()

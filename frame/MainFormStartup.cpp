@@ -328,7 +328,9 @@ void MainForm::changeEvent(QEvent *event)
             Switch_Color();
             Form_Resize();
         }
-        SetEnable_Hook(true);
+        // Under an open dialog the keys are the dialog's until it closes (Close_Dlg).
+        if (!m_dlg_open)
+            SetEnable_Hook(true);
     } else if (event->type() == QEvent::WindowStateChange) {
         Form_Resize();
     }

@@ -73,6 +73,8 @@ void MainForm::Timer_Read_Timer()
         readingViewLayout();
     if (!isVisible())
         show();
+    if (m_maximizeTicks > 0 && isVisible() && --m_maximizeTicks == 0)
+        fillScreenWhenNotMaximized();
     focusTracking();
     Check_ReadConv();
     Timer_Read.start();
@@ -143,9 +145,8 @@ void MainForm::readingViewLayout()
         if (markByColour && m_appColor)
             m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_cursor_back);
         selectListEntry(VMenu->Get_Index());
-        Text_Msg->resize(Text_Msg->width(), Get_TextHeight());
-        List_Select->move(List_Select->x(), Text_Msg->y() + Text_Msg->height() + TreeView_Board->x());
         m_reading_view = false;
+        placeMessageAndList();
     }
 }
 

@@ -178,6 +178,9 @@ MainForm::LoadResult MainForm::Form_Load()
 
     Apply_Language();
     m_formstate.Initialize(QStringLiteral("tolvane"), QStringLiteral("FormLocation\\MainForm"), this);
+    // Kept maximised: made so even where no window manager maximises it.
+    if (isMaximized())
+        m_maximizeTicks = kMaximizeTicks;
     Switch_Color();
     showOnline();
     Init_Tree();

@@ -3,13 +3,15 @@
 //  - CP932 lines must stay CP932: the program's own Japanese texts and the sentences of the reading
 //    corpus, line by line and cut into short pieces as list fields are, and a dictionary's words and
 //    readings (also in half-width katakana), each converted to CP932. Counted: the lines that are
-//    valid UTF-8 as they are (read as UTF-8 before and after, nothing to decide), and those taken
-//    for damaged UTF-8 (the rule's false alarms).
+//    valid UTF-8 as they are, and of them those read as anything else, in a file of their own and in
+//    one whose other lines are CP932; and those taken for damaged UTF-8 (the rule's false alarms).
+//  - UTF-8 lines must stay UTF-8: the same texts, and lines of emoji, in UTF-8. Counted: those that are
+//    valid CP932 too, and of them those read as anything else, alone and among UTF-8 lines.
 //  - One-byte damages of UTF-8 lines must be found: every byte of each line deleted, replaced by a
 //    random byte of 0x80..0xFF, replaced by a random ASCII byte, and a random byte of 0x80..0xFF put
 //    before it. Counted: damages that leave valid UTF-8 (nothing to find), those read as damaged UTF-8
 //    (found, kept and said), those read as CP932 with a "?" (kept and said, but read as mojibake), and
-//    those read as CP932 without a fault (mojibake, unsaid).
+//    those read as CP932 without a fault (mojibake, unsaid). Also for the emoji lines.
 // Usage: bench_damaged_lines [dictionary folder]   (EUC-JP CSV files; /usr/share/mecab/dic/ipadic)
 
 #include "platform/AnsiCodec.h"
@@ -23,6 +25,7 @@
 
 #include <unicode/translit.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -46,30 +49,90 @@ bool hasNonAscii(const QString &text)
     return false;
 }
 
-// Lines read as CP932 by the rule; how many were valid UTF-8, and the ones taken for damaged UTF-8.
+// A file's other lines, each of which settles its own reading.
+const QByteArray kOldLine = QStringLiteral("日本のニュース").toUtf8();
+
+QByteArray cp932Neighbour()
+{
+    return AnsiCodec::toAnsi(QString::fromUtf8(kOldLine));
+}
+
+// The line as TextFile::decode reads it in a file of its own and in one whose other line is `other`.
+QString readAlone(const QByteArray &line)
+{
+    return TextFile::decode(line);
+}
+
+QString readBeside(const QByteArray &line, const QByteArray &other)
+{
+    return TextFile::decode(line + "\r\n" + other).section(QStringLiteral("\r\n"), 0, 0);
+}
+
+// Lines there is anything to decide for, and those of them read as anything else: alone, and in a
+// file whose other line is `neighbour`.
+struct Misreadings {
+    int lines = 0;
+    int alone = 0;
+    int beside = 0;
+    QStringList examples;
+
+    void note(const QByteArray &bytes, const QString &text, const QByteArray &neighbour)
+    {
+        ++lines;
+        const bool wrong = readAlone(bytes) != text;
+        alone += wrong;
+        beside += readBeside(bytes, neighbour) != text;
+        if (wrong && examples.size() < 5)
+            examples << text;
+    }
+};
+
+// CP932 lines, which must be read as CP932: those valid UTF-8 as they are read as anything else,
+// alone and in a file whose other lines are CP932; and those taken for damaged UTF-8 (the rule's
+// false alarms).
 void measureCp932(const char *what, const QStringList &texts)
 {
     int lines = 0;
-    int valid = 0;
     int damaged = 0;
-    QStringList examples;
+    Misreadings valid;
     for (const QString &text : texts) {
         if (!hasNonAscii(text) || AnsiCodec::reduce(text) != text)
             continue;
         const QByteArray bytes = AnsiCodec::toAnsi(text);
         ++lines;
         if (TextFile::isValidUtf8(bytes)) {
-            ++valid;
-            continue;
-        }
-        if (TextFile::decode(bytes) != text) {
+            valid.note(bytes, text, cp932Neighbour());
+        } else if (TextFile::decode(bytes) != text) {
             ++damaged;
-            if (examples.size() < 5)
-                examples << text;
+            if (valid.examples.size() < 5)
+                valid.examples << text;
         }
     }
-    std::printf("%-44s %8d lines, %6d valid UTF-8 as they are, %4d taken for damaged UTF-8 %s\n", what, lines, valid,
-                damaged, qPrintable(examples.join(QLatin1Char(' '))));
+    std::printf("%-44s %7d lines, %5d valid UTF-8, of them read otherwise: %4d alone, %4d beside CP932; %3d taken "
+                "for damaged UTF-8 %s\n",
+                what, lines, valid.lines, valid.alone, valid.beside, damaged,
+                qPrintable(valid.examples.join(QLatin1Char(' '))));
+}
+
+// UTF-8 lines, which must stay UTF-8: those that are valid CP932 too, read otherwise alone and in a
+// file whose other lines are UTF-8.
+void measureUtf8(const char *what, const QStringList &texts)
+{
+    int lines = 0;
+    Misreadings ambiguous;
+    for (const QString &text : texts) {
+        if (!hasNonAscii(text))
+            continue;
+        const QByteArray bytes = text.toUtf8();
+        ++lines;
+        bool substituted = false;
+        AnsiCodec::fromAnsi(bytes, &substituted);
+        if (!substituted)
+            ambiguous.note(bytes, text, kOldLine);
+    }
+    std::printf("%-44s %7d lines, %5d valid CP932 too, of them read otherwise: %4d alone, %4d beside UTF-8 %s\n", what,
+                lines, ambiguous.lines, ambiguous.alone, ambiguous.beside,
+                qPrintable(ambiguous.examples.join(QLatin1Char(' '))));
 }
 
 struct DamageCounts {
@@ -187,6 +250,18 @@ int main(int argc, char *argv[])
     for (const QString &reading : readings)
         halfReadings << halfWidth(reading);
 
+    // Bookmark-like lines of one to four emoji (the flags, hearts and faces of titles), 3,000 of them.
+    QStringList emoji;
+    std::mt19937 pick(11);
+    std::uniform_int_distribution<int> count(1, 4);
+    std::uniform_int_distribution<char32_t> symbol(0x1F300, 0x1F64F);
+    for (int i = 0; i < 3000; ++i) {
+        QString line = QStringLiteral("S,");
+        for (int n = count(pick); n > 0; --n)
+            line += QString::fromUcs4(std::array<char32_t, 1>{symbol(pick)}.data(), 1);
+        emoji << line + QStringLiteral(",");
+    }
+
     std::printf("CP932 lines, which must stay CP932\n");
     measureCp932("the program's texts and corpus, by line", own);
     measureCp932("the same cut into pieces", piecesOf(own));
@@ -194,9 +269,17 @@ int main(int argc, char *argv[])
     measureCp932("dictionary readings", readings);
     measureCp932("dictionary readings, half-width katakana", halfReadings);
 
+    std::printf("\nUTF-8 lines, which must stay UTF-8\n");
+    measureUtf8("the program's texts and corpus, by line", own);
+    measureUtf8("the same cut into pieces", piecesOf(own));
+    measureUtf8("dictionary words", words);
+    measureUtf8("dictionary readings, half-width katakana", halfReadings);
+    measureUtf8("emoji lines", emoji);
+
     std::printf("\nOne-byte damages of UTF-8 lines, which should be found\n");
     measureDamages("the program's texts and corpus, by line", own);
     measureDamages("the same cut into pieces", piecesOf(own));
+    measureDamages("emoji lines", emoji);
     QStringList someWords;
     for (qsizetype i = 0; i < words.size(); i += 40)
         someWords << words.at(i);

@@ -5,9 +5,10 @@
 // and with the program's own default voice on a private PulseAudio null sink, whose monitor is
 // recorded:
 //  - start to the greeting heard: from starting the program to the greeting's first sound.
-// The start and key figures are taken twice: with the one feed of the main road, and with a data
+// The start and key figures are taken three times: with the one feed of the main road, with a data
 // folder holding every kind of source (the feed, a rule file for each of the three rule-file
-// plug-ins and the announcements, whose notice is fetched at start).
+// plug-ins and the announcements, whose notice is fetched at start), and with the feed and 2,000
+// browser favourites the empty web-page bookmarks are filled from at start.
 // Usage: bench_main_road [runs] [keys per run] [runs with the default voice]
 
 #include "LatencyReport.h"
@@ -19,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +80,7 @@ bool measureRoad(const char *name, int runs, int keys, const std::function<bool(
     for (int r = 0; r < runs; ++r) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
         if (!prepare(run) || !run.start() || !run.waitForSpoken(1, kTimeoutMs)) {
-            std::fprintf(stderr, "%s, run %d: %s\n", name, r + 1, qPrintable(run.report()));
+            std::fprintf(stderr, "%s, run %d: %s %s\n", name, r + 1, qPrintable(run.failure()), qPrintable(run.report()));
             return false;
         }
         startMs.push_back(double(run.spoken().first().micros - run.startedAt()) / 1000.0);
@@ -119,6 +122,20 @@ int main(int argc, char *argv[])
         return run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile()) && sites.install(run);
     });
     if (!everyKind)
+        return 1;
+    QTemporaryDir favourites;
+    for (int i = 1; i <= 2000; ++i) {
+        QFile shortcut(favourites.filePath(QStringLiteral("site%1.url").arg(i)));
+        if (!shortcut.open(QIODevice::WriteOnly))
+            return 1;
+        shortcut.write("[InternetShortcut]\r\n[DEFAULT]\r\nBASEURL=http://127.0.0.1:9/" + QByteArray::number(i) + "\r\n");
+    }
+    const bool withFavourites = measureRoad("2,000 favourites", runs, keys, [&](ProgramRun &run) {
+        return run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile()) &&
+               run.writeHomeFile(QStringLiteral("../config/tolvane/tolvane.ini"),
+                                 "[Favorites]\nPath=" + QFile::encodeName(favourites.path()) + '\n');
+    });
+    if (!withFavourites)
         return 1;
 
     const int heardRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 5;

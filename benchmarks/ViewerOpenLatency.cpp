@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
     QTemporaryDir home;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     for (const char *name : {"caption.txt", "help.txt"})
         QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), home.filePath(name));
     QDir::setCurrent(home.path());

@@ -1,24 +1,38 @@
 #include "core/MigemoDict.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/FileDoor.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <migemo.h>
 
+#include <cerrno>
+#include <sys/mman.h>
+#include <unistd.h>
+
 const QString MigemoDict::SystemDictionary = QStringLiteral("/usr/share/cmigemo/utf-8/migemo-dict");
 
 namespace {
 
+// The system's dictionary is 5 MB; one ten times as large is no dictionary.
+constexpr qint64 kMaxDictionaryBytes = qint64(64) * 1024 * 1024;
+
+// The tables the library reads from the dictionary's own folder.
+const struct {
+    int id;
+    const char *name;
+} kTables[] = {{MIGEMO_DICTID_ROMA2HIRA, "roma2hira.dat"},
+               {MIGEMO_DICTID_HIRA2KATA, "hira2kata.dat"},
+               {MIGEMO_DICTID_HAN2ZEN, "han2zen.dat"},
+               {MIGEMO_DICTID_ZEN2HAN, "zen2han.dat"}};
+
 // A dictionary is UTF-8 when its first part decodes as such; a Windows one is in the system code page.
-bool looksUtf8(const QString &path)
+bool looksUtf8(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    QByteArray head = file.read(64 * 1024);
+    QByteArray head = bytes.left(64 * 1024);
     // A cut in the middle of a character is not an error.
     while (!head.isEmpty() && (quint8(head.back()) & 0xC0) == 0x80)
         head.chop(1);
@@ -28,6 +42,28 @@ bool looksUtf8(const QString &path)
     const QString text = decoder.decode(head);
     Q_UNUSED(text)
     return !decoder.hasError();
+}
+
+// The library opens its files itself and would wait on a FIFO or read a device without end: it is
+// only given what FileDoor let in, as a file in memory of its own.
+bool load(migemo *handle, int id, const QString &path)
+{
+    const std::optional<QByteArray> bytes = FileDoor::read(path, kMaxDictionaryBytes);
+    if (!bytes)
+        return false;
+    const int fd = ::memfd_create("migemo", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (qsizetype done = 0; written && done < bytes->size();) {
+        const ssize_t n = ::write(fd, bytes->constData() + done, size_t(bytes->size() - done));
+        written = n > 0 || (n < 0 && errno == EINTR);
+        done += qMax<ssize_t>(n, 0);
+    }
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    const bool loaded = written && migemo_load(handle, id, name.constData()) != MIGEMO_DICTID_INVALID;
+    ::close(fd);
+    return loaded;
 }
 
 } // namespace
@@ -40,8 +76,16 @@ QString MigemoDict::dictionaryPath()
 
 MigemoDict::MigemoDict(const QString &path)
 {
-    m_utf8 = looksUtf8(path);
-    m_handle = migemo_open(QFile::encodeName(path).constData());
+    const std::optional<QByteArray> head = FileDoor::readHead(path, 64 * 1024);
+    if (!head)
+        return;
+    m_utf8 = looksUtf8(*head);
+    m_handle = migemo_open(nullptr);
+    if (!m_handle || !load(m_handle, MIGEMO_DICTID_MIGEMO, path))
+        return;
+    const QDir folder = QFileInfo(path).dir();
+    for (const auto &table : kTables)
+        load(m_handle, table.id, folder.filePath(QLatin1String(table.name)));
 }
 
 MigemoDict::~MigemoDict()

@@ -6,7 +6,7 @@
 
 std::unique_ptr<QSettings> ProgramKey::open(const QString &appName)
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, appName);
+    return UserKey::open(appName);
 }
 
 bool ProgramKey::change(const QString &appName, const std::function<void(QSettings &)> &edit)

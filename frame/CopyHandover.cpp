@@ -78,15 +78,23 @@ void CopyHandover::readKnock(QLocalSocket *socket)
 
 bool CopyHandover::knock(const QString &path, int timeoutMs)
 {
+    return knock([&path] { return path; }, timeoutMs);
+}
+
+bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(remaining(deadline)))
+        const QString path = where();
+        if (!path.isEmpty())
+            socket.connectToServer(path);
+        if (!path.isEmpty() && socket.waitForConnected(qMin(remaining(deadline), kRetryMs)))
             break;
+        socket.abort();
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(kRetryMs);
+        QThread::msleep(unsigned(qMin(remaining(deadline), kRetryMs)));
     }
     // A socket somebody else made in a shared folder is not our program.
     if (!isSameUser(socket.socketDescriptor()))

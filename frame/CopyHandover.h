@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLocalSocket;
 
 // A second start of the program hands over to the copy already running, so the user hears that it
@@ -25,6 +27,8 @@ public:
     // The second copy: asks the copy listening at `path` to come to the front and waits for its
     // answer, for at most `timeoutMs`. True when it answered.
     static bool knock(const QString &path, int timeoutMs);
+    // The same where the path may be written only a moment later: `where` is asked again at each try.
+    static bool knock(const std::function<QString()> &where, int timeoutMs);
 
     // True when the process at the other end of the local socket runs as this user.
     static bool isSameUser(qintptr socketDescriptor);

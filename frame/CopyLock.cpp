@@ -16,7 +16,7 @@ constexpr int kTries = 5;
 // A lock from further ahead than this was not written by a clock that runs with ours.
 constexpr qint64 kFutureMs = 24 * 60 * 60 * 1000;
 constexpr qsizetype kRecordMax = 4096;
-constexpr qsizetype kNameMax = 64;
+constexpr qsizetype kNameMax = 32;
 // The lock is never opened through a link, nor waited on whatever may have taken its name.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
@@ -37,7 +37,9 @@ QByteArray hostName()
 }
 
 // What a lock file says of its holder: process, program, host name, machine id (the layout Qt's own
-// lock files begin with as well). Anything else is no lock at all.
+// lock files begin with as well), each line read whatever ends it (LF, CR LF) and whatever blanks
+// stand around it. A record without its machine line is told by its host name. Anything else is no
+// lock at all.
 struct Record {
     bool valid = false;
     QByteArray host;
@@ -46,17 +48,19 @@ struct Record {
 
 Record parse(const QByteArray &bytes)
 {
-    const QList<QByteArray> lines = bytes.split('\n');
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray &line : lines)
+        line = line.trimmed();
     Record record;
-    if (lines.size() < 4)
+    if (lines.size() < 3)
         return record;
     bool numeric = false;
     const qint64 pid = lines[0].toLongLong(&numeric);
-    if (!numeric || pid <= 0 || lines[2].isEmpty() || lines[2].size() > 255)
+    if (!numeric || pid <= 0 || lines[2].isEmpty())
         return record;
     record.valid = true;
     record.host = lines[2];
-    record.machine = lines[3];
+    record.machine = lines.value(3);
     return record;
 }
 
@@ -77,12 +81,16 @@ bool namesThisMachine(const Record &record)
     return record.host == hostName();
 }
 
-// The other computer's name as it may be said: printable characters only, and not too many.
+// The other computer's name as it may be said: a host name's own characters (letters, digits, "-",
+// "." and "_"), and not many of them; whatever else a record holds (blanks, control characters, a
+// name kilobytes long) is not read out.
 QString sayableName(const QByteArray &host)
 {
     QString name;
     for (const QChar c : QString::fromUtf8(host)) {
-        if (c.isPrint() && name.size() < kNameMax)
+        if (name.size() >= kNameMax)
+            break;
+        if (c.isLetterOrNumber() || c == u'-' || c == u'.' || c == u'_')
             name += c;
     }
     return name.isEmpty() ? QStringLiteral("?") : name;

@@ -91,7 +91,7 @@ MainForm::LoadResult MainForm::Form_Load()
         break;
     case SingleCopy::Start::HandOver:
         // Started again: the running copy comes to the front and says so, and this one ends.
-        if (CopyHandover::knock(SingleCopy::runningCopyPath(),
+        if (CopyHandover::knock(&SingleCopy::runningCopyPath,
                                 m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs))) {
             m_exitCode = 0;
             return LoadResult::Ended;

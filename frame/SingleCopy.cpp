@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,16 +33,44 @@ Held &held()
 }
 
 const QString kFolderLockName = QStringLiteral(".tolvane.lock");
+// A socket's path, and nothing more.
+constexpr qint64 kRecordMaxBytes = 4096;
 
 } // namespace
 
+namespace {
+
+// Only this user may make or replace names in it: a folder of this user's, not a link, that no one
+// else may write.
+bool isPrivateFolder(const QString &path, bool followLink)
+{
+    struct stat info {
+    };
+    const QByteArray native = QFile::encodeName(path);
+    if ((followLink ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+QString SingleCopy::runtimeFolder()
+{
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!given.isEmpty() && isPrivateFolder(given, true))
+        return QDir(given).absolutePath();
+    // Without one, a folder of the user's own in the temporary folder, which every user shares: made
+    // private, and used only while it is, so another user's lock or socket never stands for this
+    // user's running copy.
+    const QString own = QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("tolvane-%1").arg(quint64(::getuid())));
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own, false) ? own : QString();
+}
+
 QString SingleCopy::runtimePath(const QString &suffix)
 {
-    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!folder.isEmpty() && QDir(folder).exists())
-        return QDir(folder).absoluteFilePath(QStringLiteral("tolvane") + suffix);
-    // Every user's programs meet in the temporary folder: one user's copy must not stand in another's way.
-    return QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("tolvane-%1%2").arg(quint64(::getuid())).arg(suffix));
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(QStringLiteral("tolvane") + suffix);
 }
 
 QString SingleCopy::lockPath()
@@ -67,7 +96,9 @@ QString SingleCopy::handoverRecordPath()
 QString SingleCopy::runningCopyPath()
 {
     if (held().folderRefused) {
-        const QString recorded = TextFile::read(handoverRecordPath()).value_or(QString()).trimmed();
+        const QString recorded =
+            QString::fromUtf8(TextFile::readBytes(handoverRecordPath(), kRecordMaxBytes).value_or(QByteArray()))
+                .trimmed();
         if (!recorded.isEmpty())
             return recorded;
     }
@@ -83,8 +114,11 @@ SingleCopy::Start SingleCopy::acquire()
     h.refusal.clear();
     h.takeOver.clear();
     const QDateTime now = Clock::now();
-    auto runtime = std::make_unique<CopyLock>(lockPath());
-    switch (runtime->take(now)) {
+    // Without a folder of the user's own there is no runtime lock: the data folder's alone keeps two
+    // copies from writing one folder.
+    const QString runtimeLock = lockPath();
+    auto runtime = std::make_unique<CopyLock>(runtimeLock);
+    switch (runtimeLock.isEmpty() ? CopyLock::State::NotMade : runtime->take(now)) {
     case CopyLock::State::HeldHere:
         return Start::HandOver;
     case CopyLock::State::Taken:

@@ -10,15 +10,19 @@
 class SingleCopy
 {
 public:
-    // The lock file: "tolvane.lock" in $XDG_RUNTIME_DIR, or "tolvane-<user id>.lock" in the temporary
-    // folder without one (which all users share).
+    // A folder only this user can write: $XDG_RUNTIME_DIR, or without one "tolvane-<user id>" in the
+    // temporary folder, made with the mode 0700; "" when neither is this user's alone (another user
+    // made it, others may write it).
+    static QString runtimeFolder();
+    // The lock file: "tolvane.lock" in the runtime folder; "" without one.
     static QString lockPath();
     // The data folder's lock, ".tolvane.lock" in the current directory.
     static QString folderLockPath();
     // Where the first copy listens for a second start: beside the lock, named the same way.
     static QString handoverPath();
     // Where a second start finds the running copy: its handover path, or, when the running copy
-    // is another login's on this data folder, the path that copy wrote into the data folder.
+    // is another login's on this data folder, the path that copy wrote into the data folder. Asked
+    // again at each try: a copy started in the same instant writes it a moment after it took the lock.
     static QString runningCopyPath();
 
     enum class Start {

@@ -8,6 +8,7 @@
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "platform/RegExp.h"
+#include "platform/UserKey.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
@@ -21,6 +22,7 @@
 #include "webtext/HttpParams.h"
 
 #include <QMetaObject>
+#include <QSet>
 
 namespace {
 
@@ -98,6 +100,8 @@ bool VoiceMenu::Initialize()
     // A list that could not be read is not empty: the favourites are not made to stand for it.
     if (m_bbmlist->Get_Num() == 0 && !m_bbmlist->IsUnreadable())
         importFavorites();
+    // The per-user key is read by now (the voices, the favourites' folder): one that could not be is said.
+    GlobalState::instance().noteFile(UserKey::problem());
 
     const CSettings &settings = CSettings::instance();
     const HttpParams params =
@@ -218,11 +222,18 @@ void VoiceMenu::importFavorites()
 {
     if (!m_services.favorites)
         return;
+    // Saved once, whole: a save for each link would rewrite and sync the growing list thousands of times.
+    QSet<QStringList> added;
     for (const MenuServices::FavoriteLink &link : m_services.favorites()) {
         const QString title = link.path.isEmpty() ? link.name : link.path + QLatin1Char('\\') + link.name;
-        if (!title.isEmpty() && !link.url.isEmpty())
-            m_bbmlist->Add({title, link.url});
+        const QStringList record{title, link.url};
+        if (!title.isEmpty() && !link.url.isEmpty() && !added.contains(record)) {
+            added.insert(record);
+            m_bbmlist->Add(record, true, true);
+        }
     }
+    if (!added.isEmpty())
+        m_bbmlist->Save();
 }
 
 void VoiceMenu::InitialSetting()

@@ -181,7 +181,10 @@ bool DataFolder::setUp(const QString &programFolder)
 
 int DataFolder::removeLeftovers()
 {
+    // The files the program saves: the settings, the lists and read marks, the feed files.
+    static const QStringList kept = {QStringLiteral("option.ini"), QStringLiteral("*.list"),
+                                     QStringLiteral("ns_*.param4")};
     return SafeSave::removeLeftovers(
         QDir::currentPath(), {QLatin1String(kParamFolder), QLatin1String(kTrashFolder), QLatin1String(kMarksFolder)},
-        QLatin1String(kMarksFolder));
+        QLatin1String(kMarksFolder), kept);
 }

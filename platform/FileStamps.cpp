@@ -1,5 +1,6 @@
 #include "platform/FileStamps.h"
 
+#include "platform/FileDoor.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -19,10 +20,9 @@ constexpr int kJapanOffsetSeconds = 9 * 3600;
 
 QDateTime FileStamps::japanTime(const QString &filepath, Stamp stamp)
 {
-    QFile file(filepath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a file that could be read has times to tell; a FIFO is never waited on to find out.
+    if (!FileDoor::canRead(filepath))
         return {};
-    file.close();
     const QFileInfo info(filepath);
     QDateTime time;
     switch (stamp) {

@@ -19,10 +19,27 @@ std::optional<QString> KeptCopy::make(const QString &path)
     const std::optional<QByteArray> bytes = TextFile::readBytes(path);
     if (!bytes)
         return std::nullopt;
+    return make(path, *bytes);
+}
+
+namespace {
+
+bool holds(const QString &copy, const QByteArray &bytes)
+{
+    return QFileInfo(copy).size() == bytes.size() && TextFile::readBytes(copy, bytes.size()) == bytes;
+}
+
+} // namespace
+
+std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &bytes)
+{
     QString copy = path + kKeptSuffix;
-    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+    for (int n = 2; !TextFile::isMissing(copy); ++n) {
+        if (holds(copy, bytes))
+            return copy;
         copy = path + kKeptSuffix + QString::number(n);
-    if (!TextFile::writeBytes(copy, *bytes))
+    }
+    if (!TextFile::writeBytes(copy, bytes))
         return std::nullopt;
     return copy;
 }

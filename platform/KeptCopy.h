@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,10 @@ namespace KeptCopy {
 
 // Copies the file at `path` beside it and answers the copy's path: "" when the file is gone and
 // needs no copy, nothing when the copy could not be made (the file must then not be written over).
+// A copy already there with the same bytes is that copy: no two copies hold the same bytes.
 std::optional<QString> make(const QString &path);
+// The same with the file's bytes as they were just read.
+std::optional<QString> make(const QString &path, const QByteArray &bytes);
 // What the user hears of the copy, with the name the user knows the file by: of a file the load could
 // not take whole, and of one another program wrote.
 QString said(const QString &name, const QString &copy);

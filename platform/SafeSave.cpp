@@ -154,9 +154,10 @@ bool SafeSave::isLeftover(const QString &fileName)
 
 namespace {
 
-// The leftovers of saves made in `folder` itself, and beside the files its links lead to. Nothing
-// below it is looked at: the caller names every folder the program writes.
-int removeLeftoversIn(const QDir &folder)
+// The leftovers of saves made in `folder` itself, and beside the files its links named as the
+// program's own files lead to. Nothing below it is looked at: the caller names every folder the
+// program writes.
+int removeLeftoversIn(const QDir &folder, const QStringList &keptFiles)
 {
     int removed = 0;
     const QFileInfoList entries =
@@ -164,7 +165,9 @@ int removeLeftoversIn(const QDir &folder)
     for (const QFileInfo &info : entries) {
         if (info.isSymLink()) {
             // A list kept on another disk through a link is saved beside the file the link leads to:
-            // only that file's own leftovers are looked for there.
+            // only that file's own leftovers are looked for there, and only for the program's files.
+            if (!QDir::match(keptFiles, info.fileName()))
+                continue;
             const QFileInfo target(finalTarget(info.filePath()));
             if (target.isDir())
                 continue;
@@ -189,12 +192,13 @@ bool isRealFolder(const QFileInfo &info)
 
 } // namespace
 
-int SafeSave::removeLeftovers(const QString &folder, const QStringList &subfolders, const QString &perModule)
+int SafeSave::removeLeftovers(const QString &folder, const QStringList &subfolders, const QString &perModule,
+                              const QStringList &keptFiles)
 {
     const QDir top(folder);
     if (!isRealFolder(QFileInfo(top.path())))
         return 0;
-    int removed = removeLeftoversIn(top);
+    int removed = removeLeftoversIn(top, keptFiles);
     QStringList folders = subfolders;
     // One folder of its own per module below `perModule`, none deeper.
     if (!perModule.isEmpty() && isRealFolder(QFileInfo(top.filePath(perModule)))) {
@@ -210,7 +214,7 @@ int SafeSave::removeLeftovers(const QString &folder, const QStringList &subfolde
         for (QString step = sub; inside && !step.isEmpty() && step != QLatin1String("."); step = QFileInfo(step).path())
             inside = isRealFolder(QFileInfo(top.filePath(step)));
         if (inside)
-            removed += removeLeftoversIn(QDir(path));
+            removed += removeLeftoversIn(QDir(path), keptFiles);
     }
     return removed;
 }

@@ -30,8 +30,11 @@ bool isLeftover(const QString &fileName);
 
 // Removes the temporary files of interrupted saves in the folders the program writes: `folder`, its
 // `subfolders` (relative paths) and each folder one level below `perModule`; and beside the files
-// that the symbolic links in them lead to. No link to a folder is followed and nothing else is
-// looked into. Answers how many were removed.
-int removeLeftovers(const QString &folder, const QStringList &subfolders = {}, const QString &perModule = {});
+// that the program's own files lead to where they are symbolic links: a link is followed only when
+// its name matches one of `keptFiles` (wildcards such as "*.list"), since any other link (a user's
+// own, to a file of theirs) leads to nothing the program saved. No link to a folder is followed and
+// nothing else is looked into. Answers how many were removed.
+int removeLeftovers(const QString &folder, const QStringList &subfolders = {}, const QString &perModule = {},
+                    const QStringList &keptFiles = {});
 
 } // namespace SafeSave

@@ -9,10 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 std::optional<QString> TextFile::read(const QString &path, bool *lossy)
 {
@@ -22,34 +20,9 @@ std::optional<QString> TextFile::read(const QString &path, bool *lossy)
     return decode(*bytes, lossy);
 }
 
-std::optional<QByteArray> TextFile::readBytes(const QString &path)
+std::optional<QByteArray> TextFile::readBytes(const QString &path, qint64 maxBytes)
 {
-    // The tables built into the program are Qt resources, which only QFile can open.
-    if (path.startsWith(QLatin1Char(':'))) {
-        QFile resource(path);
-        if (!resource.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return resource.readAll();
-    }
-    // Opened without waiting: a FIFO with no writer, or a device, would hold the program up for good.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return FileDoor::read(path, maxBytes);
 }
 
 bool TextFile::isMissing(const QString &path)
@@ -59,12 +32,12 @@ bool TextFile::isMissing(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
-std::optional<QStringList> TextFile::readLines(const QString &path)
+std::optional<QStringList> TextFile::readLines(const QString &path, qint64 maxBytes)
 {
-    const auto text = read(path);
-    if (!text)
+    const std::optional<QByteArray> bytes = readBytes(path, maxBytes);
+    if (!bytes)
         return std::nullopt;
-    return splitLines(*text);
+    return splitLines(decode(*bytes));
 }
 
 namespace {
@@ -76,27 +49,17 @@ const QByteArray kBom("\xEF\xBB\xBF");
 QString TextFile::decode(const QByteArray &bytes, bool *lossy)
 {
     QByteArrayView rest(bytes);
-    if (rest.startsWith(kBom))
-        rest = rest.sliced(kBom.size());
-    if (isValidUtf8(rest)) {
-        if (lossy)
-            *lossy = false;
-        return LineEncoding::fromUtf8(rest);
-    }
-    // CR and LF are never part of a CP932 or UTF-8 character, so the lines can be cut apart first.
     bool lost = false;
-    QString text;
-    text.reserve(rest.size());
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const char c = rest.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        text += LineEncoding::decodeLine(rest.sliced(start, i - start), lost);
-        text += QLatin1Char(c);
-        start = i + 1;
+    // A BOM says the file is UTF-8: only a damaged line is read otherwise.
+    if (rest.startsWith(kBom)) {
+        rest = rest.sliced(kBom.size());
+        if (isValidUtf8(rest)) {
+            if (lossy)
+                *lossy = false;
+            return LineEncoding::fromUtf8(rest);
+        }
     }
-    text += LineEncoding::decodeLine(rest.sliced(start), lost);
+    QString text = LineEncoding::decodeLines(rest, lost);
     if (lossy)
         *lossy = lost;
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDoor.h"
 #include "platform/FileStamps.h"
 
 #include <QByteArray>
@@ -22,15 +23,16 @@ public:
     // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
     // whether some bytes were read as "?": bytes of no CP932 character, or a damaged UTF-8 line.
     static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
-    // The file's bytes, whole; nothing when it is not a regular file that can be read (a FIFO, a
-    // folder, a device, a link that leads nowhere or in a circle). Never waits on a FIFO or device.
-    static std::optional<QByteArray> readBytes(const QString &path);
+    // The file's bytes, whole, through FileDoor: nothing when it is not a regular file that can be
+    // read (a FIFO, a folder, a device, a link that leads nowhere or in a circle) or is longer than
+    // `maxBytes`. Never waits on a FIFO or device.
+    static std::optional<QByteArray> readBytes(const QString &path, qint64 maxBytes = FileDoor::DefaultMaxBytes);
     // Nothing at all stands at `path`, not even a link: a file the program may make. A link that
     // leads nowhere is there, as a file that cannot be read.
     static bool isMissing(const QString &path);
     // The file split into lines at CR LF or LF (hand-edited files may use either). A final line end
     // does not start another line.
-    static std::optional<QStringList> readLines(const QString &path);
+    static std::optional<QStringList> readLines(const QString &path, qint64 maxBytes = FileDoor::DefaultMaxBytes);
     // Only a BOM at the very start is dropped: a U+FEFF anywhere else is text.
     static QString decode(const QByteArray &bytes, bool *lossy = nullptr);
 

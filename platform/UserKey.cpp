@@ -1,26 +1,39 @@
 #include "platform/UserKey.h"
 
+#include "platform/FileDoor.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <optional>
 
 namespace {
 
-std::optional<QByteArray> readAll(const QString &path)
+// Window placements, the voices and a few paths: anything larger is no key of ours.
+constexpr qint64 kMaxKeyBytes = 4 * FileDoor::SmallMaxBytes;
+
+QString &lastProblem()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    static QString problem;
+    return problem;
+}
+
+// The key's bytes: empty where there is none; nothing, and the problem noted, when it is there but
+// cannot be read.
+std::optional<QByteArray> readKey(const QString &path)
+{
+    FileDoor::Refusal why = FileDoor::Refusal::None;
+    std::optional<QByteArray> bytes = FileDoor::read(path, kMaxKeyBytes, &why);
+    if (bytes || why == FileDoor::Refusal::Missing)
+        return bytes.value_or(QByteArray());
+    lastProblem() = QStringLiteral("ユーザー設定を読み込めませんでした。%1 を確かめて起動し直すまで、保存しません")
+                        .arg(QDir::toNativeSeparators(path));
+    return std::nullopt;
 }
 
 // A scratch copy, written directly: it is read back before anything is trusted to it.
@@ -29,6 +42,28 @@ bool writeScratch(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
 }
+
+// A private folder holding one copy of the key, made before the QSettings that reads it.
+class ScratchCopy
+{
+protected:
+    explicit ScratchCopy(const QByteArray &bytes)
+    {
+        if (m_dir.isValid())
+            writeScratch(scratchPath(), bytes);
+    }
+    QString scratchPath() const { return m_dir.filePath(QStringLiteral("key.ini")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The key read from its copy; the copy goes with it.
+class KeyCopy : private ScratchCopy, public QSettings
+{
+public:
+    explicit KeyCopy(const QByteArray &bytes) : ScratchCopy(bytes), QSettings(scratchPath(), QSettings::IniFormat) {}
+};
 
 // The key as written to `key` matches the key read back: a value set as a number is read back as
 // text, since the file keeps no type for it. A list is compared item by item: as one text every list
@@ -54,21 +89,28 @@ bool sameKey(QSettings &edited, QSettings &written)
 
 const QString UserKey::AppName = QStringLiteral("tolvane");
 
-std::unique_ptr<QSettings> UserKey::open()
+std::unique_ptr<QSettings> UserKey::open(const QString &appName)
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, AppName, AppName);
+    return std::make_unique<KeyCopy>(readKey(fileName(appName)).value_or(QByteArray()));
 }
 
 QString UserKey::fileName(const QString &appName)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, appName, appName).fileName();
+    // Where QSettings keeps a user's INI file of `appName`, without letting QSettings open it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + appName +
+           QLatin1Char('/') + appName + QStringLiteral(".ini");
+}
+
+QString UserKey::problem()
+{
+    return lastProblem();
 }
 
 bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString &appName)
 {
     const QString path = fileName(appName);
     // A key that is there but cannot be read is not replaced by one made without it.
-    const std::optional<QByteArray> before = QFileInfo::exists(path) ? readAll(path) : QByteArray();
+    const std::optional<QByteArray> before = readKey(path);
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("edited.ini"));
     if (!before || !scratch.isValid() || !writeScratch(copy, *before))
@@ -81,7 +123,7 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
         return false;
     // QSettings writes through a buffer whose failure it does not notice, so what it wrote is read
     // back from a file of another name: it answers a name it has just written from memory.
-    const std::optional<QByteArray> after = readAll(copy);
+    const std::optional<QByteArray> after = FileDoor::read(copy, kMaxKeyBytes);
     const QString check = scratch.filePath(QStringLiteral("check.ini"));
     if (!after || !writeScratch(check, *after))
         return false;

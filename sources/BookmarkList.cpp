@@ -16,6 +16,10 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     m_unreadable = false;
     m_lossy = false;
     m_onDisk = {};
+    m_readSize = 0;
+    m_readHash = qHash(QByteArrayView());
+    m_written.clear();
+    m_wasWritten = false;
     if (path.isEmpty())
         return true;
     // Taken before the read: a file changed while it is read is another version, kept at the first save.
@@ -24,13 +28,16 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
     if (TextFile::isMissing(path))
         return true;
     bool lossy = false;
-    const auto text = TextFile::read(path, &lossy);
-    if (!text) {
+    const std::optional<QByteArray> bytes = TextFile::readBytes(path);
+    if (!bytes) {
         m_unreadable = true;
         GlobalState::instance().noteFile(unreadableText(m_name, m_path));
         return true;
     }
-    for (const QString &line : SplitRecords(*text, m_paramNum)) {
+    m_readSize = bytes->size();
+    m_readHash = qHash(QByteArrayView(*bytes));
+    const QString text = TextFile::decode(*bytes, &lossy);
+    for (const QString &line : SplitRecords(text, m_paramNum)) {
         // An empty line is no record, also where one field per record would let it pass as one.
         if (line.isEmpty())
             continue;
@@ -126,8 +133,9 @@ bool BookmarkList::Save()
         return true;
     // What could not be read is not written over; a file another program wrote since, or one the load
     // could not take whole, is kept first.
-    const bool changed = FileStamps::versionOf(m_path) != m_onDisk;
-    if (m_unreadable || (changed && !keepBeside(KeptCopy::saidChanged)) ||
+    std::optional<QByteArray> disk;
+    const bool changed = !m_unreadable && changedOnDisk(disk);
+    if (m_unreadable || (changed && !keepBeside(KeptCopy::saidChanged, disk)) ||
         (!changed && m_lossy && !keepBeside(KeptCopy::said))) {
         m_saved = false;
         return false;
@@ -141,9 +149,41 @@ bool BookmarkList::Save()
     // A failed write keeps the previous file whole; the list in memory keeps the change.
     FileStamps::Version written;
     m_saved = TextFile::writePieces(m_path, m_lines, &written);
-    if (written.exists)
+    if (written.exists) {
         m_onDisk = written;
+        m_written = m_lines;
+        m_wasWritten = true;
+    }
     return m_saved;
+}
+
+bool BookmarkList::changedOnDisk(std::optional<QByteArray> &disk)
+{
+    const FileStamps::Version now = FileStamps::versionOf(m_path);
+    if (now == m_onDisk)
+        return false;
+    // The stamp tells only that something touched the file (a sync tool, `touch`, the same bytes
+    // saved again): the bytes tell whether anything was written.
+    if (!now.exists)
+        return true;
+    disk = TextFile::readBytes(m_path);
+    if (!disk || !holdsWhatWasKnown(*disk))
+        return true;
+    m_onDisk = now;
+    return false;
+}
+
+bool BookmarkList::holdsWhatWasKnown(const QByteArray &disk) const
+{
+    if (!m_wasWritten)
+        return disk.size() == m_readSize && qHash(QByteArrayView(disk)) == m_readHash;
+    qsizetype at = 0;
+    for (const QByteArray &piece : m_written) {
+        if (disk.size() - at < piece.size() || QByteArrayView(disk).sliced(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+    }
+    return at == disk.size();
 }
 
 QByteArray BookmarkList::lineOf(const QStringList &record)
@@ -157,15 +197,22 @@ QByteArray BookmarkList::lineOf(const QStringList &record)
     return line + "\r\n";
 }
 
-bool BookmarkList::keepBeside(QString (*said)(const QString &name, const QString &copy))
+bool BookmarkList::keepBeside(QString (*said)(const QString &name, const QString &copy),
+                              const std::optional<QByteArray> &bytes)
 {
     // Whatever the copy holds is safe from now on: a write that fails next is not copied again.
     const FileStamps::Version version = FileStamps::versionOf(m_path);
-    const std::optional<QString> copy = KeptCopy::make(m_path);
+    const std::optional<QString> copy = bytes ? KeptCopy::make(m_path, *bytes) : KeptCopy::make(m_path);
     if (!copy)
         return false;
     m_lossy = false;
     m_onDisk = version;
+    if (bytes) {
+        m_readSize = bytes->size();
+        m_readHash = qHash(QByteArrayView(*bytes));
+        m_wasWritten = false;
+        m_written.clear();
+    }
     if (!copy->isEmpty())
         GlobalState::instance().noteFile(said(m_name, *copy));
     return true;

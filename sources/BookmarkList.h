@@ -2,9 +2,12 @@
 
 #include "platform/FileStamps.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // A small table of records of N text fields, mirrored in a list file that is rewritten after every
 // change. One record per line, fields joined by ","; a "," inside a field is written "&com;" and a
@@ -62,9 +65,15 @@ public:
 
 private:
     bool isRecord(qint32 idx) const { return idx >= 1 && idx <= Get_Num(); }
-    // Keeps the file as the disk holds it beside it, under a name of its own, and notes `said` of the
-    // copy; false when it could not be kept.
-    bool keepBeside(QString (*said)(const QString &name, const QString &copy));
+    // Keeps the file as the disk holds it (`bytes`, when just read) beside it, under a name of its
+    // own, and notes `said` of the copy; false when it could not be kept.
+    bool keepBeside(QString (*said)(const QString &name, const QString &copy),
+                    const std::optional<QByteArray> &bytes = std::nullopt);
+    // Whether another program wrote the file since this list last read or wrote it: its version on
+    // the disk is another, and so are its bytes (a file only touched, or written again with the same
+    // bytes, is not). `disk` receives the bytes read to tell; nothing when the file cannot be read.
+    bool changedOnDisk(std::optional<QByteArray> &disk);
+    bool holdsWhatWasKnown(const QByteArray &disk) const;
     // A record as its line of the file, UTF-8, CR LF ended.
     static QByteArray lineOf(const QStringList &record);
 
@@ -78,6 +87,12 @@ private:
     bool m_unreadable = false;
     // The load dropped a line or read bytes as "?": the file as it was must be kept before a save.
     bool m_lossy = false;
-    // The file as this list last read or wrote it; any other version on the disk is kept before a save.
+    // The file as this list last read or wrote it; another version on the disk with other bytes is kept
+    // before a save. The bytes read are known by their length and hash, those written as the lines
+    // (shared with m_lines until a record changes).
     FileStamps::Version m_onDisk;
+    qint64 m_readSize = 0;
+    size_t m_readHash = 0;
+    QList<QByteArray> m_written;
+    bool m_wasWritten = false;
 };

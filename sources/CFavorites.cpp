@@ -54,7 +54,7 @@ void CFavorites::ScanFolder(const QString &folder, const QString &relative, cons
 
 QString CFavorites::readAddress(const QString &file)
 {
-    const std::optional<QStringList> lines = TextFile::readLines(file);
+    const std::optional<QStringList> lines = TextFile::readLines(file, FileDoor::SmallMaxBytes);
     if (!lines)
         return QString();
     bool inDefault = false;

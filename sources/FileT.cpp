@@ -1,7 +1,9 @@
 #include "sources/FileT.h"
 
 #include "platform/EventYield.h"
+#include "platform/FileDoor.h"
 #include "platform/FileStamps.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +55,8 @@ QDateTime FileT::Get_Time(const QString &filepath, qint16 kind) const
 
 QString FileT::Get_TimeStr(const QString &filepath) const
 {
-    QFile file(filepath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDoor::canRead(filepath))
         return QString();
-    file.close();
     const QDateTime written = QFileInfo(filepath).lastModified().toUTC();
     if (!written.isValid())
         return QString();
@@ -66,10 +66,11 @@ QString FileT::Get_TimeStr(const QString &filepath) const
 void FileT::CopyFile(const QString &from_path, const QString &to_path) const
 {
     const QString target = targetPath(from_path, to_path);
-    if (!QFileInfo(from_path).isFile())
+    const std::optional<QByteArray> bytes = FileDoor::read(from_path);
+    if (!bytes)
         return;
     QFile::remove(target);
-    QFile::copy(from_path, target);
+    SafeSave::replace(target, *bytes);
 }
 
 void FileT::MoveFile(const QString &from_path, const QString &to_path) const

@@ -1,5 +1,7 @@
 #include "speech/RunningProcess.h"
 
+#include "platform/FileDoor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +15,7 @@ namespace {
 
 QByteArray readSmall(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(4096);
+    return FileDoor::readHead(path, 4096).value_or(QByteArray());
 }
 
 bool isInterpreter(const QString &program)

@@ -1,10 +1,14 @@
 #include "speech/WavFile.h"
 
-#include <QFile>
+#include "platform/FileDoor.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 
 namespace {
+
+// A sound of several minutes; a longer file is no sound the program plays.
+constexpr qint64 kMaxWaveBytes = qint64(64) * 1024 * 1024;
 
 void put32(QByteArray &out, quint32 v)
 {
@@ -45,8 +49,8 @@ bool WavFile::write(const QString &path, const QByteArray &pcm, int sampleRate)
 
 bool WavFile::read(const QString &path, QByteArray *pcm, int *sampleRate)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && parse(file.readAll(), pcm, sampleRate);
+    const std::optional<QByteArray> bytes = FileDoor::read(path, kMaxWaveBytes);
+    return bytes && parse(*bytes, pcm, sampleRate);
 }
 
 bool WavFile::parse(const QByteArray &all, QByteArray *pcm, int *sampleRate)

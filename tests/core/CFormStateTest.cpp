@@ -1,6 +1,7 @@
 #include "core/CFormState.h"
 #include "core/ProgramKey.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -16,7 +17,7 @@ const QRect kBuiltIn(40, 30, 500, 400);
 class FormState : public ::testing::Test
 {
 protected:
-    void SetUp() override { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path()); }
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path())); }
 
     static void makeWindow(QWidget &w) { w.setGeometry(kBuiltIn); }
 
@@ -27,10 +28,11 @@ protected:
     }
     static void store(const QStringList &values)
     {
-        const auto key = ProgramKey::open(kApp);
         const char *names[] = {"Top", "Left", "Width", "Height", "WindowState"};
-        for (int i = 0; i < values.size(); ++i)
-            key->setValue(QStringLiteral("FormLocation/MainForm/") + QLatin1String(names[i]), values.at(i));
+        ASSERT_TRUE(ProgramKey::change(kApp, [&](QSettings &key) {
+            for (int i = 0; i < values.size(); ++i)
+                key.setValue(QStringLiteral("FormLocation/MainForm/") + QLatin1String(names[i]), values.at(i));
+        }));
     }
 
     QTemporaryDir m_dir;

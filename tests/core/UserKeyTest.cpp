@@ -2,18 +2,55 @@
 #include "core/ProgramKey.h"
 #include "support/FailingDisk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
-// The stores below the frame read the program's per-user key through their own accessor.
-TEST(UserKey, IsTheFramesProgramKey)
+// What stands where the key belongs and is no file QSettings could read without waiting or without
+// end: a FIFO nobody writes, a link to an endless device, a file far larger than any key. It is read
+// as an empty key at once, said, and never written over.
+TEST(UserKey, WhatIsNoKeyFileIsSaidAndNeverWaitedForNorWrittenOver)
 {
-    EXPECT_EQ(UserKey::open()->fileName(), ProgramKey::open(QStringLiteral("tolvane"))->fileName());
-    EXPECT_EQ(UserKey::fileName(), UserKey::open()->fileName());
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"a file of 64 MB",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64(64) * 1024 * 1024));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        ASSERT_TRUE(QDir(config.path()).mkpath(UserKey::AppName));
+        const QString path = UserKey::fileName();
+        ASSERT_TRUE(path.startsWith(config.path()));
+        c.make(path);
+        const QFileInfo before(path);
+
+        EXPECT_TRUE(UserKey::open()->allKeys().isEmpty());
+        EXPECT_FALSE(UserKey::change([](QSettings &key) { key.setValue(QStringLiteral("Install/Path"), 1); }));
+        EXPECT_TRUE(UserKey::problem().contains(path)) << UserKey::problem().toStdString();
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+    }
 }
 
 QByteArray bytesOf(const QString &path)
@@ -34,7 +71,7 @@ TEST_P(UserKeyOnAFailingDisk, AChangeThatCannotBeWrittenLeavesTheKeyAsItWas)
     FailingDisk disk(GetParam(), config.path());
     if (!disk.skipReason().isEmpty())
         GTEST_SKIP() << disk.skipReason().toStdString();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString top = QStringLiteral("FormLocation/MainForm/Top");
     ASSERT_TRUE(UserKey::change([&](QSettings &key) {
         key.setValue(QStringLiteral("Install/Path"), QStringLiteral("/opt/トルベイン"));

@@ -20,7 +20,7 @@ DialogFixture::DialogFixture()
 {
     for (const char *name : {"menu.txt", "caption.txt", "help.txt"})
         QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), data.filePath(name));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userKey.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userKey.path()));
     CSettings::instance().InitInstance();
     CMenuData::instance().InitInstance();
     CStringTable::instance().InitInstance();

@@ -235,13 +235,12 @@ TEST_F(Viewer, PlacementIsKeptAcrossOpenings)
 TEST_F(Viewer, BadInputStillOpensSpeaksAndCloses)
 {
     // A placement off every screen, 10 MB holding NUL and lone surrogates, no sound file.
-    {
-        const auto key = ProgramKey::open(QStringLiteral("tolvane"));
-        key->setValue("FormLocation/EditModeViewer/Left", "-90000");
-        key->setValue("FormLocation/EditModeViewer/Top", "-90000");
-        key->setValue("FormLocation/EditModeViewer/Width", "400");
-        key->setValue("FormLocation/EditModeViewer/Height", "300");
-    }
+    ASSERT_TRUE(ProgramKey::change(QStringLiteral("tolvane"), [](QSettings &key) {
+        key.setValue("FormLocation/EditModeViewer/Left", "-90000");
+        key.setValue("FormLocation/EditModeViewer/Top", "-90000");
+        key.setValue("FormLocation/EditModeViewer/Width", "400");
+        key.setValue("FormLocation/EditModeViewer/Height", "300");
+    }));
     QString text = QStringLiteral("前\0後\r\n");
     text += QChar(0xD800);
     text += QStringLiteral("\r\n");

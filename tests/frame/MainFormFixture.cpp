@@ -19,7 +19,7 @@
 
 MainFormFixture::MainFormFixture()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userConfig.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
     oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     for (const char *name : {"caption.txt", "menu.txt"}) {

@@ -19,6 +19,7 @@
 #include "support/TestProgramFolder.h"
 #include "webtext/WebTextHooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
@@ -29,11 +30,16 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -293,6 +299,32 @@ TEST_F(MainFormStartup, EveryMessageIsSpokenAndClosedByEnterOrEsc)
     }
 }
 
+// A first copy's handover, played on a thread of its own as it would answer from its own process.
+struct FirstCopy {
+    FirstCopy()
+    {
+        thread.start();
+        handover->moveToThread(&thread);
+        QObject::connect(
+            handover, &CopyHandover::knocked, handover, [this] { ++knocks; }, Qt::DirectConnection);
+    }
+    ~FirstCopy()
+    {
+        run([this] { delete handover; });
+        thread.quit();
+        thread.wait();
+    }
+    // Runs `step` on the handover's thread and waits for it.
+    void run(const std::function<void()> &step)
+    {
+        QMetaObject::invokeMethod(handover, step, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread;
+    CopyHandover *handover = new CopyHandover;
+    std::atomic<int> knocks = 0;
+};
+
 // A second copy hands over to the first and ends: no window, no speech of its own, nothing
 // written; when the first copy does not answer, the second says so as it ends. The first copy is played here by a
 // handover on a thread of its own, as it would answer from its own process; a first copy that never answers does not
@@ -304,18 +336,11 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
         form.reset();
         QLockFile first(SingleCopy::lockPath());
         ASSERT_TRUE(first.tryLock(0));
-        QThread thread;
-        thread.start();
-        auto *handover = new CopyHandover;
-        handover->moveToThread(&thread);
-        std::atomic<int> knocks = 0;
-        QObject::connect(
-            handover, &CopyHandover::knocked, handover, [&] { ++knocks; }, Qt::DirectConnection);
-        bool listening = false;
+        FirstCopy firstCopy;
+        std::atomic<int> &knocks = firstCopy.knocks;
         if (answers) {
-            QMetaObject::invokeMethod(
-                handover, [&] { listening = handover->listen(SingleCopy::handoverPath()); },
-                Qt::BlockingQueuedConnection);
+            bool listening = false;
+            firstCopy.run([&] { listening = firstCopy.handover->listen(SingleCopy::handoverPath()); });
             ASSERT_TRUE(listening);
         } else {
             handoverTimeoutMs = 0;
@@ -331,11 +356,6 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(first.isLocked());
         EXPECT_FALSE(SingleCopy::isHeld());
-
-        QMetaObject::invokeMethod(
-            handover, [handover] { delete handover; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
         handoverTimeoutMs.reset();
     }
 
@@ -346,6 +366,33 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
     QLocalSocket knock;
     knock.connectToServer(SingleCopy::handoverPath());
     EXPECT_TRUE(knock.waitForConnected(5000));
+}
+
+// Another login's copy, started in the same instant, took the data folder a moment ago and has not
+// written where it listens yet: this copy knocks there once it is written, rather than finding no
+// answer. The other copy is played by a handover on a thread of its own, in a runtime folder of its own.
+TEST_F(MainFormStartup, ASecondLoginKnocksOnceTheFirstHasWrittenWhereItListens)
+{
+    const int held =
+        ::open(QFile::encodeName(SingleCopy::folderLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QTemporaryDir otherLogin;
+    const QString listensAt = otherLogin.filePath(QStringLiteral("tolvane.handover"));
+    FirstCopy firstCopy;
+    firstCopy.run([&] {
+        ASSERT_TRUE(firstCopy.handover->listen(listensAt));
+        QTimer::singleShot(300, firstCopy.handover, [&] {
+            QFile record(QDir::current().filePath(QStringLiteral(".tolvane.handover")));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(QFile::encodeName(listensAt) + '\n');
+        });
+    });
+
+    EXPECT_EQ(load(), Load::Ended);
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(firstCopy.knocks, 1);
+    ::close(held);
 }
 
 // The running copy renews the data folder's lock every minute, naming this machine, so a start from
@@ -514,14 +561,13 @@ TEST_F(MainFormStartup, UnloadEndsTheVoiceMenuAndReleasesTheHook)
 // Placements are whole 32-bit numbers: a window wider than 32767 pixels comes back as it was.
 TEST_F(MainFormStartup, PlacementBeyondSixteenBitsIsKept)
 {
-    {
-        const auto key = ProgramKey::open(QStringLiteral("tolvane"));
-        key->setValue("FormLocation/MainForm/Left", "0");
-        key->setValue("FormLocation/MainForm/Top", "0");
-        key->setValue("FormLocation/MainForm/Width", "40000");
-        key->setValue("FormLocation/MainForm/Height", "33000");
-        key->setValue("FormLocation/MainForm/WindowState", "0");
-    }
+    ASSERT_TRUE(ProgramKey::change(QStringLiteral("tolvane"), [](QSettings &key) {
+        key.setValue("FormLocation/MainForm/Left", "0");
+        key.setValue("FormLocation/MainForm/Top", "0");
+        key.setValue("FormLocation/MainForm/Width", "40000");
+        key.setValue("FormLocation/MainForm/Height", "33000");
+        key.setValue("FormLocation/MainForm/WindowState", "0");
+    }));
     ASSERT_EQ(load(), Load::Running);
     EXPECT_EQ(form->size(), QSize(40000, 33000));
     form->keys().m_end = true;

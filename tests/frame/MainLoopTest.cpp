@@ -376,7 +376,7 @@ TEST_F(MainLoop, QEndsOnceTheFarewellHasBeenSpoken)
         form.reset();
         exitCodes.clear();
         powerOffs.clear();
-        ProgramKey::open(QStringLiteral("tolvane"))->clear();
+        ASSERT_TRUE(ProgramKey::change(QStringLiteral("tolvane"), [](QSettings &key) { key.clear(); }));
         const QColor before = highlight();
         start();
         EXPECT_NE(highlight(), before);

@@ -27,7 +27,7 @@ MenuFixture::MenuFixture() : MenuFixture(testVoices()) {}
 
 MenuFixture::MenuFixture(QList<RecordingEngine::Voice> voices) : rig(std::move(voices))
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userConfig.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
     for (const char *name : {"menu.txt", "caption.txt", "help.txt"})
         QFile::copy(QDir(QStringLiteral(TOLVANE_DATA)).filePath(QLatin1String(name)), data.filePath(name));
     CSettings::instance().InitInstance();

@@ -163,7 +163,7 @@ TEST(DataFolder, SaysWhatKeptShippedFilesOutAndWritesThroughNoLink)
 
 // The start-up sweep removes what saves stopped half-way left in the folders the program writes, and
 // beside the file a list's link leads to; it never looks into a folder of the user's, nor through a
-// link to a folder, however like a leftover a file there is named.
+// link to a folder or any link but a list's, however like a leftover a file there is named.
 TEST(DataFolder, TheSweepStaysInTheProgramsOwnFolders)
 {
     TempDataFolder home;
@@ -190,6 +190,11 @@ TEST(DataFolder, TheSweepStaysInTheProgramsOwnFolders)
     put(outside.filePath(".scrap.list.tolvane-save-AbC123"));
     put(outside.filePath(".other.list.tolvane-save-AbC123"));
     ASSERT_TRUE(QFile::link(outside.filePath("scrap.list"), home.filePath("scrapbook.list")));
+    // A link of the user's own, to a file of theirs: nothing beside that file is the program's.
+    put(outside.filePath("target.txt"));
+    put(outside.filePath(".target.txt.tolvane-save-AbC123"));
+    ASSERT_TRUE(QFile::link(outside.filePath("target.txt"), home.filePath("notes")));
+    ASSERT_TRUE(QFile::link(outside.filePath("target.txt"), home.filePath("data/ns_tarn/notes")));
 
     EXPECT_EQ(DataFolder::removeLeftovers(), removed.size() + 1);
     for (const QString &name : removed)
@@ -199,6 +204,7 @@ TEST(DataFolder, TheSweepStaysInTheProgramsOwnFolders)
     EXPECT_TRUE(QFileInfo::exists(outside.filePath("folder/" + leftover)));
     EXPECT_FALSE(QFileInfo::exists(outside.filePath(".scrap.list.tolvane-save-AbC123")));
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(".other.list.tolvane-save-AbC123")));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(".target.txt.tolvane-save-AbC123")));
 }
 
 } // namespace

@@ -81,6 +81,41 @@ TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
     }
 }
 
+// Lines valid as UTF-8 and as CP932 alike, and UTF-8 lines damaged inside a character of any length.
+TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
+{
+    const QByteArray fuki("\xCC\xB7");         // "ﾌｷ", which is U+0337 in UTF-8
+    const QByteArray hoshi("\xCE\xBC");        // "ﾎｼ", which is "μ"
+    const QByteArray sjis("\x93\xFA\x96\x7B"); // "日本"
+    const QByteArray emoji = QStringLiteral("S,🎌🩷🩷🎌,").toUtf8();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        bool lossy;
+    } cases[] = {
+        {"half-width katakana alone", fuki, QStringLiteral("ﾌｷ"), false},
+        {"half-width katakana that read as a Greek letter", hoshi + "\r\n", QStringLiteral("ﾎｼ\r\n"), false},
+        {"half-width katakana in an old file", sjis + "\r\n" + hoshi + "\r\n", QStringLiteral("日本\r\nﾎｼ\r\n"), false},
+        {"a Latin word in UTF-8", QStringLiteral("Café,Ωcafé").toUtf8(), QStringLiteral("Café,Ωcafé"), false},
+        {"an address with an accented letter", QStringLiteral("URL=http://a/é").toUtf8(),
+         QStringLiteral("URL=http://a/é"), false},
+        {"Japanese in UTF-8 that is valid CP932 too", QStringLiteral("あい").toUtf8(), QStringLiteral("あい"), false},
+        {"an emoji line that lost a byte", QByteArray(emoji).remove(7, 1), QStringLiteral("S,🎌?🩷🎌,"), true},
+        {"an emoji line that lost a lead byte", QByteArray(emoji).remove(6, 1), QStringLiteral("S,🎌?🩷🎌,"),
+         true},
+        {"an emoji cut short", QStringLiteral("S,🎌").toUtf8().chopped(1) + ",", QStringLiteral("S,?,"), true},
+        {"a Latin letter cut short", QByteArray("Caf\xC3\xA9,Z\xC3rich"), QStringLiteral("Café,Z?rich"), true},
+        // The program writes UTF-8: beside its own lines, a line that reads either way is what it wrote.
+        {"a sign among UTF-8 lines", QStringLiteral("日本\r\n°\r\nΩ\r\n¯").toUtf8(), QStringLiteral("日本\r\n°\r\nΩ\r\n¯"), false},
+    };
+    for (const auto &c : cases) {
+        bool lossy = !c.lossy;
+        EXPECT_EQ(TextFile::decode(c.bytes, &lossy), c.text) << c.name;
+        EXPECT_EQ(lossy, c.lossy) << c.name;
+    }
+}
+
 TEST(TextFile, ATextBeginningWithU_FEFFComesBackWhole)
 {
     TempDataFolder dir;
@@ -174,7 +209,7 @@ TEST(TextFile, WhatAKilledSaveLeavesIsRemovedAtTheNextStart)
     const QByteArray kept = dir.readFile(QStringLiteral("bookmark.list"));
     EXPECT_TRUE(kept == old || kept == next);
 
-    EXPECT_EQ(SafeSave::removeLeftovers(dir.path()), 1);
+    EXPECT_EQ(SafeSave::removeLeftovers(dir.path(), {}, {}, {QStringLiteral("*.list")}), 1);
     EXPECT_EQ(there.entryList(QDir::Files | QDir::Hidden), QStringList{"bookmark.list"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{".scrapbook.list.tolvane-save-abc", "bookmark.list", "scrapbook.list.backup"}));

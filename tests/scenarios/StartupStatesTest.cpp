@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -54,6 +55,13 @@ struct StartState {
     bool ends;
     // The data folder on a disk that fails from the start.
     std::optional<FailingDisk::Fault> fault;
+    // The program's environment (a runtime folder missing, say).
+    std::function<void(ProgramRun &run, const QDir &outside)> environment = {};
+    // Once the start is heard: what another program does meanwhile, keys pressed (each answered), and
+    // what must hold then of the data folder and of everything heard.
+    std::function<void(const QDir &home)> meanwhile = {};
+    const char *keys = "";
+    std::function<void(const QDir &home, const QString &heard)> after = {};
 };
 
 void PrintTo(const StartState &state, std::ostream *os)
@@ -72,6 +80,27 @@ void put(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the program's per-user key lies, from its data folder.
+const QString kUserKey = QStringLiteral("../config/tolvane/tolvane.ini");
+
+// A file's times moved on, as `touch` or a sync tool does, without a byte changed.
+void touch(const QString &path)
+{
+    const timespec later[2] = {{time(nullptr) + 60, 0}, {time(nullptr) + 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+}
+
+// Two category bookmarks, the first an emoji line that lost one byte of its second emoji.
+const QByteArray kDamagedEmoji = "S," + QStringLiteral("🎌🩷🩷🎌").toUtf8().remove(5, 1) + ",\r\nT,x,\r\n";
+const QByteArray kTwoBookmarks = QStringLiteral("RSS,みなと新聞,\r\nRSS,天気,\r\n").toUtf8();
+constexpr int kFavourites = 2000;
+
 // A lock as a copy of the program writes it, naming a process and a machine.
 QByteArray lockRecord(const QByteArray &host, const QByteArray &machine)
 {
@@ -87,9 +116,24 @@ void setAge(const QString &path, qint64 seconds)
 
 const QByteArray kOtherPc = lockRecord("other-pc", "0123456789abcdef0123456789abcdef");
 
-// The lock this test's process holds in place of another computer's copy on a disk that passes locks
-// on between computers (a network disk), until the state's run ends.
-int heldLock = -1;
+// The locks this test's process holds in place of another copy (another computer's on a disk that
+// passes locks on, another user's), until the state's run ends.
+QList<int> heldLocks;
+
+void holdLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    heldLocks.append(fd);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+}
+
+// Another user's, as root may make it.
+void giveAway(const QString &path)
+{
+    if (::chown(QFile::encodeName(path).constData(), 4242, 4242) != 0)
+        GTEST_SKIP() << "files of another user need the right to make them (root)";
+}
 
 const StartState kStates[] = {
     {"EmptyLock", [](const QDir &home, const QDir &) { put(home.filePath(".tolvane.lock"), {}); },
@@ -140,8 +184,7 @@ const StartState kStates[] = {
      [](const QDir &home, const QDir &) {
          // Held and renewed: the computer it names is using the folder.
          put(home.filePath(".tolvane.lock"), kOtherPc);
-         heldLock = ::open(QFile::encodeName(home.filePath(".tolvane.lock")).constData(), O_RDONLY | O_CLOEXEC);
-         ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+         holdLock(home.filePath(".tolvane.lock"));
      },
      "データフォルダ .+ は、別のコンピュータ other-pc の Tolvane が使っているため、Tolvane を終了します。"
      "other-pc の Tolvane を終了してから、起動し直してください",
@@ -194,6 +237,118 @@ const StartState kStates[] = {
      "Tolvaneへようこそ。.*カテゴリブックマークを読み込めませんでした。bookmark\\.list を確かめて起動し直すまで、"
      "保存しません.*",
      kRuns, std::nullopt},
+    // QSettings opens the per-user key itself: what stands there is never waited on nor read without end.
+    {"UserKeyThatIsAFifo",
+     [](const QDir &home, const QDir &) {
+         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.filePath(kUserKey)).path()));
+         ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(kUserKey)).constData(), 0600), 0);
+     },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*tolvane\\.ini "
+     "を確かめて起動し直すまで、保存しません.*",
+     kRuns, std::nullopt},
+    {"UserKeyThatLeadsToDevZero",
+     [](const QDir &home, const QDir &) {
+         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.filePath(kUserKey)).path()));
+         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), home.filePath(kUserKey)));
+     },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    // A link of the user's own to a file of theirs: a file beside it named like a save's leftover is theirs.
+    {"ALinkOutOfTheFolderWithALeftoverNamedFileBesideItsTarget",
+     [](const QDir &home, const QDir &outside) {
+         put(outside.filePath("target.txt"), "the user's notes");
+         put(outside.filePath(".target.txt.tolvane-save-AbC123"), "the user's");
+         ASSERT_TRUE(QFile::link(outside.filePath("target.txt"), home.filePath("notes")));
+     },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    // Read with a "?" where it broke; before the first save the file as it was is kept and said.
+    {"ADamagedEmojiLine",
+     [](const QDir &home, const QDir &) { put(home.filePath("bookmark.list"), kDamagedEmoji); },
+     "Tolvaneへようこそ。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "b Down KP_Add",
+     [](const QDir &home, const QString &heard) {
+         EXPECT_TRUE(heard.contains(QStringLiteral("1 S 🎌?🩷🎌"))) << heard.toStdString();
+         EXPECT_TRUE(heard.contains(QStringLiteral("2番目に移動。カテゴリブックマークに読み込めない行があったため、"
+                                                   "元のファイルを bookmark.list.元のまま として残しました")))
+             << heard.toStdString();
+         EXPECT_EQ(contents(home.filePath("bookmark.list.元のまま")), kDamagedEmoji);
+     }},
+    // Another program touches the list (its time, not a byte) before a move is saved: nothing to keep.
+    {"AListTouchedButUnchangedWhileSaving",
+     [](const QDir &home, const QDir &) { put(home.filePath("bookmark.list"), kTwoBookmarks); },
+     "Tolvaneへようこそ。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     [](const QDir &home) { touch(home.filePath("bookmark.list")); },
+     "b Down KP_Add",
+     [](const QDir &home, const QString &heard) {
+         EXPECT_FALSE(heard.contains(QStringLiteral("書き換えられていた"))) << heard.toStdString();
+         EXPECT_TRUE(heard.endsWith(QStringLiteral("2番目に移動"))) << heard.toStdString();
+         EXPECT_FALSE(QFile::exists(home.filePath("bookmark.list.元のまま")));
+         EXPECT_EQ(contents(home.filePath("bookmark.list")),
+                   QStringLiteral("RSS,天気,\r\nRSS,みなと新聞,\r\n").toUtf8());
+     }},
+    // The web-page bookmarks filled from 2,000 favourites, saved once: the greeting is not held up.
+    {"TwoThousandFavourites",
+     [](const QDir &home, const QDir &outside) {
+         for (int i = 1; i <= kFavourites; ++i)
+             put(outside.filePath(QStringLiteral("favourites/site%1.url").arg(i)),
+                 "[InternetShortcut]\r\n[DEFAULT]\r\nBASEURL=http://127.0.0.1:9/" + QByteArray::number(i) + "\r\n");
+         put(home.filePath(kUserKey), "[Favorites]\nPath=" + QFile::encodeName(outside.filePath("favourites")) + '\n');
+     },
+     "Tolvaneへようこそ。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &) {
+         EXPECT_EQ(contents(home.filePath("bbookmark.list")).count("\r\n"), kFavourites);
+     }},
+    // Without a runtime folder, the temporary folder every user shares: another user's lock there,
+    // under the old name or in a folder named as this user's, is no copy of this user's.
+    {"ARuntimeLockOfAnotherUserWithoutXdgRuntimeDir",
+     [](const QDir &, const QDir &outside) {
+         const QString tmp = outside.filePath(QStringLiteral("tmp"));
+         const QString folder = tmp + QStringLiteral("/tolvane-%1").arg(::getuid());
+         const QByteArray record = lockRecord(QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId());
+         put(folder + QStringLiteral("/tolvane.lock"), record);
+         put(tmp + QStringLiteral("/tolvane-%1.lock").arg(::getuid()), record);
+         for (const QString &path : {folder, folder + QStringLiteral("/tolvane.lock"),
+                                     tmp + QStringLiteral("/tolvane-%1.lock").arg(::getuid())}) {
+             ASSERT_NO_FATAL_FAILURE(giveAway(path));
+             if (::testing::Test::IsSkipped())
+                 return;
+         }
+         holdLock(folder + QStringLiteral("/tolvane.lock"));
+         holdLock(tmp + QStringLiteral("/tolvane-%1.lock").arg(::getuid()));
+     },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt,
+     [](ProgramRun &run, const QDir &outside) {
+         run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+         run.setEnvironment(QStringLiteral("TMPDIR"), outside.filePath(QStringLiteral("tmp")));
+     }},
+    // This machine's own fresh record, written with CR LF and blanks (an editor, another system's
+    // copy): no other computer's, and no copy holds it.
+    {"ThisMachinesLockRecordWithCrLf",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath(".tolvane.lock"), "999999999\r\ntolvane\r\n" + QSysInfo::machineHostName().toUtf8() +
+                                                 " \r\n" + QSysInfo::machineUniqueId() + " \r\n");
+     },
+     "Tolvaneへようこそ。.*", kRuns, std::nullopt},
+    // Another computer's fresh record without its machine line, naming it with blanks, a control
+    // character and ten thousand letters: said by a short name, and the folder is left to it.
+    {"AForeignLockRecordOfAnOddHostName",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath(".tolvane.lock"), "999999999\ntolvane\n\x07 other pc\t" + QByteArray(10000, 'x') + '\n');
+     },
+     "データフォルダ .+ は、別のコンピュータ [A-Za-z0-9._-]{1,32} の Tolvane が使っているため、Tolvane "
+     "を終了します。.*",
+     kEnds, std::nullopt},
 };
 
 // The program started on each state its data folder may be left in by a crash, a full disk, a
@@ -205,8 +360,8 @@ protected:
     StartupStates() : run(ProgramRun::Screen::Offscreen) {}
     ~StartupStates() override
     {
-        if (heldLock >= 0)
-            ::close(std::exchange(heldLock, -1));
+        for (const int fd : std::exchange(heldLocks, {}))
+            ::close(fd);
     }
 
     QMap<QString, QByteArray> outsideFiles() const { return FailingDisk::filesIn(outside.path(), {}); }
@@ -233,6 +388,10 @@ TEST_P(StartupStates, IsHeardWithinTwoSecondsAndTouchesNothingOutside)
     else
         ASSERT_TRUE(run.writeHomeFile(QStringLiteral("option.ini"), ";10;5;5;1"));
     ASSERT_NO_FATAL_FAILURE(state.make(home, QDir(outside.path())));
+    if (IsSkipped())
+        return;
+    if (state.environment)
+        state.environment(run, QDir(outside.path()));
     if (disk) {
         ASSERT_TRUE(disk->fail());
     }
@@ -258,6 +417,17 @@ TEST_P(StartupStates, IsHeardWithinTwoSecondsAndTouchesNothingOutside)
         << first.text.toStdString();
     EXPECT_LT(first.micros - run.startedAt(), qMax(kHeardWithinMicros, 2 * plainStartMicros()))
         << first.text.toStdString() << "\na plain start is heard after " << plainStartMicros() << " µs";
+
+    if (state.meanwhile) {
+        ASSERT_NO_FATAL_FAILURE(state.meanwhile(home));
+    }
+    for (const QString &key : QString::fromUtf8(state.keys).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype heard = run.spoken().size();
+        ASSERT_TRUE(run.pressKey(key));
+        ASSERT_TRUE(run.waitForSpoken(int(heard) + 1, kStepTimeoutMs)) << run.report().toStdString();
+    }
+    if (state.after)
+        state.after(home, run.spokenTexts().join(QLatin1Char('\n')));
 
     // A message that ends the program closes with Enter; a running program ends with Q.
     ASSERT_TRUE(run.pressKey(state.ends ? QStringLiteral("Return") : QStringLiteral("q")));

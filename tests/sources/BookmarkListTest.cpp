@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -339,9 +340,17 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
     }
 }
 
+// A file's times moved on, as `touch` or a sync tool does, without a byte changed.
+void touch(const QString &path)
+{
+    const timespec later[2] = {{time(nullptr) + 60, 0}, {time(nullptr) + 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+}
+
 // Another program that changes a list's file while the list is open (a line appended, an editor
 // saving by rename, the file made where there was none, or removed): before the next save, the file
-// as the disk holds it is kept beside it, once, and said; the save then writes the list.
+// as the disk holds it is kept beside it, once, and said; the save then writes the list. One that
+// only touches it, or writes the same bytes again, changed nothing: no copy, no word.
 TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
 {
     const QString path = QStringLiteral("bookmark.list");
@@ -370,6 +379,13 @@ TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
         {"made where there was none", false,
          [&](const TempDataFolder &dir) { dir.writeFile(path, QStringLiteral("三,欄2,欄3\r\n").toUtf8()); }, true},
         {"removed", true, [&](const TempDataFolder &dir) { ASSERT_TRUE(QFile::remove(dir.filePath(path))); }, false},
+        {"touched", true, [&](const TempDataFolder &dir) { touch(dir.filePath(path)); }, false},
+        {"the same bytes saved by rename", true,
+         [&](const TempDataFolder &dir) {
+             dir.writeFile(QStringLiteral("edited"), ours);
+             ASSERT_EQ(std::rename("edited", QFile::encodeName(path).constData()), 0);
+         },
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,10 +411,17 @@ TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
         if (c.kept) {
             EXPECT_EQ(dir.readFile(copy), theirs);
         }
-        // The list's own saves are no change of another program's.
+        // The list's own saves are no change of another program's, nor is a touch after one.
+        ASSERT_NO_FATAL_FAILURE(touch(dir.filePath(path)));
         ASSERT_TRUE(list.Add(recordOf(QStringLiteral("五"), 3)));
         EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
         EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+        // What another program wrote, written again, is kept already: never a second copy of it.
+        if (c.kept) {
+            dir.writeFile(path, theirs);
+            ASSERT_TRUE(list.Add(recordOf(QStringLiteral("六"), 3)));
+            EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
+        }
     }
 }
 

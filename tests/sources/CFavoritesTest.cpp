@@ -13,9 +13,12 @@ namespace {
 class Favorites : public ::testing::Test
 {
 protected:
-    void SetUp() override { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path()); }
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
 
-    void setFolder(const QString &path) { UserKey::open()->setValue(QStringLiteral("Favorites/Path"), path); }
+    void setFolder(const QString &path)
+    {
+        ASSERT_TRUE(UserKey::change([&](QSettings &key) { key.setValue(QStringLiteral("Favorites/Path"), path); }));
+    }
     void write(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_tree.filePath(name);

@@ -1,5 +1,6 @@
 #include "sources/CRegistry.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 class Registry : public ::testing::Test
 {
 protected:
-    void SetUp() override { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path()); }
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path())); }
 
     static CRegistry at(const QString &section, const QString &value = QString(),
                         qint32 root = CRegistry::HKEY_CURRENT_USER)

@@ -283,6 +283,8 @@ private:
     bool m_reading_view = false;
     // Ticks left before a window set to be maximised is checked for it.
     int m_maximizeTicks = 0;
+    // The window is being made as large as the screen by hand.
+    bool m_fillingScreen = false;
     qint32 m_saved_cursor_back = 0;
     qint32 m_tree_source = 0;
     qint32 m_tree_category = 0;

@@ -87,7 +87,13 @@ void MainForm::fillScreenWhenNotMaximized()
         return;
     const QMargins border(geometry().left() - frame.left(), geometry().top() - frame.top(),
                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    // A window given a size by hand is no longer maximised to Qt: it is made so again, and the
+    // setting is not changed meanwhile.
+    m_fillingScreen = true;
     setGeometry(area.marginsRemoved(border));
+    if (!isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_fillingScreen = false;
 }
 
 void MainForm::setViewColors(qint16 col_type, qint32 fore, qint32 back)

@@ -348,9 +348,10 @@ void MainForm::resizeEvent(QResizeEvent *event)
 
 void MainForm::Form_Resize()
 {
-    if (isMaximized())
+    // Made as large as the screen by hand, the window stays maximised whatever Qt says meanwhile.
+    if (!m_fillingScreen && isMaximized())
         CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("1"));
-    else if (!isMinimized())
+    else if (!m_fillingScreen && !isMinimized())
         CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("0"));
     Switch_Font();
     Switch_FontSize();

@@ -8,92 +8,140 @@
 #include <QPointer>
 #include <QWidget>
 
+KeyboardHookState &keyboardHookState()
+{
+    static KeyboardHookState s;
+    return s;
+}
+
 namespace mKeyboardHook {
 
 namespace {
 
-struct HookState {
-    QPointer<KeyboardHookFilter> filter;
-    std::shared_ptr<KeyboardHookEvent> event;
-    bool noChain = false;
-    bool installed = false;
-    // Keys passed on by a window that no longer takes them, oldest first.
-    QList<KeyboardHookFilter::Recorded> passedOn;
-};
-
-HookState &state()
+KeyboardHookFilter *filter()
 {
-    static HookState s;
-    return s;
+    static QPointer<KeyboardHookFilter> f;
+    if (!f && qApp)
+        f = new KeyboardHookFilter(qApp);
+    return f;
 }
 
-// Hands the keys passed on to the hook in place now, oldest first. Should a handler take the hook
-// away, the keys not handed yet wait for the next one.
-void deliverPassedOn()
+// The filter is in place while a hook is, or while keys wait for one.
+void placeFilter()
 {
-    HookState &s = state();
-    while (!s.passedOn.isEmpty() && s.event && s.filter)
-        s.filter->fireRecorded(s.passedOn.takeFirst());
+    KeyboardHookState &s = keyboardHookState();
+    const bool wanted = s.event || s.holding || !s.waiting.isEmpty();
+    if (wanted == s.installed || !qApp || !filter())
+        return;
+    if (wanted)
+        qApp->installEventFilter(filter());
+    else
+        qApp->removeEventFilter(filter());
+    s.installed = wanted;
+}
+
+void scheduleDelivery()
+{
+    // Not from inside the call that hooks the keyboard: the window is still in the middle of what it
+    // does (the voice menu after a dialog, a dialog coming to the front), and the keys come after that.
+    if (KeyboardHookFilter *f = filter(); f && !keyboardHookState().waiting.isEmpty())
+        QMetaObject::invokeMethod(f, [f] { f->deliverWaiting(); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
 std::shared_ptr<KeyboardHookEvent> Set_KeyboardHook(QWidget *hWnd, bool no_chain)
 {
-    Release_KeyboardHook();
-    if (!hWnd || !qApp)
+    KeyboardHookState &s = keyboardHookState();
+    const bool handedOver = s.holding;
+    s.event.reset();
+    s.window = nullptr;
+    s.holding = false;
+    s.handedOver = false;
+    if (!hWnd || !qApp) {
+        placeFilter();
         return {};
-    HookState &s = state();
-    if (!s.filter)
-        s.filter = new KeyboardHookFilter(qApp);
-    qApp->installEventFilter(s.filter);
-    s.installed = true;
+    }
     s.noChain = no_chain;
     s.event = std::make_shared<KeyboardHookEvent>();
-    // Not from inside this call: the window that hooks the keyboard is still in the middle of what
-    // it does (the voice menu after a dialog), and the keys come after that.
-    if (!s.passedOn.isEmpty())
-        QMetaObject::invokeMethod(s.filter, &deliverPassedOn, Qt::QueuedConnection);
+    s.window = hWnd;
+    s.handedOver = handedOver;
+    // Put in front of every other filter, as a hook set last runs first.
+    if (s.installed && filter()) {
+        qApp->removeEventFilter(filter());
+        s.installed = false;
+    }
+    placeFilter();
+    scheduleDelivery();
     return s.event;
-}
-
-void passOn(qint32 KeyCode, bool KeyDown, bool Extension, bool Alt)
-{
-    HookState &s = state();
-    std::optional<Qt::KeyboardModifiers> modifiers;
-    if (s.filter)
-        modifiers = s.filter->deliveringModifiers();
-    s.passedOn.append(
-        {KeyCode, KeyDown, Extension, Alt, modifiers.value_or(QGuiApplication::queryKeyboardModifiers())});
 }
 
 void Release_KeyboardHook()
 {
-    HookState &s = state();
-    if (!s.installed)
-        return;
-    if (s.filter && qApp)
-        qApp->removeEventFilter(s.filter);
-    s.installed = false;
+    KeyboardHookState &s = keyboardHookState();
     s.event.reset();
+    s.window = nullptr;
+    s.handedOver = false;
+    placeFilter();
+}
+
+void holdForNextHook()
+{
+    keyboardHookState().holding = true;
+    placeFilter();
+}
+
+void passOn(const QList<KeyRecord> &keys)
+{
+    if (keys.isEmpty())
+        return;
+    // For the next hook, never the one in place: a closing dialog still has its hook.
+    keyboardHookState().waiting.append(keys);
+    placeFilter();
+}
+
+QList<KeyRecord> waitingKeys()
+{
+    return keyboardHookState().waiting;
 }
 
 std::shared_ptr<KeyboardHookEvent> currentEvent()
 {
-    return state().event;
+    return keyboardHookState().event;
+}
+
+QWidget *hookWindow()
+{
+    return keyboardHookState().window;
 }
 
 bool isChaining()
 {
-    return state().installed && !state().noChain;
+    return keyboardHookState().event && !keyboardHookState().noChain;
+}
+
+bool wasHandedOver()
+{
+    return keyboardHookState().handedOver;
+}
+
+std::optional<KeyRecord> deliveringKey()
+{
+    KeyboardHookFilter *f = filter();
+    return f ? f->deliveringKey() : std::nullopt;
+}
+
+bool isEndAtOnceKey(qint32 KeyCode, Qt::KeyboardModifiers modifiers)
+{
+    return KeyCode == 'Q' && (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                                 (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 bool isKeyHeld(qint32 vk)
 {
-    const HookState &s = state();
     Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    if (s.filter) {
-        if (const auto delivering = s.filter->deliveringModifiers())
+    if (KeyboardHookFilter *f = filter()) {
+        if (const auto delivering = f->deliveringModifiers())
             modifiers = *delivering;
     }
     switch (vk) {

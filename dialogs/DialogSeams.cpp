@@ -5,9 +5,33 @@
 #include "core/mKeyboardHook.h"
 #include "speech/mSpeakTextBox.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
 namespace DialogSeams {
 
 namespace {
+
+// Sees every key of every window of the program after the keyboard hook, which takes the end key
+// itself wherever a hook is in place: what comes here found no hook to end the program.
+class EndKeyWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!mKeyboardHook::isEndAtOnceKey(VirtualKey::fromEvent(*key).code, key->modifiers()))
+            return false;
+        endProgramAtOnce();
+        return true;
+    }
+};
 
 std::function<void()> &silencer()
 {
@@ -32,12 +56,20 @@ void endProgramAtOnce()
 void setProgramEnder(std::function<void()> e)
 {
     ender() = std::move(e);
+    static QPointer<EndKeyWatch> watch;
+    if (ender() && !watch && qApp) {
+        watch = new EndKeyWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
 }
 
 bool isEndAtOnceKey(qint32 KeyCode, bool Alt)
 {
-    return KeyCode == 'Q' && !Alt && mKeyboardHook::isKeyHeld(VirtualKey::Control) &&
-           mKeyboardHook::isKeyHeld(VirtualKey::Shift);
+    Qt::KeyboardModifiers mods;
+    mods.setFlag(Qt::ControlModifier, mKeyboardHook::isKeyHeld(VirtualKey::Control));
+    mods.setFlag(Qt::ShiftModifier, mKeyboardHook::isKeyHeld(VirtualKey::Shift));
+    mods.setFlag(Qt::AltModifier, Alt);
+    return mKeyboardHook::isEndAtOnceKey(KeyCode, mods);
 }
 
 void Block_SRVoice()

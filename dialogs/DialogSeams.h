@@ -19,7 +19,9 @@ void setScreenReaderSilencer(std::function<void()> silencer);
 
 // Ctrl+Shift+Q in a dialog or a message box: the program ends at once, as from the main window.
 void endProgramAtOnce();
-// What endProgramAtOnce runs; none (the default) ends nothing.
+// What endProgramAtOnce runs; none (the default) ends nothing. Once one is set, Ctrl+Shift+Q pressed in
+// any window of the program that no keyboard hook takes the keys of (the welcome box, a message box,
+// a window in the moment between two hooks) runs it too.
 void setProgramEnder(std::function<void()> ender);
 // Whether a key-down is Ctrl+Shift+Q, the end without a farewell.
 bool isEndAtOnceKey(qint32 KeyCode, bool Alt);

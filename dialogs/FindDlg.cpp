@@ -2,7 +2,6 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
-#include "core/VirtualKey.h"
 #include "dialogs/DialogSeams.h"
 
 #include <QLineEdit>
@@ -55,9 +54,11 @@ void FindDlg::Command_Find_Click()
     Timer1.start();
 }
 
-bool FindDlg::passesOn(qint32 KeyCode) const
+bool FindDlg::passesOn(qint32) const
 {
-    return m_confirmed && KeyCode != VirtualKey::Return && KeyCode != VirtualKey::Escape;
+    // Once confirmed, the search is the user's: Return and Esc too act where the user is next, as
+    // if pressed just after the dialog closed.
+    return m_confirmed;
 }
 
 void FindDlg::Timer1_Timer()

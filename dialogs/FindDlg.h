@@ -8,8 +8,8 @@ class QPushButton;
 
 // Asks for the text of the voice menu's find command and hands it back in DlgResult2 exactly as
 // typed. It says its caption as it loads; Esc or the close box leave the cancel mark. After the
-// button (or Enter) it stays 100 ms with the button disabled, so a second Enter finds nothing to press;
-// Esc then still cancels, and any other key goes to the window below once the dialog has closed.
+// button (or Enter) it stays 100 ms with the button disabled, so a second Enter finds nothing to press:
+// every key of that moment, Return and Esc too, goes to the window below once the dialog has closed.
 class FindDlg : public TalkingDialog
 {
     Q_OBJECT

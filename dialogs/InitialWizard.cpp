@@ -43,6 +43,9 @@ constexpr int kLastPage = 3;
 constexpr int kLowest = 1;
 constexpr int kHighest = 10;
 constexpr int kWizardPoints = 12;
+// Esc leaves no page of the wizard (nothing would say where the user then is): it says how to leave.
+const QString kNoLeavingByEsc =
+    QStringLiteral("初期設定はEscキーでは終わりません。やめるときは、Tabキーで%1に移って、Enterキーを押してください");
 
 // The display presets: settings written on finishing, in this order, for levels 1 to 3. The font
 // name comes from the caption table.
@@ -287,6 +290,9 @@ void InitialWizard::onKeyEvent(qint32 KeyCode, bool KeyDown, bool Extension, boo
             m_level = qint16((m_level - 1 + step + 3) % 3 + 1);
             Show_DisplayLevel(false);
         }
+    } else if (KeyCode == VirtualKey::Escape) {
+        Cancel = true;
+        speakNow(kNoLeavingByEsc.arg(captionText(kFocusTexts + InitialWizard::Cancel)));
     } else if (KeyCode == VirtualKey::F1) {
         Cancel = true;
         TalkingDialog::onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);

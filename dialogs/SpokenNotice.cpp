@@ -1,10 +1,8 @@
 #include "dialogs/SpokenNotice.h"
 
 #include "core/GlobalState.h"
-#include "dialogs/DialogSeams.h"
 #include "speech/SpeakRoutine.h"
 
-#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -19,25 +17,6 @@ void speakOver(const QString &text)
     GlobalState::instance().m_block_speak = false;
     GlobalDef::Speak(text, true, 0);
 }
-
-// Ctrl+Shift+Q ends the program from the box too, as from every other window of the program.
-class EndKeyFilter : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Q &&
-                (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-                    (Qt::ControlModifier | Qt::ShiftModifier)) {
-                DialogSeams::endProgramAtOnce();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 bool g_shown = false;
 
@@ -54,8 +33,6 @@ void SpokenNotice::show(QWidget *owner, const QString &title, const QString &tex
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    EndKeyFilter endKey;
-    box.installEventFilter(&endKey);
     // Said once the box's own loop runs, that is once it is on the screen.
     QTimer::singleShot(0, &box, [text] { speakOver(text); });
     box.exec();

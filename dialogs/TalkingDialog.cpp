@@ -11,11 +11,13 @@
 #include "dialogs/DialogSeams.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/IAppColor.h"
+#include "dialogs/ModalGuard.h"
 #include "dialogs/Twips.h"
 #include "sources/HelpMenu.h"
 #include "speech/SpeakRoutine.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -54,6 +56,7 @@ void TalkingDialog::SetEnable_Hook(bool enable)
 {
     if (enable) {
         mKeyEvent = mKeyboardHook::Set_KeyboardHook(this, false);
+        m_handedOver = m_handedOver || mKeyboardHook::wasHandedOver();
         if (mKeyEvent)
             connect(mKeyEvent.get(), &KeyboardHookEvent::OnKeyEvent, this, &TalkingDialog::hookKey,
                     Qt::DirectConnection);
@@ -78,7 +81,10 @@ void TalkingDialog::hookKey(qint32 KeyCode, bool KeyDown, bool Extension, bool A
     // A key the closing dialog no longer takes is the window's below, once the dialog has gone.
     if (passesOn(KeyCode)) {
         Cancel = true;
-        mKeyboardHook::passOn(KeyCode, KeyDown, Extension, Alt);
+        if (const std::optional<mKeyboardHook::KeyRecord> key = mKeyboardHook::deliveringKey())
+            mKeyboardHook::passOn({*key});
+        // The keys after it follow it there.
+        mKeyboardHook::holdForNextHook();
         return;
     }
     onKeyEvent(KeyCode, KeyDown, Extension, Alt, Cancel);
@@ -135,6 +141,10 @@ void TalkingDialog::done(int result)
         beforeUnload();
         GlobalDef::Stop_Speak();
         SetEnable_Hook(false);
+        // Handed the keyboard by the window under it, the dialog hands it back: keys that come while
+        // it goes wait for that window's hook, and act there as if pressed just after.
+        if (m_handedOver)
+            mKeyboardHook::holdForNextHook();
         detachOwnBox();
         Close_Ime();
         // The caller goes on only after the sound, so what it says next is not drowned by it.
@@ -143,11 +153,39 @@ void TalkingDialog::done(int result)
     }
     const bool wasActive = isActiveWindow();
     QDialog::done(result);
+    if (m_loop)
+        m_loop->exit();
     // The window under a closing dialog comes to the front again, as the user expects, even where no
     // window manager sees to it.
     QWidget *under = parentWidget() ? parentWidget()->window() : nullptr;
     if (wasActive && under && under->isVisible())
         under->activateWindow();
+}
+
+int TalkingDialog::exec()
+{
+    // Shown without Qt's modality: a modal window leaves the keys typed ahead for it at the window
+    // under it, where Qt drops them unseen. The keyboard hook gives every key of the program to this
+    // dialog instead (keys typed before it took the focus wait for it), and the guard keeps the mouse
+    // and the front from the windows under it, as modality would.
+    setWindowModality(Qt::NonModal);
+    setResult(0);
+    const ModalGuard guard(this);
+    QEventLoop loop;
+    m_loop = &loop;
+    show();
+    // The front, as a modal window takes it by itself: without a window manager nothing gives it.
+    raise();
+    activateWindow();
+    if (!m_unloaded && isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    m_loop = nullptr;
+    return result();
+}
+
+TalkingDialog *TalkingDialog::frontmost()
+{
+    return ModalGuard::frontmost();
 }
 
 QString TalkingDialog::captionText(int n)

@@ -10,12 +10,15 @@
 #include <memory>
 
 class KeyboardHookEvent;
+class QEventLoop;
 
 // The base of every talking dialog. A dialog object lives for one opening: its constructor does the
 // load steps, the caller's Initialize follows, and exec() shows it modally until it unloads. While it
 // is in front the keyboard hook is the dialog's and its key handler sees every key before any
 // control; Qt's own Esc and close handling give way to the dialog's rules. Unloading stops the speech,
 // takes the hook off and ends any input-method composition, whichever way the dialog closes.
+// Keys typed for it before it came to the front reach it, and keys typed while it closes reach the
+// window under it (mKeyboardHook).
 class TalkingDialog : public QDialog
 {
     Q_OBJECT
@@ -36,8 +39,13 @@ public:
     void Show_DlgHelp();
 
     bool isUnloaded() const { return m_unloaded; }
+    // Shows the dialog in front of the program's other windows, which take no input meanwhile, and
+    // returns once it has unloaded.
+    int exec() override;
     // Every way of closing comes here; the unload steps run once, before the caller's exec() returns.
     void done(int result) override;
+    // The talking dialog in front, shown by exec(); none while none is.
+    static TalkingDialog *frontmost();
 
     // Twips per pixel on the dialog's screen, across and down.
     double twipsPerPixelX() const;
@@ -92,4 +100,7 @@ private:
     bool m_composing = false;
     bool m_unloaded = false;
     bool m_helpAsked = false;
+    // The window under it handed the keyboard to it (it was opened between Open_Dlg and Close_Dlg).
+    bool m_handedOver = false;
+    QEventLoop *m_loop = nullptr;
 };

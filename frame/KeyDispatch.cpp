@@ -27,6 +27,15 @@ int decimalDigits(qint64 n)
     return int(QString::number(n).size());
 }
 
+bool isEndKey(qint32 code, bool ctrl, bool shift, bool alt)
+{
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ControlModifier, ctrl);
+    modifiers.setFlag(Qt::ShiftModifier, shift);
+    modifiers.setFlag(Qt::AltModifier, alt);
+    return mKeyboardHook::isEndAtOnceKey(code, modifiers);
+}
+
 } // namespace
 
 KeyDispatch::KeyDispatch(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
@@ -71,6 +80,10 @@ void KeyDispatch::mKeyEvent_OnKeyEvent(qint32 KeyCode, bool KeyDown, bool Extens
     Q_UNUSED(Extension)
     if (!m_menu)
         return;
+    // Behind waiting presses every key is kept as it came, whatever it is (a character for a dialog a
+    // held key will open included).
+    if (m_key_count > 0)
+        keepRaw();
     if (KeyDown)
         keyPress(KeyCode, Alt, Cancel);
     else
@@ -87,7 +100,7 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
     cancel = row != nullptr;
     stopDownloads(code, alt);
 
-    const bool endAtOnceKey = code == 'Q' && m_ctrl && m_shift && !alt;
+    const bool endAtOnceKey = isEndKey(code, m_ctrl, m_shift, alt);
     if (m_menu->IsMenuFixed() && !endAtOnceKey)
         return;
     if (!row) {
@@ -96,7 +109,7 @@ void KeyDispatch::keyPress(qint32 code, bool alt, bool &cancel)
     }
     // Behind presses that wait for the click timer a key waits too, so it acts on what they lead to.
     if (m_key_count > 0 && !row->queues && !endAtOnceKey) {
-        m_held.append({code, alt, m_ctrl, m_shift, m_key_count});
+        m_held.append({code, alt, m_ctrl, m_shift, m_key_count, m_raw.isEmpty() ? -1 : m_raw.size() - 1});
         return;
     }
     act(*row, code, alt);
@@ -109,7 +122,7 @@ void KeyDispatch::act(const Row &row, qint32 code, bool alt)
     // A number typed just before is jumped to first, so the key acts on the item the user asked for.
     // A press that comes while a step is busy acts only once the step has ended, and the jump with it:
     // made now, it would be refused by a list still loading and the number lost.
-    const bool endAtOnceKey = code == 'Q' && m_ctrl && m_shift;
+    const bool endAtOnceKey = isEndKey(code, m_ctrl, m_shift, alt);
     if (m_number > 0 && !VirtualKey::isDigit(code) && !endAtOnceKey && !m_end && !(row.queues && m_busy))
         Timer_Number_Timer();
     const DownloadCancel::KeyWork work;
@@ -149,6 +162,7 @@ QList<KeyDispatch::ClickStep> KeyDispatch::takeBurst()
         for (; held < m_held.size() && m_held[held].after <= i; ++held)
             steps.append({Kind::Key, PressCode::Enter, m_held[held]});
     };
+    const auto rawOf = [this](qint32 i) { return m_keyRaw.value(i, -1); };
     for (qint32 i = 0; i < count;) {
         heldUpTo(i);
         const PressCode first = m_key_queue[size_t(i)];
@@ -156,22 +170,76 @@ QList<KeyDispatch::ClickStep> KeyDispatch::takeBurst()
         const bool pair = i + 1 < count && (held >= m_held.size() || m_held[held].after > i + 1);
         const PressCode second = pair ? m_key_queue[size_t(i + 1)] : first;
         if (pair && second == first) {
-            steps.append({Kind::Double, first, {}});
+            steps.append({Kind::Double, first, {}, rawOf(i + 1)});
             i += 2;
         } else if (pair && forward(first) && back(second)) {
-            steps.append({Kind::Cancel, first, {}});
+            steps.append({Kind::Cancel, first, {}, rawOf(i + 1)});
             i += 2;
         } else {
-            steps.append({Kind::Single, first, {}});
+            steps.append({Kind::Single, first, {}, rawOf(i)});
             ++i;
         }
     }
     heldUpTo(count);
+    for (ClickStep &step : steps) {
+        if (step.kind == Kind::Key)
+            step.rawAt = step.key.rawAt;
+    }
     m_key_count = 0;
+    m_keyRaw.clear();
     m_held.clear();
     Timer_Click.stop();
     Timer_Click.setInterval(ClickMs);
+    m_steps = steps;
+    m_burstRaw = std::move(m_raw);
+    m_raw.clear();
+    m_stepRawAt = -1;
     return steps;
+}
+
+bool KeyDispatch::nextStep(ClickStep &step)
+{
+    if (m_steps.isEmpty()) {
+        m_burstRaw.clear();
+        m_stepRawAt = -1;
+        return false;
+    }
+    step = m_steps.takeFirst();
+    m_stepRawAt = step.rawAt;
+    return true;
+}
+
+qsizetype KeyDispatch::keepRaw()
+{
+    const std::optional<mKeyboardHook::KeyRecord> key = mKeyboardHook::deliveringKey();
+    if (!key)
+        return -1;
+    m_raw.append(*key);
+    return m_raw.size() - 1;
+}
+
+void KeyDispatch::handOverToDialog()
+{
+    QList<mKeyboardHook::KeyRecord> keys;
+    // The rest of the burst under way, from the key after the one whose step opens the dialog; steps
+    // whose keys were not kept (none came through the hook) are left to act here.
+    if (m_stepRawAt >= 0) {
+        keys = m_burstRaw.mid(m_stepRawAt + 1);
+        m_steps.clear();
+        m_burstRaw.clear();
+        m_stepRawAt = -1;
+    }
+    // Presses that began to wait meanwhile, and the keys behind them.
+    if (m_key_count > 0 && !m_keyRaw.isEmpty() && m_keyRaw.first() >= 0) {
+        keys += m_raw;
+        m_key_count = 0;
+        m_keyRaw.clear();
+        m_held.clear();
+        m_raw.clear();
+        Timer_Click.stop();
+        Timer_Click.setInterval(ClickMs);
+    }
+    mKeyboardHook::passOn(keys);
 }
 
 void KeyDispatch::waitOutBusy()
@@ -185,7 +253,7 @@ void KeyDispatch::waitOutBusy()
 void KeyDispatch::stopDownloads(qint32 code, bool alt) const
 {
     // Ending at once must not wait for a download, nor for any the running operation would start.
-    if (code == 'Q' && m_ctrl && m_shift && !alt) {
+    if (isEndKey(code, m_ctrl, m_shift, alt)) {
         DownloadCancel::refuseAll();
         return;
     }
@@ -204,6 +272,8 @@ void KeyDispatch::endAtOnce()
     DownloadCancel::refuseAll();
     m_end = true;
     m_endAtOnce = true;
+    if (m_views.EndAtOnce)
+        m_views.EndAtOnce();
 }
 
 void KeyDispatch::keyRelease(qint32 code)
@@ -267,8 +337,16 @@ void KeyDispatch::queuePress(PressCode code)
     if (m_busy && back && !takesBack)
         return;
     // The click timer empties the queue at every tick; should it ever fill, further presses are dropped.
-    if (m_key_count >= 0 && m_key_count < QueueSize)
+    if (m_key_count >= 0 && m_key_count < QueueSize) {
+        // The first press begins the wait: it is kept as it came, and the keys after it.
+        if (m_key_count == 0) {
+            m_raw.clear();
+            m_keyRaw.clear();
+            keepRaw();
+        }
+        m_keyRaw.append(m_raw.isEmpty() ? -1 : m_raw.size() - 1);
         m_key_queue[size_t(m_key_count++)] = code;
+    }
     if (back && takesBack && !m_busy) {
         // Nothing is left to wait for: the Enter taken back is answered now, not at the tick.
         Timer_Click.setInterval(1);

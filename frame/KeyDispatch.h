@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mKeyboardHook.h"
 #include "frame/CKeyTable.h"
 #include "platform/ClockTimer.h"
 
@@ -45,6 +46,8 @@ public:
         bool ctrl = false;
         bool shift = false;
         qint32 after = 0;
+        // Where its press stands among the keys kept as they came (-1: not kept).
+        qsizetype rawAt = -1;
     };
     // One step of the presses and held keys the click timer resolves, in the order they came: a
     // single or double press, an Enter (or forward key) taken back by the Back key or Esc right
@@ -54,6 +57,8 @@ public:
         Kind kind = Kind::Single;
         PressCode press = PressCode::Enter;
         HeldKey key;
+        // Where its last press stands among the keys kept as they came (-1: not kept).
+        qsizetype rawAt = -1;
     };
 
     // The parts of the main window that keys drive directly; each may stay empty until the window has it.
@@ -65,6 +70,8 @@ public:
         std::function<void()> Update_List;
         std::function<void(qint32 current, qint32 total)> Show_Counter;
         std::function<void(const QString &text, bool force, int lineType)> Speak;
+        // The end at once has been asked for (its flags are set).
+        std::function<void()> EndAtOnce;
     };
 
     // `window` is the main window the hook is installed for.
@@ -82,8 +89,15 @@ public:
     // The number timer's tick: jumps to the typed item number.
     void Timer_Number_Timer();
 
-    // Takes the queued presses and the keys held behind them as steps, and empties both.
+    // Takes the queued presses and the keys held behind them as steps, and empties both; the steps
+    // are then also taken one by one with nextStep.
     QList<ClickStep> takeBurst();
+    // The next step of the burst taken last; false once none is left.
+    bool nextStep(ClickStep &step);
+    // A dialog opens (from the step under way, or from anything else): every key that came after the
+    // key opening it, still held or waiting for the click timer, is the dialog's, and no step after the
+    // current one acts here.
+    void handOverToDialog();
     // Acts on a key held behind the presses as it would have been acted on when it came.
     void actOnHeld(const HeldKey &key);
     // The click timer came while the window was busy: it looks again shortly, the presses kept.
@@ -141,7 +155,19 @@ private:
     QPointer<QWidget> m_window;
     IVoiceMenu *m_menu = nullptr;
     Views m_views;
+    // Keeps the key being handed to the hook, as it came; its place in m_raw.
+    qsizetype keepRaw();
+
     QList<HeldKey> m_held;
     // A digit was let go while a step was busy: the jump to the number waits for the step's end.
     bool m_numberWaitsForStep = false;
+    // Every key that came since the presses began to wait, as it came, and where each queued press
+    // stands in it: should a key acted on later open a dialog, the keys after it are the dialog's.
+    QList<mKeyboardHook::KeyRecord> m_raw;
+    QList<qsizetype> m_keyRaw;
+    // The burst being acted on: its steps still to come, its keys as they came, and where the key of
+    // the step under way stands among them.
+    QList<ClickStep> m_steps;
+    QList<mKeyboardHook::KeyRecord> m_burstRaw;
+    qsizetype m_stepRawAt = -1;
 };

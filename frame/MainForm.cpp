@@ -6,6 +6,7 @@
 #include "frame/CopyHandover.h"
 #include "frame/GlobalDef.h"
 #include "dialogs/IAppColor.h"
+#include "frame/WrappedRows.h"
 #include "menu/IMenuDialogs.h"
 #include "menu/IVoiceMenu.h"
 #include "platform/ColorRef.h"
@@ -173,9 +174,11 @@ void MainForm::createControls()
     List_Select->setObjectName(QStringLiteral("List_Select"));
     List_Select->setFocusPolicy(Qt::NoFocus);
     List_Select->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Every row is one line in one font. Rows of their own sizes are all measured again at every
-    // change of any row, which in a list of 60,000 held the next key for half a second.
+    // Every row has one height, the one its longest texts need wrapped. Rows of their own sizes are
+    // all measured again at every change of any row, which in a list of 60,000 held the next key for
+    // half a second.
     List_Select->setUniformItemSizes(true);
+    m_rows = new WrappedRows(List_Select);
     // Stretched over the list in the reading view, the text box must lie above it.
     Text_Msg->raise();
 
@@ -206,6 +209,7 @@ void MainForm::createControls()
     views.Speak = [](const QString &text, bool force, int lineType) {
         GlobalDef::Speak(text, force, qint16(lineType));
     };
+    views.EndAtOnce = [this] { endSoonAnyway(); };
     m_keys.setViews(views);
 }
 

@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReadConv;
+class WrappedRows;
 class SpeechEngine;
 
 // The program's main window and its start-up object. It builds the program-wide objects in a fixed
@@ -116,6 +117,8 @@ public:
     void Switch_Font() override;
     void Switch_TreeView() override;
     void Set_WindowState() override;
+    // Main-loop ticks a maximised window is given to be maximised by the window manager.
+    static constexpr int kMaximizeTicks = 10;
     void showLevels() override;
     // The colour calls of the voice menu's colour menus, on the app colours.
     void setViewColors(qint16 col_type, qint32 fore, qint32 back) override;
@@ -124,6 +127,9 @@ public:
     qint32 stdColor(qint16 std_idx) const override;
     // The height in pixels that one text line of Text_Msg needs.
     qint32 Get_TextHeight() const;
+    // The height Text_Msg needs to show its whole text wrapped at its width: one line at least, half
+    // the window's inside at most (it scrolls beyond).
+    int messageHeight() const;
     // Text_Msg's text; positions in it (lines end in CR LF) are those the spoken line is selected by.
     void setMessageText(const QString &text) override;
     QString messageText() const { return m_messageText; }
@@ -207,11 +213,16 @@ private:
 
     // Main loop.
     void exitSequence();
+    // The end at once was asked for: the main loop ends the program at its next tick, or this does
+    // a moment later should anything hold the loop.
+    void endSoonAnyway();
     void readingViewLayout();
     void focusTracking();
     // Brings the window back to the front after a window of its own closed, with a grace for the
     // window system's answer.
     void takeFrontBack();
+    // The program's dialog in front of the window: a modal box, or the talking dialog shown last.
+    static QWidget *dialogInFront();
     // What is said on coming back to the program with `front` in front; empty for a nameless window.
     QString returnText(const QWidget *front) const;
     // A second start of the program: the window (or its open dialog) comes to the front and says so.
@@ -224,11 +235,16 @@ private:
     void speakIndicator(bool speaking);
 
     // Views.
+    // A window to be maximised that the window system left smaller is made as large as the screen.
+    void fillScreenWhenNotMaximized();
     QTreeWidgetItem *addNode(const QString &key, QTreeWidgetItem *parent, const QString &text, int image);
     void markNode(QTreeWidgetItem *node, bool current);
     // Makes the item list show the voice menu's `count` items.
     void showItems(qint32 count);
     void selectListEntry(qint32 index);
+    // Outside the reading view: the text box as tall as its text needs, the list below it to the
+    // bottom.
+    void placeMessageAndList();
     void selectMessageRange(qint32 start, qint32 length);
     bool inReadingView() const;
     int clientWidth() const;
@@ -265,13 +281,18 @@ private:
     // own, so their coming and going is no leaving and no coming back.
     bool m_first_setting = false;
     bool m_reading_view = false;
+    // Ticks left before a window set to be maximised is checked for it.
+    int m_maximizeTicks = 0;
+    // The window is being made as large as the screen by hand.
+    bool m_fillingScreen = false;
     qint32 m_saved_cursor_back = 0;
     qint32 m_tree_source = 0;
     qint32 m_tree_category = 0;
     QHash<QString, QTreeWidgetItem *> m_nodes;
     // The pictures of a source node and a category node.
     QIcon m_nodeIcons[2];
-    // The voice menu's items as the item list's rows show them.
+    // The voice menu's items as the item list's rows show them, and the rows' common height.
     QStringList m_listItems;
+    WrappedRows *m_rows = nullptr;
     QString m_messageText;
 };

@@ -34,11 +34,13 @@ void MainForm::Timer_Click_Timer()
         keys.waitOutBusy();
         return;
     }
-    const QList<KeyDispatch::ClickStep> steps = keys.takeBurst();
+    keys.takeBurst();
     if (keys.m_busy || !VMenu)
         return;
     keys.m_busy = true;
-    for (const KeyDispatch::ClickStep &step : steps) {
+    // A step that opens a dialog hands the keys after it to the dialog, and with them the steps.
+    KeyDispatch::ClickStep step;
+    while (keys.nextStep(step)) {
         // An exit entry chosen by an earlier step ends the program: nothing after it acts.
         if (keys.m_end)
             break;

@@ -12,6 +12,7 @@
 #include "platform/EventYield.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -71,6 +72,28 @@ void MainForm::Set_WindowState()
     const bool maximized = CSettings::instance().Get_(SettingsIndex::Maximized) == QLatin1String("1");
     setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)) |
                    (maximized ? Qt::WindowMaximized : Qt::WindowNoState));
+    // A window system without a window manager maximises nothing: the window then fills the screen
+    // itself, once the window manager, if there is one, has had time to.
+    m_maximizeTicks = maximized ? kMaximizeTicks : 0;
+}
+
+void MainForm::fillScreenWhenNotMaximized()
+{
+    if (!isVisible() || !isMaximized() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.width() >= area.width() && frame.height() >= area.height())
+        return;
+    const QMargins border(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                          frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    // A window given a size by hand is no longer maximised to Qt: it is made so again, and the
+    // setting is not changed meanwhile.
+    m_fillingScreen = true;
+    setGeometry(area.marginsRemoved(border));
+    if (!isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_fillingScreen = false;
 }
 
 void MainForm::setViewColors(qint16 col_type, qint32 fore, qint32 back)

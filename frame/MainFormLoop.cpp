@@ -6,7 +6,9 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
+#include "core/mKeyboardHook.h"
 #include "dialogs/IAppColor.h"
+#include "dialogs/TalkingDialog.h"
 #include "frame/PowerOff.h"
 #include "frame/ProgramEnd.h"
 #include "menu/IMessageLines.h"
@@ -71,6 +73,8 @@ void MainForm::Timer_Read_Timer()
         readingViewLayout();
     if (!isVisible())
         show();
+    if (m_maximizeTicks > 0 && isVisible() && --m_maximizeTicks == 0)
+        fillScreenWhenNotMaximized();
     focusTracking();
     Check_ReadConv();
     Timer_Read.start();
@@ -92,9 +96,14 @@ void MainForm::exitSequence()
 
 void MainForm::endAtOnce()
 {
-    // The main loop ticks every 50 ms; a loop held up by a dialog or an operation gets this long.
-    constexpr int kLoopHeldMs = 500;
     m_keys.endAtOnce();
+}
+
+void MainForm::endSoonAnyway()
+{
+    // The main loop ticks every 50 ms; a loop held up by a dialog, a message box or an operation
+    // gets this long.
+    constexpr int kLoopHeldMs = 500;
     QTimer::singleShot(kLoopHeldMs, this, [this] {
         if (!m_ending)
             exitSequence();
@@ -136,9 +145,8 @@ void MainForm::readingViewLayout()
         if (markByColour && m_appColor)
             m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_cursor_back);
         selectListEntry(VMenu->Get_Index());
-        Text_Msg->resize(Text_Msg->width(), Get_TextHeight());
-        List_Select->move(List_Select->x(), Text_Msg->y() + Text_Msg->height() + TreeView_Board->x());
         m_reading_view = false;
+        placeMessageAndList();
     }
 }
 
@@ -149,7 +157,7 @@ void MainForm::focusTracking()
     QWidget *front = QApplication::activeWindow();
     // A dialog that has just closed leaves no window in front until its opener takes the window back
     // (Close_Dlg comes once the dialog's own loop has ended); that moment is no other program.
-    if (m_dlg_open && !front && !QApplication::activeModalWidget())
+    if (m_dlg_open && !front && !dialogInFront())
         return;
     // The window system brings a dialog to the front a moment after it opens, and the window back a
     // moment after it closes; meanwhile no window, or the closing dialog itself, may be in front.
@@ -223,7 +231,7 @@ void MainForm::comeToFront()
 {
     if (!m_loaded || m_ending || !VMenu)
         return;
-    QWidget *front = m_dlg_open ? QApplication::activeModalWidget() : nullptr;
+    QWidget *front = m_dlg_open ? dialogInFront() : nullptr;
     if (!front)
         front = this;
     if (isMinimized())
@@ -319,6 +327,10 @@ void MainForm::Open_Dlg()
     if (VMenu)
         VMenu->Stop_Read();
     SetEnable_Hook(false);
+    // The dialog takes the keys from here on, those typed before it comes to the front too: they wait
+    // for its hook, behind the keys the window held for later that were typed after the one opening it.
+    mKeyboardHook::holdForNextHook();
+    m_keys.handOverToDialog();
 }
 
 void MainForm::Close_Dlg()
@@ -326,6 +338,13 @@ void MainForm::Close_Dlg()
     SetEnable_Hook(true);
     m_dlg_open = false;
     takeFrontBack();
+}
+
+QWidget *MainForm::dialogInFront()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return TalkingDialog::frontmost();
 }
 
 void MainForm::takeFrontBack()

@@ -178,6 +178,9 @@ MainForm::LoadResult MainForm::Form_Load()
 
     Apply_Language();
     m_formstate.Initialize(QStringLiteral("tolvane"), QStringLiteral("FormLocation\\MainForm"), this);
+    // Kept maximised: made so even where no window manager maximises it.
+    if (isMaximized())
+        m_maximizeTicks = kMaximizeTicks;
     Switch_Color();
     showOnline();
     Init_Tree();
@@ -328,7 +331,9 @@ void MainForm::changeEvent(QEvent *event)
             Switch_Color();
             Form_Resize();
         }
-        SetEnable_Hook(true);
+        // Under an open dialog the keys are the dialog's until it closes (Close_Dlg).
+        if (!m_dlg_open)
+            SetEnable_Hook(true);
     } else if (event->type() == QEvent::WindowStateChange) {
         Form_Resize();
     }
@@ -343,9 +348,10 @@ void MainForm::resizeEvent(QResizeEvent *event)
 
 void MainForm::Form_Resize()
 {
-    if (isMaximized())
+    // Made as large as the screen by hand, the window stays maximised whatever Qt says meanwhile.
+    if (!m_fillingScreen && isMaximized())
         CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("1"));
-    else if (!isMinimized())
+    else if (!m_fillingScreen && !isMinimized())
         CSettings::instance().Set_(SettingsIndex::Maximized, QStringLiteral("0"));
     Switch_Font();
     Switch_FontSize();

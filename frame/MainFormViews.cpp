@@ -6,6 +6,7 @@
 #include "core/CStringTable.h"
 #include "core/SettingsIndex.h"
 #include "dialogs/IAppColor.h"
+#include "frame/WrappedRows.h"
 #include "menu/IVoiceMenu.h"
 #include "menu/VoiceMenu.h"
 #include "platform/ColorRef.h"
@@ -18,7 +19,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtMath>
 
@@ -88,8 +91,8 @@ QString MainForm::shownOnALine(const QString &text)
         const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
         shown = text.left(cut) + QChar(0x2026);
     }
-    // A text that breaks its line (a headline written on two lines) would need a row of its own
-    // height, and the list's rows all have one: it is shown on its one line, the break a blank.
+    // A text that breaks its line (a headline written on two lines) is shown with its breaks as
+    // blanks, wrapping only where the row is too narrow for it, as every other text does.
     const auto breaks = [](QChar c) {
         const char16_t u = c.unicode();
         return u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f' || u == 0x85 || u == QChar::LineSeparator ||
@@ -213,7 +216,9 @@ void MainForm::showItems(qint32 count)
             const QString item = VMenu->Get_Item(i);
             if (item == m_listItems.at(i - 1))
                 continue;
-            List_Select->item(i - 1)->setText(listLine(i, count, item));
+            const QString line = listLine(i, count, item);
+            List_Select->item(i - 1)->setText(line);
+            m_rows->rowChanged(line);
             m_listItems[i - 1] = item;
         }
         return;
@@ -229,6 +234,7 @@ void MainForm::showItems(qint32 count)
     List_Select->setUpdatesEnabled(false);
     List_Select->clear();
     List_Select->addItems(lines);
+    m_rows->setRows(lines);
     List_Select->setUpdatesEnabled(true);
 }
 
@@ -246,6 +252,8 @@ void MainForm::setMessageText(const QString &text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Text_Msg->setPlainText(shown);
+    if (!m_reading_view && !inReadingView())
+        placeMessageAndList();
 }
 
 void MainForm::selectMessageRange(qint32 start, qint32 length)
@@ -318,23 +326,65 @@ void MainForm::Switch_FontSize()
         if (width >= 0)
             w->resize(width, w->height());
     };
-    if (inReadingView()) {
-        setHeight(Text_Msg, clientHeight() - Text_Msg->y() - m);
-    } else {
-        selectListEntry(VMenu ? VMenu->Get_Index() : 0);
-        setHeight(Text_Msg, Get_TextHeight());
-        List_Select->move(List_Select->x(), Text_Msg->y() + Text_Msg->height() + m);
-    }
     setWidth(Text_Msg,
              treeShown() ? clientWidth() - TreeView_Board->width() - 3 * m : clientWidth() - 2 * Text_Msg->x());
     setWidth(List_Select, Text_Msg->width());
-    setHeight(List_Select, clientHeight() - List_Select->y() - m);
+    if (inReadingView()) {
+        setHeight(Text_Msg, clientHeight() - Text_Msg->y() - m);
+        setHeight(List_Select, clientHeight() - List_Select->y() - m);
+    } else {
+        selectListEntry(VMenu ? VMenu->Get_Index() : 0);
+        placeMessageAndList();
+    }
     setHeight(TreeView_Board, clientHeight() - TreeView_Board->y() - m);
     Picture_Set->move(List_Select->x() + List_Select->width() - Picture_Set->width(), Picture_Set->y());
+    m_rows->refit();
+}
+
+void MainForm::placeMessageAndList()
+{
+    const int m = TreeView_Board->x();
+    const int height = messageHeight();
+    if (Text_Msg->height() != height)
+        Text_Msg->resize(Text_Msg->width(), height);
+    const int listTop = Text_Msg->y() + Text_Msg->height() + m;
+    const int listHeight = qMax(clientHeight() - listTop - m, 0);
+    if (List_Select->y() != listTop || List_Select->height() != listHeight)
+        List_Select->setGeometry(List_Select->x(), listTop, List_Select->width(), listHeight);
+}
+
+int MainForm::messageHeight() const
+{
+    const int one = Get_TextHeight();
+    const int margin = qCeil(Text_Msg->document()->documentMargin());
+    const int width = Text_Msg->viewport()->width() - 2 * margin;
+    if (width <= 0)
+        return one;
+    const QFontMetrics metrics(Text_Msg->font());
+    CTextBoxInfo info;
+    info.Initialize(Text_Msg->font());
+    const int step = qMax(info.Get_TextHeight() + info.Get_ExternalLeading(), metrics.lineSpacing());
+    QTextOption wrap;
+    wrap.setWrapMode(Text_Msg->wordWrapMode());
+    int lines = 0;
+    for (const QString &paragraph : Text_Msg->toPlainText().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, Text_Msg->font());
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    const int needed = one + qMax(lines - 1, 0) * step;
+    const int most = qMax((clientHeight() - Text_Msg->y()) / 2, one);
+    return qBound(one, needed, most);
 }
 
 void MainForm::Switch_TreeView()
 {
+    const auto refit = qScopeGuard([this] { m_rows->refit(); });
     const int m = TreeView_Board->x();
     const int treeWidth = TreeView_Board->width();
     int width = 0;

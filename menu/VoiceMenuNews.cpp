@@ -62,7 +62,11 @@ void VoiceMenu::buildHeadlines(VoiceMenu &m)
         m.m_use_saved = false;
         m.m_items = m.m_saved_list;
     } else {
-        m.m_items = m.m_news_s ? m.m_news_s->Get_NewsList(m.m_source, m.m_category) : QStringList();
+        bool failed = false;
+        m.m_items = m.m_news_s ? m.m_news_s->Get_NewsList(m.m_source, m.m_category, &failed) : QStringList();
+        // A list made only now whose download was stopped or failed is no empty list: it is said so.
+        if (failed)
+            m.m_text = kListFailed + CStringTable::instance().Get_(CaptionIndex::PartJoin) + m.m_text;
     }
     if (!m.m_news_s || m.m_news_s->Get_Option(m.m_source, 2) == QLatin1String("1"))
         return;

@@ -468,6 +468,7 @@ std::optional<bool> CNewsSource::Make_NewsList(qint16 source, qint16 category, b
     if (!entry(source))
         return false;
     loadIfNeeded(source);
+    entry(source)->asked.insert(category);
     const QVariant cat = QVariant::fromValue(category);
     if (const std::optional<bool> made = call<bool>(source, "Make_NewsList", {cat, Reload}))
         return made;
@@ -481,18 +482,28 @@ qint32 CNewsSource::Get_NewsNum(qint16 source, qint16 category)
     return call<qint32>(source, "Get_NewsNum", {QVariant::fromValue(category)}).value_or(0);
 }
 
-QStringList CNewsSource::Get_NewsList(qint16 source, qint16 category)
+QStringList CNewsSource::Get_NewsList(qint16 source, qint16 category, bool *failed)
 {
     Operation op(*this);
+    if (failed)
+        *failed = false;
     if (!entry(source))
         return QStringList();
     const QVariant cat = QVariant::fromValue(category);
     if (call<qint32>(source, "Get_NewsNum", {cat}).value_or(0) == 0) {
+        // A list asked for already is empty as its download left it, or failed: made again here, a
+        // second download behind the user's back would be stopped by the same Esc, or fail alike, and
+        // be read as a list with no news.
+        if (!entry(source) || entry(source)->asked.contains(category))
+            return QStringList();
+        entry(source)->asked.insert(category);
         // A forced rebuild straight from the plug-in: the unread count stays as it is.
         HostHooks::pause(kRebuildWaitMs);
         yieldToEvents();
-        call<bool>(source, "Make_NewsList", {cat, true});
-        if (call<qint32>(source, "Get_NewsNum", {cat}).value_or(0) == 0)
+        const bool made = call<bool>(source, "Make_NewsList", {cat, true}).value_or(false);
+        if (failed)
+            *failed = !made;
+        if (!made || call<qint32>(source, "Get_NewsNum", {cat}).value_or(0) == 0)
             return QStringList();
     }
     const std::optional<QStringList> listed = call<QStringList>(source, "Get_NewsList", {cat});

@@ -6,6 +6,7 @@
 #include "sources/SourceTrash.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,8 +83,11 @@ public:
     std::optional<bool> Make_NewsList(qint16 source, qint16 category, bool Reload = false);
     qint32 Get_NewsNum(qint16 source, qint16 category);
     // The category's headlines, ReadMarks::UnreadPrefix before each unread one; forgets the marks
-    // of items no longer listed. An empty list is rebuilt once first.
-    QStringList Get_NewsList(qint16 source, qint16 category);
+    // of items no longer listed. An empty list that Make_NewsList has not been asked for since the
+    // source was loaded is made first; `failed`, when given, is set when that making failed (a
+    // download stopped or failed), which the caller says. A list Make_NewsList was asked for is as
+    // that left it: whole, or failed and said so by its caller.
+    QStringList Get_NewsList(qint16 source, qint16 category, bool *failed = nullptr);
     // The article text; the item then counts as read. `markSaved`, when given, is set false when
     // the new read mark could not be written.
     QString Get_Contents(qint16 source, qint16 category, qint32 idx, bool *markSaved = nullptr);
@@ -110,6 +114,8 @@ private:
         qint16 categoryCount = 0;
         bool ruleFile = false;
         QString path;
+        // The categories whose list has been asked for since the source was loaded.
+        QSet<qint16> asked;
     };
     struct HttpParams {
         QString useragent;

@@ -13,9 +13,9 @@ QDateTime cutDown(QDateTime time, ReuseWindow::Unit unit)
 
 } // namespace
 
-void ReuseWindow::stamp()
+QDateTime ReuseWindow::begin()
 {
-    m_made = PluginClock::now();
+    return PluginClock::now();
 }
 
 bool ReuseWindow::isFresh() const

@@ -92,8 +92,8 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
         return false;
     if (!reload && list->made.isFresh())
         return true;
-    // Stamped before anything is downloaded: a list whose pages all fail counts as made too.
-    list->made.stamp();
+    // Stamped only once the list is made: a stopped or failed one is asked for again next time.
+    const QDateTime began = ReuseWindow::begin();
     m_listStarted = false;
     // A stop the user asked for during one page holds for the pages after it, and the list fails
     // as a whole: a part of it would pass for the whole list. So does a list no page of which
@@ -118,6 +118,7 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
         return false;
     }
     SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
+    list->made.stamp(began);
     return true;
 }
 

@@ -57,12 +57,18 @@ void ns_tarn4::addCategory(const QString &path)
     c->path = path;
     c->name = param->Get_SourceName();
     c->feedUrl = param->Get_RSS();
-    c->feed = std::make_unique<CRssDocument>();
-    c->feed->InitInstance(*m_http);
-    if (param->Get_WebPageOption() == QLatin1String("1"))
-        c->feed->Set_WebPage();
     c->param = std::move(param);
+    c->feed = newReader(*c);
     m_categories.push_back(std::move(c));
+}
+
+std::unique_ptr<CRssDocument> ns_tarn4::newReader(const FeedCategory &c) const
+{
+    auto feed = std::make_unique<CRssDocument>();
+    feed->InitInstance(*m_http);
+    if (c.param->Get_WebPageOption() == QLatin1String("1"))
+        feed->Set_WebPage();
+    return feed;
 }
 
 void ns_tarn4::ExitInstance()
@@ -105,14 +111,15 @@ bool ns_tarn4::Make_NewsList(qint16 number, bool reload)
         return true;
     if (!reload && c->made.isFresh())
         return true;
-    c->made.stamp();
-    if (!c->feed->Initialize(c->feedUrl)) {
-        // A feed that could not be downloaded keeps its articles, and with them its list; one that
-        // came and was no feed has none left.
-        if (c->feed->Get_ArticleNum() == 0)
-            c->items.clear();
+    const QDateTime began = ReuseWindow::begin();
+    // Read by a reader of its own and put in place only whole: a feed that was stopped, could not be
+    // had or came as no feed leaves the list and the articles of the last whole download, and the
+    // next request downloads again.
+    std::unique_ptr<CRssDocument> feed = newReader(*c);
+    if (!feed->Initialize(c->feedUrl))
         return false;
-    }
+    c->feed = std::move(feed);
+    c->made.stamp(began);
     c->items.clear();
     const qint32 count = c->feed->Get_ArticleNum();
     for (qint32 i = 1; i <= count; ++i)

@@ -15,7 +15,7 @@ class CHttp;
 class CUrl;
 
 // The feed source: one category per usable feed parameter file in param/ of the data folder (the
-// current directory). A category's headline list is the feed as last downloaded, made again on
+// current directory). A category's headline list is the feed as last downloaded whole, made again on
 // request or after five minutes; an article's text comes from the feed or from the linked page,
 // cut by the file's body markers and cleaned by its replace rules.
 class ns_tarn4 : public PlainSource
@@ -42,6 +42,8 @@ private:
     const NewsItem *item(qint16 number, qint32 idx);
     QString paramFolder() const;
     void addCategory(const QString &path);
+    // A feed reader for the category, set up as its feed file says.
+    std::unique_ptr<CRssDocument> newReader(const FeedCategory &c) const;
     QString applyReplaceRules(QString text, const CModuleParam4 &param, MatchBudget &budget);
     static QList<BodyCut::Pair> markerPairs(const CModuleParam4 &param);
 

@@ -90,10 +90,14 @@ bool ns_wick::Make_NewsList(qint16 category, bool reload)
         return false;
     if (!reload && list->made.isFresh())
         return true;
-    // Stamped before the download: a failed one counts as made, so the hour keeps it from hammering
-    // the site; a reload tries again. A failed download (an error page, a stop) is said as one.
-    list->made.stamp();
-    return Read_NoticeFile(category, MakerSite::address(noticePath(category)), true) >= 0;
+    // Stamped only once the notices came: a failed download (an error page, a stop) is said as one,
+    // leaves the notices of the last reading, and the next request tries again.
+    const QDateTime began = ReuseWindow::begin();
+    if (Read_NoticeFile(category, MakerSite::address(noticePath(category)), true) < 0)
+        return false;
+    if (CategoryNews *read = news(category))
+        read->made.stamp(began);
+    return true;
 }
 
 qint32 ns_wick::Read_NoticeFile(qint16 category, const QString &url, bool clear)

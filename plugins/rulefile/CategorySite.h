@@ -121,9 +121,9 @@ protected:
             return false;
         if (!reload && c->made.isFresh())
             return true;
-        // Stamped before the download: a failed one counts as a made list too, and leaves the list
-        // of the last download.
-        c->made.stamp();
+        // Stamped only once the list is made: a stopped or failed download leaves the list of the last
+        // whole one, and is tried again at the next request.
+        const QDateTime began = ReuseWindow::begin();
         const QString referer = SiteLinks::withoutQuery(m_param.Get_CategoryListURL(c->listIndex));
         const QString pageUrl = c->url;
         QString location;
@@ -151,6 +151,7 @@ protected:
         for (const Item &i : items)
             c->units += i.units();
         c->items = std::move(items);
+        c->made.stamp(began);
         return true;
     }
 

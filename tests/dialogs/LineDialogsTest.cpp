@@ -124,7 +124,7 @@ TEST_F(LineDialogs, FindSaysItsCaptionAsItOpensAndOnlyOnce)
     dialogs->FindDlg();
 }
 
-// A second Enter in the moment after the first finds nothing to press; the other keys of that
+// A second Enter in the moment after the first finds nothing to press: it and the other keys of that
 // moment reach the window below, in order, once it takes the keys back.
 TEST_F(LineDialogs, FastDoubleEnterGivesOneResultAndOneClose)
 {
@@ -143,6 +143,7 @@ TEST_F(LineDialogs, FastDoubleEnterGivesOneResultAndOneClose)
     EXPECT_EQ(finished, 1);
 
     QWidget below;
+    below.show();
     QStringList keys;
     const auto hook = mKeyboardHook::Set_KeyboardHook(&below, true);
     QObject::connect(hook.get(), &KeyboardHookEvent::OnKeyEvent, [&](qint32 code, bool down, bool, bool, bool &) {
@@ -150,7 +151,7 @@ TEST_F(LineDialogs, FastDoubleEnterGivesOneResultAndOneClose)
     });
     EXPECT_TRUE(keys.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(keys, QStringList({"88 down", "88 up", "40 down", "40 up"}));
+    EXPECT_EQ(keys, QStringList({"13 up", "88 down", "88 up", "13 down", "13 up", "40 down", "40 up"}));
     mKeyboardHook::Release_KeyboardHook();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +28,9 @@ TEST_F(DialogOverWindow, KeysGoToTheDialogAndComeBack)
     DialogServices services;
     services.owner = form.get();
     services.playSound = [](const QString &) {};
+    services.appColor = form->appColor();
+    services.textBox = form->Text_Msg;
+    services.itemList = form->List_Select;
     TalkingDialogs dialogs(services);
     ModalScript script;
     script.then([&](QDialog &dialog) {
@@ -61,6 +66,9 @@ TEST_F(DialogOverWindow, TheWindowIsInFrontAgainWhenTheViewerClosesByItself)
     DialogServices services;
     services.owner = form.get();
     services.playSound = [](const QString &) {};
+    services.appColor = form->appColor();
+    services.textBox = form->Text_Msg;
+    services.itemList = form->List_Select;
     TalkingDialogs dialogs(services);
     ModalScript script;
     script.then([&](QDialog &dialog) {
@@ -85,9 +93,10 @@ TEST_F(DialogOverWindow, TheWindowIsInFrontAgainWhenTheViewerClosesByItself)
 namespace {
 
 // Ctrl+Shift+Q ends the program at once from whatever window of it is in front: a dialog, the viewer,
-// the help viewer over a dialog, a message box. Each kind starts from a window of its own, since the
-// end is for good.
-enum class Front { LineDialog, Viewer, HelpOverDialog, MessageBox };
+// the help viewer over a dialog, a message box, the colour selection, the first-run wizard and the
+// welcome box after it (which takes no keys of its own). Each kind starts from a window of its own,
+// since the end is for good.
+enum class Front { LineDialog, Viewer, HelpOverDialog, MessageBox, ColourSelection, Wizard, WelcomeBox };
 
 class EndFromEveryWindow : public MainFormFixture, public ::testing::WithParamInterface<Front>
 {
@@ -99,12 +108,17 @@ TEST_P(EndFromEveryWindow, CtrlShiftQEndsTheProgram)
     DialogServices services;
     services.owner = form.get();
     services.playSound = [](const QString &) {};
+    services.appColor = form->appColor();
+    services.textBox = form->Text_Msg;
+    services.itemList = form->List_Select;
     TalkingDialogs dialogs(services);
     ModalScript script;
     const auto endKey = [&](QWidget &window) {
         QTest::keyClick(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(exitCodes, QList<int>{0});
-        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        // Under a test the program goes on: the window is closed for the test to go on too.
+        if (auto *dialog = qobject_cast<QDialog *>(&window))
+            dialog->done(QDialog::Rejected);
     };
     if (GetParam() == Front::HelpOverDialog) {
         script.then([](QDialog &dialog) { QTest::keyClick(dialog.windowHandle(), Qt::Key_F1); });
@@ -131,6 +145,15 @@ TEST_P(EndFromEveryWindow, CtrlShiftQEndsTheProgram)
         });
         PluginMessages::show(QStringLiteral("規則ファイルが読めません"));
         break;
+    case Front::ColourSelection:
+        dialogs.ColorSelect();
+        break;
+    case Front::Wizard:
+        dialogs.InitialWizard();
+        break;
+    case Front::WelcomeBox:
+        dialogs.FirstMessage(QStringLiteral("ようこそ"));
+        break;
     }
     form->Close_Dlg();
     form->keys().m_busy = false;
@@ -138,6 +161,7 @@ TEST_P(EndFromEveryWindow, CtrlShiftQEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fronts, EndFromEveryWindow,
-                         ::testing::Values(Front::LineDialog, Front::Viewer, Front::HelpOverDialog, Front::MessageBox));
+                         ::testing::Values(Front::LineDialog, Front::Viewer, Front::HelpOverDialog, Front::MessageBox,
+                                           Front::ColourSelection, Front::Wizard, Front::WelcomeBox));
 
 } // namespace

@@ -4,16 +4,20 @@
 #include "core/CStringTable.h"
 #include "core/GlobalState.h"
 #include "core/mKeyboardHook.h"
+#include "dialogs/DialogServices.h"
+#include "dialogs/TalkingDialogs.h"
 #include "frame/CopyHandover.h"
 #include "frame/SingleCopy.h"
 #include "menu/MenuTexts.h"
 #include "speech/ReadConv.h"
 #include "speech/SpeakRoutine.h"
+#include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +25,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -211,6 +217,101 @@ TEST_F(MainLoop, TypedNumbersAroundWaitsAreJumpedToInOrder)
         EXPECT_EQ(menu->operations().mid(1), c.after);
         EXPECT_EQ(form->keys().m_number, 0);
         EXPECT_FALSE(form->keys().Timer_Number.isActive());
+    }
+}
+
+// Keys reach the dialog they were typed for, at any pace: typed before the find dialog takes the
+// focus (waiting for the window system still), held behind a press waiting for the click timer when
+// the held key opens it, and Return and Esc in the moment the dialog closes act on the window after
+// it, as if pressed just after.
+TEST_F(MainLoop, KeysTypedAheadReachTheFindDialogAndKeysOfItsClosingTheWindow)
+{
+    start();
+    DialogServices services;
+    services.owner = form.get();
+    services.playSound = [](const QString &) {};
+    TalkingDialogs dialogs(services);
+    ModalScript script;
+    GlobalState &g = GlobalState::instance();
+    // Keys already on their way to the window when F acts: they come while the dialog opens.
+    QList<Qt::Key> typedAhead;
+    menu->onFind = [&] {
+        for (const Qt::Key key : std::exchange(typedAhead, {})) {
+            const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString(QChar(key)).toLower();
+            QCoreApplication::postEvent(form->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
+            QCoreApplication::postEvent(form->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, {}, text));
+        }
+        form->Open_Dlg();
+        dialogs.FindDlg();
+        form->Close_Dlg();
+    };
+    const auto acted = [this] {
+        QStringList ops = menu->operations();
+        ops.removeAll(QStringLiteral("Stop_Read"));
+        ops.removeAll(QStringLiteral("Stop_HelpRead"));
+        return ops;
+    };
+    // The dialog closes 100 ms after its Return, which comes with the keys waiting for it once it is
+    // in front: the clock moves on after them.
+    const auto closing = [this](QDialog &) {
+        QMetaObject::invokeMethod(form.get(), [] { advance(100); }, Qt::QueuedConnection);
+    };
+
+    const struct {
+        const char *name;
+        std::function<void()> keys;
+        QString found;
+        QStringList after;
+    } cases[] = {
+        {"typed ahead of the dialog",
+         [&] {
+             typedAhead = {Qt::Key_C, Qt::Key_T, Qt::Key_Return};
+             press(Qt::Key_F);
+         },
+         "ct",
+         {}},
+        {"held behind a waiting press",
+         [&] {
+             for (Qt::Key key : {Qt::Key_Left, Qt::Key_F, Qt::Key_A, Qt::Key_B, Qt::Key_Return})
+                 press(key);
+             advance(250);
+         },
+         "ab",
+         {"GoBack"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.DlgResult2.clear();
+        menu->calls.clear();
+        script.then(closing);
+        c.keys();
+        QCoreApplication::processEvents();
+        advance(250);
+        EXPECT_EQ(g.DlgResult2, c.found);
+        // Nothing typed for the dialog acted on the window: no continuous reading, no bookmarks, no Enter.
+        QStringList expected = c.after;
+        expected.insert(expected.isEmpty() ? 0 : 1, QStringLiteral("find"));
+        EXPECT_EQ(acted(), expected);
+    }
+
+    // Return or Esc while the dialog closes: the search stands, and the key acts on the window after it.
+    for (const auto &[key, after] : {std::pair{Qt::Key_Return, QStringLiteral("Entry(false,false)")},
+                                     std::pair{Qt::Key_Escape, QStringLiteral("GoBack")}}) {
+        SCOPED_TRACE(after.toStdString());
+        g.DlgResult2.clear();
+        menu->calls.clear();
+        script.then([&, key = key](QDialog &dialog) {
+            for (Qt::Key k : {Qt::Key_W, Qt::Key_Return})
+                QTest::keyClick(dialog.windowHandle(), k);
+            advance(99);
+            QTest::keyClick(dialog.windowHandle(), key);
+            advance(1);
+        });
+        press(Qt::Key_F);
+        QCoreApplication::processEvents();
+        advance(250);
+        EXPECT_EQ(g.DlgResult2, QStringLiteral("w"));
+        EXPECT_EQ(acted(), (QStringList{"find", after}));
     }
 }
 

@@ -69,9 +69,9 @@ TEST_F(MainViews, AVeryLongItemIsShownCut)
     EXPECT_EQ(menu->items.at(0), longTitle);
 }
 
-// Every row of the list is one line high: an item whose text breaks its line (a headline a page wrote
-// on two lines) is shown whole on its one line, neither cut through the middle nor making every row
-// of the list as high as itself.
+// Every row of the list has one height: an item whose text breaks its line (a headline a page wrote
+// on two lines) is shown whole, its breaks as blanks, neither cut through the middle nor making the
+// rows taller than a line where the list is wide enough.
 TEST_F(MainViews, AnItemThatBreaksItsLineIsShownWholeOnItsRow)
 {
     start();
@@ -102,6 +102,59 @@ TEST_F(MainViews, AnItemThatBreaksItsLineIsShownWholeOnItsRow)
         menu->itemNum = 0;
         form->Update_List();
     }
+}
+
+// At a large font a headline longer than the list is wide wraps: every row is as tall as the longest
+// headline wrapped needs, however many rows the list has, and the text box grows to show the whole
+// of what was said, the list moving down under it, and back.
+TEST_F(MainViews, LongTextsWrapWholeInTheRowsAndTheTextBox)
+{
+    start();
+    form->resize(640, 560);
+    writeSetting(21, QStringLiteral("28"));
+    form->Switch_FontSize();
+    QListWidget *list = form->List_Select;
+    QPlainTextEdit *text = form->Text_Msg;
+    const QString headline = QStringLiteral("県内の各地で記録的な大雨となり、気象台は土砂災害に厳重に警戒するよう呼びかけています");
+    const auto wrappedHeight = [](const QWidget *w, const QString &t, int width) {
+        return QFontMetrics(w->font()).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, t).height();
+    };
+    const int lineHeight = QFontMetrics(list->font()).lineSpacing();
+
+    // Short rows first, the long one among many, the long one last: the list measures what it holds.
+    for (const int at : {1, 500, 999}) {
+        SCOPED_TRACE(at);
+        QStringList items;
+        for (int i = 0; i < 1000; ++i)
+            items << (i == at ? headline : QStringLiteral("短い見出し"));
+        menu->items = items;
+        menu->itemNum = 1000;
+        menu->index = 1;
+        form->Update_List();
+        const QString row = list->item(at)->text();
+        const int height = list->visualRect(list->model()->index(at, 0)).height();
+        EXPECT_GE(height, wrappedHeight(list, row, list->viewport()->width() - 8));
+        EXPECT_GT(height, lineHeight);
+        EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), height);
+    }
+
+    // A row changed in place to a longer text makes every row taller.
+    const int before = list->visualRect(list->model()->index(0, 0)).height();
+    menu->items[2] = headline + headline;
+    form->Update_List();
+    EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(),
+              wrappedHeight(list, list->item(2)->text(), list->viewport()->width() - 8));
+    EXPECT_GT(list->visualRect(list->model()->index(0, 0)).height(), before);
+
+    const int m = margin();
+    form->setMessageText(QStringLiteral(" ") + headline);
+    EXPECT_GE(text->height(), wrappedHeight(text, headline, text->viewport()->width() - 8));
+    EXPECT_GT(text->height(), form->Get_TextHeight());
+    EXPECT_EQ(list->y(), text->y() + text->height() + m);
+    EXPECT_EQ(list->y() + list->height(), client().height() - m);
+    form->setMessageText(QStringLiteral(" 一"));
+    EXPECT_EQ(text->height(), form->Get_TextHeight());
+    EXPECT_EQ(list->y(), text->y() + text->height() + m);
 }
 
 TEST_F(MainViews, ListShowsTheMenuOutsideTheArticleAndFollowsTheCursor)

@@ -143,7 +143,14 @@ public:
     void Clip_TitleURL() override { record("Clip_TitleURL"); }
     void Delete() override { record("Delete"); }
     void edit() override { record("edit"); }
-    void find() override { record("find"); }
+    // Runs inside find, as the voice menu's find dialog would.
+    std::function<void()> onFind;
+    void find() override
+    {
+        record("find");
+        if (onFind)
+            onFind();
+    }
     void Read_AllInfo() override { record("Read_AllInfo"); }
     void JumpNewsSource() override { record("JumpNewsSource"); }
     void JumpConfig() override { record("JumpConfig"); }

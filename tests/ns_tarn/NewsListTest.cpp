@@ -110,15 +110,15 @@ TEST_F(SiteNewsList, ReusedWithinFiveMinuteBoundariesUnlessReloaded)
     EXPECT_EQ(requestsFor("/list.html"), 2);
     EXPECT_EQ(titles(), (QStringList{"second", "third"}));
 
-    // A list whose page fails is a failed list, which counts as made all the same, keeps the list it
-    // was to replace, and is reused.
+    // A list whose page fails is a failed list: it keeps the list it was to replace, and, made by
+    // nothing, it is asked for again at the next request.
     server.on("/list.html", HttpScript::notFound());
     PluginClock::set(QDateTime(QDate(2024, 5, 1), QTime(10, 9, 0)));
     EXPECT_FALSE(source.Make_NewsList(1));
     EXPECT_EQ(requestsFor("/list.html"), 3);
     EXPECT_EQ(titles(), (QStringList{"second", "third"}));
-    EXPECT_TRUE(source.Make_NewsList(1));
-    EXPECT_EQ(requestsFor("/list.html"), 3);
+    EXPECT_FALSE(source.Make_NewsList(1));
+    EXPECT_EQ(requestsFor("/list.html"), 4);
 }
 
 TEST_F(SiteNewsList, NumbersOutOfRange)

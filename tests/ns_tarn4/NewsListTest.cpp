@@ -113,7 +113,7 @@ TEST_F(FeedNewsList, ReusesTheListForFiveMinutesUnlessReloaded)
     EXPECT_EQ(requestsFor("/feed.xml"), 3);
 }
 
-TEST_F(FeedNewsList, AFailedDownloadLeavesAnEmptyListUntilReloaded)
+TEST_F(FeedNewsList, AFailedDownloadIsTriedAgainAndLeavesTheLastList)
 {
     server.on("/feed.xml", HttpScript::notFound());
     feedFile(QStringLiteral("feed"), server.url(QStringLiteral("/feed.xml")));
@@ -123,18 +123,17 @@ TEST_F(FeedNewsList, AFailedDownloadLeavesAnEmptyListUntilReloaded)
     EXPECT_EQ(source.Get_NewsList(1), QStringList());
     EXPECT_EQ(source.Get_Contents(1, 1), QString());
 
-    // The stamp is set before the download, so the window holds the empty list...
+    // A failed download made no list: the next request downloads again, reload or not.
     server.on("/feed.xml", HttpScript().body(rss20(item("back", "", "1"))));
     EXPECT_TRUE(source.Make_NewsList(1));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
-    // ...until the host asks again with reload.
-    EXPECT_TRUE(source.Make_NewsList(1, true));
+    EXPECT_EQ(requestsFor("/feed.xml"), 2);
     EXPECT_EQ(source.Get_NewsList(1), QStringList{QStringLiteral("back")});
 
-    // A document that is no feed fails as well and empties the list.
+    // A document that is no feed fails as well, and leaves the list and its articles as they were.
     server.on("/feed.xml", HttpScript().body("<html><body>moved</body></html>"));
     EXPECT_FALSE(source.Make_NewsList(1, true));
-    EXPECT_EQ(source.Get_NewsNum(1), 0);
+    EXPECT_EQ(source.Get_NewsList(1), QStringList{QStringLiteral("back")});
+    EXPECT_EQ(source.Get_Contents(1, 1), QStringLiteral("\r\n1"));
 }
 
 } // namespace

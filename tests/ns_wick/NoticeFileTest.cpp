@@ -99,19 +99,19 @@ TEST_F(WickTest, OneDownloadAnHourUnlessReloaded)
     }
 }
 
-// A failed download answers false, and still counts as made: the list the last download gave (none at
-// first), reused within the hour, tried again on reload.
-TEST_F(WickTest, AFailedDownloadKeepsWhatTheLastOneGaveForTheHour)
+// A failed download answers false and makes no list: the list the last download gave (none at first)
+// stays, and the next request, reload or not, tries again.
+TEST_F(WickTest, AFailedDownloadKeepsWhatTheLastOneGaveAndIsTriedAgain)
 {
     server.on("/tolvane/message.txt", HttpScript::notFound());
     EXPECT_FALSE(source.Make_NewsList(5, false));
     EXPECT_EQ(source.Get_NewsNum(5), 0);
     EXPECT_TRUE(source.Get_NewsList(5).isEmpty());
-    EXPECT_TRUE(source.Make_NewsList(5, false));
-    EXPECT_EQ(requestsFor("/tolvane/message.txt"), 1);
+    EXPECT_FALSE(source.Make_NewsList(5, false));
+    EXPECT_EQ(requestsFor("/tolvane/message.txt"), 2);
 
     server.on("/tolvane/message.txt", HttpScript().body("●M\r\n\r\nbody"));
-    EXPECT_TRUE(source.Make_NewsList(5, true));
+    EXPECT_TRUE(source.Make_NewsList(5, false));
     EXPECT_EQ(source.Get_NewsNum(5), 1);
 
     // A site that does not answer at all: the notices had stay.

@@ -12,8 +12,9 @@ constexpr qint64 kEscHeardUs = 500 * 1000;
 
 // A user who presses Enter on a category and changes their mind a moment later, while the Enter
 // still waits for the double-press timer: Esc is answered at once and the list is never opened,
-// whether the list would take its page's whole budget to read or its server a second to answer. An
-// item number typed while a list loads, or between two quick Enters, is gone to before what follows.
+// whether the list would take its page's whole budget to read or its server a second to answer. A list
+// stopped twice is said as failed twice. An item number typed while a list loads, or between two quick
+// Enters, is gone to before what follows.
 class ChangeOfMind : public ::testing::Test
 {
 protected:
@@ -40,6 +41,7 @@ TEST_F(ChangeOfMind, EscRightAfterEnterIsAnsweredAndTheListNeverOpens)
     ASSERT_NO_FATAL_FAILURE(escHeardInTime());
     ASSERT_TRUE(script.play(QStringLiteral("change_of_mind_slow_server"))) << script.failure().toStdString();
     ASSERT_NO_FATAL_FAILURE(escHeardInTime());
+    ASSERT_TRUE(script.play(QStringLiteral("change_of_mind_stopped_twice"))) << script.failure().toStdString();
     ASSERT_TRUE(script.play(QStringLiteral("typed_number_while_loading"))) << script.failure().toStdString();
     ASSERT_TRUE(script.play(QStringLiteral("change_of_mind_end"))) << script.failure().toStdString();
     ASSERT_TRUE(run.waitForExit(kTimeoutMs)) << run.report().toStdString();

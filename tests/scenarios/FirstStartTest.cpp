@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,32 @@ TEST_P(FirstStart, AStartEndedInsideTheWizardOpensItAgain)
         EXPECT_TRUE(first.spokenTexts().last().endsWith(QStringLiteral("音量：9です。")))
             << first.spokenTexts().last().toStdString();
     }
+}
+
+// Esc in the wizard is answered in words: it does not leave the wizard, and the user hears how to.
+// Ctrl+Shift+Q on the welcome box, which takes no keys of its own, ends the program within a second,
+// the volume stepped to kept.
+TEST_P(FirstStart, EscInTheWizardIsAnsweredAndTheWelcomeBoxEndsOnCtrlShiftQ)
+{
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(step("Escape", QStringLiteral("初期設定はEscキーでは終わりません。")));
+    EXPECT_TRUE(run.spokenTexts().last().contains(QStringLiteral("キャンセルボタン"))) << run.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("音声の音量。")));
+    ASSERT_NO_FATAL_FAILURE(step("Down", QStringLiteral("音量：9")));
+    ASSERT_NO_FATAL_FAILURE(step("Escape", QStringLiteral("初期設定はEscキーでは終わりません。")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("音声の速度。")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral("画面の表示。")));
+    ASSERT_NO_FATAL_FAILURE(step("Return", QStringLiteral(" Tolvaneをお使いいただき")));
+    // The box comes a moment after its message.
+    QTest::qWait(1000);
+    ASSERT_TRUE(run.isRunning()) << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(1000)) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForExit(kStepTimeoutMs));
+    const QStringList kept = settings();
+    ASSERT_GT(kept.size(), 1);
+    EXPECT_EQ(kept.at(1), "9");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FirstStart, ::testing::Values(ProgramRun::Screen::Offscreen, ProgramRun::Screen::Xvfb),

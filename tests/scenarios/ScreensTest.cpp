@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // What the program shows on a real X server (Xvfb): the main window in each colour scheme, with its
@@ -176,6 +177,67 @@ TEST_F(Pictures, TheViewerAndTheColourDialogAtTheLargestFont)
     ASSERT_TRUE(answered(QStringLiteral("Down"), QString()));
     ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("colour-48pt")));
     ASSERT_TRUE(answered(QStringLiteral("Escape"), QStringLiteral("キャンセルしました")));
+}
+
+// The largest display preset of the first-run wizard (28 points, maximised, no tree, white on navy
+// with the cursor line marked): the window fills the screen, the text box grows to show the whole
+// current headline, and the headline's row in the list is as tall as its wrapped text, not cut.
+TEST_F(Pictures, TheLargestPresetShowsWholeHeadlines)
+{
+    LoopbackHttpServer server;
+    const QString headline = QStringLiteral("県内の各地で記録的な大雨となり、川の水位が上がっているため、気象台は土砂災害や浸水に"
+                                            "厳重に警戒するよう呼びかけています");
+    QByteArray items;
+    for (int i = 1; i <= 3; ++i)
+        items += "<item><title>" + QString::number(i).toUtf8() + headline.toUtf8() + "</title><link>" +
+                 server.url(QStringLiteral("/a%1.html").arg(i)).toUtf8() + "</link></item>";
+    server.on("/rss.xml", HttpScript().header("Content-Type", "application/rss+xml")
+                              .body("<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>"
+                                    "<title>大字新聞</title><link>" +
+                                    server.url().toUtf8() + "</link>" + items + "</channel></rss>"));
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("param/ns_large.param4"),
+                                  NewsSite::storyFeedFile(QStringLiteral("大字新聞"), server.url(QStringLiteral("/rss.xml")))));
+    // The preset chosen in the first-run wizard, the welcome box closed.
+    run.asNewUser();
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(1, kStepTimeoutMs)) << run.report().toStdString();
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("音声の音量。")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("音声の速度。")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("画面の表示。")));
+    ASSERT_TRUE(answered(QStringLiteral("Right"), QStringLiteral("表示レベル2")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral(" Tolvaneをお使いいただき")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("Tolvaneへようこそ。")));
+    ASSERT_TRUE(answered(QStringLiteral("n"), QStringLiteral("ニュースソースメニューです")));
+    ASSERT_TRUE(answered(QStringLiteral("Down"), QStringLiteral("1 RSS")));
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("カテゴリメニューです")));
+    ASSERT_TRUE(answered(QStringLiteral("Down"), QStringLiteral("1 大字新聞")));
+    // The list opens on its first unread headline, said with the menu.
+    ASSERT_TRUE(answered(QStringLiteral("Return"), QStringLiteral("記事一覧メニューです(未読3件)、1 [未読]1県内")));
+    // Drawn after it is said.
+    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("largest-preset")));
+    const QImage &image = shot.image();
+
+    // Maximised: the navy text box and list cover most of the screen.
+    EXPECT_GT(shot.share(QColor(0, 0, 128)), 0.55);
+    // The cursor line, blue: rows of pixels mostly blue, top to bottom.
+    const QRgb blue = QColor(0, 0, 255).rgb();
+    int bandTop = -1;
+    int bandRows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int blues = 0;
+        for (int x = 0; x < image.width(); ++x)
+            blues += (line[x] | 0xff000000) == (blue | 0xff000000);
+        if (blues > image.width() / 2) {
+            bandTop = bandTop < 0 ? y : bandTop;
+            ++bandRows;
+        }
+    }
+    // A line of 28 points is some 37 pixels: the headline's row holds both lines it wraps to.
+    EXPECT_GE(bandRows, 2 * 37) << "the row of the headline is cut";
+    // The text box above the list holds what was said whole, the menu and the headline: three lines.
+    EXPECT_GE(bandTop, 3 * 37) << "the text box is one line";
 }
 
 TEST_F(Pictures, TheFirstRunWizardAndTheWelcomeBox)

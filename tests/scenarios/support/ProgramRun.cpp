@@ -3,6 +3,7 @@
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -334,6 +335,49 @@ bool ProgramRun::typeText(const QString &text)
             return false;
     }
     return true;
+}
+
+bool ProgramRun::pressKeys(const QStringList &keys, int paceMs)
+{
+    m_lastKeyAt = nowMicros();
+    // One run of xdotool for them all: starting it for each key takes longer than a quick pace.
+    if (m_screen == Screen::Xvfb)
+        return runXdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(paceMs)} + keys);
+    if (paceMs <= 0)
+        return pressKey(keys.join(QLatin1Char(' ')));
+    QElapsedTimer pace;
+    pace.start();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        // Each key at its own moment from the first, however long writing the one before took.
+        const qint64 due = i * qint64(paceMs);
+        while (pace.elapsed() < due) {
+            QEventLoop wait;
+            QTimer::singleShot(int(due - pace.elapsed()), &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        if (!pressKey(keys.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool ProgramRun::waitForQuiet(int quietMs, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    qsizetype heard = spoken().size();
+    QDeadlineTimer quiet(quietMs);
+    while (!deadline.hasExpired()) {
+        if (!isRunning())
+            return false;
+        if (quiet.hasExpired())
+            return true;
+        waitForTranscript(int(qMax<qint64>(1, qMin(quiet.remainingTime(), deadline.remainingTime()))));
+        if (spoken().size() != heard) {
+            heard = spoken().size();
+            quiet.setRemainingTime(quietMs);
+        }
+    }
+    return false;
 }
 
 QList<ProgramRun::Spoken> ProgramRun::spoken() const

@@ -92,6 +92,12 @@ public:
     // Types text as a user would: xdotool's typing under Xvfb, one key per character through the feed
     // offscreen (ASCII only there).
     bool typeText(const QString &text);
+    // Presses `keys` (named as for pressKey) one after another, `paceMs` apart; 0 sends them all at
+    // once, as fast as the screen takes them.
+    bool pressKeys(const QStringList &keys, int paceMs);
+    // Waits until nothing new has been said for `quietMs`; false when that did not come within
+    // `timeoutMs`.
+    bool waitForQuiet(int quietMs, int timeoutMs);
     // Wall-clock time just before the last key was sent.
     qint64 lastKeyAt() const { return m_lastKeyAt; }
 

@@ -194,6 +194,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no voice is usable here\n");
         return 1;
     }
+    // The sound server is reached from the audio thread a moment after the voices are made.
+    QElapsedTimer connecting;
+    connecting.start();
+    while (!engine.hasAudioDevice() && connecting.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::printf("audio device: %s; Open JTalk: %s\n",
                 engine.hasAudioDevice() ? "yes" : "none (events timed by audio length)",
                 engine.hasOpenJTalk() ? "yes" : "not installed");

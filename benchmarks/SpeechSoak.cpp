@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     const int engineNumber = argc > 2 ? qMax(1, atoi(argv[2])) : 1;
     QRandomGenerator random(argc > 3 ? quint32(atoi(argv[3])) : 1u);
 
-    // The sound server first: Qt Multimedia looks for devices once.
+    // The sound server first, so the first text is heard.
     PrivatePulse pulse;
     if (!pulse.why().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));

@@ -17,18 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t choice = data[1];
     WebTextHooks::setSettingReader([choice](int index) {
         switch (index) {
-        case 42: return QString::number(choice & 1);
-        case 51: return QString::number((choice >> 1) & 1);
-        case 53: return QString::number((choice >> 2) & 3);
-        case 54: return QString::number((choice >> 4) & 1);
-        case 59: return QString::number((choice >> 5) & 3);
-        default: return QString();
+        case 42:
+            return QString::number(choice & 1);
+        case 51:
+            return QString::number((choice >> 1) & 1);
+        case 53:
+            return QString::number((choice >> 2) & 3);
+        case 54:
+            return QString::number((choice >> 4) & 1);
+        case 59:
+            return QString::number((choice >> 5) & 3);
+        default:
+            return QString();
         }
     });
     const QString text = fuzzText(data + 2, size - 2, mode);
     CMessageData model;
-    const qint16 result = model.InitInstance(QStringLiteral("Title"), text, QStringLiteral("http://h.jp/a/b.html#x"),
-                                             mode & 1);
+    const qint16 result =
+        model.InitInstance(QStringLiteral("Title"), text, QStringLiteral("http://h.jp/a/b.html#x"), mode & 1);
     qint64 bytes = 0;
     for (qint32 i = 1; i <= model.Get_MessageMaxNum(); ++i) {
         qint32 idx = i;

@@ -5,6 +5,7 @@
 // rule-file scrapers share, and the inline-article cut runs over them as a page.
 
 #include "FuzzCheck.h"
+#include "platform/MatchBudget.h"
 #include "platform/RegExp.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/TemplateFill.h"
@@ -80,8 +81,9 @@ void checkInlineArticleRules(const QString &path, const QByteArray &bytes)
     static CCharRef charRef;
     static const bool charRefReady = (charRef.InitInstance(), true);
     (void)charRefReady;
+    MatchBudget budget;
     const QList<InlineArticles::Article> articles =
-        InlineArticles::cut(QString::fromLatin1(bytes), rules, news, charRef);
+        InlineArticles::cut(QString::fromLatin1(bytes), rules, news, budget, charRef);
     check(articles.size() <= InlineArticles::kMaxArticles, "article count");
     for (const InlineArticles::Article &a : articles)
         check(a.body.startsWith(QLatin1String("\r\n")), "a body starts with CR LF");

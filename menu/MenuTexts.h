@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
+#include "webtext/CHttp.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -24,6 +25,15 @@ inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kCancelled = QStringLiteral("キャンセルしました");
+// What a failed download says, and after it, when the proxy in use could not be reached (or the
+// setting names none), that it could not: the one place a user hears of the proxy's failure.
+inline QString downloadFailed(const QString &failure)
+{
+    if (!CHttp::lastDownloadMissedTheProxy())
+        return failure;
+    const QString proxy = CSettings::instance().Get_(SettingsIndex::Proxy);
+    return failure + QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした");
+}
 // Only web pages are opened from a page or an article: a script, a file of this computer or any
 // other scheme a page may name is refused.
 inline const QString kNotWebAddress = QStringLiteral("このアドレスは開けません");

@@ -1,14 +1,17 @@
 #include "menu/TypedUrl.h"
 
 #include "platform/AnsiCodec.h"
+#include "webtext/HttpTarget.h"
 
 #include <QRegularExpression>
 
 namespace {
 
+// A scheme in front ("file:", "mailto:", "https:"): letters, then digits, "+", "-" or "." up to a
+// colon that a port's digits do not follow ("news.example:8080/" names a port, not a scheme).
 bool hasScheme(const QString &url)
 {
-    static const QRegularExpression scheme(QStringLiteral("^(s?https?:|ftp:)//"),
+    static const QRegularExpression scheme(QStringLiteral("^[a-z][a-z0-9+.-]*:(?![0-9]+([/?#]|$))"),
                                            QRegularExpression::CaseInsensitiveOption);
     return scheme.match(url).hasMatch();
 }
@@ -38,6 +41,11 @@ QString TypedUrl::complete(const QString &typed)
     if (hasScheme(typed))
         return typed;
     return QStringLiteral("http://") + typed + (wantsSlash(typed) ? QStringLiteral("/") : QString());
+}
+
+bool TypedUrl::isWebAddress(const QString &address)
+{
+    return HttpTarget::parse(address).has_value();
 }
 
 bool TypedUrl::isUsable(const QString &typed)

@@ -169,8 +169,9 @@ public:
     void Jump_NextParagraph(bool back_search) override;
     void Jump_NextUnread(bool back_search) override;
     void Jump_NextHeadline(bool back_search);
-    // Loads a page into the built-in browser and shows it as the reading view.
-    void Go_URL(const QString &url, const QString &title, bool direct);
+    // Loads a page into the built-in browser and shows it as the reading view; `from` is the page
+    // that holds the link followed ("" for an address that comes from no page).
+    void Go_URL(const QString &url, const QString &title, bool direct, const QString &from = QString());
     // The built-in browser holds a page.
     bool IsBrowser() const;
     bool Move_BM(qint32 move) override;
@@ -356,6 +357,8 @@ private:
     // Where the text in the reading view was read from: the page's address while browsing, else ""
     // (an article's address is only what its plug-in names, not where its text came from).
     QString pageOrigin() const;
+    // Open_URL for a link on the page at `from` ("" for an address that comes from no page).
+    void openAddress(const QString &url, bool gaibu_browser, const QString &from);
     // `address` is a file of this computer named from a page read from this computer, which may
     // lead to its neighbours.
     bool leadsToNeighbour(const QString &address) const;

@@ -94,13 +94,19 @@ void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
         }
         openOutside(*mail);
     } else if (LineType::isLink(line_type)) {
-        Open_URL(text, false);
+        // The page on view holds the link: it is the referer, as a browser sends it.
+        openAddress(text, false, pageOrigin());
     } else if (line_type == LineType::FeedLink) {
         registerFeedLine(text);
     }
 }
 
 void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
+{
+    openAddress(url, gaibu_browser, QString());
+}
+
+void VoiceMenu::openAddress(const QString &url, bool gaibu_browser, const QString &from)
 {
     if (!m_ready || refuseWhileLoading())
         return;
@@ -115,7 +121,7 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
         if (IsAllRead())
             Stop_AllRead(true);
         Stop_Read();
-        Go_URL(target, Get_KijiTitle(), false);
+        Go_URL(target, Get_KijiTitle(), false, from);
         return;
     }
     if (!web) {
@@ -135,9 +141,9 @@ void VoiceMenu::Open_URL(const QString &url, bool gaibu_browser)
         return;
     }
     if (m_menu == ReadingView)
-        Go_URL(target, Get_KijiTitle(), false);
+        Go_URL(target, Get_KijiTitle(), false, from);
     else
-        Go_URL(target, QString(), true);
+        Go_URL(target, QString(), true, from);
 }
 
 QString VoiceMenu::pageOrigin() const
@@ -178,19 +184,19 @@ void VoiceMenu::openOutside(const QUrl &url)
     speak(what + kCouldNotOpen, true, 0);
 }
 
-void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct)
+void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct, const QString &from)
 {
     if (!m_ready || !m_browser || refuseWhileLoading())
         return;
     const FixedGuard busy(m_fixed);
     // The browse keeps the article's title for the way back; the page's own comes from the page.
     const QString title = m_news_s ? m_news_s->Get_Title(m_source, m_category, m_article) : QString();
-    const qint16 result = m_browser->Go(url, title, direct, false);
+    const qint16 result = m_browser->Go(url, title, direct, false, from);
     if (result != 0 && result != 1) {
         // A first page that never came leaves no browse behind: the article is still the text on view.
         if (m_browser->Get_Depth() == 1)
             m_browser->Clear();
-        m_text = kLoadFailed;
+        m_text = MenuTexts::downloadFailed(kLoadFailed);
         speak(m_text, true, 0);
         return;
     }

@@ -75,8 +75,15 @@ void VoiceMenu::openTyped(const QString &caption, const QString &comment, bool s
         speak(m_text, true, 0);
         return;
     }
+    const QString target = search ? TypedUrl::searchUrl(m_services.searchHost, typed) : TypedUrl::complete(address);
+    // Another scheme (a file of this computer, mail, ftp) is refused before anything is sent.
+    if (!search && !TypedUrl::isWebAddress(target)) {
+        m_text = MenuTexts::kNotWebAddress;
+        speak(m_text, true, 0);
+        return;
+    }
     if (IsAllRead())
         Stop_AllRead(true);
     // The page announces itself, or its failure.
-    Go_URL(search ? TypedUrl::searchUrl(m_services.searchHost, typed) : TypedUrl::complete(address), QString(), true);
+    Go_URL(target, QString(), true);
 }

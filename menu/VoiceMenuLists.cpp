@@ -12,8 +12,7 @@
 #include "sources/HelpMenu.h"
 #include "webtext/CHttp.h"
 #include "webtext/HttpParams.h"
-
-#include <QHostAddress>
+#include "webtext/HttpTarget.h"
 
 // The main menu's items that act by themselves and the exit, the settings items that open a dialog
 // or the home page, the trash, the deletion of category bookmarks and the help menus.
@@ -38,21 +37,15 @@ const QString kHelpTitle = QStringLiteral("ヘルプ：");
 
 constexpr qint32 kExitItem = 7;
 
-// "address:port" with a port of 1 to 65535 in plain digits after the first colon; the address may
-// be empty, or an IPv6 address in brackets ("[::1]:8080"), whose own colons come before the port's.
-// Nothing that option.ini's one line could not hold.
+// "host:port" with a port of 1 to 65535 in plain digits after the last colon: a host as libcurl
+// reads it (a name, an IPv4 address, or an IPv6 address in brackets, "[::1]:8080"), and nothing
+// else. Nothing that option.ini's one line could not hold.
 bool isProxyAddress(const QString &text)
 {
     if (!CSettings::isStorable(text))
         return false;
-    qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0 || QHostAddress(text.mid(1, close - 1)).protocol() != QAbstractSocket::IPv6Protocol)
-            return false;
-        colon = text.mid(close + 1).startsWith(QLatin1Char(':')) ? close + 1 : -1;
-    }
-    if (colon < 0)
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || text.endsWith(QLatin1Char(']')))
         return false;
     const QString port = text.mid(colon + 1);
     if (port.isEmpty() || port.size() > 5)
@@ -61,8 +54,8 @@ bool isProxyAddress(const QString &text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
-    const int number = port.toInt();
-    return number >= 1 && number <= 65535;
+    const auto proxy = HttpTarget::parseProxy(text);
+    return proxy && proxy->port == port.toUInt() && !text.contains(QLatin1Char('/'));
 }
 
 } // namespace

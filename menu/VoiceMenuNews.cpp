@@ -74,7 +74,7 @@ EntryEnd VoiceMenu::enterSource(VoiceMenu &m, qint32 k, bool, bool)
 {
     m.m_source = qint16(k);
     if (m.m_news_s && !categoriesAtHand(*m.m_news_s, m.m_source, m.m_fixed)) {
-        m.m_text = kCategoriesFailed;
+        m.m_text = MenuTexts::downloadFailed(kCategoriesFailed);
         return EntryEnd::Common;
     }
     m.Set_Menu(CategoryList);
@@ -85,7 +85,7 @@ EntryEnd VoiceMenu::enterCategory(VoiceMenu &m, qint32 k, bool jump, bool)
 {
     m.m_category = qint16(k);
     if (!m.makeNewsList(m.m_source, m.m_category)) {
-        m.m_text = kListFailed;
+        m.m_text = MenuTexts::downloadFailed(kListFailed);
         return EntryEnd::Common;
     }
     m.Set_Menu(HeadlineList);
@@ -142,7 +142,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     // A source answers nothing when the article's page could not be had: an error page or a stopped
     // download is no article, and the list stays.
     if (text.isEmpty()) {
-        m.m_text = markNote + kParseFailed;
+        m.m_text = markNote + MenuTexts::downloadFailed(kParseFailed);
         // A count left from building the list (continuous reading) is no part of the failure.
         m.m_extra.clear();
         return EntryEnd::Common;
@@ -210,7 +210,7 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
         if (m.makeNewsList(m.m_source, m.m_category))
             m.Set_Menu(HeadlineList);
         if (m.m_menu != HeadlineList)
-            m.m_text = kListFailed;
+            m.m_text = MenuTexts::downloadFailed(kListFailed);
         else
             m.noteIncompleteList();
         return EntryEnd::Common;
@@ -230,7 +230,7 @@ EntryEnd VoiceMenu::enterCategoryBookmark(VoiceMenu &m, qint32 k, bool jump, boo
         }
     }
     if (m.m_menu != HeadlineList) {
-        m.m_text = kListFailed;
+        m.m_text = MenuTexts::downloadFailed(kListFailed);
         return EntryEnd::Common;
     }
     m.jumpToFirstUnread();
@@ -251,6 +251,6 @@ EntryEnd VoiceMenu::enterSourceBookmark(VoiceMenu &m, qint32 k, bool, bool)
             m.Set_Menu(CategoryList);
     }
     if (m.m_menu != CategoryList)
-        m.m_text = kCategoriesFailed;
+        m.m_text = MenuTexts::downloadFailed(kCategoriesFailed);
     return EntryEnd::Common;
 }

@@ -143,8 +143,10 @@ QString VoiceMenu::Add_RssModule(const QString &url)
 
     CRssDocument feed;
     feed.InitInstance(*m_http);
-    if (!feed.Initialize(url))
+    if (!feed.Initialize(url)) {
+        m_text = MenuTexts::downloadFailed(kFeedFailed);
         return QString();
+    }
     const QString title = feed.Get_ChannelTitle();
     const QString path = QDir(SourceTrash::paramFolder()).filePath(Make_ParamFileName(url));
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -202,7 +204,7 @@ void VoiceMenu::reloadPage()
         // Back or a link during the download would act on the page being replaced.
         const FixedGuard busy(m_fixed);
         if (m_browser->Reload() < 0) {
-            m_text = MenuTexts::kLoadFailed;
+            m_text = MenuTexts::downloadFailed(MenuTexts::kLoadFailed);
             speak(m_text);
         }
     }
@@ -234,7 +236,8 @@ void VoiceMenu::reloadHeadlines()
         m_cursor = qint32(m_items.size());
     jumpToFirstUnread();
     if (!made)
-        m_text = MenuTexts::kListFailed + CStringTable::instance().Get_(CaptionIndex::PartJoin) + m_text;
+        m_text = MenuTexts::downloadFailed(MenuTexts::kListFailed) +
+                 CStringTable::instance().Get_(CaptionIndex::PartJoin) + m_text;
     m_host.Update_List();
     speak(m_text);
 }

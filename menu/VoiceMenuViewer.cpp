@@ -73,7 +73,7 @@ void VoiceMenu::Open_EditModeViewer()
             return;
         // The article's page could not be had: there is nothing to show but the title.
         if (text.isEmpty()) {
-            m_text = MenuTexts::kParseFailed;
+            m_text = MenuTexts::downloadFailed(MenuTexts::kParseFailed);
             speak(m_text);
             return;
         }
@@ -179,7 +179,7 @@ void VoiceMenu::Add_ScrapBook()
         return;
     // An article whose page could not be had is not kept as an empty scrap.
     if (row.last().isEmpty()) {
-        m_text = MenuTexts::kParseFailed;
+        m_text = MenuTexts::downloadFailed(MenuTexts::kParseFailed);
         speak(m_text);
         return;
     }

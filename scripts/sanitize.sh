@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tests that play on an audio device (espeak-ng and Open JTalk on a private PulseAudio null
-# sink, the start sound, the listening tests, Open JTalk's voice and its processes) many times under
+# sink, the start sound, the sound server killed and moved, the listening tests, Open JTalk's voice
+# and its processes) many times under
 # AddressSanitizer with UndefinedBehaviorSanitizer, and under ThreadSanitizer, several at once and
 # with the CPUs busy, and says how many runs crashed, failed or drew a sanitizer report. A crash on
 # this path shows here the day it comes back.
@@ -33,7 +34,7 @@ variants=()
 runs=25
 jobs=4
 load=4
-filter='EspeakOnAnAudioDevice.*:StartSoundOnAnAudioDevice.*:*VoiceOnAnAudioDevice.*:NothingUnheard.*:OpenJTalkEngineTest.*:OpenJTalkVoice.*:OpenJTalkSynthTest.*'
+filter='EspeakOnAnAudioDevice.*:StartSoundOnAnAudioDevice.*:*VoiceOnAnAudioDevice.*:ASoundServer.*:NothingUnheard.*:OpenJTalkEngineTest.*:OpenJTalkVoice.*:OpenJTalkSynthTest.*'
 program=0
 while [ "$#" -gt 0 ]; do
     case "$1" in
@@ -171,7 +172,9 @@ for variant in "${variants[@]}"; do
     rm -rf "$logs"
     mkdir -p "$logs"
     mapfile -t tests < <(tests_of "$tests_dir/test_speech" "$filter")
-    [ "$program" -eq 1 ] && mapfile -t -O ${#tests[@]} tests < <(tests_of "$tests_dir/test_scenarios" 'Heard*')
+    # The sound server's outages too, but the minute-long one.
+    [ "$program" -eq 1 ] && mapfile -t -O ${#tests[@]} tests < <(tests_of "$tests_dir/test_scenarios" \
+        'Heard*:*ServerKilled*For5*:SoundServerStates.*:ServerLate.*')
     [ ${#tests[@]} -gt 0 ] || { echo "sanitize: no test matches $filter" >&2; exit 2; }
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

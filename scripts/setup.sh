@@ -19,7 +19,9 @@ speak_packages=(espeak-ng)
 # Building the program and its plug-ins.
 build_packages=(
     cmake ninja-build g++ make pkg-config
-    qt6-base-dev qt6-multimedia-dev
+    qt6-base-dev
+    # The voices play through the sound server directly (PulseAudio, or PipeWire's pulse server).
+    libpulse-dev
     libicu-dev libmigemo-dev libespeak-ng-dev libspeechd-dev libmecab-dev
     # Rule files' patterns run on PCRE2 directly, so that a long search can be watched and stopped.
     libpcre2-dev
@@ -45,6 +47,8 @@ run_packages=(
 # Only the tests, benchmarks and scenarios.
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The loopback web server's HTTP/2 side (nghttp2, the library libcurl speaks it with).
+    libnghttp2-dev
     # Private daemons for the speech tests: speech-dispatcher, and PulseAudio as a null audio device.
     speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
     # parec records the null sink's monitor, so the tests listen to what was played.

@@ -3,6 +3,7 @@
 #include "speech/CharacterNames.h"
 #include "speech/EspeakVoice.h"
 #include "speech/OpenJTalkVoice.h"
+#include "speech/VoiceLoss.h"
 #include "speech/mSpeakTextBox.h"
 
 #include <cstdio>
@@ -214,6 +215,8 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
         pending.job = espeakJapanese(pending.job);
         pending.backend = m_espeak;
     }
+    // The first text after the sound server is back says so: the listener knows the silence was its.
+    pending.job.text.prepend(VoiceLoss::takeBackNotice(pending.job.japanese));
     m_pending.append(pending);
     dispatch();
     return true;

@@ -10,7 +10,7 @@ class AudioPlayer;
 class EspeakWorker;
 
 // espeak-ng in this process as a backend: synthesis on a thread of its own (Japanese text read through
-// MeCab first, since espeak-ng reads no kanji), audio through Qt Multimedia.
+// MeCab first, since espeak-ng reads no kanji), audio through an AudioPlayer.
 class EspeakVoice : public VoiceBackend
 {
     Q_OBJECT

@@ -367,6 +367,11 @@ void End_Speech()
         e->shutDown();
 }
 
+void Tell_ScreenReader(const QString &text)
+{
+    handToScreenReader(text);
+}
+
 void Set_Volume(qint16 level)
 {
     setScaled(Param::Volume2, level);

@@ -28,6 +28,9 @@ void Stop_Speak();
 void Keys_LetGo();
 // Stops the speech and ends every process the voices keep for later: the program is ending.
 void End_Speech();
+// Hands a notice of the program's own to the user's screen reader (the clipboard when nothing else
+// takes it), with no speech events.
+void Tell_ScreenReader(const QString &text);
 
 // Levels 1 to 10, spread over the limits the engine reports.
 void Set_Volume(qint16 level);

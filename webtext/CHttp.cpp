@@ -1,6 +1,7 @@
 #include "webtext/CHttp.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/AppWide.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 #include "platform/FileDoor.h"
@@ -12,13 +13,16 @@
 #include "webtext/HttpTransfer.h"
 #include "webtext/modUtf8Encode.h"
 
+#include <curl/curl.h>
+
 #include <QFile>
 
 namespace {
 
-// The host is a name, or an IPv6 address in brackets.
-const QString kUrlPattern = QStringLiteral("^([a-z]+):/{2,}(\\[[0-9a-f:.]+\\]|[^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
 constexpr int kMaxRedirects = 10;
+// Every client of the process (the plug-ins' too) notes here whether its last download failed for
+// want of the proxy.
+constexpr const char *kMissedProxy = "tolvaneProxyMissed";
 
 QByteArray headerValue(const QString &text)
 {
@@ -80,12 +84,7 @@ QString japaneseText(const QByteArray &bytes)
 
 CHttp::CHttp() : CHttp(BuildOptions()) {}
 
-CHttp::CHttp(const BuildOptions &options) : m_options(options), m_session(std::make_unique<HttpSession>())
-{
-    m_regexp.Pattern = kUrlPattern;
-    m_regexp.IgnoreCase = true;
-    m_regexp.Global = false;
-}
+CHttp::CHttp(const BuildOptions &options) : m_options(options), m_session(std::make_unique<HttpSession>()) {}
 
 CHttp::~CHttp() = default;
 
@@ -102,7 +101,7 @@ bool CHttp::InitInstance(const QString &useragent, const QString &proxy, qint32 
 
 QByteArray CHttp::Get_Binary(const QString &url)
 {
-    const auto target = targetOf(splitUrl(url));
+    const auto target = HttpTarget::parse(url);
     return target ? fetch(*target, "GET", QByteArray(), QString(), true).body : QByteArray();
 }
 
@@ -119,23 +118,24 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
-    const UrlParts parts = splitUrl(url);
     if (!m_downloading) {
         m_lastStatus = 0;
         m_lastContentType.clear();
     }
-    if (parts.matched && parts.scheme == QLatin1String("file")) {
+    if (HttpTarget::isFileAddress(url)) {
         if (m_options.setsFileLocation)
             location_url = url;
         return readFile(url);
     }
-    const auto target = targetOf(parts);
+    const auto target = HttpTarget::parse(url);
     if (!target)
         return QByteArray();
     const Fetched fetched = fetch(*target, "GET", QByteArray(), referer, true);
     if (!fetched.ok)
         return QByteArray();
-    location_url = fetched.location + parts.fragment;
+    // The fragment asked for, as written: the page's anchors are found by it.
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    location_url = fetched.location + (hash < 0 ? QString() : url.mid(hash));
     return fetched.body;
 }
 
@@ -163,10 +163,8 @@ void CHttp::Cancel()
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
     // Port 80 unless the host names another ("host:8080", "[::1]:8080").
-    const qsizetype colon = host.endsWith(QLatin1Char(']')) ? -1 : host.lastIndexOf(QLatin1Char(':'));
-    const auto target =
-        colon < 0 ? HttpTarget::fromParts(QStringLiteral("http"), host, QString(), object)
-                  : HttpTarget::fromParts(QStringLiteral("http"), host.left(colon), host.mid(colon + 1), object);
+    const auto target = HttpTarget::parse(QStringLiteral("http://") + host +
+                                          (object.startsWith(QLatin1Char('/')) ? object : QLatin1Char('/') + object));
     if (!target)
         return QString();
     const Fetched fetched = fetch(*target, "POST", AnsiCodec::toAnsi(data), referer, false);
@@ -176,33 +174,6 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
 float CHttp::Get_Progress() const
 {
     return m_total > 0 ? float(m_received) / float(m_total) : 0.0f;
-}
-
-CHttp::UrlParts CHttp::splitUrl(const QString &url)
-{
-    UrlParts parts;
-    const QList<RegExpMatch> found = m_regexp.Execute(url);
-    if (found.isEmpty()) {
-        parts.scheme = url.toLower();
-        parts.host = parts.object = url;
-        return parts;
-    }
-    const QStringList &groups = found.first().SubMatches;
-    parts.scheme = groups.value(0).toLower();
-    parts.host = groups.value(1);
-    parts.port = groups.value(2).mid(1);
-    parts.object = groups.value(3);
-    parts.fragment = groups.value(4);
-    parts.matched = true;
-    return parts;
-}
-
-std::optional<HttpTarget> CHttp::targetOf(const UrlParts &parts)
-{
-    // A text that is no URL has no host to ask.
-    if (!parts.matched)
-        return std::nullopt;
-    return HttpTarget::fromParts(parts.scheme, parts.host, parts.port, parts.object);
 }
 
 CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer,
@@ -219,6 +190,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         return result;
     m_downloading = true;
     m_cancelled = false;
+    AppWide::setNumber(kMissedProxy, 0);
     m_cancelGeneration = DownloadCancel::generation();
     m_arrivedBefore = 0;
     m_pace.start(Clock::elapsedMs());
@@ -274,10 +246,12 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
                  const QString &referer)
 {
     const auto proxy = proxyFor();
+    if (!proxy)
+        AppWide::setNumber(kMissedProxy, 1);
     if (!proxy || m_cancelled)
         return false;
     HttpTransfer::Request request;
-    request.url = target.url().toLatin1();
+    request.url = target.requestUrl();
     request.secure = target.secure;
     request.method = method;
     request.body = body;
@@ -287,6 +261,12 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.maxBody = kMaxBody;
     request.proxy = *proxy;
     transfer.run(request);
+    // The proxy is the first hop of every request: no connection to it is no connection at all.
+    const int result = transfer.curlResult();
+    if (!proxy->isEmpty() && transfer.failure() == HttpTransfer::Failure::Transport &&
+        (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY ||
+         (result == CURLE_OPERATION_TIMEDOUT && !transfer.answered())))
+        AppWide::setNumber(kMissedProxy, 1);
     return true;
 }
 
@@ -299,29 +279,20 @@ bool CHttp::shouldStop(qint64 arrived)
 
 std::optional<QByteArray> CHttp::proxyFor() const
 {
-    QString text = m_proxy.trimmed();
-    if (text.isEmpty())
+    if (m_proxy.trimmed().isEmpty())
         return QByteArray();
-    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        text.remove(0, 7);
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    quint16 port = 80;
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0 && !text.endsWith(QLatin1Char(']'))) {
-        bool ok = false;
-        const uint number = text.mid(colon + 1).toUInt(&ok);
-        if (!ok || number == 0 || number > 65535)
-            return std::nullopt;
-        port = quint16(number);
-        text.truncate(colon);
-    }
-    if (text.isEmpty())
+    const auto proxy = HttpTarget::parseProxy(m_proxy);
+    if (!proxy)
         return std::nullopt;
-    if (text.contains(QLatin1Char(':')) && !text.startsWith(QLatin1Char('[')))
-        text = QLatin1Char('[') + text + QLatin1Char(']');
     // A plain request goes to the proxy itself, naming the whole URL; a secure one tunnels through it.
-    return (QStringLiteral("http://") + text + QLatin1Char(':') + QString::number(port)).toUtf8();
+    const QByteArray host =
+        proxy->host.contains(QLatin1Char(':')) ? '[' + proxy->host.toLatin1() + ']' : proxy->host.toLatin1();
+    return "http://" + host + ':' + QByteArray::number(proxy->port);
+}
+
+bool CHttp::lastDownloadMissedTheProxy()
+{
+    return AppWide::number(kMissedProxy) != 0;
 }
 
 QByteArray CHttp::readFile(const QString &url) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/RegExp.h"
 #include "webtext/TransferPace.h"
 
 #include <QByteArray>
@@ -23,10 +22,10 @@ struct HttpTarget;
 // 299, and its whole body came: an error page is no page, nor is a part of one (a 206, or a
 // Content-Range short of the whole), a body cut short (fewer bytes than announced, a chunked or
 // compressed body without its end, a reset), cut by a time-out or past the size cap after decoding.
-// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped (Cancel, or DownloadCancel from a key or
-// the end of the program) and when it has run past a minute while arriving at less than a trickle
-// (TransferPace). The text operations also fail on a body that is no text: an image, sound, video or
-// archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
+// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped
+// (Cancel, or DownloadCancel from a key or the end of the program) and when it has run past a minute while arriving at
+// less than a trickle (TransferPace). The text operations also fail on a body that is no text: an image, sound, video
+// or archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
 class CHttp
 {
 public:
@@ -69,6 +68,9 @@ public:
     QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
+    // Whether the last download of any client in the program failed because the proxy setting names
+    // no proxy that can be used or reached (no connection to it, no such host).
+    static bool lastDownloadMissedTheProxy();
     // The status of the last answer of the last download from the web (after redirects); 0 when no
     // answer came or the last download read a file.
     int lastStatus() const { return m_lastStatus; }
@@ -80,13 +82,6 @@ private:
         QString location; // the final URL, without fragment
         int status = 0;   // of the last answer; 0 when none came
     };
-    struct UrlParts {
-        QString scheme, host, port, object, fragment;
-        bool matched = false;
-    };
-
-    UrlParts splitUrl(const QString &url);
-    static std::optional<HttpTarget> targetOf(const UrlParts &parts);
     Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
     // Sends one request of the download; false when it could not be (no usable proxy, a stop).
     bool send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
@@ -121,5 +116,4 @@ private:
     std::unique_ptr<HttpSession> m_session;
     HttpTransfer *m_transfer = nullptr;
     QByteArray m_kept;
-    RegExp m_regexp;
 };

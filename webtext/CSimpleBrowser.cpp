@@ -75,7 +75,7 @@ qint16 CSimpleBrowser::Reload()
     return result;
 }
 
-qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool reload)
+qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool reload, const QString &from)
 {
     if (!m_http || !m_mdata || m_loading)
         return -1;
@@ -86,16 +86,14 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
     qint16 result = -1;
     if (m_history.isEmpty()) {
         m_direct = direct;
-        m_history.append(HistoryEntry{QString(), title, saveModel(), false});
+        m_history.append(HistoryEntry{QString(), QString(), title, saveModel(), false});
     }
 
-    QString referer;
+    // A page read again is asked for as it was; a refresh or a frame below sets its own page.
+    QString referer = reload ? top().referer : from;
     QString location = url;
     for (;;) {
         if (!reload) {
-            if (m_history.size() > 1)
-                referer = top().url;
-            referer = cutBefore(referer, u'?', true);
             location = url;
             // Entry 1 is no page, so nothing is on the same page as it.
             if (m_history.size() > 1 && cutBefore(url, u'#', false) == cutBefore(top().url, u'#', false)) {
@@ -121,6 +119,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         if (!reload)
             m_history.append(HistoryEntry{});
         top().url = location;
+        top().referer = referer;
         takeTitle(text);
         bool is_html = false;
         QString prepared = Prepare_Html(text, is_html);
@@ -143,6 +142,7 @@ void CSimpleBrowser::jumpInPage(const QString &url)
     below.saved.idx = m_mdata->Get_Index();
     HistoryEntry entry;
     entry.url = url;
+    entry.referer = below.referer;
     entry.title = below.title;
     const SavedState state = below.saved;
     m_history.append(entry);

@@ -32,7 +32,10 @@ public:
     // Shows `url`: 0 shown, 1 shown but cut at the line model's limit, -1 nothing downloaded (the
     // history and the line model stay as they were). `title` and `direct` count only when the
     // browse begins here: `title` names what the user came from, `direct` says there was nothing.
-    qint16 Go(QString url, const QString &title, bool direct, bool reload);
+    // `from` is the page that holds the link followed, sent as the referer under the client's
+    // policy; a typed address, a bookmark, a search or the start page comes from none. A refresh or
+    // a frame is asked for from the page that holds it, and a reload from the page's own.
+    qint16 Go(QString url, const QString &title, bool direct, bool reload, const QString &from = QString());
     void Cancel();
     // One page back; returns the new depth, 0 when browsing has ended.
     qint32 back();
@@ -60,6 +63,7 @@ private:
     };
     struct HistoryEntry {
         QString url;
+        QString referer; // the page it was asked for from, "" for none
         QString title;
         SavedState saved;
         bool in_page = false;

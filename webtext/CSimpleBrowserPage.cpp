@@ -173,8 +173,8 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
         } else {
             QString frameLocation;
             QString nkf_option;
-            const QString page =
-                m_http->Get2(target, CUrl::global().Get_RefererURL(location), frameLocation, nkf_option);
+            // Asked for from the page that holds it, as a frame is.
+            const QString page = m_http->Get2(target, location, frameLocation, nkf_option);
             bool is_html = false;
             replacements.append(page.isEmpty() ? QString() : Prepare_Html(page, is_html));
         }

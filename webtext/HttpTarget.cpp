@@ -1,7 +1,11 @@
 #include "webtext/HttpTarget.h"
 
+#include <curl/curl.h>
+
 #include <QHostAddress>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -10,17 +14,57 @@ quint16 defaultPort(bool secure)
     return secure ? 443 : 80;
 }
 
+struct UrlFree {
+    void operator()(CURLU *handle) const { curl_url_cleanup(handle); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlFree>;
+
+// A part of the address as libcurl holds it; nothing when it has none.
+std::optional<QByteArray> part(CURLU *handle, CURLUPart which, unsigned int flags = 0)
+{
+    char *text = nullptr;
+    if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || !text)
+        return std::nullopt;
+    const QByteArray value(text);
+    curl_free(text);
+    return value;
+}
+
+// The address in libcurl's hands, its path as written: "/a/../b" is asked for as it stands, as the
+// requests themselves send it.
+UrlHandle readAddress(const QString &text, const HttpTarget *base)
+{
+    UrlHandle handle(curl_url());
+    if (!handle)
+        return nullptr;
+    if (base &&
+        curl_url_set(handle.get(), CURLUPART_URL, base->url().toLatin1().constData(), CURLU_PATH_AS_IS) != CURLUE_OK)
+        return nullptr;
+    const QByteArray escaped = HttpTarget::escape(text);
+    if (curl_url_set(handle.get(), CURLUPART_URL, escaped.constData(), CURLU_PATH_AS_IS) != CURLUE_OK)
+        return nullptr;
+    return handle;
+}
+
 } // namespace
 
-std::optional<HttpTarget> HttpTarget::fromParts(const QString &scheme, const QString &host, const QString &port,
-                                                const QString &object)
+std::optional<HttpTarget> HttpTarget::parse(const QString &text, const HttpTarget *base)
 {
+    const UrlHandle handle = readAddress(text, base);
+    if (!handle)
+        return std::nullopt;
+    const QString scheme = QString::fromLatin1(part(handle.get(), CURLUPART_SCHEME).value_or(QByteArray())).toLower();
     // Any other scheme would only send HTTP to whatever port it names.
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return std::nullopt;
     HttpTarget target;
     target.scheme = scheme;
     target.secure = scheme == QLatin1String("https");
+    // A zone belongs to this computer's own links; no page names one.
+    if (part(handle.get(), CURLUPART_ZONEID))
+        return std::nullopt;
+    // Decoded, as libcurl connects to it.
+    const QString host = QString::fromUtf8(part(handle.get(), CURLUPART_HOST, CURLU_URLDECODE).value_or(QByteArray()));
     // An IPv6 address comes in brackets, which are the URL's, not the host's.
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
         const QHostAddress address(host.mid(1, host.size() - 2));
@@ -33,48 +77,60 @@ std::optional<HttpTarget> HttpTarget::fromParts(const QString &scheme, const QSt
     if (target.host.isEmpty())
         return std::nullopt;
     bool ok = true;
-    const qint64 number = port.isEmpty() ? 0 : port.toLongLong(&ok);
-    if (!ok || number > 65535)
+    const QByteArray port = part(handle.get(), CURLUPART_PORT).value_or(QByteArray());
+    const uint number = port.isEmpty() ? defaultPort(target.secure) : port.toUInt(&ok);
+    if (!ok || number == 0 || number > 65535)
         return std::nullopt;
-    target.port = number > 0 ? quint16(number) : defaultPort(target.secure);
-    target.path = escape(object);
+    target.port = quint16(number);
+    target.path = part(handle.get(), CURLUPART_PATH).value_or(QByteArrayLiteral("/"));
     if (!target.path.startsWith('/'))
         target.path.prepend('/');
+    if (const auto query = part(handle.get(), CURLUPART_QUERY))
+        target.path += '?' + *query;
+    if (const auto user = part(handle.get(), CURLUPART_USER)) {
+        target.credentials = *user;
+        if (const auto password = part(handle.get(), CURLUPART_PASSWORD))
+            target.credentials += ':' + *password;
+    }
     return target;
+}
+
+std::optional<HttpTarget> HttpTarget::parseProxy(const QString &setting)
+{
+    QString text = setting.trimmed();
+    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        text.remove(0, 7);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    // A bare IPv6 address: its own colons are no port.
+    if (text.count(QLatin1Char(':')) > 1 && !text.startsWith(QLatin1Char('[')))
+        text = QLatin1Char('[') + text + QLatin1Char(']');
+    const auto proxy = parse(QStringLiteral("http://") + text + QLatin1Char('/'));
+    if (!proxy || !proxy->credentials.isEmpty() || proxy->path != "/")
+        return std::nullopt;
+    return proxy;
+}
+
+bool HttpTarget::isFileAddress(const QString &text)
+{
+    return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location) const
 {
-    const QUrl next = QUrl(url()).resolved(QUrl(QString::fromUtf8(location)));
-    const QString nextScheme = next.scheme().toLower();
-    if (!next.isValid() || next.host().isEmpty() ||
-        (nextScheme != QLatin1String("http") && nextScheme != QLatin1String("https")))
-        return std::nullopt;
-    HttpTarget target;
-    target.scheme = nextScheme;
-    target.secure = nextScheme == QLatin1String("https");
-    target.host = next.host(QUrl::FullyEncoded);
-    target.port = quint16(next.port(defaultPort(target.secure)));
-    target.path = next.path(QUrl::FullyEncoded).toLatin1();
-    if (!target.path.startsWith('/'))
-        target.path.prepend('/');
-    if (next.hasQuery())
-        target.path += '?' + next.query(QUrl::FullyEncoded).toLatin1();
-    return target;
+    return parse(QString::fromUtf8(location), this);
 }
 
 QByteArray HttpTarget::refererFrom(const QString &page) const
 {
-    // Taken as a redirect would be, but only an absolute address: a relative one would become this
-    // target's own.
-    if (QUrl(page).isRelative())
-        return QByteArray();
-    const auto from = redirected(page.toUtf8());
+    // Only an absolute address: a relative one would become this target's own.
+    const auto from = parse(page);
     if (!from || (from->secure && !secure))
         return QByteArray();
     if (from->scheme == scheme && from->host == host && from->port == port)
-        return escape(from->url());
-    return escape(from->scheme + QStringLiteral("://") + QString::fromLatin1(from->authority()) + QLatin1Char('/'));
+        return from->url().toLatin1();
+    return (from->scheme + QStringLiteral("://") + QString::fromLatin1(from->authority()) + QLatin1Char('/'))
+        .toLatin1();
 }
 
 QByteArray HttpTarget::authority() const
@@ -88,6 +144,13 @@ QByteArray HttpTarget::authority() const
 QString HttpTarget::url() const
 {
     return scheme + QStringLiteral("://") + QString::fromLatin1(authority() + path);
+}
+
+QByteArray HttpTarget::requestUrl() const
+{
+    if (credentials.isEmpty())
+        return url().toLatin1();
+    return scheme.toLatin1() + "://" + credentials + '@' + authority() + path;
 }
 
 QByteArray HttpTarget::escape(const QString &text)

@@ -6,18 +6,28 @@
 #include <optional>
 
 // Where one HTTP request goes: scheme, host, port and the path with its query as the request line
-// carries it.
+// carries it. Every address a request is made for is read here, by libcurl's own URL parser
+// (CURLU), so that the host and path asked for are the ones libcurl connects to and sends.
 struct HttpTarget {
     QString scheme;
     QString host; // in its ASCII (punycode) form; an IPv6 address without its brackets
     quint16 port = 0;
     QByteArray path;
     bool secure = false;
+    // The user name and password the address named ("user:password", escaped), sent by libcurl to
+    // this host alone; never part of url(), a referer or a redirect's next target.
+    QByteArray credentials;
 
-    // From the parts of a URL (the port as text, "" for the scheme's own). Nothing for any scheme but
-    // http and https (ftp, file, feed and the rest), for no host, and for a port out of range.
-    static std::optional<HttpTarget> fromParts(const QString &scheme, const QString &host, const QString &port,
-                                               const QString &object);
+    // `text` as an address, escaped first (controls, blanks and non-ASCII as UTF-8 %XX). Nothing for
+    // any scheme but http and https (ftp, file, feed and the rest), for no host, for a port out of
+    // range or 0, and for a text that is no absolute address. With `base`, a relative address is
+    // taken from it, as a link or a redirect's location is.
+    static std::optional<HttpTarget> parse(const QString &text, const HttpTarget *base = nullptr);
+    // A proxy setting ("host:port", "http://host:port/" as it may be written) as libcurl reads it:
+    // a host and a port (80 when none is named), nothing else. Nothing without a host.
+    static std::optional<HttpTarget> parseProxy(const QString &setting);
+    // Whether `text` names a file of this computer ("file:..."), which no request is made for.
+    static bool isFileAddress(const QString &text);
     // Where a redirect leads: http or https only, relative locations taken from this target.
     std::optional<HttpTarget> redirected(const QByteArray &location) const;
 
@@ -29,7 +39,11 @@ struct HttpTarget {
 
     // The host, with the port when it is not the scheme's own.
     QByteArray authority() const;
+    // The address without credentials or fragment.
     QString url() const;
+    // The address libcurl is given: url() with the credentials, which libcurl sends to this host in
+    // an Authorization header and never in a request line.
+    QByteArray requestUrl() const;
 
     // Escapes what may not stand in a request line or header as it is (controls, space, non-ASCII as
     // UTF-8), so that nothing taken from a page can end the line and add headers of its own.

@@ -1,5 +1,6 @@
 #include "webtext/HttpTransfer.h"
 
+#include "webtext/HeadField.h"
 #include "webtext/HttpSession.h"
 
 #include <curl/curl.h>
@@ -65,18 +66,35 @@ void HttpTransfer::setStopCheck(std::function<bool(qint64)> check)
 void HttpTransfer::run(const Request &request)
 {
     m_maxBody = request.maxBody;
-    int result = perform(request, false);
-    // A server whose length is no number gets its answer refused by libcurl; it is read to its
-    // end instead, as an answer without a length is.
-    if (result == CURLE_WEIRD_SERVER_REPLY && m_status > 0 && !m_headDone && !m_failed && request.method == "GET") {
-        m_status = 0;
-        m_headers.clear();
-        m_headBytes = 0;
-        result = perform(request, true);
+    // A POST cannot be asked for twice: it goes over HTTP/1.1 from the start.
+    Attempt attempt;
+    attempt.http11 = request.method != "GET";
+    int result = perform(request, attempt);
+    for (;;) {
+        // A server whose length is no number gets its answer refused by libcurl; it is read to its
+        // end instead, as an answer without a length is.
+        if (result == CURLE_WEIRD_SERVER_REPLY && m_answerBegun && !m_headDone && !m_failed && !attempt.ignoreLength &&
+            request.method == "GET")
+            attempt.ignoreLength = true;
+        else if (m_failure == Failure::Unframed && !attempt.http11)
+            attempt.http11 = true;
+        else
+            break;
+        startOver();
+        result = perform(request, attempt);
     }
+    m_result = result;
     // A range that names the whole page is the whole page only when all of it came.
     m_whole = result == CURLE_OK && !m_failed && m_take == Take::Body && m_decoder && m_decoder->finished() &&
               (m_rangeSize == 0 || m_rawBytes == m_rangeSize);
+    if (m_failure == Failure::None && !m_whole) {
+        // libcurl takes a close before the head's end for an answer without a body: no answer here.
+        m_failure = result != CURLE_OK                    ? Failure::Transport
+                    : !m_headDone                         ? Failure::Unfinished
+                    : m_take != Take::Body                ? Failure::Status
+                    : m_decoder && !m_decoder->finished() ? Failure::Unfinished
+                                                          : Failure::Part;
+    }
     if (!m_whole)
         m_body.clear();
     else if (m_body.capacity() > m_body.size())
@@ -85,6 +103,7 @@ void HttpTransfer::run(const Request &request)
 
 void HttpTransfer::abort()
 {
+    m_failure = Failure::Stopped;
     m_failed = true;
     m_session.interrupt();
 }
@@ -98,7 +117,26 @@ QByteArray HttpTransfer::header(const QByteArray &name) const
     return QByteArray();
 }
 
-int HttpTransfer::perform(const Request &request, bool ignoreLength)
+void HttpTransfer::startOver()
+{
+    m_failed = false;
+    m_failure = Failure::None;
+    m_answerBegun = false;
+    m_statusNext = true;
+    m_headDone = false;
+    m_status = 0;
+    m_headBytes = 0;
+    m_rawBytes = 0;
+    m_total = 0;
+    m_rangeSize = 0;
+    m_take = Take::Nothing;
+    m_headers.clear();
+    m_reads.clear();
+    m_decoder.reset();
+    m_body.clear();
+}
+
+int HttpTransfer::perform(const Request &request, const Attempt &attempt)
 {
     CURL *easy = curl_easy_init();
     if (!easy)
@@ -135,8 +173,10 @@ int HttpTransfer::perform(const Request &request, bool ignoreLength)
         const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limit));
     }
-    if (ignoreLength)
+    if (attempt.ignoreLength)
         curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (attempt.http11)
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     if (request.method == "POST") {
         // The body as given: no type of libcurl's choosing, no wait for a go-ahead.
         headers.add("Content-Type:");
@@ -168,10 +208,8 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *trans
     self->m_headBytes += qint64(bytes);
     if (self->m_timeouts.receiveMs > 0)
         self->m_idle.start(self->m_timeouts.receiveMs);
-    if (self->m_headBytes > kMaxHead) {
-        self->m_failed = true;
-        return 0;
-    }
+    if (self->m_headBytes > kMaxHead)
+        return self->refuse(Failure::TooBig) ? bytes : 0;
     return self->headerLine(QByteArray(data, qsizetype(bytes))) ? bytes : 0;
 }
 
@@ -197,57 +235,63 @@ bool HttpTransfer::headerLine(const QByteArray &raw)
     // Trailers after a chunked body.
     if (m_headDone)
         return true;
-    QByteArray line = raw;
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    if (line.startsWith("HTTP/")) {
-        bool ok = false;
-        m_status = line.split(' ').value(1).toInt(&ok);
+    // libcurl hands over the status line first, then the fields, then the line that ends the head:
+    // any line that starts with a line end, whatever follows on it.
+    if (m_statusNext) {
+        m_statusNext = false;
+        m_answerBegun = true;
         m_headers.clear();
-        return ok && m_status >= 100 && m_status <= 999;
+        return true;
     }
-    if (m_status == 0)
-        return false;
-    if (line.isEmpty()) {
+    if (raw.startsWith('\r') || raw.startsWith('\n')) {
+        // The status as libcurl read it, the one it acts on.
+        long status = 0;
+        if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 ||
+            status > 999)
+            return false;
+        m_status = int(status);
         // An interim answer (1xx) is followed by the real one.
-        if (m_status < 200)
+        if (m_status < 200) {
+            m_statusNext = true;
             return true;
+        }
         m_headDone = true;
         return headEnded();
     }
+    QByteArray line = raw;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
         // libcurl reads no folded line as part of the header before it: a length or chunking
         // continued there frames the body otherwise for libcurl than for the head as a whole.
-        if (isFraming(m_headers.last().first) && !line.trimmed().isEmpty()) {
-            m_failed = true;
-            return false;
-        }
+        if (HeadField::isFraming(m_headers.last().first) && !line.trimmed().isEmpty())
+            return refuse(Failure::Doubtful);
         m_headers.last().second += ' ' + line.trimmed();
         return true;
     }
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
+    const auto field = HeadField::read(line);
+    if (!field)
         return true;
-    const QByteArray name = line.left(colon);
-    // White space before the colon makes no header for libcurl, which then frames the body otherwise
-    // than the server may have meant: where such an answer ends is in doubt.
-    const bool spaced = name.endsWith(' ') || name.endsWith('\t');
-    if (spaced && isFraming(name.trimmed())) {
-        m_failed = true;
-        return false;
-    }
-    m_headers.append({name.trimmed(), line.mid(colon + 1).trimmed()});
+    // Where such an answer ends, or what part of the page it holds, is in doubt.
+    if (field->doubtful)
+        return refuse(Failure::Doubtful);
+    m_headers.append({field->name, field->value});
     return true;
+}
+
+bool HttpTransfer::refuse(Failure failure)
+{
+    m_failure = failure;
+    m_failed = true;
+    return false;
 }
 
 bool HttpTransfer::headEnded()
 {
     const qint64 announced = announcedLength();
     // Where the answer ends is in doubt: what libcurl reads as its end may be in the middle of it.
-    if (announced < 0) {
-        m_failed = true;
-        return false;
-    }
+    if (announced < 0)
+        return refuse(Failure::Lengths);
     // A coded body ends as its coding says (the last chunk, or the close), whatever length is named
     // beside it; but a server that names both may mean the length, so the connection is not trusted
     // with another answer.
@@ -260,11 +304,19 @@ bool HttpTransfer::headEnded()
         m_rangeSize = wholeRange();
         // Too big, in a coding the client never asked for and cannot read, framed otherwise than
         // libcurl reads it, or only a part of the page (no range was asked for).
-        if (m_total > m_maxBody || coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone() ||
-            !lengthAsLibcurlReadsIt(framedTwice) || m_status == 206 || m_rangeSize < 0) {
-            m_failed = true;
-            return false;
-        }
+        if (m_total > m_maxBody)
+            return refuse(Failure::TooBig);
+        if (coding == ContentDecoder::Coding::Unknown || !transferCodingsUndone())
+            return refuse(Failure::Coding);
+        if (!lengthAsLibcurlReadsIt(framedTwice))
+            return refuse(Failure::Doubtful);
+        if (m_status == 206 || m_rangeSize < 0)
+            return refuse(Failure::Part);
+        // Over HTTP/2 a stream reset with NO_ERROR ends a body as an orderly end does, and libcurl
+        // 7.88 reports it as one: a body whose end nothing else tells (a length, a compression's
+        // own end, a range) is asked for again over HTTP/1.1, where only a close ends it.
+        if (bodyEndsWithItsStream(coding))
+            return refuse(Failure::Unframed);
         m_decoder = std::make_unique<ContentDecoder>(coding);
         // Reserved whole at once: pages are backed only as they are filled, whereas growing step by
         // step would copy the body at every step and hold it twice at the peak.
@@ -281,10 +333,15 @@ bool HttpTransfer::headEnded()
     return false;
 }
 
-bool HttpTransfer::isFraming(const QByteArray &name)
+bool HttpTransfer::bodyEndsWithItsStream(ContentDecoder::Coding coding) const
 {
-    return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
-           name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+    long version = 0;
+    curl_off_t length = -1;
+    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+        version != CURL_HTTP_VERSION_2_0 ||
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return false;
+    return length < 0 && coding == ContentDecoder::Coding::Identity && m_rangeSize == 0;
 }
 
 bool HttpTransfer::transferCodingsUndone() const
@@ -314,9 +371,6 @@ bool HttpTransfer::lengthAsLibcurlReadsIt(bool framedTwice) const
 
 qint64 HttpTransfer::wholeRange() const
 {
-    const auto isNumber = [](const QByteArray &text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
     qint64 whole = 0;
     for (const auto &h : m_headers) {
         if (h.first.compare("Content-Range", Qt::CaseInsensitive) != 0)
@@ -329,18 +383,24 @@ qint64 HttpTransfer::wholeRange() const
         const qsizetype slash = value.indexOf('/');
         if (dash < 0 || slash < dash)
             return -1;
-        const QByteArray first = value.mid(6, dash - 6).trimmed();
-        const QByteArray last = value.mid(dash + 1, slash - dash - 1).trimmed();
-        const QByteArray complete = value.mid(slash + 1).trimmed();
-        if (!isNumber(first) || !isNumber(last) || !isNumber(complete) || first.toLongLong() != 0)
+        // A position too big for a number is no position: never read as 0.
+        const auto first = plainNumber(value.mid(6, dash - 6).trimmed());
+        const auto last = plainNumber(value.mid(dash + 1, slash - dash - 1).trimmed());
+        const auto size = plainNumber(value.mid(slash + 1).trimmed());
+        if (!first || !last || !size || *first != 0 || *last != *size - 1 || (whole > 0 && *size != whole))
             return -1;
-        bool ok = false;
-        const qint64 size = complete.toLongLong(&ok);
-        if (!ok || last.toLongLong() != size - 1 || (whole > 0 && size != whole))
-            return -1;
-        whole = size;
+        whole = *size;
     }
     return whole;
+}
+
+std::optional<qint64> HttpTransfer::plainNumber(const QByteArray &text)
+{
+    const bool digits =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool ok = false;
+    const qint64 number = digits ? text.toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 qint64 HttpTransfer::announcedLength() const
@@ -376,10 +436,8 @@ bool HttpTransfer::bodyBytes(const char *data, qsizetype size)
     m_rawBytes += size;
     switch (m_take) {
     case Take::Body:
-        if (!m_decoder->feed(data, size, m_body, m_maxBody)) {
-            m_failed = true;
-            return false;
-        }
+        if (!m_decoder->feed(data, size, m_body, m_maxBody))
+            return refuse(Failure::Unfinished);
         m_reads.append(m_rawBytes);
         return true;
     case Take::PastIt:
@@ -405,6 +463,7 @@ bool HttpTransfer::check()
 
 void HttpTransfer::waitedTooLong()
 {
+    m_failure = Failure::TimedOut;
     m_failed = true;
     m_session.interrupt();
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpSession;
 
@@ -20,11 +21,12 @@ class HttpSession;
 // decoding, never in a transfer coding other than chunked (none other is asked for), and never a
 // part of the page (a 206, a Content-Range short of the whole, or one naming more than came: no
 // range is ever asked for); a redirect's small body is read past, so that its connection stays
-// usable; any other answer ends at its head. An answer whose lengths disagree, or name a number
-// with more beside it, or whose length or chunking libcurl reads otherwise (white space before a
-// colon, a length or chunking folded onto a second line), is no answer: where it ends is in doubt
-// (a length with no figure at all counts as none). Certificate errors end the transfer; they are
-// never ignored.
+// usable; any other answer ends at its head. The head is read as libcurl reads it (HeadField, the
+// status libcurl took): an answer whose lengths disagree, or name a number with more beside it or
+// too big for one, or whose length, chunking or range a looser reader would take otherwise than
+// libcurl (HeadField's doubt, a length or chunking folded onto a second line), is no answer: where
+// it ends is in doubt (a length with no figure at all counts as none). Certificate errors end the
+// transfer; they are never ignored.
 class HttpTransfer
 {
 public:
@@ -32,6 +34,22 @@ public:
     static constexpr long kReadSize = 10240;
     // Whether an answer of this status sends the client on to its Location.
     static bool isRedirect(int status);
+
+    // Why a transfer gave no whole page.
+    enum class Failure {
+        None,
+        Transport,  // libcurl's error (curlResult()): no connection, a reset, a body cut short
+        Stopped,    // abort()
+        TimedOut,   // no byte within the receive time-out
+        Status,     // an answer other than a success, or a redirect
+        Doubtful,   // framing read otherwise by libcurl than by a looser reader
+        Lengths,    // lengths that disagree, or a length with more beside it
+        Coding,     // a transfer coding other than chunked, or a content coding the client cannot read
+        Part,       // a part of the page: a 206, or a range short of the whole or naming more than came
+        TooBig,     // past the cap, or a head past its own
+        Unfinished, // a head, or a compressed body, without its end; or a body that is no such coding
+        Unframed,   // over HTTP/2, a body only its stream's end would end (asked for again over HTTP/1.1)
+    };
 
     struct Timeouts {
         qint32 connectMs = 0; // 0 or less: libcurl's own limit
@@ -76,17 +94,26 @@ public:
     bool whole() const { return m_whole; }
     QByteArray takeBody() { return std::move(m_body); }
     qint64 bytesArrived() const { return m_headBytes + m_rawBytes; }
+    Failure failure() const { return m_failure; }
+    // libcurl's result for the request (a CURLcode).
+    int curlResult() const { return m_result; }
 
 private:
     enum class Take { Nothing, Body, PastIt };
+    struct Attempt {
+        bool ignoreLength = false; // libcurl refused a length that is no number
+        bool http11 = false;
+    };
 
     static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
     static size_t onBody(char *data, size_t size, size_t count, void *transfer);
     static int onConnected(void *transfer, char *, char *, int, int);
     bool headerLine(const QByteArray &line);
     bool headEnded();
-    // A header that says where the body ends.
-    static bool isFraming(const QByteArray &name);
+    // Fails the transfer for `failure`; false, for a callback to hand libcurl.
+    bool refuse(Failure failure);
+    // Digits alone that fit a number; nothing for anything else.
+    static std::optional<qint64> plainNumber(const QByteArray &text);
     // Every transfer coding the answer names is one libcurl undoes (chunked) or none at all: any
     // other was never asked for, and its bytes would reach the client still coded.
     bool transferCodingsUndone() const;
@@ -100,7 +127,11 @@ private:
     qint64 announcedLength() const;
     bool bodyBytes(const char *data, qsizetype size);
     bool check();
-    int perform(const Request &request, bool ignoreLength);
+    int perform(const Request &request, const Attempt &attempt);
+    // Forgets the answer of an attempt before the next.
+    void startOver();
+    // Over HTTP/2: a body of this coding that nothing but its stream's end would end.
+    bool bodyEndsWithItsStream(ContentDecoder::Coding coding) const;
     void waitedTooLong();
 
     HttpSession &m_session;
@@ -110,6 +141,10 @@ private:
     std::function<bool(qint64)> m_stopCheck;
     QTimer m_idle;
     bool m_failed = false;
+    Failure m_failure = Failure::None;
+    int m_result = 0;
+    bool m_answerBegun = false; // a status line came
+    bool m_statusNext = true;   // the next line libcurl hands over is a status line
     bool m_headDone = false;
     bool m_whole = false;
     int m_status = 0;

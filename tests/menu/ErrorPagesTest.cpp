@@ -343,6 +343,59 @@ TEST_F(ErrorPages, EveryCallerHearsItsOwnFailureAndStaysWhereItWas)
     }
 }
 
+// A proxy that cannot be reached: whatever asks for a page through it, the program's own client or a
+// source's, hears its own failure and then that the proxy could not be reached, naming it.
+TEST_F(ErrorPages, AProxyThatCannotBeReachedIsSaidWithEveryFailure)
+{
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    const QString missed = QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした");
+    struct Caller {
+        const char *name;
+        std::function<void()> prepare; // leads there without a download
+        std::function<void()> act;
+        QString heard;
+    };
+    const QList<Caller> callers{
+        {"a typed address (U)", [&] { vm().GoMain(); },
+         [&] {
+             scripted.lineEditAnswers << server.url(QStringLiteral("/page.html"));
+             vm().Jump_URLInput();
+         },
+         kLoadFailed},
+        {"a feed added by address (Ctrl+A)", [&] { toCategory(QStringLiteral("RSS"), QStringLiteral("web")); },
+         [&] {
+             scripted.lineEditAnswers << server.url(QStringLiteral("/feed.xml"));
+             vm().Add();
+         },
+         kFeedFailed},
+        {"a feed's headlines", [&] { toCategory(QStringLiteral("RSS"), QStringLiteral("web")); },
+         [&] { vm().Entry(false, false); }, kListFailed},
+        {"a site's list page", [&] { toCategory(QStringLiteral("地元新聞"), QStringLiteral("暮らし")); },
+         [&] { vm().Entry(false, false); }, kListFailed},
+        {"a category-list site's list of categories", [&] { toSource(QStringLiteral("一覧新聞")); },
+         [&] { vm().Entry(false, false); }, kCategoriesFailed},
+        {"the announcements", [&] { toCategory(QStringLiteral("ソフト更新情報"), QStringLiteral("アップデート情報")); },
+         [&] { vm().Entry(false, false); }, kListFailed},
+    };
+    setting(27, QStringLiteral("1"));
+    setting(28, proxy);
+    for (const Caller &caller : callers) {
+        SCOPED_TRACE(caller.name);
+        startQuietly();
+        caller.prepare();
+        const QStringList heard = said(caller.act);
+        EXPECT_EQ(heard.value(heard.size() - 1), caller.heard + missed) << heard.join(u'|').toStdString();
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+    // A page that answers, through a proxy that does, says nothing of the proxy.
+    server.setActAsProxy(true);
+    setting(28, server.authority());
+    startQuietly();
+    toCategory(QStringLiteral("RSS"), QStringLiteral("broken"));
+    breakPages(HttpScript(404));
+    EXPECT_EQ(said([&] { vm().Entry(false, false); }).value(0), kListFailed);
+}
+
 // Esc while a headline list downloads from a host that hangs or trickles: every source answers at
 // once with its failure, stays in the category list, and asks the host nothing more.
 TEST_F(ErrorPages, AStoppedListIsAFailedListAtOnce)

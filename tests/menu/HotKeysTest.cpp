@@ -116,6 +116,10 @@ TEST_F(PageKeysTest, ATypedAddressOpensAsAPage)
         {hostPort() + QStringLiteral("/a\x01.html"), "", "WEBデータの読み込みに失敗しました"},
         {QString(), "", "WEBデータの読み込みに失敗しました"},
         {ScriptedDialogs::Cancel, "", "キャンセル"},
+        // Another scheme is refused in words and never sent, not even to a host named like it.
+        {QStringLiteral("file:///etc/passwd"), "", "このアドレスは開けません"},
+        {QStringLiteral("ftp://") + hostPort() + QStringLiteral("/page1.html"), "", "このアドレスは開けません"},
+        {QStringLiteral("mailto:a@") + hostPort(), "", "このアドレスは開けません"},
     };
     for (const Case &c : cases) {
         vm().GoMain();
@@ -136,6 +140,19 @@ TEST_F(PageKeysTest, ATypedAddressOpensAsAPage)
             EXPECT_EQ(vm().Get_MenuNo(), 66) << c.typed.toStdString();
         }
     }
+}
+
+// A typed address comes from no page: no Referer, whatever was browsed before it; a link carries
+// the page that holds it.
+TEST_F(PageKeysTest, ATypedAddressAfterABrowseCarriesNoReferer)
+{
+    openArticle();
+    enterOn(lineWith(QStringLiteral("関連ページ")));
+    enterOn(lineWith(QStringLiteral("次へ")));
+    EXPECT_EQ(server.requests().last().header("Referer"), server.url("/page1.html").toUtf8());
+    typeUrl(server.url("/page1.html"));
+    ASSERT_EQ(server.requests().last().target, "/page1.html");
+    EXPECT_FALSE(server.requests().last().hasHeader("Referer"));
 }
 
 TEST_F(PageKeysTest, TheWebSearchSendsTheTextInTheCodePageItDeclares)

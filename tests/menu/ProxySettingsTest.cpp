@@ -30,7 +30,11 @@ TEST_F(ProxySettings, OnlyAnAddressWithAPortIsStoredAndInUseAtOnce)
         {"host", invalid, "old:80"},
         {"host:abc", invalid, "old:80"},
         {ScriptedDialogs::Cancel, "キャンセルしました", "old:80"},
-        {":8080", "プロキシを登録しました", ":8080"},
+        // No host, or one libcurl would not read as one.
+        {":8080", invalid, "old:80"},
+        {"127.0.0.1 :8080", invalid, "old:80"},
+        {"user@proxy.example:8080", invalid, "old:80"},
+        {"proxy.example/x:8080", invalid, "old:80"},
         {"proxy.example:65535", "プロキシを登録しました", "proxy.example:65535"},
         // An IPv6 address in brackets, its own colons before the port's.
         {"[::1]:8080", "プロキシを登録しました", "[::1]:8080"},

@@ -17,6 +17,10 @@ TEST(TypedUrl, AnAddressWithoutSchemeIsCompleted)
         {"HTTPS://news.example/a", "HTTPS://news.example/a"},
         {"shttp://news.example", "shttp://news.example"},
         {"ftp://files.example/pub", "ftp://files.example/pub"},
+        // Any other scheme stays as typed, to be refused: never made a host of "http://".
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"mailto:a@news.example", "mailto:a@news.example"},
+        {"javascript:alert(1)", "javascript:alert(1)"},
     };
     for (const auto &[typed, url] : cases)
         EXPECT_EQ(TypedUrl::complete(typed), url) << typed.toStdString();

@@ -79,6 +79,20 @@ TEST_P(Dialogs, APageThatAnnouncesAFeedAndTheFeedDialogs)
               QStringList{QStringLiteral("ns_127.0.0.1_%1_rss_town.xml.param4").arg(town.port())});
 }
 
+// A typed address comes from no page: the second of two typed one after the other carries no
+// Referer, though a page was read before it.
+TEST_P(Dialogs, ATypedAddressAfterABrowseCarriesNoReferer)
+{
+    const TownSite town;
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    script.set(QStringLiteral("PAGE"), town.typedPageAddress());
+    script.set(QStringLiteral("NEWS"), town.typedNewsAddress());
+    ASSERT_TRUE(script.play(QStringLiteral("dialogs_typed_after_browse"))) << script.failure().toStdString();
+    EXPECT_EQ(town.referersOf("/town.html"), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(town.referersOf("/news/asaichi.html"), QList<QByteArray>{QByteArray()});
+}
+
 TEST_P(Dialogs, ASearchThroughTheProxyAndTheProxyAndColourDialogs)
 {
     const TownSite town;

@@ -1,14 +1,13 @@
+#include "speech/AudioPlayer.h"
 #include "speech/EspeakEngine.h"
 #include "speech/WavFile.h"
 #include "speech/WavePlayer.h"
 #include "support/speech/PrivatePulse.h"
 #include "support/speech/SinkRecording.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -52,6 +51,12 @@ QList<qint64> utteranceSoundMsWithout(const QString &dir, const QStringList &ski
     return kept;
 }
 
+// The voices reach the private server from the audio thread, a moment after they are made.
+bool serverAnswers()
+{
+    return QTest::qWaitFor([] { return AudioPlayer::hasDevice(); }, 5000);
+}
+
 double lastUtteranceSeconds(const QString &dir)
 {
     const QStringList names = QDir(dir).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
@@ -71,8 +76,7 @@ TEST(EspeakOnAnAudioDevice, PlaysToTheEndStopsAtOnceAndKeepsEachTextsOwnEnd)
     EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
     if (!engine.isUsable())
         GTEST_SKIP() << "espeak-ng cannot start here";
-    if (!engine.hasAudioDevice())
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_TRUE(serverAnswers());
     engine.setWavDirectory(wavDir.path());
     ASSERT_TRUE(engine.selectEngine(1));
     QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
@@ -115,8 +119,7 @@ TEST(EspeakOnAnAudioDevice, EndsMidSentenceWithoutRunningAnythingElse)
     auto engine = std::make_unique<EspeakEngine>(EspeakEngine::withoutOpenJTalk());
     if (!engine->isUsable())
         GTEST_SKIP() << "espeak-ng cannot start here";
-    if (!engine->hasAudioDevice())
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_TRUE(serverAnswers());
     ASSERT_TRUE(engine->selectEngine(1));
     QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
     engine->speak(QStringLiteral("本日は晴天なり。").repeated(12));
@@ -155,8 +158,7 @@ TEST_P(VoiceOnAnAudioDevice, IsHeardAfterEveryStop)
         GTEST_SKIP() << "espeak-ng cannot start here";
     if (openJTalk && !engine->modeName(1).startsWith(QLatin1String("Open JTalk")))
         GTEST_SKIP() << "Open JTalk is not installed";
-    if (!engine->hasAudioDevice())
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_TRUE(serverAnswers());
     engine->setWavDirectory(wavDir.path());
     ASSERT_TRUE(engine->selectEngine(1));
     QSignalSpy starts(engine.get(), &SpeechEngine::AudioStart);
@@ -202,8 +204,7 @@ TEST(StartSoundOnAnAudioDevice, ReturnsOnlyWhenTheSoundHasPlayed)
     PrivatePulse pulse;
     if (!pulse.why().isEmpty())
         GTEST_SKIP() << qPrintable(pulse.why());
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+    ASSERT_TRUE(serverAnswers());
     const QString sound = QDir(QStringLiteral(TOLVANE_DATA)).filePath(QStringLiteral("ir_begin.wav"));
     QByteArray pcm;
     int rate = 0;

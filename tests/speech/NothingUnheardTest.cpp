@@ -40,7 +40,8 @@ protected:
     std::unique_ptr<EspeakEngine> engine(const OpenJTalkSynth::Files &with)
     {
         auto e = std::make_unique<EspeakEngine>(with);
-        if (!e->hasAudioDevice() || !e->selectEngine(1))
+        // The voice reaches the private server from the audio thread, a moment after it is made.
+        if (!QTest::qWaitFor([&] { return e->hasAudioDevice(); }, 5000) || !e->selectEngine(1))
             return nullptr;
         e->setWavDirectory(wav.path());
         e->setValue(Param::Speed, e->maximum(Param::Speed));
@@ -117,7 +118,7 @@ TEST_F(NothingUnheard, ATextWithNothingOpenJTalkCanSayIsHeardAtOnce)
 {
     auto e = engine(files);
     if (!e)
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+        GTEST_SKIP() << "the private sound server does not answer";
     struct Case {
         const char *name;
         QString text;
@@ -156,7 +157,7 @@ TEST_F(NothingUnheard, AHangingOpenJTalkCostsNoText)
 {
     auto e = engine(hanging());
     if (!e)
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+        GTEST_SKIP() << "the private sound server does not answer";
 
     struct Step {
         QString text;
@@ -191,7 +192,7 @@ TEST_F(NothingUnheard, ATextPassedByUnheardCountsTowardGivingUpAHangingOpenJTalk
 {
     auto e = engine(hanging());
     if (!e)
-        GTEST_SKIP() << "Qt Multimedia found no device (it had looked before the private server was up)";
+        GTEST_SKIP() << "the private sound server does not answer";
     ASSERT_GE(heard(*e, QStringLiteral("一つ目の記事です。"), 2500), 0);
     e->stop();
     e->speak(QStringLiteral("二つ目の記事です。"));

@@ -1,8 +1,11 @@
 #include "support/LoopbackHttpServer.h"
 
+#include "support/Http2Answerer.h"
+
 #include <QFile>
 #include <QSet>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -126,8 +129,29 @@ private:
         }
         // As web servers do: a head and a body written apart do not wait for each other's ack.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        serve(socket, connection);
-        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+        auto *ssl = qobject_cast<QSslSocket *>(socket);
+        bool http2 = false;
+        {
+            QMutexLocker lock(&m_state.mutex);
+            http2 = m_state.http2;
+        }
+        if (ssl && http2) {
+            // HTTP/2 offered in the handshake: what the client takes decides how it is answered.
+            QSslConfiguration configuration = ssl->sslConfiguration();
+            configuration.setAllowedNextProtocols(
+                QList<QByteArray>{QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+            ssl->setSslConfiguration(configuration);
+            connect(ssl, &QSslSocket::encrypted, ssl, [this, ssl, connection] {
+                connect(ssl, &QAbstractSocket::disconnected, ssl, &QObject::deleteLater);
+                if (ssl->sslConfiguration().nextNegotiatedProtocol() == QSslConfiguration::ALPNProtocolHTTP2)
+                    new Http2Answerer(ssl, m_state, connection);
+                else
+                    serve(ssl, connection);
+            });
+        } else {
+            serve(socket, connection);
+        }
+        if (ssl)
             ssl->startServerEncryption();
     }
 
@@ -140,7 +164,7 @@ private:
             if (socket->state() != QAbstractSocket::ConnectedState)
                 socket->deleteLater();
         });
-        connect(socket, &QIODevice::readyRead, socket, [this, socket, state] {
+        const auto take = [this, socket, state] {
             const QByteArray bytes = socket->readAll();
             if (state->done)
                 return;
@@ -150,7 +174,11 @@ private:
                 return;
             }
             takeRequest(socket, state);
-        });
+        };
+        connect(socket, &QIODevice::readyRead, socket, take);
+        // Served once the secure handshake chose HTTP/1.1: what came with it is there already.
+        if (socket->bytesAvailable() > 0)
+            take();
     }
 
     void takeRequest(QTcpSocket *socket, const std::shared_ptr<Connection> &state)
@@ -352,6 +380,12 @@ void LoopbackHttpServer::setConnectionDelay(int ms)
 {
     QMutexLocker lock(&m_state.mutex);
     m_state.connectionDelayMs = ms;
+}
+
+void LoopbackHttpServer::setHttp2(bool offer)
+{
+    QMutexLocker lock(&m_state.mutex);
+    m_state.http2 = offer;
 }
 
 void LoopbackHttpServer::setCompressWhenAsked(bool compress)

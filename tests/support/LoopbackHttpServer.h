@@ -64,6 +64,9 @@ public:
     void setConnectionDelay(int ms);
     // Compresses a body in gzip for a request that accepts it, as web servers do.
     void setCompressWhenAsked(bool compress);
+    // A secure server offers HTTP/2 in its handshake, and answers a client that takes it over HTTP/2
+    // (Http2Answerer): a script that ends in a reset then ends its stream with RST_STREAM.
+    void setHttp2(bool offer);
 
     QList<RecordedRequest> requests() const;
     // Connections accepted, whether or not a request followed.
@@ -89,6 +92,7 @@ public:
         bool keepAlive = false;
         int connectionDelayMs = 0;
         bool compressWhenAsked = false;
+        bool http2 = false;
 
         HttpScript scriptFor(const QByteArray &target) const;
     };

@@ -44,7 +44,12 @@ protected:
         server.on(target, HttpScript().header("Content-Type", "text/html; charset=UTF-8").body(html.toUtf8()));
     }
     QString url(const QString &target) const { return server.url(target); }
+    // An address from no page (typed, a bookmark), and a link on the page on view.
     qint16 go(const QString &target) { return browser.Go(url(target), QStringLiteral("Article"), false, false); }
+    qint16 follow(const QString &target)
+    {
+        return browser.Go(url(target), QStringLiteral("Article"), false, false, browser.Get_URL());
+    }
 
     // The article the user is reading when the browse begins, at its third line.
     void readArticle()

@@ -210,6 +210,45 @@ TEST_F(ClientRequest, GoesThroughTheProxyGiven)
     EXPECT_EQ(requests[1].target, QByteArray("news.example.invalid:443"));
 }
 
+// An address is read as libcurl reads it: a user and password go to their own host as curl sends
+// them, never into a host, a path or a proxy's request line, and not on to where a redirect leads.
+TEST_F(ClientRequest, SendsAUserAndPasswordOnlyToTheirOwnHost)
+{
+    LoopbackHttpServer other;
+    other.on("/landing", HttpScript().body("landed"));
+    server.on("/b.html", HttpScript().body("with a password"));
+    server.on("/hop", HttpScript::redirect(302, other.url(QStringLiteral("/landing")).toLatin1()));
+    const QByteArray basic = "Basic " + QByteArray("user:pw").toBase64();
+    QString location;
+    EXPECT_EQ(http.Get_Binary2("http://user:pw@" + server.authority() + "/b.html#s", QString(), location),
+              QByteArray("with a password"));
+    EXPECT_EQ(location, server.url(QStringLiteral("/b.html#s")));
+    EXPECT_EQ(server.requests().last().requestLine, QByteArray("GET /b.html HTTP/1.1"));
+    EXPECT_EQ(server.requests().last().header("Authorization"), basic);
+    EXPECT_EQ(http.Get_Binary2("http://user:pw@" + server.authority() + "/hop", QString(), location),
+              QByteArray("landed"));
+    EXPECT_FALSE(other.requests().last().hasHeader("Authorization"));
+    // Addresses a looser reading would send somewhere: libcurl's parser refuses them, and nothing goes.
+    const int before = server.connectionCount();
+    for (const QString &odd : {"http://a@b@" + server.authority() + "/x", "http://" + server.authority() + "\\@x/",
+                               "http://" + server.authority() + ":80:80/"}) {
+        SCOPED_TRACE(odd.toStdString());
+        EXPECT_TRUE(http.Get_Binary2(odd, QString(), location).isEmpty());
+    }
+    EXPECT_EQ(server.connectionCount(), before);
+
+    // Through a proxy, the request line names the host alone.
+    server.setActAsProxy(true);
+    server.on("http://other.test/b.html", HttpScript().body("through the proxy"));
+    http.InitInstance(QString::fromLatin1(kUserAgent), server.authority(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("http://user:pw@other.test/b.html"), QString(), location),
+              QByteArray("through the proxy"));
+    const RecordedRequest request = server.requests().last();
+    EXPECT_EQ(request.requestLine, QByteArray("GET http://other.test/b.html HTTP/1.1"));
+    EXPECT_EQ(request.header("Host"), QByteArray("other.test"));
+    EXPECT_EQ(request.header("Authorization"), basic);
+}
+
 TEST_F(ClientRequest, WithoutAProxyFollowsTheEnvironmentAsCurlDoes)
 {
     LoopbackHttpServer proxy;

@@ -73,6 +73,37 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          false},
         {"a length folded onto a second line",
          HttpScript().noContentLength().header("Content-Length", "\r\n 5").body(body.left(3)), -1, false},
+        // White space libcurl does not count (a vertical tab, a form feed) or a control around a
+        // name or before a value: a looser reader takes the line for a chunking libcurl never sees,
+        // and the chunk sizes would be read as the page.
+        {"a vertical tab after the colon of the chunking, cut at a close",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding:\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a form feed before the colon of the chunking",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding\x0c: chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a control before the name of the chunking",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\n\x0bTransfer-Encoding: chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
+        {"a vertical tab before the chunking, a length beside it",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nContent-Length: 12\r\nTransfer-Encoding:\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n"),
+         -1, false},
+        {"a vertical tab after a comma of the codings",
+         HttpScript()
+             .rawHead("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity,\x0b"
+                      "chunked\r\n\r\n")
+             .body("5\r\nhello\r\n5\r\nwor"),
+         -1, false},
         // libcurl reads a chunking it never sees to the close, chunk sizes and all.
         {"a chunking folded onto a second line, its last chunk missing",
          HttpScript().noContentLength().header("Transfer-Encoding", "\r\n chunked").body("3\r\nabc\r\n"), -1, false},
@@ -89,6 +120,11 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          -1, false},
         {"a 200 whose range is the whole page",
          HttpScript().header("Content-Range", "bytes 0-99/100").body(body.left(100)), 100, true},
+        // A position too big for a number is no position, never 0.
+        {"a range whose first position overflows",
+         HttpScript().header("Content-Range", "bytes 99999999999999999999-4/5").body(body.left(5)), -1, false},
+        {"a range whose last position overflows",
+         HttpScript().header("Content-Range", "bytes 0-99999999999999999999/1").body(body.left(1)), -1, false},
         // A range that names the whole page over a body that holds less of it: the page came cut.
         {"a 200 whose whole range came in part",
          HttpScript().header("Content-Range", "bytes 0-126/127").body(body.left(64)), -1, true},
@@ -116,6 +152,54 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
         }
         EXPECT_FALSE(http.IsDownloading());
         EXPECT_EQ(http.Get_Progress(), 0.0f);
+    }
+}
+
+// Over HTTP/2 a stream reset with NO_ERROR ends a body as an orderly end does, and libcurl takes it
+// for one: a page whose end nothing else tells is no page over HTTP/2. It is asked for again over
+// HTTP/1.1, where only the close ends it, and a page with a length or a compression stays on HTTP/2.
+TEST_F(ClientTransfer, AnHttp2PageEndsOnlyWhereItsEndIsKnown)
+{
+    const TrustedLoopbackCertificate trusted;
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    tls.setHttp2(true);
+    const QByteArray body = pattern(30000);
+    struct Case {
+        const char *what;
+        HttpScript script;
+        qsizetype expected; // bytes of the page taken; -1: the download fails
+        bool overHttp11;    // asked for again over HTTP/1.1
+    };
+    const Case cases[] = {
+        {"a length, whole", HttpScript().body(body.left(20000)), 20000, false},
+        {"a length, reset half-way", HttpScript().contentLength(20000).body(body.left(10000)).resetAtEnd(), -1, false},
+        {"gzip without a length, whole",
+         HttpScript().noContentLength().header("Content-Encoding", "gzip").body(HttpScript::gzip(body.left(20000))),
+         20000, false},
+        {"gzip without a length, reset before its end",
+         HttpScript()
+             .noContentLength()
+             .header("Content-Encoding", "gzip")
+             .body(HttpScript::gzip(body.left(20000)).left(3000))
+             .resetAtEnd(),
+         -1, false},
+        {"no length, ended by the stream, asked again over HTTP/1.1", HttpScript().noContentLength().body(body), 30000,
+         true},
+        {"no length, reset with NO_ERROR", HttpScript().noContentLength().body(body.left(15000)).resetAtEnd(), -1,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tls.on("/page", c.script);
+        const qsizetype before = tls.requests().size();
+        QString location;
+        const QByteArray got = http.Get_Binary2(tls.url(QStringLiteral("/page")), QString(), location);
+        EXPECT_EQ(got, c.expected < 0 ? QByteArray() : body.left(c.expected));
+        QList<QByteArray> versions;
+        for (const RecordedRequest &request : tls.requests().mid(before))
+            versions.append(request.version);
+        EXPECT_EQ(versions.value(0), QByteArray("HTTP/2"));
+        EXPECT_EQ(versions.contains("HTTP/1.1"), c.overHttp11);
     }
 }
 

@@ -112,8 +112,8 @@ TEST_F(BrowserPage, InlineFramesFollowSetting58)
         EXPECT_TRUE(shown().contains(QStringLiteral("After.")));
         EXPECT_EQ(browser.Get_Title(), QStringLiteral("Outer"));
     }
-    // The inline frame's page is asked for with the outer page, less its query, as referer.
-    EXPECT_EQ(server.requests().last().header("Referer"), url(QStringLiteral("/dir/outer.html")).toUtf8());
+    // The inline frame's page is asked for with the outer page as referer, as a frame is.
+    EXPECT_EQ(server.requests().last().header("Referer"), url(QStringLiteral("/dir/outer.html?x=1")).toUtf8());
 }
 
 TEST_F(BrowserPage, EveryAnnouncedFeedGetsALine)

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using Browser = BrowserTest;
@@ -26,11 +28,9 @@ TEST_F(Browser, FollowsLinksAndComesBackToTheArticleWhereTheUserLeftIt)
     EXPECT_FALSE(browser.IsDirect());
     model.Set_Index(2);
 
-    ASSERT_EQ(go(QStringLiteral("/b.html")), 0);
+    ASSERT_EQ(follow(QStringLiteral("/b.html")), 0);
     EXPECT_EQ(browser.Get_Depth(), 3);
     EXPECT_TRUE(shown().contains(QStringLiteral("Beta.")));
-    // The page before is the referer, without its query.
-    EXPECT_EQ(server.requests().last().header("Referer"), url(QStringLiteral("/a.html")).toUtf8());
 
     EXPECT_EQ(browser.back(), 2);
     EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page A"));
@@ -44,6 +44,45 @@ TEST_F(Browser, FollowsLinksAndComesBackToTheArticleWhereTheUserLeftIt)
     EXPECT_TRUE(shown().contains(QStringLiteral("Third.")));
     EXPECT_EQ(model.Get_Index(), 3);
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+// The referer is the page that asks, as browsers send it: the page that holds a link, a refresh or
+// a frame, and none for an address that comes from no page, whatever was browsed before.
+TEST_F(Browser, SendsAsRefererThePageThatAsks)
+{
+    serve("/a.html?q=1", page(QStringLiteral("A"), QStringLiteral("<p>Alpha.</p>")));
+    serve("/x.html", page(QStringLiteral("X"), QStringLiteral("<p>Ex.</p>")));
+    serve("/old.html", page(QStringLiteral("Moving"), QStringLiteral("<p>Moving.</p>"),
+                            QStringLiteral("<meta http-equiv=\"Refresh\" content=\"0; URL=x.html\">")));
+    serve("/fs.html", QStringLiteral("<html><frameset><frame src=\"x.html\"></frameset></html>"));
+    const QString first = url(QStringLiteral("/a.html?q=1"));
+    struct Case {
+        const char *what;
+        std::function<void()> act; // after the first page, opened as typed
+        QString referer;           // of the last request; "" for none
+    };
+    const Case cases[] = {
+        {"a typed address after a browse", [&] { go(QStringLiteral("/x.html")); }, ""},
+        {"a link, the page that holds it with its query", [&] { follow(QStringLiteral("/x.html")); }, first},
+        {"a refresh after a browse, the refreshing page", [&] { follow(QStringLiteral("/old.html")); },
+         url(QStringLiteral("/old.html"))},
+        {"a frame after a browse, the frameset", [&] { follow(QStringLiteral("/fs.html")); },
+         url(QStringLiteral("/fs.html"))},
+        {"a reload of a typed page", [&] { go(QStringLiteral("/x.html")), browser.Reload(); }, ""},
+        {"a reload of a linked page, as it was asked for", [&] { follow(QStringLiteral("/x.html")), browser.Reload(); },
+         first},
+        {"a reload of a refreshed page, the refreshing page",
+         [&] { follow(QStringLiteral("/old.html")), browser.Reload(); }, url(QStringLiteral("/old.html"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.Clear();
+        ASSERT_EQ(go(QStringLiteral("/a.html?q=1")), 0);
+        EXPECT_FALSE(server.requests().last().hasHeader("Referer"));
+        c.act();
+        EXPECT_EQ(server.requests().last().target, QByteArray("/x.html"));
+        EXPECT_EQ(server.requests().last().header("Referer"), c.referer.toUtf8());
+    }
 }
 
 TEST_F(Browser, AnAnchorOfTheSamePageJumpsWithoutADownload)

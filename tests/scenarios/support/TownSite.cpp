@@ -39,6 +39,16 @@ QStringList TownSite::requestedTargets() const
     return targets;
 }
 
+QList<QByteArray> TownSite::referersOf(const QByteArray &target) const
+{
+    QList<QByteArray> referers;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.target == target)
+            referers.append(request.header("Referer"));
+    }
+    return referers;
+}
+
 QByteArray TownSite::page() const
 {
     return html(QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\">"

@@ -22,12 +22,16 @@ public:
     // The page's address as a user types it: without the scheme.
     QString typedPageAddress() const { return m_server.authority() + QStringLiteral("/town.html"); }
     QString feedUrl() const { return m_server.url(QStringLiteral("/rss/town.xml")); }
+    // The market news page's address as a user types it.
+    QString typedNewsAddress() const { return m_server.authority() + QStringLiteral("/news/asaichi.html"); }
     // The proxy setting ("127.0.0.1:<port>") that sends every request of the program here.
     QString proxy() const { return m_server.authority(); }
     QString port() const { return QString::number(m_server.port()); }
     // The request the web search for searchText() sends through the proxy.
     static QByteArray searchTarget();
     QStringList requestedTargets() const;
+    // The Referer each request for `target` carried, in order ("" for none).
+    QList<QByteArray> referersOf(const QByteArray &target) const;
 
 private:
     QByteArray page() const;

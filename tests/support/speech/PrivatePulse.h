@@ -5,19 +5,29 @@
 #include <QString>
 
 // A PulseAudio of the test's own with one null sink ("null"): a real audio device that plays into
-// nothing, whose monitor can be recorded. It must be up before Qt Multimedia first looks for
-// devices, which ctest's one process per test allows. Programs started while it lives find it
-// through PULSE_SERVER.
+// nothing, whose monitor can be recorded. Programs started while it lives find it through
+// PULSE_SERVER, also before it is up when it is made to start later. It can be killed and started
+// again on the same socket, or stopped for a while, as a user's sound server can.
 class PrivatePulse
 {
 public:
-    PrivatePulse();
+    enum class Start { Now, Later };
+    explicit PrivatePulse(Start when = Start::Now);
     // Empty when the daemon runs; else why it does not.
     QString why() const { return m_daemon.why(); }
     // The PULSE_SERVER value that reaches it.
     QString server() const { return m_server; }
 
+    // Starts the daemon (again, after kill()); false when it did not come up.
+    bool start();
+    void kill() { m_daemon.kill(); }
+    void freeze() { m_daemon.freeze(); }
+    void thaw() { m_daemon.thaw(); }
+    // Adds a second null sink, `name`, for a stream to be moved to; false when it could not be added.
+    bool addSink(const QString &name);
+
 private:
     PrivateDaemon m_daemon;
     QString m_server;
+    bool m_installed = false;
 };

@@ -13,14 +13,14 @@ constexpr double kSoundRms = 200.0;
 
 } // namespace
 
-SinkRecording::SinkRecording(int latencyMs)
+SinkRecording::SinkRecording(int latencyMs, const QString &sink)
 {
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
     if (parec.isEmpty()) {
         m_why = QStringLiteral("parec is not installed (pulseaudio-utils)");
         return;
     }
-    QStringList args = {QStringLiteral("-d"),           QStringLiteral("null.monitor"),
+    QStringList args = {QStringLiteral("-d"),           sink + QStringLiteral(".monitor"),
                         QStringLiteral("--raw"),        QStringLiteral("--format=s16le"),
                         QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(kRate)};
     if (latencyMs > 0)

@@ -21,11 +21,12 @@ public:
         qint64 lengthMs() const { return endMs - startMs; }
     };
 
-    // Starts recording "null.monitor" of the server in PULSE_SERVER; why() tells when it cannot.
+    // Starts recording the monitor of `sink` ("null") of the server in PULSE_SERVER; why() tells when
+    // it cannot.
     // With a latency the recording keeps close to real time, so sounds can be placed in time; but
     // the sink then wakes as often as the recorder asks, which hides a player's trouble with a
     // sink that sleeps long, as sinks do when only a player uses them.
-    explicit SinkRecording(int latencyMs = 0);
+    explicit SinkRecording(int latencyMs = 0, const QString &sink = QStringLiteral("null"));
     ~SinkRecording();
     SinkRecording(const SinkRecording &) = delete;
     SinkRecording &operator=(const SinkRecording &) = delete;

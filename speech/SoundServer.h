@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <pulse/mainloop-api.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class AudioChannel;
+class AudioStream;
+class QObject;
+struct pa_context;
+struct pa_threaded_mainloop;
+
+// The program's one connection to the sound server (PulseAudio, or PipeWire's server of the same
+// protocol), on an audio thread of its own: libpulse's threaded main loop. The UI thread hands it
+// players' channels and wakes it; it never calls into the server and never waits for the audio
+// thread.
+//
+// The server may be there at start or come later, go away, restart or stop answering (a stopped
+// process, a socket that accepts and never answers): the connection is tried again without end, a
+// moment after each failure, and each stream is made again once it is back; meanwhile the streams
+// time their audio by its length. A connection whose audio has waited unheard for two seconds is
+// given up and tried afresh, and that loss is told once (VoiceLoss), as is the return after it.
+class SoundServer
+{
+public:
+    // UI thread: made on first use; the audio thread ends when the application does.
+    static SoundServer &instance();
+
+    // UI thread.
+    void attach(const std::shared_ptr<AudioChannel> &channel);
+    // A channel has orders, or was closed.
+    void wake();
+    // A server answers now.
+    bool isConnected() const { return m_connected.load(); }
+    // False when no audio thread could be made: nothing is played or timed.
+    bool isRunning() const { return !m_stopped.load(); }
+
+    // Audio thread, for the streams.
+    pa_context *context() const { return m_up ? m_context : nullptr; }
+    // No server is there (the last attempt failed, or the one there was given up).
+    bool isDown() const { return m_down; }
+    static qint64 nowUs();
+    // `stream` was moved to another output by the user: its siblings follow.
+    void followMove(const AudioStream *stream);
+    void scheduleTick();
+
+private:
+    SoundServer();
+    ~SoundServer() = delete;
+
+    static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
+    static void onTick(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
+    static void onRetry(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
+    static void onContextState(pa_context *context, void *self);
+    void takeArrivals();
+    void pumpAll();
+    void connect();
+    void up();
+    // The connection failed or was given up: every stream times its audio, and a new attempt comes.
+    void down(int retryMs);
+    void dropContext();
+    void unheard();
+    void stopThread();
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_mainloop_api *m_api = nullptr;
+    int m_wakeFd = -1;
+    int m_tickFd = -1;
+    int m_retryFd = -1;
+    // Audio thread only.
+    pa_context *m_context = nullptr;
+    bool m_up = false;
+    bool m_down = false;
+    bool m_tickArmed = false;
+    bool m_lostTold = false;
+    // Audio was heard since the server was last told back (or ever).
+    bool m_heardSinceBack = true;
+    int m_backoffMs = 0;
+    std::vector<std::unique_ptr<AudioStream>> m_streams;
+    // Handed over by the UI thread.
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<AudioChannel>> m_arrivals;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_stopped{false};
+};

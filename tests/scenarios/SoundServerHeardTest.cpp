@@ -1,0 +1,198 @@
+#include "support/ProgramRun.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The program's own voice on a private sound server that goes away, comes back, comes late or stops
+// answering, as a user's may: listened to on the server's null sink, with a fresh recorder each time
+// the server is new or has been stopped (the recording's time line is the server's).
+class SoundServerStates : public ::testing::Test
+{
+protected:
+    explicit SoundServerStates(PrivatePulse::Start when = PrivatePulse::Start::Now) : pulse(when) {}
+
+    // Starts the program with its default voice at `speed` (a menu level, 5 normal).
+    void startProgram(int speed)
+    {
+        run.useDefaultVoice();
+        run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
+        run.writeHomeFile(QStringLiteral("option.ini"), QStringLiteral(";10;%1;5;1").arg(speed).toUtf8());
+        ASSERT_TRUE(run.start()) << run.report().toStdString();
+    }
+
+    // A new recorder of the null sink; false (the test skipped) when none can record.
+    bool listen()
+    {
+        recording = std::make_unique<SinkRecording>(20);
+        return recording->why().isEmpty();
+    }
+
+    // Milliseconds from pressing `key` to the start of the first sound after it; -1 for none within
+    // `withinMs`.
+    double heardAfter(const char *key, int withinMs)
+    {
+        recording->collect();
+        const qint64 from = recording->nowMs();
+        if (!run.pressKey(QLatin1String(key)))
+            return -1;
+        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+    }
+
+    // Waits until the sink has been quiet for `quietMs` up to now; false when it never was.
+    bool waitForQuiet(int quietMs)
+    {
+        const qint64 now = recording->nowMs();
+        return QTest::qWaitFor(
+            [&] {
+                recording->collect();
+                const QList<SinkRecording::Span> spans = recording->sound(0, 20);
+                const qint64 recorded = recording->recordedMs();
+                return recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs);
+            },
+            15000);
+    }
+
+    // What the voices were given so far, one note for each chunk or utterance made.
+    QStringList notes() const
+    {
+        QStringList all;
+        const QStringList names = {QStringLiteral("openjtalk-*.txt"), QStringLiteral("utterance-*.txt")};
+        for (const QString &name : QDir(wav.path()).entryList(names, QDir::Files, QDir::Name)) {
+            QFile note(QDir(wav.path()).filePath(name));
+            if (note.open(QIODevice::ReadOnly))
+                all.append(QString::fromUtf8(note.readAll()));
+        }
+        return all;
+    }
+
+    // The texts of those notes in order, as one text (a text may be made in several chunks).
+    QString given() const
+    {
+        QString texts;
+        for (const QString &note : notes()) {
+            for (const QString &line : note.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("text=")))
+                    texts += line.mid(5);
+            }
+        }
+        return texts;
+    }
+
+    PrivatePulse pulse;
+    std::unique_ptr<SinkRecording> recording;
+    QTemporaryDir wav;
+    ProgramRun run{ProgramRun::Screen::Offscreen};
+};
+
+// The sound server killed mid-sentence and started again after a while: the first key once it is
+// back is heard within a second, with the word that the voice is back; the loss was told on standard
+// error. The long outage shows there is no limit to how long the server may be away.
+class ServerKilled : public SoundServerStates, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ServerKilled, TheFirstKeyAfterItIsBackIsHeard)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(5);
+    // The greeting, killed as it starts: more than two seconds of it are left unheard.
+    ASSERT_GE(recording->soundStartAfter(0, 60000, [this] { return run.isRunning(); }), 0)
+        << run.report().toStdString();
+    pulse.kill();
+    QTest::qWait(GetParam() * 1000);
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_TRUE(run.report().contains(QLatin1String("the sound server is gone"))) << run.report().toStdString();
+
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return given().contains(QStringLiteral("音声が戻りました")); }, 5000))
+        << qPrintable(given());
+    // And the keys after it, as before the loss.
+    ASSERT_TRUE(waitForQuiet(700));
+    EXPECT_GE(heardAfter("Down", 1000), 0) << run.report().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, ServerKilled, ::testing::Values(5, 60),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "For" + std::to_string(info.param) + "Seconds";
+                         });
+
+// A server that stops answering (SIGSTOP) while the program speaks costs no key: each Down pressed
+// meanwhile, once a second, is acted on (its item is made for the voice); once the server goes on,
+// the next key is heard; and Ctrl+Shift+Q ends the program within a second while it is stopped.
+TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    ASSERT_GE(recording->firstSoundAfter(0, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    // Down onto the first item, the server stopped as it speaks.
+    ASSERT_GE(heardAfter("Down", 5000), 0) << run.report().toStdString();
+    pulse.freeze();
+    for (int key = 0; key < 5; ++key) {
+        SCOPED_TRACE(key);
+        QElapsedTimer pace;
+        pace.start();
+        const qsizetype before = notes().size();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes().size() > before; }, 1000)) << run.report().toStdString();
+        QTest::qWait(int(qMax<qint64>(0, 1000 - pace.elapsed())));
+    }
+    pulse.thaw();
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+
+    ASSERT_TRUE(waitForQuiet(700));
+    pulse.freeze();
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(5000));
+    EXPECT_LT(ending.elapsed(), 1000);
+    pulse.thaw();
+}
+
+// A program started three seconds before its sound server is heard once the server is there.
+class ServerLate : public SoundServerStates
+{
+protected:
+    ServerLate() : SoundServerStates(PrivatePulse::Start::Later) {}
+};
+
+TEST_F(ServerLate, TheNextKeyIsHeard)
+{
+    if (!pulse.server().startsWith(QLatin1String("unix:")))
+        GTEST_SKIP() << qPrintable(pulse.why());
+    startProgram(10);
+    QTest::qWait(3000);
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    // What is left of the greeting, timed while no server was there, plays out first.
+    ASSERT_TRUE(waitForQuiet(700));
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "speech/EspeakEngine.h"
+#include "support/speech/PrivatePulse.h"
+#include "support/speech/SinkRecording.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kLongText = QStringLiteral("本日は晴天なり。").repeated(12);
+
+bool waitFor(QSignalSpy &spy, qsizetype count, int timeoutMs = kWaitMs)
+{
+    return QTest::qWaitFor([&] { return spy.size() >= count; }, timeoutMs);
+}
+
+// The voices reach the private server from the audio thread, a moment after they are made.
+bool serverAnswers(const EspeakEngine &engine)
+{
+    return QTest::qWaitFor([&] { return engine.hasAudioDevice(); }, 5000);
+}
+
+// The sink inputs (streams) of the private server, each as "<index> <sample spec>".
+QStringList sinkInputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    pactl.waitForFinished(10000);
+    QStringList inputs;
+    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 5)
+            inputs.append(fields[0] + QLatin1Char(' ') + fields[4]);
+    }
+    return inputs;
+}
+
+bool moveSinkInput(const QString &index, const QString &sink)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("move-sink-input"), index, sink});
+    return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+}
+
+// What espeak-ng was given, from the notes beside its WAV files.
+QString espeakGiven(const QString &dir)
+{
+    QString all;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("utterance-*.txt")}, QDir::Files, QDir::Name)) {
+        QFile note(QDir(dir).filePath(name));
+        if (note.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(note.readAll());
+    }
+    return all;
+}
+
+// A stream the user moved to another output stays there: the text cut off by a stop, the next text,
+// and a text of the program's other voice (whose stream follows) are all heard on that output.
+TEST(ASoundServer, KeepsTheVoiceOnTheOutputTheUserMovedItTo)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    EspeakEngine engine;
+    if (!engine.isUsable() || !engine.modeName(1).startsWith(QLatin1String("Open JTalk")))
+        GTEST_SKIP() << "Open JTalk is not installed";
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    // Both voices' streams are there; the user moves Open JTalk's (48 kHz) while it speaks.
+    QStringList inputs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (inputs = sinkInputs()).size() >= 2; }, 5000))
+        << qPrintable(inputs.join(QLatin1Char('|')));
+    const auto openJTalk = std::find_if(inputs.cbegin(), inputs.cend(),
+                                        [](const QString &i) { return i.contains(QLatin1String("48000Hz")); });
+    ASSERT_NE(openJTalk, inputs.cend()) << qPrintable(inputs.join(QLatin1Char('|')));
+    ASSERT_TRUE(moveSinkInput(openJTalk->section(QLatin1Char(' '), 0, 0), QStringLiteral("other")));
+    SinkRecording onDefault(0, QStringLiteral("null"));
+    SinkRecording onOther(0, QStringLiteral("other"));
+    ASSERT_TRUE(onDefault.why().isEmpty() && onOther.why().isEmpty()) << qPrintable(onDefault.why() + onOther.why());
+
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 1));
+    engine.speak(QStringLiteral("天気は晴れです"));
+    ASSERT_TRUE(waitFor(stops, 2));
+    ASSERT_TRUE(engine.selectEngine(2));
+    engine.speak(QStringLiteral("以上です"));
+    ASSERT_TRUE(waitFor(stops, 3));
+    onDefault.catchUp();
+    onOther.catchUp();
+    EXPECT_GE(SinkRecording::soundMs(onOther.pcm(), SinkRecording::kRate), 800);
+    EXPECT_LT(SinkRecording::soundMs(onDefault.pcm(), SinkRecording::kRate), 100);
+}
+
+// The server killed as a text plays: that text ends once, when it would have been heard; the loss is
+// told, and once the server is started again the next text is heard, with the word that the voice is
+// back.
+TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    QTemporaryDir wav;
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    engine.setWavDirectory(wav.path());
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+
+    QElapsedTimer clock;
+    clock.start();
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    pulse.kill();
+    ASSERT_TRUE(waitFor(stops, 1));
+    // Its length in espeak-ng's own audio: about ten seconds.
+    EXPECT_GE(clock.elapsed(), 8000);
+    QTest::qWait(500);
+    EXPECT_EQ(stops.size(), 1);
+    EXPECT_FALSE(engine.hasAudioDevice());
+
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    SinkRecording recording(20);
+    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
+    recording.collect();
+    const qint64 from = recording.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << "not heard";
+    EXPECT_LT(ms, 1000);
+    ASSERT_TRUE(waitFor(stops, 2));
+    // espeak-ng is given the text's reading in kana.
+    EXPECT_TRUE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ。ツギノニュースデス。")))
+        << qPrintable(espeakGiven(wav.path()));
+}
+
+} // namespace

@@ -192,8 +192,9 @@ QString LineEncoding::decodeLines(QByteArrayView text, bool &lossy)
     for (const Line &line : lines) {
         allUtf8 =
             allUtf8 && (line.verdict == Verdict::Ascii || (line.verdict != Verdict::Damaged && !asCp932(line.verdict)));
-        validUtf8 = validUtf8 || (line.verdict != Verdict::Ascii && line.verdict != Verdict::Damaged &&
-                                  line.verdict != Verdict::Cp932);
+        // In an old file, a line that reads as well or better as CP932 is CP932 like its neighbours.
+        validUtf8 = validUtf8 || line.verdict == Verdict::Utf8 || line.verdict == Verdict::LeanUtf8 ||
+                    (!oldFile && (line.verdict == Verdict::LeanCp932 || line.verdict == Verdict::Either));
     }
     if (allUtf8)
         return fromUtf8(text);

@@ -99,7 +99,10 @@ TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
         // Read as CP932, a line that is valid UTF-8 is written back as other bytes: the file is kept first.
         {"half-width katakana alone", fuki, QStringLiteral("ﾌｷ"), true},
         {"half-width katakana that read as a Greek letter", hoshi + "\r\n", QStringLiteral("ﾎｼ\r\n"), true},
-        {"half-width katakana in an old file", sjis + "\r\n" + hoshi + "\r\n", QStringLiteral("日本\r\nﾎｼ\r\n"), true},
+        // Among Shift_JIS lines it is Shift_JIS, written back as the same text: no copy, no word.
+        {"half-width katakana in an old file", sjis + "\r\n" + hoshi + "\r\n", QStringLiteral("日本\r\nﾎｼ\r\n"), false},
+        // A Latin word an editor added in UTF-8 reads as katakana there: its bytes are kept.
+        {"a UTF-8 Latin word in an old file", sjis + "\r\nCaf\xC3\xA9\r\n", QStringLiteral("日本\r\nCafﾃｩ\r\n"), true},
         {"a Greek word among ASCII lines", QStringLiteral("BBC,http://a/\r\nΩμέγα,http://b/").toUtf8(),
          QStringLiteral("BBC,http://a/\r\nﾎｩﾎｼﾎｭﾎｳﾎｱ,http://b/"), true},
         {"a pound sign among ASCII lines", QStringLiteral("News\r\nBills rise by £500").toUtf8(),

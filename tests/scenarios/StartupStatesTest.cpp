@@ -349,6 +349,11 @@ const StartState kStates[] = {
      "データフォルダ .+ は、別のコンピュータ [A-Za-z0-9._-]{1,32} の Tolvane が使っているため、Tolvane "
      "を終了します。.*",
      kEnds, std::nullopt},
+    // A favourites folder named by mistake, far larger than any: looked at only in part, and said.
+    {"FavouritesNamedAsAFolderFarTooLarge",
+     [](const QDir &home, const QDir &) { put(home.filePath(kUserKey), "[Favorites]\nPath=/usr\n"); },
+     "Tolvaneへようこそ。.*お気に入りのフォルダ /usr はファイルが多すぎるため、途中までしか読み込みませんでした。.*",
+     kRuns, std::nullopt},
 };
 
 // The program started on each state its data folder may be left in by a crash, a full disk, a

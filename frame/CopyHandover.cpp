@@ -15,6 +15,9 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 constexpr qint64 kMaxLine = 64;
 // A first copy may still be starting when the second knocks: it is tried again this often.
 constexpr int kRetryMs = 100;
+// A first copy that listens has taken the folder and is starting: it answers once its start is done,
+// which a loaded machine may draw out well past the wait for a listener.
+constexpr int kStartingAnswerMs = 10000;
 
 int remaining(const QDeadlineTimer &deadline)
 {
@@ -99,11 +102,12 @@ bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
     // A socket somebody else made in a shared folder is not our program.
     if (!isSameUser(socket.socketDescriptor()))
         return false;
+    const QDeadlineTimer answered(qMax(remaining(deadline), kStartingAnswerMs));
     socket.write(kKnock);
-    if (!socket.waitForBytesWritten(remaining(deadline)) && socket.bytesToWrite() > 0)
+    if (!socket.waitForBytesWritten(remaining(answered)) && socket.bytesToWrite() > 0)
         return false;
     while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline)))
+        if (answered.hasExpired() || !socket.waitForReadyRead(remaining(answered)))
             return false;
     }
     return socket.readLine(kMaxLine) == kAnswer;

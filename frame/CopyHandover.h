@@ -25,7 +25,8 @@ public:
     bool isListening() const { return m_server.isListening(); }
 
     // The second copy: asks the copy listening at `path` to come to the front and waits for its
-    // answer, for at most `timeoutMs`. True when it answered.
+    // answer. No copy listening within `timeoutMs` is no answer; one that listens is still starting
+    // and is given longer to answer. True when it answered.
     static bool knock(const QString &path, int timeoutMs);
     // The same where the path may be written only a moment later: `where` is asked again at each try.
     static bool knock(const std::function<QString()> &where, int timeoutMs);

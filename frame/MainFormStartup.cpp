@@ -104,6 +104,11 @@ MainForm::LoadResult MainForm::Form_Load()
         m_exitCode = 1;
         return LoadResult::Refused;
     }
+    // Listening from the moment the lock is held: a copy started in the same instant finds this one
+    // at once, and is answered once this start is done.
+    m_handover = std::make_unique<CopyHandover>();
+    if (m_handover->listen(SingleCopy::handoverPath()))
+        connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);
     CSettings::instance().InitInstance();
     CMenuData::instance().InitInstance();
     CCharRef::global().InitInstance();
@@ -111,6 +116,7 @@ MainForm::LoadResult MainForm::Form_Load()
     FileT::global().InitInstance();
     // Without its captions the program has nothing to show or say.
     if (!CStringTable::instance().InitInstance()) {
+        m_handover.reset();
         SingleCopy::release();
         m_exitCode = 2;
         return LoadResult::CaptionsMissing;
@@ -120,9 +126,6 @@ MainForm::LoadResult MainForm::Form_Load()
     DataFolder::removeLeftovers();
     GlobalState::instance().noteFile(SingleCopy::takeOverNotice());
     GlobalState::instance().noteFile(DataFolder::writeProblem());
-    m_handover = std::make_unique<CopyHandover>();
-    if (m_handover->listen(SingleCopy::handoverPath()))
-        connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);
 
     const QString commandLine = m_options.arguments.join(QLatin1Char(' '));
     if (commandLine == InstallSwitch) {

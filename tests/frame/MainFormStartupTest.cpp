@@ -368,6 +368,25 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
     EXPECT_TRUE(knock.waitForConnected(5000));
 }
 
+// A first copy started a moment before listens at once but answers only once its start is done, which
+// a loaded machine draws out past the wait for a listener: the second copy is answered and ends.
+TEST_F(MainFormStartup, ASecondCopyIsAnsweredByAFirstCopyStillStarting)
+{
+    QLockFile first(SingleCopy::lockPath());
+    ASSERT_TRUE(first.tryLock(0));
+    FirstCopy firstCopy;
+    firstCopy.run([&] { ASSERT_TRUE(firstCopy.handover->listen(SingleCopy::handoverPath())); });
+    handoverTimeoutMs = 300;
+    // Its start holds its thread for longer than that wait.
+    QMetaObject::invokeMethod(
+        firstCopy.handover, [] { QThread::msleep(1000); }, Qt::QueuedConnection);
+
+    EXPECT_EQ(load(), Load::Ended);
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(firstCopy.knocks, 1);
+    handoverTimeoutMs.reset();
+}
+
 // Another login's copy, started in the same instant, took the data folder a moment ago and has not
 // written where it listens yet: this copy knocks there once it is written, rather than finding no
 // answer. The other copy is played by a handover on a thread of its own, in a runtime folder of its own.

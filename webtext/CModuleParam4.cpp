@@ -272,13 +272,9 @@ bool CModuleParam4::Save_Param()
         }
     }
     // Bytes read as "?", or read in a way the rewrite changes, are kept as they were first.
-    if (m_lossy) {
-        const std::optional<QString> copy = KeptCopy::make(m_fname);
-        if (!copy)
-            return false;
-        m_lossy = false;
-        if (!copy->isEmpty())
-            GlobalState::instance().noteFile(KeptCopy::said(kSpokenName, *copy));
-    }
+    const std::optional<QString> kept = KeptCopy::keepBeforeSave(m_fname, kSpokenName, m_lossy);
+    if (!kept)
+        return false;
+    GlobalState::instance().noteFile(*kept);
     return TextFile::writeLines(m_fname, lines);
 }

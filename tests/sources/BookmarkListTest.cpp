@@ -422,6 +422,11 @@ TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
             dir.writeFile(path, theirs);
             ASSERT_TRUE(list.Add(recordOf(QStringLiteral("六"), 3)));
             EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
+            // Nor where the user removed the first copy and a later one holds it.
+            ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral("2")));
+            dir.writeFile(path, theirs);
+            ASSERT_TRUE(list.Add(recordOf(QStringLiteral("七"), 3)));
+            EXPECT_FALSE(QFile::exists(copy));
         }
     }
 }

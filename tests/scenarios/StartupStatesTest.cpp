@@ -252,6 +252,19 @@ const StartState kStates[] = {
          ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), home.filePath(kUserKey)));
      },
      "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    // A folder's name in another encoding than UTF-8, which QSettings would drop from the path it
+    // reads and writes back: said, and the key left byte for byte as it was.
+    {"UserKeyOfBytesNotUtf8",
+     [](const QDir &home, const QDir &) { put(home.filePath(kUserKey), "[Favorites]\nPath=/home/you/Favoris\xE9\n"); },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &) {
+         EXPECT_EQ(contents(home.filePath(kUserKey)), QByteArray("[Favorites]\nPath=/home/you/Favoris\xE9\n"));
+     }},
     // A link of the user's own to a file of theirs: a file beside it named like a save's leftover is theirs.
     {"ALinkOutOfTheFolderWithALeftoverNamedFileBesideItsTarget",
      [](const QDir &home, const QDir &outside) {

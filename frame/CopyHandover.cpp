@@ -15,9 +15,6 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 constexpr qint64 kMaxLine = 64;
 // A first copy may still be starting when the second knocks: it is tried again this often.
 constexpr int kRetryMs = 100;
-// A first copy that listens has taken the folder and is starting: it answers once its start is done,
-// which a loaded machine may draw out well past the wait for a listener.
-constexpr int kStartingAnswerMs = 10000;
 
 int remaining(const QDeadlineTimer &deadline)
 {
@@ -84,7 +81,7 @@ bool CopyHandover::knock(const QString &path, int timeoutMs)
     return knock([&path] { return path; }, timeoutMs);
 }
 
-bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
+bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs, int answerMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -102,7 +99,7 @@ bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
     // A socket somebody else made in a shared folder is not our program.
     if (!isSameUser(socket.socketDescriptor()))
         return false;
-    const QDeadlineTimer answered(qMax(remaining(deadline), kStartingAnswerMs));
+    const QDeadlineTimer answered(qMax(remaining(deadline), answerMs));
     socket.write(kKnock);
     if (!socket.waitForBytesWritten(remaining(answered)) && socket.bytesToWrite() > 0)
         return false;

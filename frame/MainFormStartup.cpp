@@ -60,6 +60,9 @@ constexpr quint32 kActiveBorder = 0xB4B4B4;
 // How long a second start waits for the running copy to take over: the start is heard within two
 // seconds, from the running copy or from this one.
 constexpr int kHandoverTimeoutMs = 1500;
+// A running copy that took the folder only a moment ago may be still starting (both started in the
+// same instant, on a loaded machine): it is given this long to answer, once it is found listening.
+constexpr int kStartingAnswerMs = 10000;
 const QString kHandoverUnanswered = QStringLiteral("Tolvane はすでに起動していますが、応答がありませんでした。"
                                                    "しばらく待ってから、起動し直してください");
 
@@ -91,8 +94,8 @@ MainForm::LoadResult MainForm::Form_Load()
         break;
     case SingleCopy::Start::HandOver:
         // Started again: the running copy comes to the front and says so, and this one ends.
-        if (CopyHandover::knock(&SingleCopy::runningCopyPath,
-                                m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs))) {
+        if (CopyHandover::knock(&SingleCopy::runningCopyPath, m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs),
+                                SingleCopy::holderIsStarting(kStartingAnswerMs) ? kStartingAnswerMs : 0)) {
             m_exitCode = 0;
             return LoadResult::Ended;
         }

@@ -158,14 +158,10 @@ bool CSettings::Save_Settings()
 {
     if (m_unreadable)
         return false;
-    if (m_lossy) {
-        const std::optional<QString> copy = KeptCopy::make(FileName);
-        if (!copy)
-            return false;
-        m_lossy = false;
-        if (!copy->isEmpty())
-            GlobalState::instance().noteFile(KeptCopy::said(SpokenName, *copy));
-    }
+    const std::optional<QString> kept = KeptCopy::keepBeforeSave(FileName, SpokenName, m_lossy);
+    if (!kept)
+        return false;
+    GlobalState::instance().noteFile(*kept);
     QString line;
     for (int i = 1; i <= Count; ++i)
         line += QLatin1Char(';') + m_held.value(i, m_values.at(i));

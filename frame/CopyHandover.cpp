@@ -81,7 +81,7 @@ bool CopyHandover::knock(const QString &path, int timeoutMs)
     return knock([&path] { return path; }, timeoutMs);
 }
 
-bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
+bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs, int answerMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -99,11 +99,12 @@ bool CopyHandover::knock(const std::function<QString()> &where, int timeoutMs)
     // A socket somebody else made in a shared folder is not our program.
     if (!isSameUser(socket.socketDescriptor()))
         return false;
+    const QDeadlineTimer answered(qMax(remaining(deadline), answerMs));
     socket.write(kKnock);
-    if (!socket.waitForBytesWritten(remaining(deadline)) && socket.bytesToWrite() > 0)
+    if (!socket.waitForBytesWritten(remaining(answered)) && socket.bytesToWrite() > 0)
         return false;
     while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline)))
+        if (answered.hasExpired() || !socket.waitForReadyRead(remaining(answered)))
             return false;
     }
     return socket.readLine(kMaxLine) == kAnswer;

@@ -28,7 +28,9 @@ public:
     // answer, for at most `timeoutMs`. True when it answered.
     static bool knock(const QString &path, int timeoutMs);
     // The same where the path may be written only a moment later: `where` is asked again at each try.
-    static bool knock(const std::function<QString()> &where, int timeoutMs);
+    // A copy found listening within `timeoutMs` is given `answerMs` from then on when that is longer
+    // (a copy still starting answers once its start is done).
+    static bool knock(const std::function<QString()> &where, int timeoutMs, int answerMs = 0);
 
     // True when the process at the other end of the local socket runs as this user.
     static bool isSameUser(qintptr socketDescriptor);

@@ -60,6 +60,9 @@ constexpr quint32 kActiveBorder = 0xB4B4B4;
 // How long a second start waits for the running copy to take over: the start is heard within two
 // seconds, from the running copy or from this one.
 constexpr int kHandoverTimeoutMs = 1500;
+// A running copy that took the folder only a moment ago may be still starting (both started in the
+// same instant, on a loaded machine): it is given this long to answer, once it is found listening.
+constexpr int kStartingAnswerMs = 10000;
 const QString kHandoverUnanswered = QStringLiteral("Tolvane はすでに起動していますが、応答がありませんでした。"
                                                    "しばらく待ってから、起動し直してください");
 
@@ -91,8 +94,8 @@ MainForm::LoadResult MainForm::Form_Load()
         break;
     case SingleCopy::Start::HandOver:
         // Started again: the running copy comes to the front and says so, and this one ends.
-        if (CopyHandover::knock(&SingleCopy::runningCopyPath,
-                                m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs))) {
+        if (CopyHandover::knock(&SingleCopy::runningCopyPath, m_options.handoverTimeoutMs.value_or(kHandoverTimeoutMs),
+                                SingleCopy::holderIsStarting(kStartingAnswerMs) ? kStartingAnswerMs : 0)) {
             m_exitCode = 0;
             return LoadResult::Ended;
         }
@@ -104,6 +107,11 @@ MainForm::LoadResult MainForm::Form_Load()
         m_exitCode = 1;
         return LoadResult::Refused;
     }
+    // Listening from the moment the lock is held: a copy started in the same instant finds this one
+    // at once, and is answered once this start is done.
+    m_handover = std::make_unique<CopyHandover>();
+    if (m_handover->listen(SingleCopy::handoverPath()))
+        connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);
     CSettings::instance().InitInstance();
     CMenuData::instance().InitInstance();
     CCharRef::global().InitInstance();
@@ -111,6 +119,7 @@ MainForm::LoadResult MainForm::Form_Load()
     FileT::global().InitInstance();
     // Without its captions the program has nothing to show or say.
     if (!CStringTable::instance().InitInstance()) {
+        m_handover.reset();
         SingleCopy::release();
         m_exitCode = 2;
         return LoadResult::CaptionsMissing;
@@ -120,9 +129,6 @@ MainForm::LoadResult MainForm::Form_Load()
     DataFolder::removeLeftovers();
     GlobalState::instance().noteFile(SingleCopy::takeOverNotice());
     GlobalState::instance().noteFile(DataFolder::writeProblem());
-    m_handover = std::make_unique<CopyHandover>();
-    if (m_handover->listen(SingleCopy::handoverPath()))
-        connect(m_handover.get(), &CopyHandover::knocked, this, &MainForm::comeToFront);
 
     const QString commandLine = m_options.arguments.join(QLatin1Char(' '));
     if (commandLine == InstallSwitch) {

@@ -105,6 +105,22 @@ QString SingleCopy::runningCopyPath()
     return handoverPath();
 }
 
+bool SingleCopy::holderIsStarting(qint64 ms)
+{
+    // Each lock is written as it is taken; the runtime one a moment before the data folder's.
+    for (const QString &path : {lockPath(), folderLockPath()}) {
+        struct stat info {
+        };
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+        const qint64 ageMs = Clock::now().toMSecsSinceEpoch() - writtenMs;
+        if (ageMs >= 0 && ageMs < ms)
+            return true;
+    }
+    return false;
+}
+
 SingleCopy::Start SingleCopy::acquire()
 {
     Held &h = held();

@@ -31,6 +31,9 @@ public:
         Refused,  // the data folder's lock can be neither taken nor left: refusal() says why
     };
     static Start acquire();
+    // The running copy took its locks a moment ago (one written within `ms`): it may be still
+    // starting, and answer a second start only once it has.
+    static bool holderIsStarting(qint64 ms);
     // Why the start was refused, in words that say what to do; "Tolvane を終了します" is in it.
     static QString refusal();
     // Said with the greeting after this copy took over a lock another computer left; "" otherwise.

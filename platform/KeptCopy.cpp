@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -33,15 +34,34 @@ bool holds(const QString &copy, const QByteArray &bytes)
 
 std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &bytes)
 {
-    QString copy = path + kKeptSuffix;
-    for (int n = 2; !TextFile::isMissing(copy); ++n) {
-        if (holds(copy, bytes))
-            return copy;
-        copy = path + kKeptSuffix + QString::number(n);
+    // Every copy there is looked at, past a gap the user left by removing one: a later one may hold
+    // the same bytes.
+    const QFileInfo first(path + kKeptSuffix);
+    const QString firstName = first.fileName();
+    for (const QString &name : first.dir().entryList(QDir::Files | QDir::Hidden)) {
+        bool numbered = false;
+        if (name.startsWith(firstName) && name.size() > firstName.size())
+            name.mid(firstName.size()).toUInt(&numbered);
+        if ((name == firstName || numbered) && holds(first.dir().filePath(name), bytes))
+            return path + kKeptSuffix + name.mid(firstName.size());
     }
+    QString copy = path + kKeptSuffix;
+    for (int n = 2; !TextFile::isMissing(copy); ++n)
+        copy = path + kKeptSuffix + QString::number(n);
     if (!TextFile::writeBytes(copy, bytes))
         return std::nullopt;
     return copy;
+}
+
+std::optional<QString> KeptCopy::keepBeforeSave(const QString &path, const QString &name, bool &lossy)
+{
+    if (!lossy)
+        return QString();
+    const std::optional<QString> copy = make(path);
+    if (!copy)
+        return std::nullopt;
+    lossy = false;
+    return copy->isEmpty() ? QString() : said(name, *copy);
 }
 
 QString KeptCopy::said(const QString &name, const QString &copy)

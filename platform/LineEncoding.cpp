@@ -188,11 +188,20 @@ QString LineEncoding::decodeLines(QByteArrayView text, bool &lossy)
                (v == Verdict::Either && eitherAsCp932);
     };
     bool allUtf8 = true;
-    for (const Line &line : lines)
+    bool validUtf8 = false;
+    for (const Line &line : lines) {
         allUtf8 =
             allUtf8 && (line.verdict == Verdict::Ascii || (line.verdict != Verdict::Damaged && !asCp932(line.verdict)));
+        // In an old file, a line that reads as well or better as CP932 is CP932 like its neighbours.
+        validUtf8 = validUtf8 || line.verdict == Verdict::Utf8 || line.verdict == Verdict::LeanUtf8 ||
+                    (!oldFile && (line.verdict == Verdict::LeanCp932 || line.verdict == Verdict::Either));
+    }
     if (allUtf8)
         return fromUtf8(text);
+    // A line read as CP932 is written back as other bytes. Where the file holds valid UTF-8 beside it (or
+    // is valid UTF-8 itself), that line may be UTF-8 damaged into clean CP932, or UTF-8 read the other
+    // way: only a kept copy would still hold its bytes after the next save.
+    lossy = lossy || validUtf8;
 
     QString decoded;
     decoded.reserve(text.size());

@@ -19,6 +19,11 @@
 // lines) is read as the reading its own bytes make less odd (TextOddness); where they tie, as the
 // file's other lines are read. In a file whose other lines are all CP932, it is CP932.
 //
+// A line read as CP932 is written back as other bytes. Where the file holds valid UTF-8 (that line
+// itself, or another), it may be UTF-8 read the other way or damaged into clean CP932: the file then
+// counts as not read whole (`lossy`), so that its bytes are kept before a save. In a file whose other
+// lines are all CP932, a line that reads as well or better as CP932 is no such doubt.
+//
 // Measured by bench_damaged_lines.
 namespace LineEncoding {
 

@@ -21,7 +21,8 @@ class TextFile
 {
 public:
     // The whole file decoded; nothing when it cannot be read whole. `lossy`, when given, tells
-    // whether some bytes were read as "?": bytes of no CP932 character, or a damaged UTF-8 line.
+    // whether writing the text back could lose bytes: some were read as "?" (bytes of no CP932
+    // character, a damaged UTF-8 line), or a line was read as CP932 in a file holding valid UTF-8.
     static std::optional<QString> read(const QString &path, bool *lossy = nullptr);
     // The file's bytes, whole, through FileDoor: nothing when it is not a regular file that can be
     // read (a FIFO, a folder, a device, a link that leads nowhere or in a circle) or is longer than

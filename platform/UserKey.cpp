@@ -24,12 +24,13 @@ QString &lastProblem()
 }
 
 // The key's bytes: empty where there is none; nothing, and the problem noted, when it is there but
-// cannot be read.
+// cannot be read. QSettings reads a key as UTF-8 and drops or replaces what is not (a byte of a
+// folder's name in another encoding): such a key is not read, nor written over with what is left.
 std::optional<QByteArray> readKey(const QString &path)
 {
     FileDoor::Refusal why = FileDoor::Refusal::None;
     std::optional<QByteArray> bytes = FileDoor::read(path, kMaxKeyBytes, &why);
-    if (bytes || why == FileDoor::Refusal::Missing)
+    if ((bytes && TextFile::isValidUtf8(*bytes)) || why == FileDoor::Refusal::Missing)
         return bytes.value_or(QByteArray());
     lastProblem() = QStringLiteral("ユーザー設定を読み込めませんでした。%1 を確かめて起動し直すまで、保存しません")
                         .arg(QDir::toNativeSeparators(path));

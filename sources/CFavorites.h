@@ -8,7 +8,8 @@
 // Path of the section Favorites in the program's per-user key; it is empty until the user names a
 // folder, and then nothing is found. Shortcuts are numbered from 1: those of the sub-folders (deepest
 // first, by name) before those of a folder itself. Links to folders are not followed, so a link
-// that loops back cannot keep the scan going.
+// that loops back cannot keep the scan going, and a folder too large to be one of favourites (the
+// root, say) is read only in part, which is said.
 class CFavorites
 {
 public:
@@ -47,4 +48,6 @@ private:
 
     QString m_favoritesPath;
     QList<Shortcut> m_shortcuts;
+    // Entries still to be looked at; below zero once the scan stopped short.
+    qint32 m_entriesLeft = 0;
 };

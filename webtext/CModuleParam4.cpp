@@ -1,5 +1,7 @@
 #include "webtext/CModuleParam4.h"
 
+#include "core/GlobalState.h"
+#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "webtext/TextTrim.h"
 #include "webtext/WebTextHooks.h"
@@ -9,6 +11,7 @@
 namespace {
 
 const QString kSlashMark = QStringLiteral("&sla;");
+const QString kSpokenName = QStringLiteral("フィードの設定ファイル");
 
 // Only blanks count: a tab at either end of a value is part of it.
 using TextTrim::trimSpaces;
@@ -81,8 +84,9 @@ bool CModuleParam4::InitInstance(const QString &FName)
     // A file that exists but cannot be read (a folder of that name, no permission) counts as missing,
     // though not as read whole.
     m_read_whole = !QFileInfo::exists(FName);
+    m_lossy = false;
     if (QFileInfo(FName).isFile()) {
-        if (const auto text = TextFile::read(FName)) {
+        if (const auto text = TextFile::read(FName, &m_lossy)) {
             m_read_whole = true;
             Section section = Section::None;
             for (const QString &line : splitLines(*text)) {
@@ -267,5 +271,10 @@ bool CModuleParam4::Save_Param()
             lines << u'/' + escapeRulePart(m_froms.at(i)) + u'/' + escapeRulePart(m_tos.at(i)) + u'/';
         }
     }
+    // Bytes read as "?", or read in a way the rewrite changes, are kept as they were first.
+    const std::optional<QString> kept = KeptCopy::keepBeforeSave(m_fname, kSpokenName, m_lossy);
+    if (!kept)
+        return false;
+    GlobalState::instance().noteFile(*kept);
     return TextFile::writeLines(m_fname, lines);
 }

@@ -64,6 +64,9 @@ private:
 
     QString m_fname;
     bool m_read_whole = true;
+    // Some bytes were read as "?" or may be read otherwise than they were written: the file as it was
+    // is kept before it is written over.
+    bool m_lossy = false;
     QString m_source_name;
     QString m_rss;
     QString m_sort_type;

@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -366,6 +367,45 @@ TEST_F(MainFormStartup, ASecondCopyHandsOverAndEnds)
     QLocalSocket knock;
     knock.connectToServer(SingleCopy::handoverPath());
     EXPECT_TRUE(knock.waitForConnected(5000));
+}
+
+// A first copy listens from the moment it holds the folder, but answers only once its start is done,
+// which a loaded machine draws out past the wait for a listener: one that took the folder a moment
+// ago is waited for, and the second copy ends handed over; one that took it long ago and does not
+// answer is said.
+TEST_F(MainFormStartup, ASecondCopyWaitsLongerOnlyForAFirstCopyStillStarting)
+{
+    for (const qint64 tookItMsAgo : {qint64(200), qint64(60000)}) {
+        SCOPED_TRACE(tookItMsAgo);
+        form.reset();
+        QLockFile first(SingleCopy::lockPath());
+        ASSERT_TRUE(first.tryLock(0));
+        // Both locks written when it took them.
+        const qint64 at = Clock::now().toMSecsSinceEpoch() - tookItMsAgo;
+        const timespec written[2] = {{time_t(at / 1000), long(at % 1000) * 1000000},
+                                     {time_t(at / 1000), long(at % 1000) * 1000000}};
+        for (const QString &lock : {SingleCopy::lockPath(), SingleCopy::folderLockPath()}) {
+            const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::futimens(fd, written), 0);
+            ::close(fd);
+        }
+        FirstCopy firstCopy;
+        firstCopy.run([&] { ASSERT_TRUE(firstCopy.handover->listen(SingleCopy::handoverPath())); });
+        handoverTimeoutMs = 300;
+        // Its start holds its thread for longer than that wait.
+        QMetaObject::invokeMethod(
+            firstCopy.handover, [] { QThread::msleep(1000); }, Qt::QueuedConnection);
+
+        const bool starting = tookItMsAgo < 1000;
+        EXPECT_EQ(load(), starting ? Load::Ended : Load::Refused);
+        EXPECT_EQ(form->exitCode(), starting ? 0 : 1);
+        EXPECT_EQ(form->refusal().contains(QStringLiteral("応答がありませんでした")), !starting);
+        if (starting) {
+            EXPECT_EQ(firstCopy.knocks, 1);
+        }
+        handoverTimeoutMs.reset();
+    }
 }
 
 // Another login's copy, started in the same instant, took the data folder a moment ago and has not

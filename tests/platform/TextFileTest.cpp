@@ -36,7 +36,9 @@ TEST(TextFile, ReadsUtf8WithOrWithoutBomElseCp932)
 }
 
 // A file merged from an old Shift_JIS one and a new UTF-8 one, or touched by another program: each
-// line is read as what it is, and only the lines that are neither lose anything.
+// line is read as what it is, and only the lines that are neither lose anything. Its Shift_JIS lines
+// beside UTF-8 ones may be UTF-8 damaged into clean Shift_JIS: the file counts as not read whole, so
+// that it is kept before a save writes them as other bytes.
 TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
 {
     const QByteArray utf8 = QStringLiteral("試験,ü").toUtf8();
@@ -47,10 +49,10 @@ TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
         QString text;
         bool lossy;
     } cases[] = {
-        {"UTF-8 then Shift_JIS", utf8 + "\r\n" + sjis + "\r\n", QStringLiteral("試験,ü\r\n日本\r\n"), false},
+        {"UTF-8 then Shift_JIS", utf8 + "\r\n" + sjis + "\r\n", QStringLiteral("試験,ü\r\n日本\r\n"), true},
         {"Shift_JIS then UTF-8, LF and CR", sjis + "\n" + utf8 + "\r" + sjis, QStringLiteral("日本\n試験,ü\r日本"),
-         false},
-        {"a BOM, then both", "\xEF\xBB\xBF" + utf8 + "\r\n" + sjis, QStringLiteral("試験,ü\r\n日本"), false},
+         true},
+        {"a BOM, then both", "\xEF\xBB\xBF" + utf8 + "\r\n" + sjis, QStringLiteral("試験,ü\r\n日本"), true},
         // A Latin-1 byte at a line's end is no character in either: it alone is lost.
         {"Latin-1", utf8 + "\r\ncaf\xE9\r\n", QStringLiteral("試験,ü\r\ncaf?\r\n"), true},
         // "日経新聞" in UTF-8 with one byte of "新" lost, which also reads as CP932 without a fault
@@ -72,7 +74,7 @@ TEST(TextFile, DecodesLineByLineWhenTheFileIsNotAllUtf8)
          "\xEF\xBB\xBF\xEF\xBB\xBF"
          "a\r\n" +
              sjis,
-         QStringLiteral("\uFEFFa\r\n日本"), false},
+         QStringLiteral("\uFEFFa\r\n日本"), true},
     };
     for (const auto &c : cases) {
         bool lossy = !c.lossy;
@@ -94,9 +96,23 @@ TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
         QString text;
         bool lossy;
     } cases[] = {
-        {"half-width katakana alone", fuki, QStringLiteral("ﾌｷ"), false},
-        {"half-width katakana that read as a Greek letter", hoshi + "\r\n", QStringLiteral("ﾎｼ\r\n"), false},
+        // Read as CP932, a line that is valid UTF-8 is written back as other bytes: the file is kept first.
+        {"half-width katakana alone", fuki, QStringLiteral("ﾌｷ"), true},
+        {"half-width katakana that read as a Greek letter", hoshi + "\r\n", QStringLiteral("ﾎｼ\r\n"), true},
+        // Among Shift_JIS lines it is Shift_JIS, written back as the same text: no copy, no word.
         {"half-width katakana in an old file", sjis + "\r\n" + hoshi + "\r\n", QStringLiteral("日本\r\nﾎｼ\r\n"), false},
+        // A Latin word an editor added in UTF-8 reads as katakana there: its bytes are kept.
+        {"a UTF-8 Latin word in an old file", sjis + "\r\nCaf\xC3\xA9\r\n", QStringLiteral("日本\r\nCafﾃｩ\r\n"), true},
+        {"a Greek word among ASCII lines", QStringLiteral("BBC,http://a/\r\nΩμέγα,http://b/").toUtf8(),
+         QStringLiteral("BBC,http://a/\r\nﾎｩﾎｼﾎｭﾎｳﾎｱ,http://b/"), true},
+        {"a pound sign among ASCII lines", QStringLiteral("News\r\nBills rise by £500").toUtf8(),
+         QStringLiteral("News\r\nBills rise by ﾂ｣500"), true},
+        // UTF-8 lines damaged into clean CP932, among UTF-8 lines: "東京" without its fourth byte, and
+        // "🍣🍺" without its first (the rest of its bytes a kanji, a katakana, a character of the user's own).
+        {"a kanji line that lost a byte into CP932", QByteArray("S,\xE7\xB5\x8C\xE6\xB8\x88\r\nS,\xE6\x9D\xB1\xBA\xAC"),
+         QStringLiteral("S,経済\r\nS,譚ｱｺｬ"), true},
+        {"an emoji line that lost a byte into CP932", QStringLiteral("S,経済\r\nS,🍣🍺,").toUtf8().remove(12, 1),
+         QStringLiteral("S,経済\r\nS,沚｣\uE05E瑳,"), true},
         {"a Latin word in UTF-8", QStringLiteral("Café,Ωcafé").toUtf8(), QStringLiteral("Café,Ωcafé"), false},
         {"an address with an accented letter", QStringLiteral("URL=http://a/é").toUtf8(),
          QStringLiteral("URL=http://a/é"), false},
@@ -107,7 +123,8 @@ TEST(TextFile, ReadsEachLineAsItsOwnBytesAndTheFilesOtherLinesTell)
         {"an emoji cut short", QStringLiteral("S,🎌").toUtf8().chopped(1) + ",", QStringLiteral("S,?,"), true},
         {"a Latin letter cut short", QByteArray("Caf\xC3\xA9,Z\xC3rich"), QStringLiteral("Café,Z?rich"), true},
         // The program writes UTF-8: beside its own lines, a line that reads either way is what it wrote.
-        {"a sign among UTF-8 lines", QStringLiteral("日本\r\n°\r\nΩ\r\n¯").toUtf8(), QStringLiteral("日本\r\n°\r\nΩ\r\n¯"), false},
+        {"a sign among UTF-8 lines", QStringLiteral("日本\r\n°\r\nΩ\r\n¯").toUtf8(),
+         QStringLiteral("日本\r\n°\r\nΩ\r\n¯"), false},
     };
     for (const auto &c : cases) {
         bool lossy = !c.lossy;

@@ -252,6 +252,19 @@ const StartState kStates[] = {
          ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), home.filePath(kUserKey)));
      },
      "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*", kRuns, std::nullopt},
+    // A folder's name in another encoding than UTF-8, which QSettings would drop from the path it
+    // reads and writes back: said, and the key left byte for byte as it was.
+    {"UserKeyOfBytesNotUtf8",
+     [](const QDir &home, const QDir &) { put(home.filePath(kUserKey), "[Favorites]\nPath=/home/you/Favoris\xE9\n"); },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &) {
+         EXPECT_EQ(contents(home.filePath(kUserKey)), QByteArray("[Favorites]\nPath=/home/you/Favoris\xE9\n"));
+     }},
     // A link of the user's own to a file of theirs: a file beside it named like a save's leftover is theirs.
     {"ALinkOutOfTheFolderWithALeftoverNamedFileBesideItsTarget",
      [](const QDir &home, const QDir &outside) {
@@ -349,6 +362,11 @@ const StartState kStates[] = {
      "データフォルダ .+ は、別のコンピュータ [A-Za-z0-9._-]{1,32} の Tolvane が使っているため、Tolvane "
      "を終了します。.*",
      kEnds, std::nullopt},
+    // A favourites folder named by mistake, far larger than any: looked at only in part, and said.
+    {"FavouritesNamedAsAFolderFarTooLarge",
+     [](const QDir &home, const QDir &) { put(home.filePath(kUserKey), "[Favorites]\nPath=/usr\n"); },
+     "Tolvaneへようこそ。.*お気に入りのフォルダ /usr はファイルが多すぎるため、途中までしか読み込みませんでした。.*",
+     kRuns, std::nullopt},
 };
 
 // The program started on each state its data folder may be left in by a crash, a full disk, a

@@ -255,16 +255,17 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
              return sjisLine(r("一", n)) + "\r\n" + sjisLine(r("二", n)) + "\r\n" + sjisLine(r("三", n)) + "\r\n";
          },
          three, false},
+        // A Shift_JIS line among UTF-8 ones may as well be a UTF-8 line damaged into clean Shift_JIS.
         {"mixed by line, LF",
          [&](qint16 n) {
              return utf8Line(r("一", n)) + "\n" + sjisLine(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\n";
          },
-         three, false},
+         three, true},
         {"mixed by line, CR LF and LF",
          [&](qint16 n) {
              return sjisLine(r("一", n)) + "\r\n" + utf8Line(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\r\n";
          },
-         three, false},
+         three, true},
         // As older versions wrote a field's lone LF: inside its line.
         {"a lone LF in a field",
          [&](qint16 n) { return utf8Line(r("一\n続き", n)) + "\r\n" + utf8Line(r("二", n)) + "\r\n"; },
@@ -421,6 +422,11 @@ TEST(BookmarkList, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
             dir.writeFile(path, theirs);
             ASSERT_TRUE(list.Add(recordOf(QStringLiteral("六"), 3)));
             EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
+            // Nor where the user removed the first copy and a later one holds it.
+            ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral("2")));
+            dir.writeFile(path, theirs);
+            ASSERT_TRUE(list.Add(recordOf(QStringLiteral("七"), 3)));
+            EXPECT_FALSE(QFile::exists(copy));
         }
     }
 }

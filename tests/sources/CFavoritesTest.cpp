@@ -1,4 +1,5 @@
 #include "sources/CFavorites.h"
+#include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
 #include "platform/UserKey.h"
 
@@ -72,6 +73,28 @@ TEST_F(Favorites, NestedFoldersFirstAndLinkedFoldersNotFollowed)
                                   "News|none|", "|a|http://a/"}));
     f.ExitInstance();
     EXPECT_EQ(f.Get_Num(), 0);
+}
+
+// A folder named by mistake (the home folder, the root) holds far more than favourites: the scan stops
+// after a bound that a real favourites folder stays under, and says so.
+TEST_F(Favorites, AFolderTooLargeToBeFavouritesIsReadOnlyInPartAndThatIsSaid)
+{
+    write("a.url", shortcut("http://a/"));
+    setFolder(m_tree.path());
+    GlobalState::reset();
+    CFavorites f;
+    f.InitInstance();
+    EXPECT_EQ(f.Get_Num(), 1);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+
+    for (int i = 0; i < 10000; ++i)
+        write(QStringLiteral("Other/%1.txt").arg(i), {});
+    f.InitInstance();
+    EXPECT_EQ(f.Get_Num(), 0);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("お気に入りのフォルダ %1 はファイルが多すぎるため、途中までしか読み込みませんでした。"
+                             "tolvane.ini の Favorites の Path を確かめてください")
+                  .arg(m_tree.path()));
 }
 
 TEST_F(Favorites, AddressLine)

@@ -1,4 +1,5 @@
 #include "webtext/CModuleParam4.h"
+#include "core/GlobalState.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
 #include "webtext/WebTextHooks.h"
@@ -232,6 +233,31 @@ TEST_F(FeedParamFile, AFailedWriteIsReportedAndKeepsTheOldFile)
         param.Set_Value(QStringLiteral("New"), QStringLiteral("http://new/"), QString(), QString(), QString()));
     EXPECT_EQ(saved(), before);
     EXPECT_EQ(param.Get_SourceName(), QStringLiteral("New"));
+}
+
+// A file not read as it was written (a damaged line; a CP932 line among UTF-8 ones, which may be UTF-8
+// damaged into clean CP932) is kept before the rewrite changes its bytes, and that is said.
+TEST_F(FeedParamFile, WhatTheReadCouldNotKeepIsCopiedBeforeTheRewrite)
+{
+    const QByteArray damaged = "[NewsSource]\r\nSourceName=\xE5\xA4\xA9\xE6\xB0\r\nRSS=http://a/\r\n";
+    const QByteArray mixed = "[NewsSource]\r\nSourceName=\x93\x56\x8B\x43\r\nRSS=http://a/\r\n[Replace]\r\n/" +
+                             QStringLiteral("晴れ/はれ/\r\n").toUtf8();
+    for (const QByteArray &bytes : {damaged, mixed}) {
+        SCOPED_TRACE(bytes.toStdString());
+        GlobalState::reset();
+        QFile::remove(path() + QStringLiteral(".元のまま"));
+        ASSERT_TRUE(load(bytes));
+        ASSERT_TRUE(
+            param.Set_Value(QStringLiteral("New"), QStringLiteral("http://a/"), QString(), QString(), QString()));
+        EXPECT_EQ(folder.readFile(QStringLiteral("param/ns_feed.param4.元のまま")), bytes);
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                  QStringLiteral("フィードの設定ファイルに読み込めない行があったため、元のファイルを ") + path() +
+                      QStringLiteral(".元のまま として残しました"));
+        // Kept once: the next save writes what this run read.
+        ASSERT_TRUE(
+            param.Set_Value(QStringLiteral("Newer"), QStringLiteral("http://a/"), QString(), QString(), QString()));
+        EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".元のまま2")));
+    }
 }
 
 TEST_F(FeedParamFile, ReadsAShiftJisFileAndAnUnreadablePathAsMissing)

@@ -196,6 +196,9 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     m_pace.start(Clock::elapsedMs());
     m_total = 0;
     m_received = 0;
+    // Each request carries the referer from the one before it, as browsers send it along a chain of
+    // redirects: what a hop to another origin or to a plain page cut away is not sent again.
+    QByteArray referredFrom = referer.toUtf8();
     for (int hop = 0;; ++hop) {
         HttpTransfer transfer(*m_session, {m_connectTimeout, m_sendTimeout, m_receiveTimeout});
         transfer.setStopCheck([this](qint64 arrived) { return !shouldStop(arrived); });
@@ -208,7 +211,9 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
             });
         }
         m_transfer = &transfer;
-        const bool answered = send(transfer, target, method, body, referer) && transfer.answered();
+        const QByteArray sentReferer = target.refererFrom(QString::fromUtf8(referredFrom));
+        const bool answered = send(transfer, target, method, body, sentReferer) && transfer.answered();
+        referredFrom = sentReferer;
         m_transfer = nullptr;
         m_arrivedBefore += transfer.bytesArrived();
         const QByteArray location = transfer.header("Location");
@@ -243,7 +248,7 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
 }
 
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
-                 const QString &referer)
+                 const QByteArray &referer)
 {
     const auto proxy = proxyFor();
     if (!proxy)
@@ -255,8 +260,7 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.secure = target.secure;
     request.method = method;
     request.body = body;
-    // Chosen for each request: a redirect may lead to another origin.
-    request.referer = target.refererFrom(referer);
+    request.referer = referer;
     request.userAgent = headerValue(m_useragent);
     request.maxBody = kMaxBody;
     request.proxy = *proxy;

@@ -101,6 +101,7 @@ bool CHttp::InitInstance(const QString &useragent, const QString &proxy, qint32 
 
 QByteArray CHttp::Get_Binary(const QString &url)
 {
+    forgetLastDownload();
     const auto target = HttpTarget::parse(url);
     return target ? fetch(*target, "GET", QByteArray(), QString(), true).body : QByteArray();
 }
@@ -118,10 +119,7 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
-    if (!m_downloading) {
-        m_lastStatus = 0;
-        m_lastContentType.clear();
-    }
+    forgetLastDownload();
     if (HttpTarget::isFileAddress(url)) {
         if (m_options.setsFileLocation)
             location_url = url;
@@ -162,6 +160,7 @@ void CHttp::Cancel()
 
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
+    forgetLastDownload();
     // Port 80 unless the host names another ("host:8080", "[::1]:8080").
     const auto target = HttpTarget::parse(QStringLiteral("http://") + host +
                                           (object.startsWith(QLatin1Char('/')) ? object : QLatin1Char('/') + object));
@@ -180,17 +179,13 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
                             bool reportProgress)
 {
     Fetched result;
-    if (!m_downloading) {
-        m_lastStatus = 0;
-        m_lastContentType.clear();
-    }
+    forgetLastDownload();
     // One download at a time: a second one from a handler running inside the first would share its
     // state. Nothing more is fetched once the program is ending.
     if (m_downloading || DownloadCancel::refusing())
         return result;
     m_downloading = true;
     m_cancelled = false;
-    AppWide::setNumber(kMissedProxy, 0);
     m_cancelGeneration = DownloadCancel::generation();
     m_arrivedBefore = 0;
     m_pace.start(Clock::elapsedMs());
@@ -245,6 +240,16 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     m_received = 0;
     m_downloading = false;
     return result;
+}
+
+void CHttp::forgetLastDownload()
+{
+    // A handler inside a download may ask for another, which is refused: the running one keeps its own.
+    if (m_downloading)
+        return;
+    m_lastStatus = 0;
+    m_lastContentType.clear();
+    AppWide::setNumber(kMissedProxy, 0);
 }
 
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,

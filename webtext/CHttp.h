@@ -83,6 +83,10 @@ private:
         QString location; // the final URL, without fragment
         int status = 0;   // of the last answer; 0 when none came
     };
+    // What the last download left (its status, its type, a proxy it missed) is forgotten as another
+    // begins, also one that asks no server at all (a file of this computer, an address no request is
+    // made for): its failure is its own, never the proxy's of the one before.
+    void forgetLastDownload();
     Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
     // Sends one request of the download with `referer` as it goes (escaped, empty for none); false
     // when it could not be (no usable proxy, a stop).

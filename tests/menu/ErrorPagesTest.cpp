@@ -387,6 +387,13 @@ TEST_F(ErrorPages, AProxyThatCannotBeReachedIsSaidWithEveryFailure)
         EXPECT_EQ(heard.value(heard.size() - 1), caller.heard + missed) << heard.join(u'|').toStdString();
         EXPECT_TRUE(server.requests().isEmpty());
     }
+    // A password written into the setting by hand is never said.
+    setting(28, QStringLiteral("user:secret@") + proxy);
+    startQuietly();
+    vm().GoMain();
+    scripted.lineEditAnswers << server.url(QStringLiteral("/page.html"));
+    EXPECT_EQ(said([&] { vm().Jump_URLInput(); }).last(), kLoadFailed + missed);
+    setting(28, proxy);
     // A failure that asked the proxy nothing, just after one that missed it, says nothing of it: a
     // feed read from a file of this computer that is not there, an address no request is made for.
     data.writeFile(QStringLiteral("param/ns_local.param4"),

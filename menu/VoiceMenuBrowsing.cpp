@@ -61,11 +61,6 @@ std::optional<QUrl> webAddress(const QString &text)
     return url;
 }
 
-bool isFileAddress(const QString &text)
-{
-    return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
-
 // A mailto: address made of the bare address in `text`: a query the page added (subject, body,
 // further recipients) is dropped, and what is left must be one plain address.
 std::optional<QUrl> mailAddress(const QString &text, RegExp &re)
@@ -168,7 +163,7 @@ QString VoiceMenu::pageOrigin() const
 
 bool VoiceMenu::leadsToNeighbour(const QString &address) const
 {
-    return isFileAddress(address) && isFileAddress(pageOrigin());
+    return HttpTarget::isFileAddress(address) && HttpTarget::isFileAddress(pageOrigin());
 }
 
 void VoiceMenu::Open_HonbunURL()

@@ -10,6 +10,7 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
+#include "webtext/HttpTarget.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/WebTextHooks.h"
 
@@ -25,11 +26,6 @@ const QString kHtmlPattern = QStringLiteral(
     "[ \\r\\n\\t]*/[ \\r\\n\\t]*html[^>]*>[ \\r\\n\\t]*$)");
 const QString kBodyStart = QStringLiteral("<[ \\r\\n\\t]*body[^>]*>");
 const QString kBodyEnd = QStringLiteral("<[ \\r\\n\\t]*/[ \\r\\n\\t]*body[^>]*>");
-
-bool isLocalFile(const QString &url)
-{
-    return url.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
 
 QString htmlLink(const QString &href, const QString &text)
 {
@@ -86,7 +82,7 @@ QString removeComments(const QString &text)
 
 bool CSimpleBrowser::refusedTarget(const QString &target, const QString &location)
 {
-    return isLocalFile(target) && !isLocalFile(location);
+    return HttpTarget::isFileAddress(target) && !HttpTarget::isFileAddress(location);
 }
 
 bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location)

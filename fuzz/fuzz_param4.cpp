@@ -2,6 +2,7 @@
 // the input, and checks that the values cannot add lines and read back as written.
 
 #include "FuzzCheck.h"
+#include "platform/AnsiCodec.h"
 #include "webtext/CModuleParam4.h"
 #include "webtext/WebTextHooks.h"
 
@@ -21,6 +22,16 @@ QString oneLineTrimmed(QString text)
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
+}
+
+// A value reads back as written, or, where its UTF-8 bytes are clean CP932 as well and nothing else in
+// the file tells which it is, as those same bytes read as CP932: the file keeps them either way.
+bool readsBack(const QString &read, const QString &written)
+{
+    if (read == written)
+        return true;
+    bool substituted = false;
+    return read == AnsiCodec::fromAnsi(QByteArrayView(written.toUtf8()), &substituted) && !substituted;
 }
 
 } // namespace
@@ -65,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     CModuleParam4 again;
     again.InitInstance(path);
-    check(again.Get_SourceName() == oneLineTrimmed(name), "name read back");
-    check(again.Get_RSS() == oneLineTrimmed(url), "address read back");
+    check(readsBack(again.Get_SourceName(), oneLineTrimmed(name)), "name read back");
+    check(readsBack(again.Get_RSS(), oneLineTrimmed(url)), "address read back");
     check(again.Get_BodyNum() == pairs, "pairs read back");
     return 0;
 }

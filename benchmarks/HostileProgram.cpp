@@ -44,9 +44,12 @@
 //  - longarticle: the sample inline-article rules over a category page whose second article is
 //    5,000,000 characters long: Enter on the category to what is said, then Down and Enter on that
 //    article to what is read.
+//  - and the cases of pages made into lines, in HostileDownloads.cpp.
 // Usage: bench_hostile_program [case...]   (every case when none is named)
 // A measurement, not a test.
 
+#include "HostileDownloads.h"
+#include "HostileRun.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramRun.h"
 
@@ -59,7 +62,7 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 120000;
+using namespace HostileRun;
 
 struct Pages {
     LoopbackHttpServer server;
@@ -148,25 +151,6 @@ struct Pages {
     }
 };
 
-double ms(qint64 micros)
-{
-    return double(micros) / 1000.0;
-}
-
-bool press(ProgramRun &run, const QString &key, int texts)
-{
-    const qsizetype before = run.spoken().size();
-    return run.pressKey(key) && run.waitForSpoken(int(before + texts), kTimeoutMs);
-}
-
-// Into the first source's first category, up to the Enter that asks for its list.
-bool toCategory(ProgramRun &run)
-{
-    return run.start() && run.waitForSpoken(1, kTimeoutMs) && press(run, QStringLiteral("Down"), 1) &&
-           press(run, QStringLiteral("Return"), 1) && press(run, QStringLiteral("Down"), 1) &&
-           press(run, QStringLiteral("Return"), 1) && press(run, QStringLiteral("Down"), 1);
-}
-
 // A source whose categories are read from `page`, up to the Enter on it that lists them.
 bool toCategoryList(ProgramRun &run, const Pages &pages, const char *page)
 {
@@ -178,44 +162,6 @@ bool toCategoryList(ProgramRun &run, const Pages &pages, const char *page)
     return run.start() && run.waitForSpoken(1, kTimeoutMs) && press(run, QStringLiteral("Down"), 1) &&
            press(run, QStringLiteral("Return"), 1) && press(run, QStringLiteral("Down"), 1) &&
            press(run, QStringLiteral("Return"), 1);
-}
-
-// A measured case is over: the program is ended as a user ends it.
-bool endRun(ProgramRun &run)
-{
-    run.pressKey(QStringLiteral("ctrl+shift+q"));
-    run.waitForExit(kTimeoutMs);
-    return true;
-}
-
-bool fail(ProgramRun &run, const char *name)
-{
-    std::fprintf(stderr, "%s: %s\n", name, qPrintable(run.report()));
-    return false;
-}
-
-// Esc or Ctrl+Shift+Q `afterMs` after the Enter just pressed: the answer, or the end of the program.
-bool stopLater(ProgramRun &run, const char *name, const char *what, bool quit, int afterMs = 2000)
-{
-    QTest::qWait(afterMs);
-    const qsizetype before = run.spoken().size();
-    if (!run.pressKey(quit ? QStringLiteral("ctrl+shift+q") : QStringLiteral("Escape")))
-        return fail(run, name);
-    QElapsedTimer timer;
-    timer.start();
-    if (quit) {
-        if (!run.waitForExit(kTimeoutMs))
-            return fail(run, name);
-        std::printf("%s, Ctrl+Shift+Q %.1f s after Enter: ended %.0f ms after the key\n", what, afterMs / 1000.0,
-                    double(timer.elapsed()));
-        return true;
-    }
-    if (!run.waitForSpoken(int(before + 1), kTimeoutMs))
-        return fail(run, name);
-    std::printf("%s, Esc %.1f s after Enter: \"%s\" %.0f ms after the key, peak %lld MB\n", what, afterMs / 1000.0,
-                qPrintable(run.spoken().at(before).text.left(60)), ms(run.spoken().at(before).micros - run.lastKeyAt()),
-                run.peakMemoryKb() / 1024);
-    return endRun(run);
 }
 
 // Esc or Ctrl+Shift+Q `afterMs` after Enter on the category of a site of `rules`.
@@ -308,21 +254,10 @@ bool linkPage(Pages &pages, bool esc)
 {
     const char *name = esc ? "linksesc" : "links";
     ProgramRun run(ProgramRun::Screen::Offscreen);
-    if (!run.start() || !run.waitForSpoken(1, kTimeoutMs) || !press(run, QStringLiteral("u"), 1) ||
-        !run.typeText(pages.server.url(QStringLiteral("/links.html"))) || !run.pressKey(QStringLiteral("Return")))
+    const qsizetype heardFrom = HostileArticles::openWithU(run, pages.server.url(QStringLiteral("/links.html")));
+    if (heardFrom < 0)
         return fail(run, name);
     const qint64 entered = run.lastKeyAt();
-    // The loading notice comes first; the typed address's echo may still be said before it.
-    qsizetype loading = -1;
-    for (qsizetype seen = 0; loading < 0;) {
-        const QList<ProgramRun::Spoken> said = run.spoken();
-        for (; seen < said.size() && loading < 0; ++seen) {
-            if (said.at(seen).micros >= entered && said.at(seen).text == QStringLiteral("読み込み中です"))
-                loading = seen;
-        }
-        if (loading < 0 && !run.waitForSpoken(int(said.size() + 1), kTimeoutMs))
-            return fail(run, name);
-    }
     if (esc) {
         QTest::qWait(1000);
         if (!run.pressKey(QStringLiteral("Escape")))
@@ -330,19 +265,9 @@ bool linkPage(Pages &pages, bool esc)
     }
     // The answer: the first text after the notice (and for Esc after the key) that is not progress.
     const qint64 from = esc ? run.lastKeyAt() : entered;
-    const auto passes = [&](const ProgramRun::Spoken &s) {
-        return s.micros < from || s.text.endsWith(QStringLiteral("パーセント"));
-    };
-    qsizetype heard = loading + 1;
-    for (;;) {
-        const QList<ProgramRun::Spoken> said = run.spoken();
-        while (heard < said.size() && passes(said.at(heard)))
-            ++heard;
-        if (heard < said.size())
-            break;
-        if (!run.waitForSpoken(int(said.size() + 1), kTimeoutMs))
-            return fail(run, name);
-    }
+    const qsizetype heard = answerFrom(run, from, heardFrom);
+    if (heard < 0)
+        return fail(run, name);
     const ProgramRun::Spoken answer = run.spoken().at(heard);
     std::printf("a million links opened with U, %s: \"%s\" %.0f ms after the key, peak %lld MB\n",
                 esc ? "Esc 1 s after Enter" : "Enter", qPrintable(answer.text.left(40)), ms(answer.micros - from),
@@ -496,12 +421,14 @@ int main(int argc, char *argv[])
     QStringList cases;
     for (int i = 1; i < argc; ++i)
         cases << QString::fromUtf8(argv[i]);
-    if (cases.isEmpty())
+    if (cases.isEmpty()) {
         cases = {"esc",       "quit",       "bigpage",    "replace",  "categories", "dotstar",
                  "onetry",    "unclosed",   "rest",       "restesc",  "restquit",   "bigrest",
                  "groups",    "groupsesc",  "groupsquit", "rules",    "rulesquit",  "pairs",
                  "pairsquit", "links",      "linksesc",   "suffix",   "longtitle",  "longname",
                  "rescan",    "rescanquit", "chain",      "longlink", "longarticle"};
+        cases += HostileDownloads::cases();
+    }
     if (cases.contains(QLatin1String("links")) || cases.contains(QLatin1String("linksesc")))
         pages.addLinkPage();
     QByteArray manyRules = "[NewsBodyReplace]\r\n";
@@ -517,7 +444,9 @@ int main(int argc, char *argv[])
     groups += "(?:(x)?a)*(?:q)*+\\d";
     bool ok = true;
     for (const QString &c : cases) {
-        if (c == QLatin1String("esc") || c == QLatin1String("quit"))
+        if (const std::optional<bool> done = HostileDownloads::run(c, pages.server))
+            ok = *done && ok;
+        else if (c == QLatin1String("esc") || c == QLatin1String("quit"))
             ok = stopTheList(qPrintable(c), pages.siteRules("wild.html"), "backtracking list",
                              c == QLatin1String("quit")) &&
                  ok;

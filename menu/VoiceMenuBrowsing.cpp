@@ -6,6 +6,7 @@
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
 #include "platform/RegExp.h"
+#include "platform/ScanNotice.h"
 #include "sources/CNewsSource.h"
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
@@ -201,6 +202,7 @@ void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct, const Q
     const FixedGuard busy(m_fixed);
     // The browse keeps the article's title for the way back; the page's own comes from the page.
     const QString title = m_news_s ? m_news_s->Get_Title(m_source, m_category, m_article) : QString();
+    const quint64 cutShort = ScanNotice::count();
     const qint16 result = m_browser->Go(url, title, direct, false, from);
     if (result != 0 && result != 1) {
         // A first page that never came leaves no browse behind: the article is still the text on view.
@@ -211,6 +213,8 @@ void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct, const Q
         return;
     }
     Set_Menu(ReadingView);
+    if (ScanNotice::count() != cutShort)
+        m_text = MenuTexts::kArticleIncomplete + m_text;
     if (result == 1)
         m_text = kTooLong + m_text;
     speak(m_text);

@@ -122,9 +122,9 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     }
     m.m_saved_list = m.m_items;
     bool markSaved = true;
+    // Work on the page cut short, by the source or while its lines are made, is said before the article.
     const quint64 cutShort = ScanNotice::count();
     const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k, &markSaved);
-    const bool incomplete = ScanNotice::count() != cutShort;
     m.m_article = k;
     // Opening it marked the article read: a mark that could not be kept is said first, whatever follows.
     const QString markNote = markSaved ? QString() : m.marksNotSavedText(m.m_category, true) + QStringLiteral("。");
@@ -152,6 +152,7 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
                                ? QString::number(m.m_article)
                                : m.m_news_s->Get_Title(m.m_source, m.m_category, m.m_article);
     const qint16 built = m.buildLines(header, text, m.m_news_s->Get_URL(m.m_source, m.m_category, m.m_article));
+    const bool incomplete = ScanNotice::count() != cutShort;
     if (built < 0) {
         m.m_text = markNote + kParseFailed;
         return EntryEnd::Common;

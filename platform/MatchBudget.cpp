@@ -16,8 +16,10 @@ qint64 MatchBudget::coarseMs()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-MatchBudget::MatchBudget(qint64 budgetMs)
-    : m_deadline(Clock::elapsedMs() + budgetMs), m_generation(DownloadCancel::generation()), m_lastCheck(coarseMs())
+MatchBudget::MatchBudget(qint64 budgetMs) : MatchBudget(budgetMs, DownloadCancel::generation()) {}
+
+MatchBudget::MatchBudget(qint64 budgetMs, quint64 generation)
+    : m_deadline(Clock::elapsedMs() + budgetMs), m_generation(generation), m_lastCheck(coarseMs())
 {}
 
 bool MatchBudget::keepGoing(qint64 nowMs)
@@ -72,6 +74,11 @@ void MatchBudget::capFrom(qsizetype textSize)
 qsizetype MatchBudget::keptRoom() const
 {
     return m_full ? 0 : (m_textCap >= 0 ? m_textCap : kMaxTextGrowth) - m_kept;
+}
+
+void MatchBudget::release(qsizetype units)
+{
+    m_kept = qMax<qsizetype>(m_kept - units, 0);
 }
 
 bool MatchBudget::keep(qsizetype units, qsizetype leaving)

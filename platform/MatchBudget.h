@@ -24,6 +24,9 @@ public:
 
     // Starts now.
     explicit MatchBudget(qint64 budgetMs = kPageBudgetMs);
+    // The same for work that began when the download stops stood at `generation`
+    // (DownloadCancel::generation()): a stop since then ends it.
+    MatchBudget(qint64 budgetMs, quint64 generation);
 
     // Called between steps, so it is cheap most of the time. False once the work has to end; it
     // then stays false.
@@ -60,6 +63,8 @@ public:
     // of time leaves the room as it was.
     bool keep(qsizetype units, qsizetype leaving = 0);
     bool full() const { return m_full; }
+    // What was kept and is let go again (a scan's table once the scan is done) gives its room back.
+    void release(qsizetype units);
     // How much may still be kept.
     qsizetype keptRoom() const;
     // A string kept, beside its characters: its place in a list and the head of its block.

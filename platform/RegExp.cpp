@@ -1,10 +1,12 @@
 #include "platform/RegExp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/MatchBudget.h"
 #include "platform/PcrePattern.h"
 #include "platform/PcreScan.h"
+#include "platform/WorkStop.h"
 
 #include <QtDebug>
 
@@ -78,20 +80,24 @@ qsizetype keptUnits(const PcreScan &m, int groups)
 
 // A replacement is written onto the end of `out`, which together with the text still to come may
 // not grow past `cap`: one replacement that copies the text thousands of times over ($', $`, $1)
-// stops there, not after gigabytes, and what follows keeps its room.
+// stops there, not after gigabytes, and what follows keeps its room. Millions of matches each add a
+// few characters: they are copied into room made ahead, and `out` is given its length at the end.
 class Expansion
 {
 public:
     Expansion(QString &out, qsizetype cap, MatchBudget *budget) : m_out(out), m_cap(cap), m_budget(budget) {}
+    ~Expansion() { m_out.truncate(m_size); }
 
     // True once the cap is reached or the budget ended.
     bool full() const { return m_full; }
     bool atCap() const { return m_atCap; }
+    qsizetype size() const { return m_size; }
+    QStringView written() const { return QStringView(m_out).left(m_size); }
 
     // Text between matches, kept as it was: it makes the result no longer than the text.
     void keep(QStringView piece)
     {
-        m_out += piece;
+        put(piece);
         count(piece.size());
     }
     // How much of the text follows the current match.
@@ -101,22 +107,32 @@ public:
     {
         if (m_full)
             return;
-        const qsizetype room = m_cap - m_rest - m_out.size();
+        const qsizetype room = m_cap - m_rest - m_size;
         if (piece.size() > room) {
             QStringView fits = piece.left(qMax<qsizetype>(room, 0));
             // Never half a surrogate pair.
             if (!fits.isEmpty() && fits.back().isHighSurrogate())
                 fits.chop(1);
-            m_out += fits;
+            put(fits);
             m_full = true;
             m_atCap = true;
             return;
         }
-        m_out += piece;
+        put(piece);
         count(piece.size());
     }
 
 private:
+    void put(QStringView piece)
+    {
+        const qsizetype n = piece.size();
+        if (m_size + n > m_room) {
+            m_room = qMax(m_size + n, qMax<qsizetype>(2 * m_room, 64));
+            m_out.resize(m_room);
+        }
+        std::memcpy(m_out.data() + m_size, piece.data(), size_t(n) * sizeof(QChar));
+        m_size += n;
+    }
     // A long to-text is work of its own: it counts against the page's budget.
     void count(qsizetype copied)
     {
@@ -133,6 +149,8 @@ private:
     QString &m_out;
     const qsizetype m_cap;
     MatchBudget *m_budget;
+    qsizetype m_size = 0;
+    qsizetype m_room = 0;
     qsizetype m_rest = 0;
     qsizetype m_copied = 0;
     bool m_full = false;
@@ -146,36 +164,44 @@ void appendCaptured(Expansion &out, const QString &text, const PcreScan &m, int 
         out.append(QStringView(text).mid(start, m.length(group)));
 }
 
-// The replacement for the current match.
-void appendReplacement(Expansion &out, const QString &replacement, const QString &subject, const PcreScan &m,
-                       int groups)
+// A replacement read once for all the matches it is written for: runs of its own text, and the
+// groups, the text before and the text after the match it names.
+struct Piece {
+    enum class Kind { Text, Group, Before, After } kind = Kind::Text;
+    qsizetype from = 0;
+    qsizetype length = 0;
+    int group = 0;
+};
+
+std::vector<Piece> planOf(const QString &replacement, int groups)
 {
+    std::vector<Piece> plan;
     const qsizetype n = replacement.size();
     qsizetype plain = 0; // start of the run of plain characters not yet written
     const auto flush = [&](qsizetype to) {
         if (to > plain)
-            out.append(QStringView(replacement).mid(plain, to - plain));
+            plan.push_back(Piece{Piece::Kind::Text, plain, to - plain, 0});
     };
-    for (qsizetype i = 0; i < n && !out.full(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         if (replacement.at(i) != u'$' || i + 1 >= n)
             continue;
         const QChar next = replacement.at(i + 1);
         qsizetype used = 0;
         if (next == u'$') {
             flush(i);
-            out.append(u"$");
+            plan.push_back(Piece{Piece::Kind::Text, i, 1, 0});
             used = 1;
         } else if (next == u'&') {
             flush(i);
-            appendCaptured(out, subject, m, 0);
+            plan.push_back(Piece{Piece::Kind::Group, 0, 0, 0});
             used = 1;
         } else if (next == u'`') {
             flush(i);
-            out.append(QStringView(subject).left(m.start(0)));
+            plan.push_back(Piece{Piece::Kind::Before, 0, 0, 0});
             used = 1;
         } else if (next == u'\'') {
             flush(i);
-            out.append(QStringView(subject).mid(m.end()));
+            plan.push_back(Piece{Piece::Kind::After, 0, 0, 0});
             used = 1;
         } else {
             const int d1 = digitAt(replacement, i + 1);
@@ -183,11 +209,11 @@ void appendReplacement(Expansion &out, const QString &replacement, const QString
             // Two digits name a group when that group exists; else the first digit alone does.
             if (d1 >= 0 && d2 >= 0 && d1 * 10 + d2 >= 1 && d1 * 10 + d2 <= groups) {
                 flush(i);
-                appendCaptured(out, subject, m, d1 * 10 + d2);
+                plan.push_back(Piece{Piece::Kind::Group, 0, 0, d1 * 10 + d2});
                 used = 2;
             } else if (d1 >= 1 && d1 <= groups) {
                 flush(i);
-                appendCaptured(out, subject, m, d1);
+                plan.push_back(Piece{Piece::Kind::Group, 0, 0, d1});
                 used = 1;
             } else {
                 continue;
@@ -197,6 +223,31 @@ void appendReplacement(Expansion &out, const QString &replacement, const QString
         plain = i + 1;
     }
     flush(n);
+    return plan;
+}
+
+// The replacement for the current match.
+void appendReplacement(Expansion &out, const std::vector<Piece> &plan, const QString &replacement,
+                       const QString &subject, const PcreScan &m)
+{
+    for (const Piece &piece : plan) {
+        if (out.full())
+            return;
+        switch (piece.kind) {
+        case Piece::Kind::Text:
+            out.append(QStringView(replacement).mid(piece.from, piece.length));
+            break;
+        case Piece::Kind::Group:
+            appendCaptured(out, subject, m, piece.group);
+            break;
+        case Piece::Kind::Before:
+            out.append(QStringView(subject).left(m.start(0)));
+            break;
+        case Piece::Kind::After:
+            out.append(QStringView(subject).mid(m.end()));
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -287,12 +338,26 @@ void RegExp::setBudget(MatchBudget *budget)
 {
     m_ownBudget.reset();
     m_budget = budget;
+    m_lastClean = QString();
+}
+
+QString RegExp::cleanSubject(const QString &text)
+{
+    // A chain of rules over one page hands each the text the one before left, often unchanged: held
+    // here, it cannot change under the same characters, and is not looked through again.
+    if (m_budget && text.constData() == m_lastClean.constData() && text.size() == m_lastClean.size())
+        return text;
+    QString clean = withoutLoneSurrogates(text);
+    if (m_budget && clean.constData() == text.constData())
+        m_lastClean = text;
+    return clean;
 }
 
 void RegExp::startBudget(qint64 budgetMs)
 {
     m_ownBudget = std::make_unique<MatchBudget>(budgetMs);
     m_budget = m_ownBudget.get();
+    m_lastClean = QString();
 }
 
 void RegExp::endBudget()
@@ -302,22 +367,29 @@ void RegExp::endBudget()
 
 bool RegExp::cutShort() const
 {
-    return m_budget && m_budget->ended() != MatchBudget::End::None;
+    const MatchBudget *b = budget();
+    return b && b->ended() != MatchBudget::End::None;
+}
+
+MatchBudget *RegExp::budget() const
+{
+    return m_budget ? m_budget : WorkStop::budget();
 }
 
 std::unique_ptr<PcreScan> RegExp::scan(const QString &subject, qsizetype wanted)
 {
-    if (!compiled().isValid() || (m_budget && !m_budget->keepGoing()))
+    MatchBudget *b = budget();
+    if (!compiled().isValid() || (b && !b->keepGoing()))
         return nullptr;
     // The scan holds the compiled pattern: events run while it works may switch this object to
     // another one.
-    return std::make_unique<PcreScan>(m_compiled, subject, m_budget, wanted);
+    return std::make_unique<PcreScan>(m_compiled, subject, b, wanted);
 }
 
 void RegExp::noteEnd(const PcreScan *scan, qsizetype textSize)
 {
-    if (m_budget && scan && scan->limitHit())
-        m_budget->noteLimit(Pattern, textSize, "reached the engine's limits");
+    if (MatchBudget *b = budget(); b && scan && scan->limitHit())
+        b->noteLimit(Pattern, textSize, "reached the engine's limits");
 }
 
 bool RegExp::IsValid()
@@ -329,7 +401,7 @@ bool RegExp::Test(const QString &text)
 {
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
-    const QString subject = withoutLoneSurrogates(text);
+    const QString subject = cleanSubject(text);
     const std::unique_ptr<PcreScan> found = scan(subject, 1);
     const bool matched = found && found->next();
     noteEnd(found.get(), text.size());
@@ -340,7 +412,7 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
 {
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
-    const QString subject = withoutLoneSurrogates(text);
+    const QString subject = cleanSubject(text);
     const std::unique_ptr<PcreScan> found = scan(subject, Global ? -1 : 1);
     if (!found || !found->next()) {
         noteEnd(found.get(), text.size());
@@ -348,30 +420,58 @@ QString RegExp::Replace(const QString &text, const QString &replacement)
     }
     // One pass: each match is replaced as it is found, so no list of matches is ever held.
     const int groups = hold->captureCount();
+    const std::vector<Piece> plan = planOf(replacement, groups);
+    MatchBudget *b = budget();
     qsizetype cap = text.size() + kMaxReplaceGrowth;
-    if (m_budget && m_budget->textCap() >= 0)
-        cap = qMin(cap, qMax(text.size(), m_budget->textCap()));
+    if (b && b->textCap() >= 0)
+        cap = qMin(cap, qMax(text.size(), b->textCap()));
     QString out;
-    Expansion expansion(out, cap, m_budget);
     qsizetype copied = 0;
-    do {
-        expansion.keep(QStringView(text).mid(copied, found->start(0) - copied));
-        copied = found->end();
-        expansion.setRest(text.size() - copied);
-        appendReplacement(expansion, replacement, text, *found, groups);
-    } while (!expansion.full() && Global && found->next());
-    if (expansion.atCap()) {
-        if (m_budget)
-            m_budget->noteLimit(Pattern, text.size(), "grew its text past the bound");
-        else
-            qWarning().noquote() << "A replace rule grew a text of" << text.size()
-                                 << "characters past the bound; the rest is kept as it was:" << Pattern;
+    bool unchanged = false;
+    {
+        Expansion expansion(out, cap, b);
+        do {
+            expansion.keep(QStringView(text).mid(copied, found->start(0) - copied));
+            copied = found->end();
+            expansion.setRest(text.size() - copied);
+            appendReplacement(expansion, plan, replacement, text, *found);
+        } while (!expansion.full() && Global && found->next());
+        if (expansion.atCap()) {
+            if (b)
+                b->noteLimit(Pattern, text.size(), "grew its text past the bound");
+            else
+                qWarning().noquote() << "A replace rule grew a text of" << text.size()
+                                     << "characters past the bound; the rest is kept as it was:" << Pattern;
+        }
+        // A replacement that changed nothing (a text already at its growth bound) hands back the
+        // text itself, not a copy of it.
+        unchanged = expansion.size() == copied && expansion.written() == QStringView(text).left(copied);
     }
+    noteEnd(found.get(), text.size());
+    if (unchanged)
+        return text;
     // The rest as it was, whether the text ran out of matches, the result out of room or the page
     // out of time.
     out += QStringView(text).mid(copied);
-    noteEnd(found.get(), text.size());
     return out;
+}
+
+qsizetype RegExp::forEach(const QString &text, const std::function<bool(QStringView, QStringView)> &each)
+{
+    compiled();
+    const std::shared_ptr<const PcrePattern> hold = m_compiled;
+    const QString subject = cleanSubject(text);
+    const std::unique_ptr<PcreScan> found = scan(subject, -1);
+    qsizetype copied = 0;
+    while (found && found->next()) {
+        const QStringView all(text);
+        const bool goOn = each(all.mid(copied, found->start(0) - copied), all.mid(found->start(0), found->length(0)));
+        copied = found->end();
+        if (!goOn)
+            break;
+    }
+    noteEnd(found.get(), text.size());
+    return copied;
 }
 
 QList<RegExpMatch> RegExp::Execute(const QString &text)
@@ -384,18 +484,18 @@ QList<RegExpMatch> RegExp::Execute(const QString &text, qsizetype limit)
     QList<RegExpMatch> result;
     compiled();
     const std::shared_ptr<const PcrePattern> hold = m_compiled;
-    const QString subject = withoutLoneSurrogates(text);
+    const QString subject = cleanSubject(text);
     const std::unique_ptr<PcreScan> found = scan(subject, Global ? limit : qMin<qsizetype>(qAbs(limit), 1));
     if (!found)
         return result;
     const int groups = hold->captureCount();
-    if (m_budget)
-        m_budget->capFrom(text.size());
+    MatchBudget *b = budget();
+    if (b)
+        b->capFrom(text.size());
     while ((limit < 0 || result.size() < limit) && found->next()) {
         // A batch of matches found ahead is copied under the page's budget too: keys and time are
         // heard between two matches, and what is copied counts before it is copied.
-        if (m_budget &&
-            (!m_budget->keepGoing() || !m_budget->keep(keptUnits(*found, groups), MatchBudget::kRoomForItems)))
+        if (b && (!b->keepGoing() || !b->keep(keptUnits(*found, groups), MatchBudget::kRoomForItems)))
             break;
         RegExpMatch r;
         r.FirstIndex = int(found->start(0));

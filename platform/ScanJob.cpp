@@ -13,6 +13,8 @@ namespace {
 constexpr std::chrono::milliseconds kWaitSlice(2);
 // The most offsets one batch holds.
 constexpr qsizetype kLargestBatch = 64 * 1024;
+// The most matches searched for between two looks at the caller.
+constexpr qsizetype kChunk = 256;
 
 } // namespace
 
@@ -41,22 +43,36 @@ void ScanJob::run()
     l.unlock();
     PcreSearch search(*m_pattern, m_subject, &engineStop, m_ticket, m_from);
     const int stride = search.ovectorSize();
+    std::vector<std::size_t> chunk;
     l.lock();
     for (;;) {
         m_changed.wait(l, [this] { return m_givenUp || m_made < m_asked; });
         if (m_givenUp)
             break;
+        // A few matches at a time without the lock: a stop meanwhile ends the engine's call at once
+        // (EngineStop), and the rest of the chunk is not searched for.
+        const qsizetype wanted = qMin(m_asked - m_made, kChunk);
         l.unlock();
-        const PcreSearch::Step step = search.next();
+        chunk.clear();
+        qsizetype got = 0;
+        PcreSearch::Step step = PcreSearch::Step::Match;
+        while (got < wanted && !m_quit.load(std::memory_order_relaxed)) {
+            step = search.next();
+            if (step != PcreSearch::Step::Match)
+                break;
+            chunk.insert(chunk.end(), search.ovector(), search.ovector() + stride);
+            ++got;
+        }
         l.lock();
+        m_found.insert(m_found.end(), chunk.begin(), chunk.end());
+        m_made += got;
         if (step != PcreSearch::Step::Match) {
             m_ended = true;
             m_limit = step == PcreSearch::Step::Limit;
             m_changed.notify_all();
             break;
         }
-        m_found.insert(m_found.end(), search.ovector(), search.ovector() + stride);
-        if (++m_made == m_asked)
+        if (m_made == m_asked)
             m_changed.notify_all();
     }
     // From here on no stop may reach this thread: it may be running the next job.
@@ -116,6 +132,7 @@ void ScanJob::giveUp()
 void ScanJob::stop()
 {
     m_givenUp = true;
+    m_quit.store(true, std::memory_order_relaxed);
     if (m_stop)
         m_stop->stop(m_ticket);
     m_changed.notify_all();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     EngineStop *m_stop = nullptr;
     quint64 m_ticket = 0;
     bool m_givenUp = false;
+    // m_givenUp, for the search to look at without the lock.
+    std::atomic<bool> m_quit{false};
     // Found and not yet taken.
     std::vector<std::size_t> m_found;
     qsizetype m_asked = 0;

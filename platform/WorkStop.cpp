@@ -15,6 +15,11 @@ WorkStop::WorkStop()
     t_innermost = this;
 }
 
+WorkStop::WorkStop(MatchBudget &budget) : WorkStop()
+{
+    m_lent = &budget;
+}
+
 WorkStop::~WorkStop()
 {
     t_innermost = m_outer;
@@ -35,4 +40,30 @@ bool WorkStop::stopped() const
 bool WorkStop::heard()
 {
     return t_innermost && t_innermost->stopped();
+}
+
+MatchBudget *WorkStop::budget()
+{
+    return t_innermost ? t_innermost->pageBudget() : nullptr;
+}
+
+MatchBudget *WorkStop::pageBudget()
+{
+    if (m_lent)
+        return m_lent;
+    if (m_outer)
+        return m_outer->pageBudget();
+    if (!m_own)
+        m_own = std::make_unique<MatchBudget>(MatchBudget::kPageBudgetMs, m_generation);
+    return m_own.get();
+}
+
+void WorkStop::nextPage()
+{
+    if (m_lent)
+        return;
+    if (m_outer)
+        m_outer->nextPage();
+    else
+        m_own.reset();
 }

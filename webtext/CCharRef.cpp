@@ -1,8 +1,7 @@
 #include "webtext/CCharRef.h"
 
 #include "platform/AnsiCodec.h"
-#include "platform/EventYield.h"
-#include "platform/WorkStop.h"
+#include "platform/ScanPace.h"
 
 #include <algorithm>
 #include <array>
@@ -60,12 +59,14 @@ qsizetype numericEnd(QStringView text, qsizetype at, int base, qsizetype &digits
 
 // The same for a named one: letters, digits and "#", and the two signs a case-blind [a-z] takes
 // beside the letters (the long s and the kelvin sign).
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x80 && (c.isLetterOrNumber() || u == u'#')) || u == 0x017F || u == 0x212A;
+}
+
 qsizetype namedEnd(QStringView text, qsizetype at)
 {
-    const auto isNameChar = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x80 && (c.isLetterOrNumber() || u == u'#')) || u == 0x017F || u == 0x212A;
-    };
     qsizetype i = at + 1;
     while (i < text.size() && isNameChar(text.at(i)))
         ++i;
@@ -113,7 +114,8 @@ QString CCharRef::decodeNumeric(const QString &str, int base)
     const QStringView all(str);
     QString out;
     qsizetype copied = 0;
-    for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
+    ScanPace pace;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0 && pace.step();) {
         qsizetype digits = 0;
         const qsizetype end = numericEnd(all, at, base, digits);
         if (end < 0) {
@@ -125,9 +127,6 @@ QString CCharRef::decodeNumeric(const QString &str, int base)
         out += all.mid(copied, at - copied);
         out += referencedCharacter(all.mid(digits, end - 1 - digits).toString(), base);
         copied = end;
-        yieldToEventsThrottled();
-        if (WorkStop::heard())
-            break;
         at = all.indexOf(u'&', end);
     }
     if (out.isNull())
@@ -162,7 +161,8 @@ QString CCharRef::Decode_Character(const QString &str)
     text.reserve(str.size());
     const QStringView all(str);
     qsizetype copied = 0;
-    for (qsizetype at = all.indexOf(u'&'); at >= 0;) {
+    ScanPace pace;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0 && pace.step();) {
         const QStringView rest = all.mid(at);
         const auto entry = std::find_if(table.cbegin(), table.cend(), [&rest](const std::pair<QString, QString> &e) {
             return rest.startsWith(e.first);
@@ -177,15 +177,46 @@ QString CCharRef::Decode_Character(const QString &str)
         at = all.indexOf(u'&', copied);
     }
     text += all.mid(copied);
-    yieldToEventsThrottled();
     if (!text.contains(u'&'))
         return text;
+    text = withoutUnknownNames(text, pace);
+    return withoutEscapedAmpersands(text, pace);
+}
 
-    // Named references we have no character for are removed, each wherever it occurs: each one the
-    // text held before any was removed, in order.
+// Named references we have no character for are removed, each wherever it occurs: each one the text
+// held before any was removed, in order. Removing one can join the text around it into another (as
+// "&a&b;;" becomes "&a;"), which the names after it then take; where no "&" stands before another
+// with nothing but name characters between, none can form, and every name goes in one pass.
+QString CCharRef::withoutUnknownNames(const QString &text, ScanPace &pace)
+{
     const QString amp = QStringLiteral("&amp;");
-    const QString before = text;
-    const QStringView found(before);
+    const QStringView found(text);
+    bool joins = false;
+    for (qsizetype at = found.indexOf(u'&'); at >= 0 && !joins; at = found.indexOf(u'&', at + 1)) {
+        qsizetype i = at + 1;
+        while (i < found.size() && isNameChar(found.at(i)))
+            ++i;
+        joins = i < found.size() && found.at(i) == u'&';
+    }
+    if (!joins) {
+        QString out;
+        qsizetype copied = 0;
+        for (qsizetype at = found.indexOf(u'&'); at >= 0 && pace.step();) {
+            const qsizetype end = namedEnd(found, at);
+            if (end < 0 || found.mid(at, end - at) == amp) {
+                at = found.indexOf(u'&', end < 0 ? at + 1 : end);
+                continue;
+            }
+            out += found.mid(copied, at - copied);
+            copied = end;
+            at = found.indexOf(u'&', end);
+        }
+        if (copied == 0)
+            return text;
+        out += found.mid(copied);
+        return out;
+    }
+    QString out = text;
     for (qsizetype at = found.indexOf(u'&'); at >= 0;) {
         const qsizetype end = namedEnd(found, at);
         if (end < 0) {
@@ -193,29 +224,41 @@ QString CCharRef::Decode_Character(const QString &str)
             continue;
         }
         const QStringView name = found.mid(at, end - at);
-        // Each removal is a pass over the whole text: a text of many names hears Esc between them.
+        // Each removal is a pass over the whole text: it counts as one against the page's budget.
         if (name != amp) {
-            text.replace(name.toString(), QString());
-            yieldToEventsThrottled();
-            if (WorkStop::heard())
+            out.replace(name.toString(), QString());
+            if (!pace.step(out.size() + 1))
                 break;
         }
         at = found.indexOf(u'&', end);
     }
+    return out;
+}
 
-    // "&amp;amp;" comes from text escaped twice; keep unescaping until no "&amp;" is left.
-    // The look for it goes from "&" to "&", which is far quicker than a case-blind search.
-    const auto hasAmp = [&amp](const QString &t) {
-        const QStringView all(t);
-        for (qsizetype at = all.indexOf(u'&'); at >= 0; at = all.indexOf(u'&', at + 1)) {
-            if (all.mid(at, amp.size()).compare(amp, Qt::CaseInsensitive) == 0)
-                return true;
+// "&amp;amp;" comes from text escaped twice; unescaping until no "&amp;" is left leaves of each "&"
+// and the "amp;" after it, repeated in any letter case, the "&" alone.
+QString CCharRef::withoutEscapedAmpersands(const QString &text, ScanPace &pace)
+{
+    const QStringView all(text);
+    const QStringView amp(u"amp;");
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = all.indexOf(u'&'); at >= 0 && pace.step();) {
+        qsizetype end = at + 1;
+        while (all.mid(end, amp.size()).compare(amp, Qt::CaseInsensitive) == 0)
+            end += amp.size();
+        if (end == at + 1) {
+            at = all.indexOf(u'&', at + 1);
+            continue;
         }
-        return false;
-    };
-    while (hasAmp(text))
-        text.replace(amp, QStringLiteral("&"), Qt::CaseInsensitive);
-    return text;
+        out += all.mid(copied, at + 1 - copied);
+        copied = end;
+        at = all.indexOf(u'&', end);
+    }
+    if (copied == 0)
+        return text;
+    out += all.mid(copied);
+    return out;
 }
 
 QString CCharRef::Decode_URLEncoding(const QString &str)

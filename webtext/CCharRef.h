@@ -2,8 +2,12 @@
 
 #include <QString>
 
+class ScanPace;
+
 // Turns HTML and XML character references, and the %XX escapes of URLs, into characters that the
 // speech engine and the display can use: characters CP932 cannot hold are dropped, not turned into "?".
+// Each pass keeps to the budget of the page it reads (ScanPace): once that ends, the rest of the text
+// stays as it is.
 class CCharRef
 {
 public:
@@ -22,4 +26,6 @@ public:
 
 private:
     QString decodeNumeric(const QString &str, int base);
+    static QString withoutUnknownNames(const QString &text, ScanPace &pace);
+    static QString withoutEscapedAmpersands(const QString &text, ScanPace &pace);
 };

@@ -1,7 +1,7 @@
 #include "webtext/CHtmlTag2.h"
 
-#include "platform/EventYield.h"
-#include "platform/WorkStop.h"
+#include "platform/MatchBudget.h"
+#include "platform/ScanPace.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,6 +13,23 @@ struct BusyGuard {
     ~BusyGuard() { --m_count; }
     int &m_count;
 };
+
+// The pace of one scan, lent to the scanner while it lives.
+struct PaceGuard {
+    PaceGuard(ScanPace *&slot, ScanPace &pace) : m_slot(slot), m_outer(slot) { m_slot = &pace; }
+    ~PaceGuard() { m_slot = m_outer; }
+    ScanPace *&m_slot;
+    ScanPace *m_outer;
+};
+
+// Elements of a whole page held at once by a pass over it.
+constexpr qint64 kWindow = 4096;
+
+// What table entries hold of the page's room, in the units MatchBudget::keep counts.
+template <typename T> constexpr qsizetype unitsOf(qsizetype count)
+{
+    return count * qsizetype(sizeof(T) / 2);
+}
 
 } // namespace
 
@@ -50,37 +67,51 @@ const CHtmlTag2::Span *CHtmlTag2::MatchList::firstFrom(qint32 from) const
 // ">" that is not its last character, so a search that begins there finds what a search of the
 // whole text finds. Plain names are searched from there, up to `before` (a match that starts later
 // does not matter to the caller), which for a feed item is a few tags. When those searches together
-// have looked at more tags than the text holds (a page of elements without end tags), the pattern is
-// matched once over the whole text instead, so that a scan stays linear.
+// have looked through more characters than the text holds (a page of elements without end tags),
+// the pattern is matched once over the whole text instead, so that a scan stays linear.
 std::optional<CHtmlTag2::Span> CHtmlTag2::firstMatch(MatchList &list, Pattern pattern, qint32 from, qint32 before)
 {
+    const qint64 length = m_text.size();
     if (!list.made && (m_plainName || pattern == Pattern::AnyTag)) {
-        const std::vector<qint32> &all = opens();
-        for (auto it = std::lower_bound(all.cbegin(), all.cend(), from); it != all.cend() && *it < before; ++it) {
-            if (++list.looked > qint64(all.size()))
-                break;
-            if (const qint32 length = matchLengthAt(pattern, *it); length > 0)
-                return Span{*it, length};
-        }
-        if (list.looked <= qint64(all.size()))
+        qint32 pos = from;
+        std::optional<Span> match;
+        eachOpen(from, [&](qint32 at) {
+            if (at >= before)
+                return false;
+            list.looked += at - pos + 1;
+            pos = at + 1;
+            if (list.looked > length)
+                return false;
+            if (const qint32 found = matchLengthAt(pattern, at); found > 0) {
+                match = Span{at, found};
+                return false;
+            }
+            return true;
+        });
+        if (match)
+            return match;
+        if (list.looked <= length)
             return std::nullopt;
     }
     if (!list.made) {
         list.spans = findAll(pattern);
         list.made = true;
+        if (m_pace)
+            m_pace->hold(unitsOf<Span>(qsizetype(list.spans.size())));
     }
     const Span *found = list.firstFrom(from);
     return found && found->first < before ? std::optional<Span>(*found) : std::nullopt;
 }
 
-qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
+bool CHtmlTag2::begin(const QString &tag_name, const QString &text)
 {
-    if (tag_name.trimmed().isEmpty() || m_busy > 0)
-        return 0;
-    BusyGuard busy(m_busy);
+    if (tag_name.trimmed().isEmpty())
+        return false;
     if (text.size() != m_text.size() || (text.constData() != m_text.constData() && text != m_text)) {
-        m_opens.clear();
-        m_opensMade = false;
+        m_opensKnown = Opens::Unknown;
+        m_opens = std::vector<qint32>();
+        m_openFrom = -1;
+        m_openAt = -1;
         m_closeFrom = 1;
         m_closeAt = 0;
     }
@@ -95,29 +126,147 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
     m_name = tag_name;
     m_plainName = isPlainName(tag_name);
     // Positions are 32-bit and 1-based, one past the end included.
-    if (m_text.size() > std::numeric_limits<qint32>::max() - 2)
-        return 0;
+    return m_text.size() <= std::numeric_limits<qint32>::max() - 2;
+}
 
-    const std::vector<Span> starts = findAll(Pattern::Start);
-    if (starts.empty())
-        return 0;
-
+qint32 CHtmlTag2::scanWindow(qint32 from, qint64 most)
+{
+    dropWindow();
+    std::vector<Span> starts = findAll(Pattern::Start, from, most < 0 ? -1 : most + 1);
+    qint32 next = -1;
+    if (most >= 0 && qint64(starts.size()) > most) {
+        next = starts.back().first;
+        starts.pop_back();
+    }
+    const qsizetype startUnits = unitsOf<Span>(qsizetype(starts.capacity()));
+    m_pace->hold(startUnits);
+    if (const MatchBudget *budget = m_pace->budget())
+        m_args.setRoom(budget->keptRoom());
     m_tags.reserve(qsizetype(starts.size()) + 1);
     for (const Span &start : starts) {
-        scanElement(start);
         // A stopped page keeps the elements scanned so far; its reader gives it up as a whole.
-        if (WorkStop::heard())
+        if (!m_pace->step(start.length) || !m_pace->hold(unitsOf<TagElement>(1)))
             break;
-        yieldToEventsThrottled();
+        m_windowUnits += unitsOf<TagElement>(1);
+        const qsizetype inlineBefore = qsizetype(m_inline.size());
+        const qsizetype argsBefore = m_args.heldUnits();
+        scanElement(start);
+        const qsizetype held =
+            unitsOf<InlineTag>(qsizetype(m_inline.size()) - inlineBefore) + m_args.heldUnits() - argsBefore;
+        // Attributes past the page's room leave the tag unread, and the page's work ends out of room.
+        if (!m_pace->hold(m_args.outOfRoom() ? MatchBudget::kMaxTextGrowth * 4 : held))
+            break;
+        m_windowUnits += held;
     }
+    m_pace->letGo(startUnits);
+    if (m_pace->ended())
+        next = -1;
     TagElement endMarker;
-    endMarker.positions[1] = qint32(m_text.size()) + 1;
+    endMarker.positions[1] = (next >= 0 ? next : qint32(m_text.size())) + 1;
     m_tags.append(endMarker);
     m_args.finishParsing();
+    return next;
+}
+
+void CHtmlTag2::dropWindow()
+{
+    m_count = 0;
+    m_tags.clear();
+    m_inline.clear();
+    m_args.reset(&m_text);
+    if (m_pace)
+        m_pace->letGo(m_windowUnits);
+    m_windowUnits = 0;
+}
+
+qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
+{
+    if (m_busy > 0)
+        return 0;
+    BusyGuard busy(m_busy);
+    if (!begin(tag_name, text))
+        return 0;
+    ScanPace pace;
+    const PaceGuard paced(m_pace, pace);
+    scanWindow(0, -1);
     m_endTags = MatchList();
     m_sameStarts = MatchList();
     m_anyTags = MatchList();
+    // The table stays with the scanner; the room it took is the page's again once the scan is done.
+    m_windowUnits = 0;
+    if (m_count == 0)
+        m_tags.clear();
     return m_count;
+}
+
+bool CHtmlTag2::forEach(const QString &tag_name, const QString &text, const Between &between, const Each &each)
+{
+    if (m_busy > 0)
+        return false;
+    BusyGuard busy(m_busy);
+    if (!begin(tag_name, text))
+        return between(QStringView(text));
+    ScanPace pace;
+    const PaceGuard paced(m_pace, pace);
+    qint32 from = 1; // 1-based: where the text not yet given begins
+    bool whole = true;
+    for (qint32 window = 0; window >= 0 && whole;) {
+        window = scanWindow(window, kWindow);
+        for (qint32 i = 1; i <= m_count && whole; ++i) {
+            const TagElement &el = m_tags.at(i - 1);
+            const qint32 to = el.positions[1];
+            whole = between(to > from ? QStringView(m_text).mid(from - 1, to - from) : QStringView()) && each(i) &&
+                    pace.step();
+            from = el.positions[4];
+        }
+        whole = whole && !pace.ended();
+    }
+    if (whole)
+        whole = between(QStringView(m_text).mid(std::min<qint32>(from - 1, qint32(m_text.size()))));
+    // The text stays, as after Initialize, so that a pass over it for another name finds its "<"
+    // listed; release() lets it go.
+    dropWindow();
+    m_endTags = MatchList();
+    m_sameStarts = MatchList();
+    m_anyTags = MatchList();
+    return whole;
+}
+
+QString CHtmlTag2::replaceEach(const QString &tag_name, const QString &text,
+                               const std::function<QString(qint32 i)> &replacement, bool *complete)
+{
+    // Nothing is copied until the first element comes: a text without one is given back as it is.
+    QString out;
+    QStringView before;
+    bool any = false;
+    // What the replacements add past the text they stand for counts against the page's room.
+    ScanPace room;
+    qsizetype grown = 0;
+    const bool whole = forEach(
+        tag_name, text,
+        [&](QStringView piece) {
+            if (any)
+                out += piece;
+            else
+                before = piece;
+            return true;
+        },
+        [&](qint32 i) {
+            if (!any)
+                out += before;
+            any = true;
+            out += replacement(i);
+            const qsizetype now = out.size() - (element(i)->positions[4] - 1);
+            if (now > grown && !room.grow(now - grown))
+                return false;
+            grown = std::max(grown, now);
+            return true;
+        });
+    if (complete)
+        *complete = whole;
+    if (!any)
+        return whole ? text : before.toString();
+    return out;
 }
 
 void CHtmlTag2::scanElement(const Span &start)
@@ -154,8 +303,12 @@ void CHtmlTag2::scanElement(const Span &start)
 
 void CHtmlTag2::release()
 {
-    if (m_busy > 0)
-        return;
+    if (m_busy == 0)
+        forget();
+}
+
+void CHtmlTag2::forget()
+{
     m_text = QString();
     m_count = 0;
     m_tags = QList<TagElement>();
@@ -164,8 +317,10 @@ void CHtmlTag2::release()
     m_endTags = MatchList();
     m_sameStarts = MatchList();
     m_anyTags = MatchList();
+    m_opensKnown = Opens::Unknown;
     m_opens = std::vector<qint32>();
-    m_opensMade = false;
+    m_openFrom = -1;
+    m_openAt = -1;
     m_closeFrom = 1;
     m_closeAt = 0;
 }
@@ -188,6 +343,7 @@ QString CHtmlTag2::Replace_Tags(const QStringList &replace_text)
     if (m_count == 0 || replace_text.size() != m_count || m_tags.size() != m_count + 1)
         return m_text;
     BusyGuard busy(m_busy);
+    ScanPace pace;
     // The whole page is rebuilt: room for all of it at once saves copying it as it grows.
     qsizetype size = m_text.size();
     for (const QString &piece : replace_text)
@@ -202,9 +358,8 @@ QString CHtmlTag2::Replace_Tags(const QStringList &replace_text)
         // Only malformed text lets the next element begin before this one ends; that piece is left out.
         if (to >= from)
             out += QStringView(m_text).mid(from - 1, to - from);
-        if (WorkStop::heard())
+        if (!pace.step(replace_text.at(i).size() + qMax(to - from, 0) + 1))
             break;
-        yieldToEventsThrottled();
     }
     return out;
 }

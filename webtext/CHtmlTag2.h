@@ -8,10 +8,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class ScanPace;
 
 // Finds every element of one tag name in an HTML or XML text: the attributes of each start tag, the
 // text it holds, the tags inside that text, where it lies and whether it has an end tag. A lenient
@@ -19,7 +22,11 @@
 // nothing is validated. Element numbers are 1-based; a number out of range answers "", 0 or false.
 //
 // Raw pages reach the scanner before any size cap, so a scan costs about linear time in the length of
-// the text, however broken the markup.
+// the text, however broken the markup. Every scan keeps to the budget of the page it reads
+// (WorkStop::budget(), through ScanPace): it hears the keys, ends with the elements found so far
+// when the user stops or the page's time is spent, and counts its tables against the page's room,
+// ending when they would not fit. A pass over a whole page goes through forEach() or replaceEach(),
+// which hold the elements of a window of the text at a time, not a table of all of them.
 class CHtmlTag2
 {
 public:
@@ -39,6 +46,21 @@ public:
     // The scanned text with element i replaced by replace_text[i - 1]; unchanged unless there is
     // exactly one replacement per element.
     QString Replace_Tags(const QStringList &replace_text);
+
+    // Every element named `tag_name` in `text`, in order, the scanner holding a window of a few
+    // thousand of them at a time: `between(piece)` is given the text before each element and, last,
+    // the text after the last one (what Replace_Tags keeps around them), and `each(i)` each element,
+    // numbered within the window the scanner holds, so Get_Arg(i) and the rest answer for it. Either
+    // answers false to stop. Returns whether the whole text was given: false when stopped, or when
+    // the page's budget ended the scan (the rest of the text is then not given).
+    using Between = std::function<bool(QStringView piece)>;
+    using Each = std::function<bool(qint32 i)>;
+    bool forEach(const QString &tag_name, const QString &text, const Between &between, const Each &each);
+    // `text` with each element replaced by what `replacement(i)` gives for it, as Replace_Tags does
+    // with a list of them; `complete`, when given, tells whether the whole text was gone through
+    // (the rest is left out when the page's budget ended the scan).
+    QString replaceEach(const QString &tag_name, const QString &text,
+                        const std::function<QString(qint32 i)> &replacement, bool *complete = nullptr);
     // area[0] is the text before element 1 and area[i] the text after element i up to element i + 1.
     // Returns the count; with no elements `area` is left alone.
     qint32 Get_NoTagArea(QStringList &area) const;
@@ -94,7 +116,7 @@ private:
     struct MatchList {
         std::vector<Span> spans;
         bool made = false;
-        qint64 looked = 0; // tags looked at by searches from a point, before the list was made
+        qint64 looked = 0; // characters looked through by searches from a point, before the list was made
         const Span *firstFrom(qint32 from) const;
     };
     // The patterns of a scan: a start tag of the name, its end tag, a start tag of the name that
@@ -103,6 +125,16 @@ private:
 
     const TagElement *element(qint32 idx) const;
     RegExp &regex();
+    // Takes `text` and the name for a scan; false when no scan can be made of them.
+    bool begin(const QString &tag_name, const QString &text);
+    // Scans the elements whose start tags lie at or after `from` (0-based), at most `most` of them
+    // (all when negative), and ends the table with a marker at the next start tag or the text's end.
+    // Returns where the next window's start tags begin, or -1 when the text is done.
+    qint32 scanWindow(qint32 from, qint64 most);
+    // Lets go of the window's table, giving its room back.
+    void dropWindow();
+    // Forgets the text and everything found in it.
+    void forget();
     // The first match that starts at or after `from` and before `before`.
     std::optional<Span> firstMatch(MatchList &list, Pattern pattern, qint32 from,
                                    qint32 before = std::numeric_limits<qint32>::max());
@@ -110,16 +142,23 @@ private:
     void collectInlineTags(TagElement &el);
     const InlineTag *inlineTag(qint32 idx, qint32 itag_idx) const;
 
-    // CHtmlTag2Scan.cpp: every match of a pattern, found by hand for names made of plain letters,
-    // digits, ":", "_" and "-", and through RegExp for any other name.
-    std::vector<Span> findAll(Pattern pattern);
+    // CHtmlTag2Scan.cpp: every match of a pattern from `from` on (at most `most`, all when negative),
+    // found by hand for names made of plain letters, digits, ":", "_" and "-", and through RegExp for
+    // any other name.
+    std::vector<Span> findAll(Pattern pattern, qint32 from = 0, qint64 most = -1);
     QString patternText(Pattern pattern) const;
     qint32 matchLengthAt(Pattern pattern, qint32 at);
     qint32 nameEndAt(qint32 at) const;
     qint32 blanksEnd(qint32 at) const;
     qint32 nextCloseAt(qint32 from);
-    // Where every "<" of the text is; made once and kept while the same text is scanned again.
-    const std::vector<qint32> &opens();
+    // The first "<" at or after `from`, or -1. Where every "<" of the text is, is listed once and
+    // kept while the same text is scanned again (the feed reader scans one item for several names in
+    // turn); a text of more of them than kMostListedOpens is searched instead, the last answer
+    // remembered, as most questions come in text order.
+    qint32 nextOpenAt(qint32 from);
+    static constexpr qsizetype kMostListedOpens = 1 << 20;
+    // Calls `visit(at)` for every "<" at or after `from`, in order, while it answers true.
+    template <typename Visit> void eachOpen(qint32 from, Visit visit);
     static bool isPlainName(const QString &name);
     // The marks "<![CDATA[" (opening) or "]]>" (closing), blanks allowed between their parts and
     // the word in any letter case.
@@ -137,10 +176,13 @@ private:
     MatchList m_endTags;
     MatchList m_sameStarts;
     MatchList m_anyTags;
-    // The feed reader scans one item for several names in turn, so the "<" positions of the text
-    // outlive a scan; they are dropped when a different text comes.
+    enum class Opens { Unknown, Listed, Searched };
+    Opens m_opensKnown = Opens::Unknown;
     std::vector<qint32> m_opens;
-    bool m_opensMade = false;
+    size_t m_openIndex = 0; // where the last answer stands in m_opens
+    // The last search for "<": from where, and where it was found (-1: nowhere).
+    qint32 m_openFrom = -1;
+    qint32 m_openAt = -1;
     // The last search for ">": from where, and where it was found (the text's length when nowhere).
     // Matches are mostly asked for in text order, so one search serves many.
     qint32 m_closeFrom = 1;
@@ -148,4 +190,8 @@ private:
     // Scans and replacements yield to the event loop; a scan started meanwhile would pull the
     // elements from under them.
     int m_busy = 0;
+    // The pace of the scan under way (null between scans), and what its window's table holds of the
+    // page's room.
+    ScanPace *m_pace = nullptr;
+    qsizetype m_windowUnits = 0;
 };

@@ -5,7 +5,10 @@
 // where "k" also matches the Kelvin sign and "s" the long s. Any other name goes through RegExp.
 
 #include "webtext/CHtmlTag2.h"
+#include "webtext/MarkupScanDetail.h"
 #include "webtext/TextTrim.h"
+
+#include "platform/ScanPace.h"
 
 #include <algorithm>
 
@@ -13,23 +16,8 @@ namespace {
 
 const QString blankClass = QStringLiteral("[ \\r\\n\\t]");
 
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// Whether text character `u` matches the name character `c` ignoring case.
-bool sameLetter(char16_t c, char16_t u)
-{
-    if (u == c)
-        return true;
-    if (!isAsciiLetter(c))
-        return false;
-    const char16_t lower = c | 0x20;
-    if (u < 0x80)
-        return (u | 0x20) == lower && isAsciiLetter(u);
-    return (lower == u'k' && u == 0x212A) || (lower == u's' && u == 0x017F);
-}
+using MarkupScanDetail::isAsciiLetter;
+using MarkupScanDetail::sameLetter;
 
 // The class [a-z-] under case-insensitive matching.
 bool isInlineNameChar(char16_t c)
@@ -150,44 +138,83 @@ qint32 CHtmlTag2::matchLengthAt(Pattern pattern, qint32 at)
     return 0;
 }
 
-std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern)
+std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qint64 most)
 {
     std::vector<Span> spans;
+    const auto full = [&] { return most >= 0 && qint64(spans.size()) >= most; };
     if (!m_plainName && pattern != Pattern::AnyTag) {
         RegExp &re = regex();
         re.Pattern = patternText(pattern);
         re.IgnoreCase = true;
         re.Global = true;
-        const QList<RegExpMatch> found = re.Execute(m_text);
-        spans.reserve(size_t(found.size()));
-        for (const RegExpMatch &m : found)
-            spans.push_back(Span{m.FirstIndex, m.Length});
+        re.forEach(m_text, [&](QStringView before, QStringView match) {
+            const qint32 at = qint32(match.data() - m_text.constData());
+            if (at >= from)
+                spans.push_back(Span{at, qint32(match.size())});
+            return !full() && (!m_pace || m_pace->step(before.size() + match.size()));
+        });
         return spans;
     }
-    const std::vector<qint32> &all = opens();
-    qint32 pos = 0;
-    for (const qint32 at : all) {
-        if (at < pos)
-            continue;
-        const qint32 length = matchLengthAt(pattern, at);
-        if (length > 0) {
-            spans.push_back(Span{at, length});
-            pos = at + length;
+    qint32 pos = from;
+    qint32 looked = from;
+    eachOpen(from, [&](qint32 at) {
+        if (full() || (m_pace && !m_pace->step(at - looked + 1)))
+            return false;
+        looked = at;
+        if (at >= pos) {
+            if (const qint32 length = matchLengthAt(pattern, at); length > 0) {
+                spans.push_back(Span{at, length});
+                pos = at + length;
+            }
         }
-    }
+        return true;
+    });
     return spans;
 }
 
-const std::vector<qint32> &CHtmlTag2::opens()
+template <typename Visit> void CHtmlTag2::eachOpen(qint32 from, Visit visit)
 {
-    if (!m_opensMade) {
-        m_opens.clear();
-        const QStringView text(m_text);
-        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1))
-            m_opens.push_back(qint32(at));
-        m_opensMade = true;
+    const qint32 first = nextOpenAt(from);
+    if (m_opensKnown == Opens::Listed) {
+        for (size_t i = m_openIndex; i < m_opens.size(); ++i) {
+            if (!visit(m_opens[i]))
+                return;
+        }
+        return;
     }
-    return m_opens;
+    for (qint32 at = first; at >= 0; at = nextOpenAt(at + 1)) {
+        if (!visit(at))
+            return;
+    }
+}
+
+qint32 CHtmlTag2::nextOpenAt(qint32 from)
+{
+    if (m_opensKnown == Opens::Unknown) {
+        const QStringView text(m_text);
+        m_opens.clear();
+        for (qsizetype at = text.indexOf(u'<'); at >= 0 && qsizetype(m_opens.size()) <= kMostListedOpens;
+             at = text.indexOf(u'<', at + 1))
+            m_opens.push_back(qint32(at));
+        m_opensKnown = qsizetype(m_opens.size()) <= kMostListedOpens ? Opens::Listed : Opens::Searched;
+        if (m_opensKnown == Opens::Searched)
+            m_opens = std::vector<qint32>();
+    }
+    if (m_opensKnown == Opens::Listed) {
+        // Mostly the one after the last answer.
+        const size_t n = m_opens.size();
+        size_t i = m_openIndex < n && m_opens[m_openIndex] < from ? m_openIndex + 1 : m_openIndex;
+        if (i > n || (i < n && m_opens[i] < from) || (i > 0 && i <= n && m_opens[i - 1] >= from))
+            i = size_t(std::lower_bound(m_opens.cbegin(), m_opens.cend(), from) - m_opens.cbegin());
+        m_openIndex = i;
+        return i < n ? m_opens[i] : -1;
+    }
+    if (from >= m_openFrom && m_openFrom >= 0 && (m_openAt < 0 || from <= m_openAt))
+        return m_openAt;
+    const qsizetype found = from < m_text.size() ? QStringView(m_text).indexOf(u'<', from) : -1;
+    m_openFrom = from;
+    m_openAt = qint32(found);
+    return m_openAt;
 }
 
 // The tags inside an element's text: "<", blanks, a name of letters and hyphens, then anything up to
@@ -199,12 +226,12 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         return;
     const char16_t *t = reinterpret_cast<const char16_t *>(m_text.constData());
     const qint32 end = el.textStart() + el.textLength();
-    const std::vector<qint32> &all = opens();
     qint32 pos = el.textStart();
-    for (auto it = std::lower_bound(all.cbegin(), all.cend(), pos); it != all.cend() && *it < end; ++it) {
-        const qint32 at = *it;
+    eachOpen(pos, [&](qint32 at) {
+        if (at >= end)
+            return false;
         if (at < pos)
-            continue;
+            return true;
         qint32 j = at + 1;
         while (j < end && TextTrim::isBlank(t[j]))
             ++j;
@@ -212,14 +239,17 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         while (k < end && isInlineNameChar(t[k]))
             ++k;
         if (k == j)
-            continue;
+            return true;
         const qint32 close = nextCloseAt(k);
         if (close >= end)
-            continue;
+            return true;
         m_inline.push_back(InlineTag{j, k - j, at, close + 1 - at});
         ++el.inlineCount;
         pos = close + 1;
-    }
+        return true;
+    });
+    if (m_pace)
+        m_pace->step(el.textLength());
 }
 
 std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool opening)

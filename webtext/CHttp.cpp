@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/AppWide.h"
+#include "platform/AwaitedWork.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 #include "platform/FileDoor.h"
@@ -16,6 +17,8 @@
 #include <curl/curl.h>
 
 #include <QFile>
+
+#include <mutex>
 
 namespace {
 
@@ -113,8 +116,9 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
     if (m_downloading)
         return QString();
     nkf_option = QStringLiteral("s");
+    const quint64 generation = DownloadCancel::generation();
     m_kept = Get_Binary(url);
-    return keptText(false);
+    return keptText(false, generation);
 }
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
@@ -144,8 +148,9 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     if (m_downloading)
         return QString();
     nkf_option = QStringLiteral("s");
+    const quint64 generation = DownloadCancel::generation();
     m_kept = Get_Binary2(url, referer, location_url);
-    const QString text = keptText(true);
+    const QString text = keptText(true, generation);
     if (m_options.writesHtmlText)
         writeHtmlText(text);
     return text;
@@ -320,33 +325,58 @@ QByteArray CHttp::readFile(const QString &url) const
     return FileDoor::readHead(path, kMaxBody).value_or(QByteArray());
 }
 
-QString CHttp::keptText(bool utf8First)
+QString CHttp::keptText(bool utf8First, quint64 generation)
 {
     // A picture, a sound or an archive read out would be noise: the download failed.
     const bool text =
         !isMediaOrArchive(m_lastContentType) && (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
-    const QString decoded = !text ? QString() : utf8First ? decodeDownload(m_kept) : japaneseText(m_kept);
+    // Decoding a page of tens of megabytes takes seconds: the keys are heard meanwhile, and a stop
+    // fails the download as one during the transfer does.
+    const QByteArray bytes = m_kept;
+    const qint32 utf8TestBytes = m_options.utf8TestBytes;
+    const std::optional<QString> read =
+        !text ? QString()
+              : AwaitedWork::run<QString>(
+                    [bytes, utf8TestBytes, utf8First] {
+                        return utf8First ? decodeDownload(bytes, utf8TestBytes) : japaneseText(bytes);
+                    },
+                    generation);
+    const QString decoded = read.value_or(QString());
     // What is no text is not kept to be read again as text either.
     if (decoded.isEmpty())
         m_kept.clear();
     return decoded;
 }
 
-QString CHttp::decodeDownload(const QByteArray &bytes) const
+QString CHttp::decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes)
 {
     // UTF-16 holds zero bytes and scattered high bytes that the quick test should not judge.
-    if (!hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, m_options.utf8TestBytes))
+    if (!hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, utf8TestBytes))
         return modUtf8Encode::Decode_Utf8(bytes);
     return japaneseText(bytes);
 }
 
 void CHttp::writeHtmlText(const QString &text) const
 {
-    // Only a diagnostic copy: when the folder cannot take it the text is still returned.
-    QFile::remove(QStringLiteral("html.txt"));
-    // Encoded straight from the page: a copy of the whole text with the line end added would cost
-    // as much again as the page itself.
-    QByteArray bytes = text.toUtf8();
-    bytes += "\r\n";
-    TextFile::writeBytes(QStringLiteral("html.txt"), bytes);
+    // Only a diagnostic copy: when the folder cannot take it the text is still returned. Written
+    // from a thread of its own, as the keys are heard meanwhile; a copy left to finish alone (the
+    // download was stopped) never ends up over a newer one.
+    static std::mutex writing;
+    static quint64 made = 0;
+    static quint64 written = 0;
+    const quint64 mine = ++made;
+    AwaitedWork::run<bool>(
+        [text, mine] {
+            const std::lock_guard<std::mutex> l(writing);
+            if (mine < written)
+                return false;
+            written = mine;
+            QFile::remove(QStringLiteral("html.txt"));
+            // Encoded straight from the page: a copy of the whole text with the line end added would
+            // cost as much again as the page itself.
+            QByteArray bytes = text.toUtf8();
+            bytes += "\r\n";
+            return TextFile::writeBytes(QStringLiteral("html.txt"), bytes);
+        },
+        DownloadCancel::generation());
 }

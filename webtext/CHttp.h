@@ -99,9 +99,10 @@ private:
     std::optional<QByteArray> proxyFor() const;
     QByteArray readFile(const QString &url) const;
     // The kept download as text, or nothing when it is no text (and it is then not kept): decoded as
-    // Japanese text, or after the quick UTF-8 test first (`utf8First`).
-    QString keptText(bool utf8First);
-    QString decodeDownload(const QByteArray &bytes) const;
+    // Japanese text, or after the quick UTF-8 test first (`utf8First`); nothing as well when the
+    // download, begun when the stops stood at `generation`, is stopped while it is decoded.
+    QString keptText(bool utf8First, quint64 generation);
+    static QString decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes);
     void writeHtmlText(const QString &text) const;
 
     BuildOptions m_options;

@@ -15,6 +15,7 @@
 #include "webtext/LineType.h"
 #include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
+#include "webtext/ReadingCap.h"
 #include "webtext/WebTextHooks.h"
 
 #include <algorithm>
@@ -30,6 +31,24 @@ using MessageMarkup::crlf;
 
 using TextTrim::trimBlanks;
 using TextTrim::trimSpaces;
+
+// The title without the parenthesis that ends it, as the pattern [（(][^）)]+[）)]$ takes it away: the
+// first opening bracket after the last closing one before the end, with something between.
+QString withoutLastParenthesis(const QString &title)
+{
+    const qsizetype n = title.size();
+    const auto isClose = [](QChar c) { return c == u'）' || c == u')'; };
+    if (n < 3 || !isClose(title.at(n - 1)))
+        return title;
+    qsizetype from = n - 2;
+    while (from > 0 && !isClose(title.at(from - 1)))
+        --from;
+    for (qsizetype i = from; i + 2 < n; ++i) {
+        if (title.at(i) == u'（' || title.at(i) == u'(')
+            return title.left(i);
+    }
+    return title;
+}
 
 QString escapeForPattern(const QString &text)
 {
@@ -94,9 +113,10 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString &location_url
 {
     HtmlToMarkup converter;
     const float base = m_progress;
-    return converter.convert(std::move(html), location_url, m_links, [base](float amount) {
-        GlobalDef_ex::Report_Progress(std::lrint((base + amount) * 100.0f), 100);
-    });
+    return converter.convert(
+        std::move(html), location_url, m_links,
+        [base](float amount) { GlobalDef_ex::Report_Progress(std::lrint((base + amount) * 100.0f), 100); },
+        ReadingCap::limitFor(m_header));
 }
 
 QString CMessageData::Remove_TitleLine(const QString &text)
@@ -110,11 +130,7 @@ QString CMessageData::Remove_TitleLine(const QString &text)
         if (matches(out, pattern))
             out = replaceAll(out, pattern, QStringLiteral("$2"));
     }
-    RegExp &re = regex();
-    re.Pattern = QStringLiteral(u"[（(][^）)]+[）)]$");
-    re.Global = true;
-    re.IgnoreCase = true;
-    const QString h = escapeForPattern(re.Replace(m_header, QString()));
+    const QString h = escapeForPattern(withoutLastParenthesis(m_header));
     if (!h.isEmpty()) {
         const QString pattern = QStringLiteral("^[\\r\\n]*") + h + QStringLiteral("([\\r\\n]+)");
         if (matches(out, pattern))
@@ -149,16 +165,8 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
 QString CMessageData::splitSentences(const QString &text)
 {
     const bool commas = WebTextHooks::setting(SettingsIndex::CommaSplit) != QLatin1String("0");
-    if (m_english) {
-        RegExp &re = regex();
-        re.Pattern =
-            commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\nA-Z]+)") : QStringLiteral("([.!?]+)([ \\t\\r\\nA-Z]+)");
-        re.Global = true;
-        re.IgnoreCase = false;
-        const QString out = re.Replace(text, QStringLiteral("$1&_rr;$2"));
-        re.IgnoreCase = true;
-        return out;
-    }
+    if (m_english)
+        return MarkupScan::splitEnglishSentences(text, commas);
     if (!text.contains(u'。')) {
         QString out = text;
         return out.replace(crlf, rr + crlf);
@@ -400,26 +408,25 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
     // A stop heard before the work began (while the caller prepared the page) ends it at once.
     if (stop.stopped())
         return giveUp();
-    m_header = header;
+    m_header = MarkupScan::withoutMarkBrackets(header);
     m_english = false;
 
+    // A plain text shows its own characters: what lies past what the article can read goes before
+    // any pass over it; so does that of the text an HTML body begins with, before its first tag.
+    // The rest of a body is made into marks first, and that stops at the same place.
+    bool cut = false;
+    message = is_html ? ReadingCap::cutBeforeMarkup(std::move(message), ReadingCap::limitFor(header), cut)
+                      : ReadingCap::cut(std::move(message), ReadingCap::Shown::Kind::Plain,
+                                        ReadingCap::limitFor(header), cut);
     m_org_text = MarkupScan::normalizeLineBreaks(message);
     // A caller that hands over its only copy of a large page no longer holds it twice.
     message = QString();
-    QString text = m_org_text;
     yieldToEventsThrottled();
-
-    const auto isMarkBracket = [](QChar c) {
-        return c == u'〈' || c == u'〉' || c == u'《' || c == u'》' || c == u'〔' || c == u'〕';
-    };
-    if (std::any_of(text.cbegin(), text.cend(), isMarkBracket)) {
-        text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
-        text.replace(u'〔', u'［').replace(u'〕', u'］');
-    }
+    QString text = MarkupScan::withoutMarkBrackets(m_org_text);
     setProgress(0.01f, true);
 
     if (is_html) {
-        m_header = CCharRef::global().decode(m_header);
+        m_header = MarkupScan::withoutMarkBrackets(CCharRef::global().decode(m_header));
         // The page is held once while it is converted: the copy kept as the original text is made
         // again from the markup below.
         m_org_text = QString();
@@ -434,12 +441,7 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
         // Headlines with the blanks around them stand after one blank line.
         if (text.contains(MessageMarkup::headline, Qt::CaseInsensitive))
             text = MarkupScan::gatherHeadlines(text);
-        if (text.contains(QStringLiteral(u"〔〔")))
-            text = replaceAll(
-                text,
-                QStringLiteral(
-                    u"(?<![ 　\\t\\r\\n])([ 　\\t\\r\\n]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[ 　\\t\\r\\n]*){1,}"),
-                QStringLiteral("\r\n&_rr;$2&_rr;"));
+        text = MarkupScan::gatherAnchors(text);
     } else {
         text = FindReplace_Link(text);
         setProgress(0.26f, true);

@@ -7,12 +7,13 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 #include "webtext/CMessageData.h"
+#include "webtext/MarkupScan.h"
+#include "webtext/PageScan.h"
 #include "webtext/TextTrim.h"
 #include "webtext/WebTextHooks.h"
 
 namespace {
 
-const QString kTitlePattern = QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>");
 const QString kUntitled = QStringLiteral("タイトル無し");
 const QString kLoading = QStringLiteral("読み込み中です");
 
@@ -81,7 +82,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         return -1;
     const Loading loading(m_loading);
     // Esc from the download on, while the page is prepared too, stops the page's lines.
-    const WorkStop stop;
+    WorkStop stop;
     m_follow = 0;
     qint16 result = -1;
     if (m_history.isEmpty()) {
@@ -111,6 +112,8 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         QString text = m_http->Get2(url, referer, location, nkf_option);
         if (text.isEmpty())
             return -1;
+        // The work on each page that comes has a budget of its own, begun once the page is in.
+        stop.nextPage();
         if (Find_MetaRefresh(text, url, referer, location))
             continue;
         if (Expand_Frames(text, url, referer, location))
@@ -122,11 +125,10 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         top().referer = referer;
         takeTitle(text);
         bool is_html = false;
-        QString prepared = Prepare_Html(text, is_html);
         // The page is held once while it is made into lines: the text as downloaded, and the tag
         // scanner that looked through it, would hold it a second time.
-        text = QString();
         CHtmlTag2::releaseShared();
+        QString prepared = Prepare_Html(std::move(text), is_html);
         if (!reload)
             m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
         result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html);
@@ -152,12 +154,9 @@ void CSimpleBrowser::jumpInPage(const QString &url)
 
 void CSimpleBrowser::takeTitle(const QString &text)
 {
-    m_regex.Pattern = kTitlePattern;
-    const QList<RegExpMatch> found = m_regex.Execute(text);
-    if (!found.isEmpty()) {
-        m_regex.Pattern = QStringLiteral("[\\r\\n\\t]+");
-        top().title = m_regex.Replace(found.first().SubMatches.value(0), QString());
-    }
+    const QString title = PageScan::title(text);
+    if (!title.isNull())
+        top().title = MarkupScan::dropTabsAndBreaks(title);
     if (top().title.isEmpty())
         top().title = kUntitled;
 }

@@ -80,10 +80,9 @@ private:
     bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location);
     bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location);
     QString inlineFrames(const QString &text, const QString &location, const QString &mode);
-    QString Prepare_Html(const QString &text, bool &is_html);
-    bool isHtml(const QString &text);
+    // `text` comes by value so that a caller handing over its only copy saves a copy of the page.
+    QString Prepare_Html(QString text, bool &is_html);
     QString feedLinks(const QString &text);
-    QString cutToBody(const QString &text);
     // A page from the web may not make the browser read a file of this computer.
     static bool refusedTarget(const QString &target, const QString &location);
 

@@ -10,9 +10,14 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
+#include "webtext/HtmlToMarkup.h"
 #include "webtext/HttpTarget.h"
 #include "webtext/MessageMarkup.h"
+#include "webtext/PageScan.h"
+#include "webtext/ReadingCap.h"
 #include "webtext/WebTextHooks.h"
+
+#include <optional>
 
 namespace {
 
@@ -21,11 +26,6 @@ constexpr qint16 kFollowLimit = 5;
 
 const QString kRefreshPattern =
     QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
-const QString kHtmlPattern = QStringLiteral(
-    "(^[ \\r\\n\\t]*<![^>]+>|^[ \\r\\n\\t]*<[ \\r\\n\\t]*html[^>]*>|^[ \\r\\n\\t]*<[ \\r\\n\\t]*script[^>]*>|"
-    "[ \\r\\n\\t]*/[ \\r\\n\\t]*html[^>]*>[ \\r\\n\\t]*$)");
-const QString kBodyStart = QStringLiteral("<[ \\r\\n\\t]*body[^>]*>");
-const QString kBodyEnd = QStringLiteral("<[ \\r\\n\\t]*/[ \\r\\n\\t]*body[^>]*>");
 
 QString htmlLink(const QString &href, const QString &text)
 {
@@ -40,42 +40,7 @@ bool isJavascript(const QString &url)
 // `text` with every element of `tag` taken out, content and all.
 QString removeElements(const QString &tag, const QString &text)
 {
-    CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    const qint32 count = tags.Initialize(tag, text);
-    return count > 0 ? tags.Replace_Tags(QStringList(count, QString())) : text;
-}
-
-// Takes out every comment: from "<!--" to the first "-->" after it (so "<!-->" is a whole comment),
-// over and over, so that a comment that only forms once another is gone goes too. One with no end
-// stays with everything after it. Done in one pass: a page of many comments costs no more than
-// one of few.
-QString removeComments(const QString &text)
-{
-    static const QString open = QStringLiteral("<!--");
-    static const QString close = QStringLiteral("-->");
-    QString buf = text;
-    qsizetype write = 0; // buf[0, write) is done
-    qsizetype read = 0;  // buf[read, end) is still to look at
-    for (;;) {
-        const qsizetype start = buf.indexOf(open, read);
-        const qsizetype end = start < 0 ? -1 : buf.indexOf(close, start);
-        if (end < 0)
-            break;
-        for (qsizetype i = read; i < start; ++i)
-            buf[write++] = buf.at(i);
-        read = end + close.size();
-        // The last few characters kept may begin a comment with the text after the one removed:
-        // hand them back to be looked at again.
-        const qsizetype back = std::min<qsizetype>(open.size() - 1, write);
-        write -= back;
-        read -= back;
-        for (qsizetype i = 0; i < back; ++i)
-            buf[read + i] = buf.at(write + i);
-    }
-    if (write == read)
-        return buf;
-    buf.remove(write, read - write);
-    return buf;
+    return CHtmlTag2::forWholeText().replaceEach(tag, text, [](qint32) { return QString(); });
 }
 
 } // namespace
@@ -90,55 +55,75 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
     if (m_follow >= kFollowLimit)
         return false;
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    const qint32 count = tags.Initialize(QStringLiteral("meta"), text);
     m_regex.Pattern = kRefreshPattern;
-    for (qint32 i = 1; i <= count; ++i) {
-        if (tags.Get_Arg(i, QStringLiteral("http-equiv")).toLower() != QLatin1String("refresh"))
-            continue;
-        const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")));
-        if (found.isEmpty())
-            continue;
-        const QString target =
-            CUrl::global().Get_AbsoluteURL(CCharRef::global().decode(found.first().SubMatches.value(1)), location);
-        // A refused refresh leaves the page as it came.
-        if (refusedTarget(target, location))
+    // The first refresh that names an address decides: a refused one leaves the page as it came.
+    std::optional<QString> target;
+    tags.forEach(
+        QStringLiteral("meta"), text, [](QStringView) { return true; },
+        [&](qint32 i) {
+            if (tags.Get_Arg(i, QStringLiteral("http-equiv")).toLower() != QLatin1String("refresh"))
+                return true;
+            const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")), 1);
+            if (found.isEmpty())
+                return true;
+            target =
+                CUrl::global().Get_AbsoluteURL(CCharRef::global().decode(found.first().SubMatches.value(1)), location);
             return false;
-        ++m_follow;
-        referer = location;
-        url = target;
-        return true;
-    }
-    return false;
+        });
+    if (!target || refusedTarget(*target, location))
+        return false;
+    ++m_follow;
+    referer = location;
+    url = *target;
+    return true;
 }
 
 bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer, const QString &location)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    const qint32 count = tags.Initialize(QStringLiteral("frame"), text);
     const bool follow = WebTextHooks::setting(SettingsIndex::FollowFrames) == QLatin1String("1");
-    QStringList replacements;
-    for (qint32 i = 1; i <= count; ++i) {
-        const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
-        const QString target = CUrl::global().Get_AbsoluteURL(src, location);
-        if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location)) {
-            replacements.append(QString());
-            continue;
-        }
-        if (follow && m_follow < kFollowLimit) {
-            ++m_follow;
-            referer = location;
-            url = target;
+    qint32 number = 0;
+    bool followed = false;
+    // Nothing is copied until the first frame comes.
+    QString expanded;
+    QStringView before;
+    tags.forEach(
+        QStringLiteral("frame"), text,
+        [&](QStringView piece) {
+            if (number > 0)
+                expanded += piece;
+            else
+                before = piece;
             return true;
-        }
-        replacements.append(
-            htmlLink(target, QStringLiteral("frame%1:").arg(i) + tags.Get_Arg(i, QStringLiteral("name"))));
-    }
-    if (count > 0) {
-        text = tags.Replace_Tags(replacements);
-        if (tags.Initialize(QStringLiteral("noframes"), text) > 0)
-            text = tags.Replace_Tags(QStringList(tags.Get_Num(), QString()));
-        else
-            text = removeElements(QStringLiteral("noframe"), text);
+        },
+        [&](qint32 i) {
+            if (number++ == 0)
+                expanded += before;
+            const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
+            const QString target = CUrl::global().Get_AbsoluteURL(src, location);
+            if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location))
+                return true;
+            if (follow && m_follow < kFollowLimit) {
+                ++m_follow;
+                referer = location;
+                url = target;
+                followed = true;
+                return false;
+            }
+            expanded +=
+                htmlLink(target, QStringLiteral("frame%1:").arg(number) + tags.Get_Arg(i, QStringLiteral("name")));
+            return true;
+        });
+    if (followed)
+        return true;
+    if (number > 0) {
+        text = std::move(expanded);
+        bool noframes = false;
+        const QString without = tags.replaceEach(QStringLiteral("noframes"), text, [&](qint32) {
+            noframes = true;
+            return QString();
+        });
+        text = noframes ? without : removeElements(QStringLiteral("noframe"), text);
     }
 
     const QString mode = WebTextHooks::setting(SettingsIndex::InlineFrames);
@@ -150,16 +135,18 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
 QString CSimpleBrowser::inlineFrames(const QString &text, const QString &location, const QString &mode)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    const qint32 count = tags.Initialize(QStringLiteral("iframe"), text);
-    if (count == 0)
-        return text;
     QStringList srcs, names;
-    for (qint32 i = 1; i <= count; ++i) {
-        srcs.append(CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src"))));
-        names.append(tags.Get_Arg(i, QStringLiteral("name")));
-    }
+    tags.forEach(
+        QStringLiteral("iframe"), text, [](QStringView) { return true; },
+        [&](qint32 i) {
+            srcs.append(CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src"))));
+            names.append(tags.Get_Arg(i, QStringLiteral("name")));
+            return true;
+        });
+    if (srcs.isEmpty())
+        return text;
     QStringList replacements;
-    for (qint32 i = 1; i <= count; ++i) {
+    for (qint32 i = 1; i <= srcs.size(); ++i) {
         const QString &src = srcs.at(i - 1);
         const QString target = CUrl::global().Get_AbsoluteURL(src, location);
         if (isJavascript(src) || refusedTarget(target, location)) {
@@ -175,19 +162,23 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
             replacements.append(page.isEmpty() ? QString() : Prepare_Html(page, is_html));
         }
     }
-    // Preparing the inline frames' pages used the scanner: scan this page again before replacing.
-    if (tags.Initialize(QStringLiteral("iframe"), text) != count)
-        return text;
-    return tags.Replace_Tags(replacements);
+    // Preparing the inline frames' pages used the scanner: this page is scanned again to be replaced.
+    qint32 number = 0;
+    bool whole = true;
+    const QString replaced = tags.replaceEach(
+        QStringLiteral("iframe"), text, [&](qint32) { return replacements.value(number++); }, &whole);
+    return whole && number == replacements.size() ? replaced : text;
 }
 
-QString CSimpleBrowser::Prepare_Html(const QString &text, bool &is_html)
+QString CSimpleBrowser::Prepare_Html(QString text, bool &is_html)
 {
-    is_html = isHtml(text);
+    is_html = PageScan::isHtml(text);
     if (!is_html)
         return text;
     // A stop heard on the way leaves the rest undone: the page is given up as a whole.
     QString out = removeElements(QStringLiteral("script"), text);
+    // Held here too, the page would be copied rather than cut in place below.
+    text = QString();
     yieldToEvents();
     if (WorkStop::heard())
         return QString();
@@ -195,48 +186,34 @@ QString CSimpleBrowser::Prepare_Html(const QString &text, bool &is_html)
     yieldToEvents();
     if (WorkStop::heard())
         return QString();
-    out = removeComments(out);
+    // Held by the scanner too, the page would be copied rather than cut in place, and kept while
+    // its lines are made.
+    CHtmlTag2::releaseShared();
+    out = HtmlToMarkup::removeComments(std::move(out));
     const QString feeds = feedLinks(out);
-    return WorkStop::heard() ? QString() : feeds + cutToBody(out);
+    CHtmlTag2::releaseShared();
+    return WorkStop::heard() ? QString() : feeds + PageScan::body(out);
 }
 
-bool CSimpleBrowser::isHtml(const QString &text)
-{
-    m_regex.Pattern = kHtmlPattern;
-    if (m_regex.Test(text))
-        return true;
-    m_regex.Pattern = QStringLiteral("^[ \\r\\n\\t]*<");
-    if (!m_regex.Test(text))
-        return false;
-    m_regex.Pattern = QStringLiteral(">[ \\r\\n\\t]*$");
-    return m_regex.Test(text);
-}
-
+// The feeds the page announces, as links before its body: as many as the article could read, since
+// they come first.
 QString CSimpleBrowser::feedLinks(const QString &text)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    const qint32 count = tags.Initialize(QStringLiteral("link"), text);
     QString links;
-    for (qint32 i = 1; i <= count; ++i) {
-        const QString type = tags.Get_Arg(i, QStringLiteral("type")).toLower();
-        const QString href = tags.Get_Arg(i, QStringLiteral("href"));
-        if ((type == QLatin1String("application/rss+xml") || type == QLatin1String("application/atom+xml")) &&
-            !href.isEmpty())
-            links += htmlLink(href, tags.Get_Arg(i, QStringLiteral("title")) + MessageMarkup::feedText) +
-                     MessageMarkup::crlf;
-    }
+    ReadingCap::Shown shown(ReadingCap::Shown::Kind::Plain, ReadingCap::limitFor(top().title));
+    tags.forEach(
+        QStringLiteral("link"), text, [](QStringView) { return true; },
+        [&](qint32 i) {
+            const QString type = tags.Get_Arg(i, QStringLiteral("type")).toLower();
+            const QString href = tags.Get_Arg(i, QStringLiteral("href"));
+            if ((type != QLatin1String("application/rss+xml") && type != QLatin1String("application/atom+xml")) ||
+                href.isEmpty())
+                return true;
+            const QString title = tags.Get_Arg(i, QStringLiteral("title"));
+            links += htmlLink(href, title + MessageMarkup::feedText) + MessageMarkup::crlf;
+            shown.add(title + MessageMarkup::feedText);
+            return !shown.full();
+        });
     return links;
-}
-
-QString CSimpleBrowser::cutToBody(const QString &text)
-{
-    m_regex.Pattern = kBodyStart;
-    const QList<RegExpMatch> starts = m_regex.Execute(text);
-    m_regex.Pattern = kBodyEnd;
-    const QList<RegExpMatch> ends = m_regex.Execute(text);
-    if (starts.isEmpty() || ends.isEmpty())
-        return text;
-    const qsizetype start = starts.first().FirstIndex + starts.first().Length;
-    const qsizetype end = ends.last().FirstIndex;
-    return start < end ? text.mid(start, end - start) : text;
 }

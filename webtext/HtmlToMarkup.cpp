@@ -4,6 +4,7 @@
 #include "core/SettingsIndex.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
+#include "platform/ScanPace.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
@@ -11,6 +12,7 @@
 #include "webtext/LinkFinder.h"
 #include "webtext/MarkupScan.h"
 #include "webtext/MessageMarkup.h"
+#include "webtext/ReadingCap.h"
 #include "webtext/WebTextHooks.h"
 
 #include <QStringView>
@@ -85,12 +87,13 @@ QString HtmlToMarkup::removeComments(QString text)
     const QStringView endMark(u"-->");
     const qsizetype startMarkLen = startMark.size();
     qsizetype from = 0;
+    ScanPace pace;
     for (;;) {
         const qsizetype start = find(startMark, from);
         if (start < 0)
             break;
         qsizetype end = find(endMark, start);
-        if (end < 0)
+        if (end < 0 || !pace.step(end - from + 1))
             break;
         end += endMark.size();
         // Bring the rest up to the comment's start into the kept text, then skip the comment.
@@ -113,46 +116,29 @@ QString HtmlToMarkup::removeComments(QString text)
 QString HtmlToMarkup::imageMapAreas(const QString &text, CHtmlTag2 &scanner)
 {
     const QString mode = WebTextHooks::setting(SettingsIndex::ImageMap);
-    const qint32 n = scanner.Initialize(QStringLiteral("area"), text);
-    if (n == 0)
-        return text;
-    QStringList replacement;
-    replacement.reserve(n);
-    for (qint32 i = 1; i <= n; ++i) {
+    qint32 number = 0;
+    return scanner.replaceEach(QStringLiteral("area"), text, [&](qint32 i) {
+        ++number;
         const QString alt = scanner.Get_Arg(i, QStringLiteral("alt"));
-        if (mode == QLatin1String("2") || !alt.isEmpty()) {
-            replacement.append(QStringLiteral("<a href=\"") + scanner.Get_Arg(i, QStringLiteral("href")) +
-                               QStringLiteral("\">map") + QString::number(i) + QLatin1Char(':') + alt +
-                               QStringLiteral("</a>"));
-        } else {
-            replacement.append(QString());
-        }
-    }
-    return scanner.Replace_Tags(replacement);
+        if (mode != QLatin1String("2") && alt.isEmpty())
+            return QString();
+        return QStringLiteral("<a href=\"") + scanner.Get_Arg(i, QStringLiteral("href")) + QStringLiteral("\">map") +
+               QString::number(number) + QLatin1Char(':') + alt + QStringLiteral("</a>");
+    });
 }
 
 QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner)
 {
-    const qint32 n = scanner.Initialize(QStringLiteral("ol"), text);
-    if (n == 0)
-        return text;
-    QStringList replacement;
-    replacement.reserve(n);
-    for (qint32 i = 1; i <= n; ++i) {
-        QString items = scanner.Get_Text(i);
+    return scanner.replaceEach(QStringLiteral("ol"), text, [&](qint32 i) {
+        const QString items = scanner.Get_Text(i);
+        if (!hasInlineTag(scanner, i, QStringLiteral("li")))
+            return items;
         const QString type = scanner.Get_Arg(i, QStringLiteral("type"));
-        if (hasInlineTag(scanner, i, QStringLiteral("li"))) {
-            const qint32 count = inner.Initialize(QStringLiteral("li"), items);
-            QStringList numbered;
-            numbered.reserve(count);
-            for (qint32 j = 1; j <= count; ++j)
-                numbered.append(QLatin1Char('(') + itemNumber(j, type) + QLatin1Char(')') + inner.Get_Text(j));
-            if (count > 0)
-                items = inner.Replace_Tags(numbered);
-        }
-        replacement.append(items);
-    }
-    return scanner.Replace_Tags(replacement);
+        qint32 number = 0;
+        return inner.replaceEach(QStringLiteral("li"), items, [&](qint32 j) {
+            return QLatin1Char('(') + itemNumber(++number, type) + QLatin1Char(')') + inner.Get_Text(j);
+        });
+    });
 }
 
 // Heading and table-header start tags: "<", blanks, "h" and digits or "th", then ">" at once or a
@@ -185,7 +171,8 @@ QString HtmlToMarkup::headingTags(const QString &text, bool ends)
     QString out;
     qsizetype copied = 0;
     qsizetype i = text.indexOf(u'<');
-    while (i >= 0 && i < n) {
+    ScanPace pace;
+    while (i >= 0 && i < n && pace.step()) {
         qsizetype k = i + 1;
         while (k < n && isBlank(text.at(k)))
             ++k;
@@ -222,6 +209,9 @@ QString HtmlToMarkup::headingTags(const QString &text, bool ends)
             i = text.indexOf(u'<', i + 1);
             continue;
         }
+        // Each headline mark is longer than its tag: the page's room bounds what they add.
+        if (!pace.grow(mark.size() - (end + 1 - i)))
+            break;
         out += QStringView(text).mid(copied, i - copied);
         out += mark;
         copied = end + 1;
@@ -250,7 +240,7 @@ QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image
     QString text = MarkupScan::dropTagsBreaksAndMarks(inner_text);
     if (text.isEmpty())
         text = image_text;
-    text = CCharRef::global().decode(text);
+    text = MarkupScan::withoutMarkBrackets(CCharRef::global().decode(text));
     // Only spaces are trimmed, as the full-width space counts as text here.
     text = TextTrim::trimSpaces(text);
     if (!text.contains(u' ') && !text.contains(u'\u3000'))
@@ -263,7 +253,8 @@ QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image
 
 QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url)
 {
-    QString target = CCharRef::global().decode(scanner.Get_Arg(i, QStringLiteral("href")));
+    QString target =
+        MarkupScan::withoutMarkBrackets(CCharRef::global().decode(scanner.Get_Arg(i, QStringLiteral("href"))));
     QString name = scanner.Get_Arg(i, QStringLiteral("name"));
     if (name.isEmpty())
         name = scanner.Get_Arg(i, QStringLiteral("id"));
@@ -324,7 +315,8 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
     return out;
 }
 
-QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress)
+QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress,
+                              qsizetype readable)
 {
     const auto step = [&](float amount) {
         if (progress)
@@ -340,15 +332,14 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
     };
     CHtmlTag2 &scanner = CHtmlTag2::forWholeText();
     CHtmlTag2 &inner = CHtmlTag2::forElementText();
+    const auto removed = [](qint32) { return QString(); };
 
     QString text = std::move(html);
-    if (scanner.Initialize(QStringLiteral("script"), text) > 0 && !stopped())
-        text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
+    text = scanner.replaceEach(QStringLiteral("script"), text, removed);
     step(0.02f);
     if (stopped())
         return giveUp();
-    if (scanner.Initialize(QStringLiteral("style"), text) > 0 && !stopped())
-        text = scanner.Replace_Tags(QStringList(scanner.Get_Num()));
+    text = scanner.replaceEach(QStringLiteral("style"), text, removed);
     step(0.04f);
     if (stopped())
         return giveUp();
@@ -367,31 +358,35 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
     if (stopped())
         return giveUp();
     text = headings(text);
-    step(0.1f);
     step(0.11f);
-
     if (stopped())
         return giveUp();
-    const qint32 n = scanner.Initialize(QStringLiteral("a"), text);
-    if (n == 0) {
-        text = links.FindReplace_Link(text, true);
-        step(0.21f);
-    } else {
-        // Each link is written out as it is made, between the texts around it: a page of a million
-        // links holds no list of their markup or of the pieces between them.
-        QString rebuilt;
-        rebuilt.reserve(text.size());
-        rebuilt += links.FindReplace_Link(scanner.noTagAreaAt(0).toString(), true);
-        for (qint32 i = 1; i <= n && !stopped(); ++i) {
-            rebuilt += anchor(scanner, inner, i, location_url);
-            rebuilt += links.FindReplace_Link(scanner.noTagAreaAt(i).toString(), true);
-            step(0.11f + 0.1f * float(i) / float(n));
-        }
-        text = std::move(rebuilt);
-    }
+
+    // Each link is written out as it is made, between the texts around it: a page of a million links
+    // holds no list of their markup or of the pieces between them. What the article can read ends
+    // the work: the links past it are never made.
+    ReadingCap::Shown shown(ReadingCap::Shown::Kind::Marked, readable);
+    QString rebuilt;
+    qsizetype done = 0;
+    const float size = float(std::max<qsizetype>(text.size(), 1));
+    scanner.forEach(
+        QStringLiteral("a"), text,
+        [&](QStringView piece) {
+            // A page without links is one piece: it goes as it is, not copied.
+            rebuilt += links.FindReplace_Link(piece.size() == text.size() ? text : piece.toString(), true, &shown);
+            done += piece.size();
+            step(0.11f + 0.1f * float(done) / size);
+            return !shown.full() && !shown.ended();
+        },
+        [&](qint32 i) {
+            const QString made = anchor(scanner, inner, i, location_url);
+            rebuilt += QStringView(made).left(shown.add(made));
+            return !shown.full() && !shown.ended() && !stopped();
+        });
+    text = QString();
     if (stopped())
         return giveUp();
     // The shared scanners would hold the page and a table entry per element long after.
     CHtmlTag2::releaseShared();
-    return MarkupScan::collapseBlankLines(text);
+    return MarkupScan::collapseBlankLines(rebuilt);
 }

@@ -21,8 +21,11 @@ public:
     // Called after each step with the progress the step has reached (added to the build's own).
     using Progress = std::function<void(float amount)>;
 
-    // `html` comes by value so that a caller handing over its only copy saves a copy of the page.
-    QString convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress);
+    // `html` comes by value so that a caller handing over its only copy saves a copy of the page. The
+    // text made ends once it certainly shows `readable` characters (ReadingCap): what follows could
+    // not be read.
+    QString convert(QString html, const QString &location_url, LinkFinder &links, const Progress &progress,
+                    qsizetype readable);
 
     // Every heading (h1, h2, ...) and table-header start tag replaced by a blank line and a headline
     // mark.

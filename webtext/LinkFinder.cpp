@@ -1,12 +1,11 @@
 #include "webtext/LinkFinder.h"
 
-#include "platform/EventYield.h"
-#include "platform/WorkStop.h"
+#include "platform/ScanPace.h"
 #include "webtext/CCharRef.h"
 #include "webtext/MarkupScan.h"
+#include "webtext/ReadingCap.h"
 
-namespace
-{
+namespace {
 
 const QChar linkOpen(u'\u3008');  // 〈
 const QChar linkClose(u'\u3009'); // 〉
@@ -46,27 +45,30 @@ QString LinkFinder::replaceAll(const QString &text, const QString &pattern, cons
     return m_regex.Replace(text, replacement);
 }
 
-QString LinkFinder::FindReplace_Link(const QString &str, bool is_html)
+QString LinkFinder::FindReplace_Link(const QString &str, bool is_html, ReadingCap::Shown *shown)
 {
     QString text = str;
     if (is_html) {
         // "<dd>" and "<dt>" give a blank line; a br tag (also "<br/>" and "<br ...>"), a p end tag and a
         // tr start tag each end a line; the other tags and tabs go.
         text = MarkupScan::dropTagsAndTabs(MarkupScan::lineBreakTags(text));
-        yieldToEventsThrottled();
-        text = CCharRef::global().decode(text);
-        yieldToEventsThrottled();
+        text = MarkupScan::withoutMarkBrackets(CCharRef::global().decode(text));
+    }
+    if (shown) {
+        const qsizetype useful = shown->add(text);
+        if (useful < text.size())
+            text.truncate(useful);
     }
     // Every web or file address holds "://".
     if (text.contains(QLatin1String("://"))) {
         const QString mark = QStringLiteral("&_rr;\u3008$1\u3009&_rr;");
         text = replaceAll(text, QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), mark);
         text = replaceAll(text, QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"), mark);
-        yieldToEventsThrottled();
     }
     return markMail(text, is_html);
 }
 
+// Each address is marked as it is found, so a page of millions of them holds no list of them.
 QString LinkFinder::markMail(const QString &text, bool is_html)
 {
     if (!text.contains(u'@'))
@@ -75,35 +77,29 @@ QString LinkFinder::markMail(const QString &text, bool is_html)
         QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)");
     m_regex.Global = true;
     m_regex.IgnoreCase = true;
-    const QList<RegExpMatch> found = m_regex.Execute(text);
-    for (qsizetype i = 0; i < found.size() && !WorkStop::heard(); ++i)
-        yieldToEventsThrottled();
-    if (found.isEmpty())
-        return text;
-
-    const QStringView all(text);
     QString out;
     OpenLinkTracker link;
     const auto add = [&](QStringView piece) {
         out += piece;
         link.append(piece);
     };
-    add(all.left(found.first().FirstIndex));
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        const RegExpMatch &m = found.at(i);
+    ScanPace pace;
+    bool marked = false;
+    const qsizetype rest = m_regex.forEach(text, [&](QStringView before, QStringView address) {
+        marked = true;
+        add(before);
         if (link.isOpen()) {
             // Part of a link's target, as in a query that holds an at sign.
-            add(m.Value);
+            add(address);
         } else {
-            const QString address = is_html ? CCharRef::global().Decode_URLEncoding(m.Value) : m.Value;
-            add(QStringLiteral("&_rr;\u300A") + address + QStringLiteral("\u300B&_rr;"));
+            const QString shown =
+                is_html ? CCharRef::global().Decode_URLEncoding(address.toString()) : address.toString();
+            add(QStringLiteral("&_rr;\u300A") + shown + QStringLiteral("\u300B&_rr;"));
         }
-        const qsizetype from = m.FirstIndex + m.Length;
-        const qsizetype to = i + 1 < found.size() ? found.at(i + 1).FirstIndex : text.size();
-        add(all.mid(from, to - from));
-        if (WorkStop::heard())
-            break;
-        yieldToEventsThrottled();
-    }
+        return pace.step(before.size() + address.size());
+    });
+    if (!marked)
+        return text;
+    add(QStringView(text).mid(rest));
     return out;
 }

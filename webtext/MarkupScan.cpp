@@ -19,7 +19,8 @@ QString lineBreakTags(const QString &text)
         const QStringView all(text);
         const qsizetype n = all.size();
         qsizetype copied = 0;
-        for (qsizetype i = all.indexOf(u'<'); i >= 0; i = all.indexOf(u'<', i + 1)) {
+        ScanPace pace;
+        for (qsizetype i = all.indexOf(u'<'); i >= 0 && pace.reach(i); i = all.indexOf(u'<', i + 1)) {
             if (i + 4 <= n && isLetter(all[i + 1], u'd') && (isLetter(all[i + 2], u'd') || isLetter(all[i + 2], u't')) &&
                 all[i + 3] == u'>') {
                 lists += all.mid(copied, i - copied);
@@ -58,7 +59,8 @@ QString lineBreakTags(const QString &text)
     };
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n;) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n && pace.step();) {
         qsizetype k = i + 1;
         while (k < n && isTagBlank(all[k]))
             ++k;
@@ -171,7 +173,8 @@ QString headingEnds(const QString &text)
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n; i = all.indexOf(u'<', i + 1)) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i < n && pace.reach(i); i = all.indexOf(u'<', i + 1)) {
         const qsizetype end = headingEndAt(all, i);
         if (end < 0)
             continue;

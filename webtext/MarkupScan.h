@@ -11,11 +11,14 @@
 // and a pattern costs far more to set up and run than the scan itself. Each gives exactly what its
 // pattern gives; the letters in the marks match in either case, as the patterns are run ignoring
 // case.
-namespace MarkupScan
-{
+namespace MarkupScan {
 
 // Every "\r\n", lone "\r" and lone "\n" as "\r\n".
 QString normalizeLineBreaks(const QString &text);
+
+// The brackets of link, mail and anchor marks "〈〉《》〔〕", where a page's text holds them, as the
+// look-alikes "＜＞≪≫［］": the marks are the program's own, and no page may make one.
+QString withoutMarkBrackets(QString text);
 
 // The text without line splits, headline marks and the link, mail and anchor brackets
 // "〈〉《》〔〕".
@@ -55,6 +58,15 @@ QString markBlankLines(const QString &text);
 // Runs of headline marks followed by a line split, with the blanks and line breaks around them,
 // begun where no blank or line break stands before them, as one blank line and the marks.
 QString gatherHeadlines(const QString &text);
+
+// The anchor marks "〔〔name〕" standing between line splits, pattern
+// (?<![blank])([blank]*&_rr;){1,}(〔〔[^〕]+〕)(&_rr;[blank]*){1,} (blanks of either width), as a line
+// break, a line split, the mark and a line split.
+QString gatherAnchors(const QString &text);
+
+// A line split after each run of ".!?" (with commas also ",") that a space, tab, line break or
+// capital letter follows.
+QString splitEnglishSentences(const QString &text, bool commas);
 
 // A line split after each run of sentence ends ("。！？", with commas also "、") and after each run
 // of full stops (with commas also of commas) that follows a character other than a digit.

@@ -3,10 +3,11 @@
 
 #include "webtext/MessageMarkup.h"
 
+#include <algorithm>
+
 using namespace MarkupScanDetail;
 
-namespace MarkupScan
-{
+namespace MarkupScan {
 
 QString normalizeLineBreaks(const QString &text)
 {
@@ -31,19 +32,38 @@ QString normalizeLineBreaks(const QString &text)
     QString out;
     out.reserve(n + n / 8);
     out += all.left(i);
+    // Runs without a line break are copied whole; the page's budget is asked between them.
+    ScanPace pace;
+    qsizetype copied = i;
     for (; i < n; ++i) {
         const QChar c = all[i];
-        if (c == u'\r') {
-            out += MessageMarkup::crlf;
-            if (i + 1 < n && all[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += MessageMarkup::crlf;
-        } else {
-            out += c;
-        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype run = i - copied;
+        out += all.mid(copied, run);
+        out += MessageMarkup::crlf;
+        if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
+            ++i;
+        copied = i + 1;
+        if (!pace.step(run + 1))
+            break;
     }
+    out += all.mid(copied);
     return out;
+}
+
+QString withoutMarkBrackets(QString text)
+{
+    // The six brackets lie among the twelve characters from "〈" to "】".
+    const auto isMarkBracket = [](char16_t c) {
+        return char16_t(c - u'〈') <= u'〕' - u'〈' && (isMarkOpener(c) || isMarkCloser(c));
+    };
+    const char16_t *t = reinterpret_cast<const char16_t *>(text.constData());
+    if (std::none_of(t, t + text.size(), isMarkBracket))
+        return text;
+    text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
+    text.replace(u'〔', u'［').replace(u'〕', u'］');
+    return text;
 }
 
 QString removeMarks(const QString &text)
@@ -116,7 +136,8 @@ QString collapseBlankLines(const QString &text)
     const QString blankLine = MessageMarkup::crlf + MessageMarkup::crlf;
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = all.indexOf(u'\r'); i >= 0 && i < n;) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(u'\r'); i >= 0 && i < n && pace.reach(i);) {
         qsizetype end = i;
         int breaks = 0;
         while (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') {
@@ -142,8 +163,7 @@ QString collapseBlankLines(const QString &text)
     return out;
 }
 
-namespace
-{
+namespace {
 
 // The run of pattern `([blank]*[mark][blank]*){min,}` begun at i, where the blank test and the
 // mark's length at a position are given; its end, or -1 when fewer than min marks follow.
@@ -178,7 +198,8 @@ QString replaceRuns(const QString &text, int min, IsBlank isBlank, QChar first, 
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i);) {
         // A run begins with a blank or with the mark's first character, and not after a blank.
         const QChar c = all[i];
         if ((c != first && !isBlank(c)) || (i > 0 && isBlank(all[i - 1]))) {
@@ -225,38 +246,89 @@ QString gatherHeadlines(const QString &text)
     const auto headlineAt = [&](qsizetype k) -> qsizetype {
         return markAt(all, k, u'h', u'l') && markAt(all, k + 5, u'r', u'r') ? 10 : 0;
     };
-    return replaceRuns(text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, u'&', headlineAt,
-                       MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline +
-                           MessageMarkup::lineSplit);
+    return replaceRuns(
+        text, 1, [](QChar c) { return isTagBlank(c) || c == u'\u3000'; }, u'&', headlineAt,
+        MessageMarkup::crlf + MessageMarkup::crlf + MessageMarkup::headline + MessageMarkup::lineSplit);
 }
 
-QString splitJapaneseSentences(const QString &text, bool commas)
+// Found from each "〔〔": the run of marks before it is the longest one back to where the search
+// stands (the pattern's greedy run takes it whole, and fewer of its marks never meet the "〔〔"), and
+// the match begins at its start, or, where a blank stands before that, after its first mark.
+QString gatherAnchors(const QString &text)
 {
-    const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
-    const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
-    const auto isEnd = [commas](QChar c) {
-        return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、');
-    };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const auto isBlank = [](QChar c) { return isTagBlank(c) || c == u'\u3000'; };
+    const QStringView anchor(u"〔〔");
+    QString out;
+    qsizetype copied = 0; // where the search stands: the end of the last match
+    ScanPace pace;
+    // The first "〕" after a position, remembered so a text of anchors never closed stays linear.
+    qsizetype nextClose = -2;
+    for (qsizetype a = all.indexOf(anchor); a >= 0 && pace.reach(a); a = all.indexOf(anchor, a + 1)) {
+        qsizetype start = a;
+        qsizetype firstMarkEnd = -1;
+        int marks = 0;
+        while (start - 5 >= copied && markAt(all, start - 5, u'r', u'r')) {
+            firstMarkEnd = start;
+            start -= 5;
+            ++marks;
+            while (start > copied && isBlank(all[start - 1]))
+                --start;
+        }
+        if (marks == 0)
+            continue;
+        qsizetype begin = start;
+        if (begin > 0 && isBlank(all[begin - 1])) {
+            if (marks < 2)
+                continue;
+            begin = firstMarkEnd;
+        }
+        if (nextClose != -1 && nextClose < a + 2)
+            nextClose = all.indexOf(u'〕', a + 2);
+        const qsizetype close = nextClose;
+        if (close <= a + 2)
+            continue;
+        qsizetype end = close + 1;
+        int trailing = 0;
+        while (markAt(all, end, u'r', u'r')) {
+            end += 5;
+            while (end < n && isBlank(all[end]))
+                ++end;
+            ++trailing;
+        }
+        if (trailing == 0)
+            continue;
+        out += all.mid(copied, begin - copied);
+        out += MessageMarkup::crlf + MessageMarkup::lineSplit;
+        out += all.mid(a, close + 1 - a);
+        out += MessageMarkup::lineSplit;
+        copied = end;
+        a = end - 1;
+    }
+    if (copied == 0 && out.isEmpty())
+        return text;
+    out += all.mid(copied);
+    return out;
+}
+
+namespace
+{
+
+// `text` with a line split after each run that `runAt(i, next)` finds at i: it answers where the run
+// ends, or -1 when none begins there, with `next` (i + 1 unless it says) where to look again.
+template <typename RunAt> QString splitAfterRuns(const QString &text, RunAt runAt)
+{
     const QStringView all(text);
     const qsizetype n = all.size();
     QString out;
     qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = all[i];
-        // A surrogate pair is one character to the pattern.
-        const qsizetype width = c.isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate() ? 2 : 1;
-        qsizetype end = -1;
-        if (!isDigit(c) && i + width < n && isStop(all[i + width])) {
-            end = i + width;
-            while (end < n && isStop(all[end]))
-                ++end;
-        } else if (isEnd(c)) {
-            end = i + 1;
-            while (end < n && isEnd(all[end]))
-                ++end;
-        }
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.step();) {
+        qsizetype next = i + 1;
+        const qsizetype end = runAt(i, next);
         if (end < 0) {
-            i += width;
+            i = next;
             continue;
         }
         if (copied == 0)
@@ -272,6 +344,51 @@ QString splitJapaneseSentences(const QString &text, bool commas)
     return out;
 }
 
+} // namespace
+
+QString splitEnglishSentences(const QString &text, bool commas)
+{
+    const auto isStop = [commas](QChar c) { return c == u'.' || c == u'!' || c == u'?' || (commas && c == u','); };
+    const auto follows = [](QChar c) { return isTagBlank(c) || (c >= u'A' && c <= u'Z'); };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    return splitAfterRuns(text, [&](qsizetype i, qsizetype &next) -> qsizetype {
+        if (!isStop(all[i]))
+            return -1;
+        qsizetype end = i;
+        while (end < n && isStop(all[end]))
+            ++end;
+        next = end;
+        return end < n && follows(all[end]) ? end : -1;
+    });
+}
+
+QString splitJapaneseSentences(const QString &text, bool commas)
+{
+    const auto isDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
+    const auto isStop = [commas](QChar c) { return c == u'．' || (commas && (c == u',' || c == u'，')); };
+    const auto isEnd = [commas](QChar c) { return c == u'。' || c == u'！' || c == u'？' || (commas && c == u'、'); };
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    return splitAfterRuns(text, [&](qsizetype i, qsizetype &next) -> qsizetype {
+        const QChar c = all[i];
+        // A surrogate pair is one character to the pattern.
+        const qsizetype width = c.isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate() ? 2 : 1;
+        next = i + width;
+        qsizetype end = -1;
+        if (!isDigit(c) && i + width < n && isStop(all[i + width])) {
+            end = i + width;
+            while (end < n && isStop(all[end]))
+                ++end;
+        } else if (isEnd(c)) {
+            end = i + 1;
+            while (end < n && isEnd(all[end]))
+                ++end;
+        }
+        return end;
+    });
+}
+
 QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text)
 {
     QList<std::pair<qsizetype, qsizetype>> spans;
@@ -284,7 +401,8 @@ QList<std::pair<qsizetype, qsizetype>> markSpans(const QString &text)
             ++from;
         return from;
     };
-    for (qsizetype i = 0; i < n; ++i) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i); ++i) {
         if (!isMarkOpener(all[i]))
             continue;
         const qsizetype first = runEnd(i + 1);
@@ -314,7 +432,8 @@ QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
     qsizetype copied = 0;
     // The first close after a position, remembered so a text of opens without closes stays linear.
     qsizetype nextClose = -2;
-    for (qsizetype i = all.indexOf(open); i >= 0 && i < n;) {
+    ScanPace pace;
+    for (qsizetype i = all.indexOf(open); i >= 0 && i < n && pace.reach(i);) {
         if (nextClose != -1 && nextClose < i + 1)
             nextClose = all.indexOf(close, i + 1);
         // With the text part: open, a run of neither bracket, open, a run without close, close.
@@ -357,7 +476,8 @@ QList<AdjacentMarks> adjacentMarks(const QString &text)
     const QStringView all(text);
     const qsizetype n = all.size();
     const auto isBlank = [](QChar c) { return isTagBlank(c) || c == u'\u3000'; };
-    for (qsizetype i = 0; i < n; ++i) {
+    ScanPace pace;
+    for (qsizetype i = 0; i < n && pace.reach(i); ++i) {
         if (!isMarkCloser(all[i]) || !markAt(all, i + 1, u'r', u'r'))
             continue;
         const qsizetype firstEnd = i + 6;

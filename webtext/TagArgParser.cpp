@@ -40,6 +40,11 @@ qint64 keyOf(qint32 pos, int state)
 
 } // namespace
 
+qsizetype TagArgParser::StepIndex::heldBytes() const
+{
+    return qsizetype(m_slots.capacity() * sizeof(Slot));
+}
+
 size_t TagArgParser::StepIndex::slotOf(qint32 pos) const
 {
     // Positions come in runs; mixing spreads them over the table.
@@ -79,32 +84,25 @@ void TagArgParser::StepIndex::grow()
 
 void TagArgParser::reset(const QString *text)
 {
+    const qsizetype room = m_room;
     *this = TagArgParser();
     m_text = text;
     m_length = text ? qint32(text->size()) : 0;
+    m_room = room;
 }
 
-qint32 TagArgParser::nextIn(std::vector<qint32> &table, bool (*inSet)(QChar), qint32 from)
+qint32 TagArgParser::nextIn(NextFound &found, bool (*inSet)(QChar), qint32 from)
 {
     if (from >= m_length)
         return m_length;
+    if (found.from >= 0 && from >= found.from && from <= found.at)
+        return found.at;
     const QChar *chars = m_text->constData();
-    if (table.empty()) {
-        // Tags are mostly short: look a little way ahead first, and build the table only for text
-        // where that is not enough (long values, broken markup).
-        const qint32 limit = std::min(m_length, from + 256);
-        for (qint32 i = from; i < limit; ++i) {
-            if (inSet(chars[i]))
-                return i;
-        }
-        if (limit == m_length)
-            return m_length;
-        table.resize(size_t(m_length) + 1);
-        table[size_t(m_length)] = m_length;
-        for (qint32 i = m_length - 1; i >= 0; --i)
-            table[size_t(i)] = inSet(chars[i]) ? i : table[size_t(i) + 1];
-    }
-    return table[size_t(from)];
+    qint32 i = from;
+    while (i < m_length && !inSet(chars[i]))
+        ++i;
+    found = NextFound{from, i};
+    return i;
 }
 
 qint32 TagArgParser::parse(qint32 start, qint32 &handle)
@@ -201,6 +199,14 @@ TagArgParser::Step TagArgParser::makeStep(qint32 pos, State state)
     return step;
 }
 
+qsizetype TagArgParser::heldUnits() const
+{
+    qsizetype bytes = qsizetype(m_nodes.capacity() * sizeof(Node) + m_tags.capacity() * sizeof(Tag));
+    for (const StepIndex &index : m_nodeByKey)
+        bytes += index.heldBytes();
+    return bytes / 2;
+}
+
 qint32 TagArgParser::nodeFor(qint64 key)
 {
     std::vector<qint32> made;
@@ -210,7 +216,15 @@ qint32 TagArgParser::nodeFor(qint64 key)
             reached = found;
             break;
         }
-        const Step step = makeStep(qint32(key / 3), State(key % 3));
+        Step step = makeStep(qint32(key / 3), State(key % 3));
+        // A tag of millions of attributes ends where the page's room does.
+        if (m_room >= 0 && m_nodes.size() % 1024 == 0 && heldUnits() > m_room)
+            m_outOfRoom = true;
+        if (m_outOfRoom) {
+            step.node = Node{};
+            step.node.end = m_length;
+            step.last = true;
+        }
         const qint32 index = qint32(m_nodes.size());
         m_nodes.push_back(step.node);
         m_nodeByKey[key % 3].insert(qint32(key / 3), index);
@@ -237,11 +251,6 @@ void TagArgParser::finishParsing()
 {
     for (StepIndex &index : m_nodeByKey)
         index = StepIndex();
-    m_nameEnds = {};
-    m_valueEnds = {};
-    m_doubleQuotes = {};
-    m_singleQuotes = {};
-    m_nameStartsOrEnds = {};
 }
 
 QString TagArgParser::lowerCase(QStringView text)

@@ -31,6 +31,12 @@ public:
     // Frees the look-up tables that only parse() needs.
     void finishParsing();
 
+    // What the parser holds, in the units MatchBudget::keep counts; a walk that would take it past
+    // `units` ends as if the text ended there, and the parser is then out of room.
+    qsizetype heldUnits() const;
+    void setRoom(qsizetype units) { m_room = units; }
+    bool outOfRoom() const { return m_outOfRoom; }
+
     // Lower case for attribute names. Qt's case mapping turns a lone surrogate into U+FFFD, but only
     // after the first character it changes, so the same name could compare unequal to itself; lone
     // surrogates are kept as they are.
@@ -68,6 +74,7 @@ private:
         // The step made at `pos`, or -1.
         qint32 find(qint32 pos) const;
         void insert(qint32 pos, qint32 node);
+        qsizetype heldBytes() const;
 
     private:
         struct Slot {
@@ -91,19 +98,27 @@ private:
     static QString lowerCase(QStringView text, const QString &whole);
     QString valueAfter(qint32 node) const;
 
-    // Next index at or after `from` whose character is in the set the table was made for; the text's
+    // Where the last search for a set of characters began, and what it found: no character of the
+    // set lies between the two. Walks go forward, so one search serves the walks that follow it.
+    struct NextFound {
+        qint32 from = -1;
+        qint32 at = -1;
+    };
+    // Next index at or after `from` whose character is in the set `found` is kept for; the text's
     // length when there is none.
-    qint32 nextIn(std::vector<qint32> &table, bool (*inSet)(QChar), qint32 from);
+    qint32 nextIn(NextFound &found, bool (*inSet)(QChar), qint32 from);
 
     const QString *m_text = nullptr;
     qint32 m_length = 0;
+    qsizetype m_room = -1;
+    bool m_outOfRoom = false;
     std::vector<Node> m_nodes;
     std::vector<Tag> m_tags;
     StepIndex m_nodeByKey[3]; // one per State
     QHash<QString, std::vector<qint32>> m_firstNamed;
-    std::vector<qint32> m_nameEnds;
-    std::vector<qint32> m_valueEnds;
-    std::vector<qint32> m_doubleQuotes;
-    std::vector<qint32> m_singleQuotes;
-    std::vector<qint32> m_nameStartsOrEnds;
+    NextFound m_nameEnds;
+    NextFound m_valueEnds;
+    NextFound m_doubleQuotes;
+    NextFound m_singleQuotes;
+    NextFound m_nameStartsOrEnds;
 };

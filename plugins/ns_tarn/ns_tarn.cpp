@@ -1,6 +1,7 @@
 #include "plugins/ns_tarn/ns_tarn.h"
 
 #include "platform/DownloadCancel.h"
+#include "platform/WorkStop.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/ReplaceRules.h"
 #include "plugins/kit/SortType.h"
@@ -100,6 +101,7 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
     const quint64 generation = DownloadCancel::generation();
     // A list that fails as a whole leaves the one it was to replace.
     QList<NewsItem> earlier = list->items;
+    const qsizetype earlierUnits = list->units;
     const qint16 pages = m_param.Get_CategoryURLNum(category);
     bool anyRead = pages == 0;
     for (int page = 1; page <= pages; ++page) {
@@ -112,6 +114,7 @@ bool ns_tarn::Make_NewsList(qint16 category, bool reload)
         return false;
     if (!anyRead || DownloadCancel::stoppedSince(generation)) {
         list->items = std::move(earlier);
+        list->units = earlierUnits;
         return false;
     }
     SortType::apply(list->items, m_param.Get_SortType(), [](const NewsItem &i) { return i.title; });
@@ -126,6 +129,7 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
         return 0;
     if (!m_listStarted) {
         list->items.clear();
+        list->units = 0;
         m_listStarted = true;
     }
     QString location;
@@ -144,15 +148,14 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
     m_regex->Pattern = pattern;
     // Room for a full list even when every other match repeats a headline; a pattern that matches
     // nearly everywhere on a huge page stops there instead of holding millions of matches.
-    // One budget for the page: its pattern and the headlines made from what it found.
+    // One budget for the page: its pattern, its other passes and the headlines made from what it found.
     PageBudget budget({m_regex.get()});
-    // The list's pages share one room: what the pages before this one listed is kept already, so
-    // many pages of one category keep no more than one page may.
+    const WorkStop work(budget);
+    // Every list of the source shares one room: what the pages before this one listed, for this
+    // category and every other, is kept already, so opening many categories, or a category of many
+    // pages, keeps no more than one page may.
     budget.capFrom(text.size());
-    qsizetype listedUnits = 0;
-    for (const NewsItem &i : list->items)
-        listedUnits += i.url.size() + i.title.size() + i.date.size() + 3 * MatchBudget::kStringUnits;
-    budget.keep(listedUnits);
+    budget.keep(listedUnits());
     const QList<RegExpMatch> matches = m_regex->Execute(text, kMatchLimit);
     const QString urlPart = m_param.Get_URLPart(category);
     const QString titlePart = m_param.Get_TitlePart(category);
@@ -179,9 +182,18 @@ qint32 ns_tarn::Read_NewsPage(qint16 category, qint16 page)
             continue;
         listed.insert(key);
         i.page = pageText;
+        list->units += i.url.size() + i.title.size() + i.date.size() + i.page.size() + 4 * MatchBudget::kStringUnits;
         list->items.append(std::move(i));
     }
     return qint32(list->items.size());
+}
+
+qsizetype ns_tarn::listedUnits() const
+{
+    qsizetype units = 0;
+    for (const CategoryNews &list : m_lists)
+        units += list.units;
+    return units;
 }
 
 qint32 ns_tarn::Get_NewsNum(qint16 category)
@@ -215,8 +227,10 @@ QString ns_tarn::Get_Contents(qint16 category, qint32 idx)
 
     QString body;
     QString location;
-    // One budget for all the work on the article's page: its cut keys and its replace rules.
+    // One budget for all the work on the article's page: its cut keys, its replace rules and its
+    // character references.
     MatchBudget budget;
+    const WorkStop work(budget);
     const auto keepGoing = [&budget] { return budget.keepGoing(); };
     if (isFollowable(url, category, page)) {
         QString nkfOption;

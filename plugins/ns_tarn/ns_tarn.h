@@ -35,6 +35,8 @@ public:
     struct CategoryNews {
         QList<NewsItem> items;
         ReuseWindow made{ReuseWindow::Unit::Minute, 5};
+        // What its items hold, in the units MatchBudget::keep counts.
+        qsizetype units = 0;
     };
 
     ns_tarn();
@@ -54,6 +56,9 @@ private:
     NewsItem *item(qint16 category, qint32 idx);
     QList<BodyCut::Pair> keyPairs(qint16 category) const;
     QString applyReplaceRules(QString body, qint16 category, MatchBudget &budget);
+    // What the lists of every category hold: one room for the whole source, however many of its
+    // categories are opened.
+    qsizetype listedUnits() const;
     // A link found on a page from the web is followed only to the web; only a list page that is a
     // file of this computer (the rule file's own choice) may lead to other files.
     bool isFollowable(const QString &url, qint16 category, qint16 page) const;

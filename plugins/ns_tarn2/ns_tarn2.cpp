@@ -1,5 +1,6 @@
 #include "plugins/ns_tarn2/ns_tarn2.h"
 
+#include "platform/WorkStop.h"
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/TemplateFill.h"
@@ -25,8 +26,12 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     if (!m_regex || !m_url)
         return items;
     m_regex->Pattern = pattern;
-    // One budget for the page: its pattern and the headlines made from what it found.
+    // One budget for the page: its pattern, its other passes and the headlines made from what it
+    // found, in the room the other categories' lists leave.
     PageBudget budget({m_regex.get()});
+    const WorkStop work(budget);
+    budget.capFrom(text.size());
+    budget.keep(keptByOtherCategories());
     const QList<RegExpMatch> matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
     const QString urlTemplate = m_param.Get_NewsURL();
     const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
@@ -80,8 +85,10 @@ QString ns_tarn2::Get_Contents(qint16 number, qint32 idx)
 
     QString body;
     QString location;
-    // One budget for all the work on the article's page: its cut keys and its replace rules.
+    // One budget for all the work on the article's page: its cut keys, its replace rules and its
+    // character references.
     MatchBudget budget;
+    const WorkStop work(budget);
     if (SiteLinks::isFollowable(url, c->url)) {
         QString nkfOption;
         const QString text = m_http->Get2(url, referer, location, nkfOption);

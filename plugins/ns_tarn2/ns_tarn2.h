@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MatchBudget.h"
 #include "plugins/ns_tarn2/CModuleParam.h"
 #include "plugins/rulefile/CategorySite.h"
 
@@ -14,6 +15,7 @@ struct NewsItem {
     // Character references decoded: the title keys the article's read mark.
     QString title;
     QString date;
+    qsizetype units() const { return url.size() + title.size() + date.size() + 3 * MatchBudget::kStringUnits; }
 };
 
 } // namespace CategoryList

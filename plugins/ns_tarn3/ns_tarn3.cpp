@@ -1,5 +1,6 @@
 #include "plugins/ns_tarn3/ns_tarn3.h"
 
+#include "platform/WorkStop.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/ns_tarn3/InlineArticles.h"
 #include "plugins/rulefile/CategoryDiscovery.h"
@@ -27,8 +28,12 @@ QList<ns_tarn3::NewsItem> ns_tarn3::readPage(const QString &text, const QString 
     rules.titleTemplate = m_param.Get_NewsTitle();
     rules.bodyTemplate = m_param.Get_NewsBody();
     m_regex->Pattern = m_param.Get_NewsRegExp();
-    // One budget for the whole page, however many articles it is cut into.
+    // One budget for the whole page, however many articles it is cut into, in the room the other
+    // categories' lists leave.
     PageBudget budget({m_regex.get()});
+    const WorkStop work(budget);
+    budget.capFrom(text.size());
+    budget.keep(keptByOtherCategories());
     const QList<InlineArticles::Article> articles = InlineArticles::cut(text, rules, *m_regex, budget, m_charRef);
     items.reserve(articles.size());
     for (const InlineArticles::Article &a : articles)
@@ -55,6 +60,7 @@ QString ns_tarn3::Get_Contents(qint16 number, qint32 idx)
     const QString text =
         found->body.isEmpty() ? PluginText::fallback(PluginText::Fallback::Short, found->url) : found->body;
     MatchBudget budget;
+    const WorkStop work(budget);
     const QString replaced = applyReplaceRules(text, budget);
     // A stop during the rules is a stopped download: no article.
     if (budget.stopped())

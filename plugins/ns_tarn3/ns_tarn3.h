@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MatchBudget.h"
 #include "plugins/ns_tarn3/CModuleParam.h"
 #include "plugins/rulefile/CategorySite.h"
 
@@ -15,6 +16,7 @@ struct NewsItem {
     QString title;
     // CR LF and the filled body template, character references still in.
     QString body;
+    qsizetype units() const { return url.size() + title.size() + body.size() + 3 * MatchBudget::kStringUnits; }
 };
 
 } // namespace InlineArticle

@@ -1,6 +1,7 @@
 #include "plugins/ns_tarn4/ns_tarn4.h"
 
 #include "platform/FileStamps.h"
+#include "platform/WorkStop.h"
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginMessages.h"
 #include "plugins/kit/PluginText.h"
@@ -151,6 +152,7 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
         return QString();
     // One budget for all the work on the article: its cut keys and its replace rules.
     MatchBudget budget;
+    const WorkStop work(budget);
     QString result = text.isEmpty() ? QString()
                                     : BodyCut::cut(text, markerPairs(*c->param), BodyCut::NoPairs::LineEndFirst,
                                                    [&budget] { return budget.keepGoing(); });

@@ -1,6 +1,7 @@
 #include "plugins/ns_wick/ns_wick.h"
 
 #include "platform/RegExp.h"
+#include "platform/WorkStop.h"
 #include "plugins/kit/MakerSite.h"
 #include "webtext/CHttp.h"
 
@@ -126,6 +127,8 @@ QList<ns_wick::NewsItem> ns_wick::parseNotices(const QString &text, const QStrin
     QList<NewsItem> items;
     if (text.isEmpty() || text.size() > kMaxNoticeChars || text.contains(QChar(0)))
         return items;
+    // The notices are downloaded text: their pattern runs under the page's budget.
+    const WorkStop work;
     RegExp regex;
     regex.Pattern = kItemPattern;
     regex.Global = true;

@@ -2,6 +2,7 @@
 
 #include "platform/DownloadCancel.h"
 #include "platform/RegExp.h"
+#include "platform/WorkStop.h"
 #include "plugins/kit/PluginText.h"
 #include "plugins/kit/TemplateFill.h"
 #include "plugins/rulefile/RuleFileReader.h"
@@ -37,8 +38,9 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
         const QString text = http.Get2(listUrl, from, location, nkfOption);
         if (text.isEmpty())
             return std::nullopt;
-        // One budget for the page: its pattern and the categories made from what it found.
+        // One budget for the page: its pattern, its other passes and the categories made from what it found.
         PageBudget budget({&category});
+        const WorkStop work(budget);
         // The list pages share one room: the categories found on the pages before count here, and
         // once they fill it the pages after add none (the notice tells the list may lack some).
         budget.capFrom(text.size());

@@ -22,7 +22,9 @@
 // hold: reading its rule file, finding the categories when first asked for (all or nothing, tried
 // again while none is known), the category getters, downloading a category page into a headline
 // list reused for five minutes unless a reload is asked for, and the replace rules. `Item` has at
-// least `url` and `title`; `Rules` is a CategoryRuleFile. The plug-in reads its own pages in
+// least `url`, `title` and `units()` (what it holds, as MatchBudget::keep counts); `Rules` is a
+// CategoryRuleFile. The headline lists of all categories share one room: a page read into a list
+// finds what the others keep already counted. The plug-in reads its own pages in
 // readPage() and answers the host members that depend on what an item holds.
 template <typename Item, typename Rules> class CategorySite : public RuleFileSource
 {
@@ -35,6 +37,8 @@ public:
         ReuseWindow made{ReuseWindow::Unit::Minute, 5};
         // The 1-based number of the list page it was found on.
         int listIndex = 0;
+        // What its items hold, in the units MatchBudget::keep counts.
+        qsizetype units = 0;
     };
     // Whether a category page whose text gives no item is read once more as the system code page.
     enum class EmptyPage { Keep, ReadAgain };
@@ -132,6 +136,7 @@ protected:
         if (!location.isEmpty())
             c->url = location;
         // Built aside and put in place whole.
+        m_making = c;
         QList<Item> items = readPage(text, c->url);
         if (items.isEmpty() && m_emptyPage == EmptyPage::ReadAgain) {
             // The same bytes read as the system code page: a page whose encoding was guessed wrong.
@@ -142,8 +147,22 @@ protected:
         if (DownloadCancel::stoppedSince(generation))
             return false;
         SortType::apply(items, m_param.Get_SortType(), [](const Item &i) { return i.title; });
+        c->units = 0;
+        for (const Item &i : items)
+            c->units += i.units();
         c->items = std::move(items);
         return true;
+    }
+
+    // What the lists of the categories other than the one being read hold.
+    qsizetype keptByOtherCategories() const
+    {
+        qsizetype units = 0;
+        for (const SiteCategory &c : m_categories) {
+            if (&c != m_making)
+                units += c.units;
+        }
+        return units;
     }
 
     qint32 newsCount(qint16 number)
@@ -219,6 +238,8 @@ private:
     }
 
     QList<SiteCategory> m_categories;
+    // The category whose page is being read into its list.
+    const SiteCategory *m_making = nullptr;
     const CategoryDiscovery::Referer m_referer;
     const EmptyPage m_emptyPage;
 };

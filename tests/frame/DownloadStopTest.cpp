@@ -46,7 +46,8 @@ protected:
             keys();
         });
         poll.start(5);
-        QTimer::singleShot(20000, [this] {
+        // Tied to the poll, so it never fires once this test is over.
+        QTimer::singleShot(20000, &poll, [this] {
             watchdog = true;
             http.Cancel();
         });
@@ -86,7 +87,9 @@ TEST_F(DownloadStop, EscOrTheBackKeyFailsTheRunningDownload)
 TEST_F(DownloadStop, EscBeforeTheDownloadBeginsStopsIt)
 {
     beforeDownload = [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Escape); };
-    QTimer::singleShot(5000, [this] {
+    // Ends with the test, so it never fires once the test is over.
+    QTimer guard;
+    QTimer::singleShot(5000, &guard, [this] {
         watchdog = true;
         http.Cancel();
     });

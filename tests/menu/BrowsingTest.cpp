@@ -187,7 +187,8 @@ TEST_F(Browsing, AStoppedPageFailsLikeAnyOther)
         DownloadCancel::request();
     });
     poll.start(5);
-    QTimer::singleShot(20000, [&] {
+    // Tied to the poll, so it never fires once this test is over.
+    QTimer::singleShot(20000, &poll, [&] {
         watchdog = true;
         DownloadCancel::request();
     });

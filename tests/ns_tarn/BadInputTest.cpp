@@ -181,6 +181,25 @@ TEST_F(SiteBadInput, ThePagesOfOneListShareItsRoom)
     EXPECT_GT(ScanNotice::count(), told);
 }
 
+// The room is one for the whole source too: three categories of such a page, opened in turn, keep
+// no more than one page does, however long the source lives.
+TEST_F(SiteBadInput, TheListsOfEveryCategoryShareOneRoom)
+{
+    QByteArray links;
+    for (int i = 0; i < 1000; ++i)
+        links += link("s/" + QByteArray::number(i), QByteArray(1000, 't'));
+    serveList("/list.html", links);
+    QString text =
+        QStringLiteral("[NewsSource]\r\nSourceName=Site\r\nBaseURL=") + base() + QStringLiteral("\r\n[Category]\r\n");
+    for (int c = 1; c <= 3; ++c)
+        text += QStringLiteral("Category%1=c%1,list.html\r\n").arg(c);
+    text += QStringLiteral("[NewsURL_RegExp]\r\nAllCategory=<a href=\"([^\"]*)\">([^<]*)</a>\r\n"
+                           "[NewsURL]\r\nAllCategory=$1\r\n[NewsTitle]\r\nAllCategory=") +
+            QStringLiteral("$2").repeated(100) + QStringLiteral("\r\n");
+    ASSERT_TRUE(initText(text));
+    expectListsShareOneRoom(3, links.size());
+}
+
 TEST_F(SiteBadInput, TruncatedBinaryAndOversizedPages)
 {
     QByteArray binary(300000, '\0');

@@ -60,6 +60,23 @@ TEST_F(CategoryListBadInput, TheListPagesShareOneRoomForTheCategoriesFound)
     EXPECT_GT(ScanNotice::count(), told);
 }
 
+// The headline lists of every category share one room as well: three categories whose titles name
+// a long group a hundred times, opened in turn, keep no more than one page may.
+TEST_F(CategoryListBadInput, TheListsOfEveryCategoryShareOneRoom)
+{
+    QByteArray headlines;
+    for (int i = 0; i < 1000; ++i)
+        headlines += headline("a" + QByteArray::number(i) + ".html", QByteArray(1000, 't'));
+    serve("/top/lists.html", category("c1.html", "One") + category("c2.html", "Two") + category("c3.html", "Three"));
+    for (int c = 1; c <= 3; ++c)
+        serve("/top/c" + QByteArray::number(c) + ".html", headlines);
+    Rules r;
+    r.newsTitle = QStringLiteral("$2").repeated(100);
+    ASSERT_TRUE(init(r));
+    ASSERT_EQ(source.Get_CategoryNum(), 3);
+    expectListsShareOneRoom(3, headlines.size());
+}
+
 TEST_F(CategoryListBadInput, BinaryCategoryAndArticlePages)
 {
     QRandomGenerator random(11);

@@ -160,4 +160,23 @@ TEST_F(InlineArticleSource, BadPagesGiveFewerArticlesOrNone)
     }
 }
 
+// The article lists of every category share one room: three categories whose titles name a long
+// group a hundred times, opened in turn, keep no more than one page may.
+TEST_F(InlineArticleSource, TheListsOfEveryCategoryShareOneRoom)
+{
+    QList<QByteArray> articles;
+    for (int i = 0; i < 1000; ++i)
+        articles << article(QByteArray(1000, 't'), "b");
+    const QByteArray text = page(articles);
+    server.on("/site/lists.html",
+              HttpScript().body(category("c1.html", "One") + category("c2.html", "Two") + category("c3.html", "Three")));
+    for (int c = 1; c <= 3; ++c)
+        server.on("/site/c" + QByteArray::number(c) + ".html", HttpScript().body(text));
+    Rules r;
+    r.title = QStringLiteral("$1").repeated(100);
+    ASSERT_TRUE(init(r));
+    ASSERT_EQ(source.Get_CategoryNum(), 3);
+    expectListsShareOneRoom(3, text.size());
+}
+
 } // namespace

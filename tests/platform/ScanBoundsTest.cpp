@@ -5,6 +5,7 @@
 #include "platform/PcreScan.h"
 #include "platform/RegExp.h"
 #include "platform/ScanNotice.h"
+#include "platform/WorkStop.h"
 
 #include <QTimer>
 
@@ -111,6 +112,28 @@ TEST(ScanBounds, AScanPastWhatItWantedEndsAtOnce)
         EXPECT_FALSE(budget.incomplete()) << slice;
     }
     EngineStop::setSliceForTesting(-1);
+}
+
+// A pattern given no budget of its own, run inside the work on a page, counts against that page's
+// budget: once the page's time is spent, it finds nothing more there, and outside it as before.
+TEST(ScanBounds, APatternInsideAPagesWorkKeepsToThatPagesBudget)
+{
+    Clock::set(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+    RegExp re;
+    re.Pattern = QStringLiteral("a");
+    re.Global = true;
+    {
+        MatchBudget spent(1000);
+        const WorkStop work(spent);
+        Clock::advance(1000);
+        while (spent.keepGoing()) {
+        }
+        EXPECT_EQ(re.Replace(QStringLiteral("aaa"), QStringLiteral("b")), QStringLiteral("aaa"));
+        EXPECT_TRUE(re.Execute(QStringLiteral("aaa")).isEmpty());
+        EXPECT_TRUE(re.cutShort());
+    }
+    EXPECT_EQ(re.Replace(QStringLiteral("aaa"), QStringLiteral("b")), QStringLiteral("bbb"));
+    Clock::reset();
 }
 
 } // namespace

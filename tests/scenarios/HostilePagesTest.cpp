@@ -1,9 +1,11 @@
 #include "platform/MatchBudget.h"
+#include "support/HostileArticles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramRun.h"
 #include "support/ScenarioScript.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -237,5 +239,119 @@ TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgr
     ASSERT_TRUE(script.play(QStringLiteral("hostile_categories"))) << script.failure().toStdString();
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
+
+// Pages made into lines that once took the program past 500 MB or held its keys for seconds: a
+// feed's article page of 48 MB of mail addresses, pages opened with U of 48 MB of "<a>" and of 63 MB
+// of plain text, and an article that replace rules make 25,000,000 characters long. Each is read
+// in well under 500 MB, the long article's first line within 5 s of Enter; and Esc and
+// Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each answered within a second.
+struct LinePage {
+    const char *name;
+    HostileArticles::Page page;
+    int megabytes;
+};
+
+const LinePage kMail{"Mail", HostileArticles::Page::Mail, 48};
+const LinePage kTags{"Tags", HostileArticles::Page::Tags, 48};
+const LinePage kPlain{"Plain", HostileArticles::Page::Plain, 63};
+const LinePage kLong{"Long", HostileArticles::Page::Long, 0};
+
+class HostileLines : public ::testing::Test
+{
+protected:
+    HostileLines() : run(ProgramRun::Screen::Offscreen), articles(server) {}
+
+    // Opens the page: the index of the first text that can answer the Enter.
+    qsizetype open(const LinePage &page)
+    {
+        articles.install(run, page.page, page.megabytes);
+        return articles.open(run, page.page);
+    }
+    void endsAtOnce()
+    {
+        ASSERT_TRUE(run.waitForExit(kTimeoutMs)) << run.report().toStdString();
+        EXPECT_EQ(run.exitCode(), 0) << run.report().toStdString();
+    }
+
+    LoopbackHttpServer server;
+    ProgramRun run;
+    HostileArticles articles;
+};
+
+class HostileLinesRead : public HostileLines, public ::testing::WithParamInterface<LinePage>
+{
+};
+
+TEST_P(HostileLinesRead, InBoundedMemory)
+{
+    const qsizetype from = open(GetParam());
+    ASSERT_GE(from, 0) << run.report().toStdString();
+    const qint64 entered = run.lastKeyAt();
+    // The announcement, then the first line.
+    const qsizetype answer = HostileArticles::answerFrom(run, entered, from, kTimeoutMs);
+    ASSERT_GE(answer, 0) << run.report().toStdString();
+    ASSERT_TRUE(run.waitForSpoken(int(answer + 2), kTimeoutMs)) << run.report().toStdString();
+    if (GetParam().page == HostileArticles::Page::Long) {
+        EXPECT_LT(run.spoken().at(answer + 1).micros - entered, 5000 * 1000) << run.report().toStdString();
+    }
+    const qint64 peak = run.peakMemoryKb();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostileLinesRead, ::testing::Values(kMail, kTags, kPlain, kLong),
+                         [](const ::testing::TestParamInfo<LinePage> &info) { return std::string(info.param.name); });
+
+struct KeyDuringWork {
+    LinePage page;
+    const char *key;
+    int afterMs;
+};
+
+class HostileLinesKeys : public HostileLines, public ::testing::WithParamInterface<KeyDuringWork>
+{
+};
+
+TEST_P(HostileLinesKeys, AreAnsweredWithinASecond)
+{
+    const KeyDuringWork &k = GetParam();
+    ASSERT_GE(open(k.page), 0) << run.report().toStdString();
+    QTest::qWait(k.afterMs);
+    const qsizetype before = run.spoken().size();
+    ASSERT_TRUE(run.pressKey(QString::fromLatin1(k.key)));
+    if (QLatin1String(k.key) == QLatin1String("ctrl+shift+q")) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+        EXPECT_LE(timer.elapsed(), 1000) << run.report().toStdString();
+        return;
+    }
+    const qsizetype answer = HostileArticles::answerFrom(run, run.lastKeyAt(), before, kTimeoutMs);
+    ASSERT_GE(answer, 0) << run.report().toStdString();
+    EXPECT_LE(run.spoken().at(answer).micros - run.lastKeyAt(), 1000 * 1000) << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+std::vector<KeyDuringWork> keysDuringWork()
+{
+    std::vector<KeyDuringWork> all;
+    for (const LinePage &page : {kMail, kTags, kPlain, kLong}) {
+        for (const char *key : {"Escape", "ctrl+shift+q"}) {
+            for (const int ms : {1000, 2000, 4000})
+                all.push_back({page, key, ms});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuringWork()),
+                         [](const ::testing::TestParamInfo<KeyDuringWork> &info) {
+                             std::string key = info.param.key;
+                             key = key == "ctrl+shift+q" ? "Quit" : key;
+                             return std::string(info.param.page.name) + key + std::to_string(info.param.afterMs);
+                         });
 
 } // namespace

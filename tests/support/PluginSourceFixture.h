@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MatchBudget.h"
+#include "platform/ScanNotice.h"
 #include "platform/TextFile.h"
 #include "plugins/kit/PluginClock.h"
 #include "plugins/kit/PluginMessages.h"
@@ -61,6 +63,21 @@ protected:
         for (qint32 i = 1; i <= source.Get_NewsNum(1); ++i)
             list << source.Get_Title(1, i);
         return list;
+    }
+    // Makes the lists of categories 1 to `categories` in turn, each list page `pageSize` long: together
+    // they keep no more than one page may, and the notice is heard.
+    void expectListsShareOneRoom(qint16 categories, qsizetype pageSize)
+    {
+        const quint64 told = ScanNotice::count();
+        qsizetype kept = 0;
+        for (qint16 c = 1; c <= categories; ++c) {
+            EXPECT_TRUE(source.Make_NewsList(c, true));
+            for (const QString &title : source.Get_NewsList(c))
+                kept += title.size();
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_LE(kept, pageSize + MatchBudget::kMaxTextGrowth);
+        EXPECT_GT(ScanNotice::count(), told);
     }
     int requestsFor(const QByteArray &target) const
     {

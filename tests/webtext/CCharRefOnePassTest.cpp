@@ -15,8 +15,8 @@ namespace {
 
 QString entryByEntry(QString text)
 {
-    static const char16_t *const table[][2] = {{u"&gt;", u">"},         {u"&lt;", u"<"},    {u"&nbsp;", u" "},
-                                               {u"&gt", u">"},          {u"&lt", u"<"},     {u"&nbsp", u" "},
+    static const char16_t *const table[][2] = {{u"&gt;", u">"},         {u"&lt;", u"<"},       {u"&nbsp;", u" "},
+                                               {u"&gt", u">"},          {u"&lt", u"<"},        {u"&nbsp", u" "},
                                                {u"&quot;", u"\""},      {u"&yen;", u"\u00A5"}, {u"&laquo;", u"\u226A"},
                                                {u"&raquo;", u"\u226B"}, {u"&copy;", u"(c)"}};
     for (const auto &entry : table)
@@ -109,11 +109,12 @@ TEST(CCharRefOnePass, FindsTheReferencesThePatternsFindOnRandomText)
 
 } // namespace
 
-// Every unknown name removed is a pass over the whole text: a text of many of them hears a stop
-// between passes, and its work ends there.
+// Where removing a name could join the text around it into another ("&" before "&n0;"), every
+// unknown name removed is a pass over the whole text: a text of many of them hears a stop between
+// passes, and its work ends there.
 TEST(CCharRefOnePass, RemovingUnknownNamesHearsTheStop)
 {
-    QString text;
+    QString text = QStringLiteral("&");
     for (int i = 0; i < 20000; ++i)
         text += QStringLiteral("&n%1;x").arg(i);
     const WorkStop scope;

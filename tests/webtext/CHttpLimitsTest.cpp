@@ -42,7 +42,8 @@ protected:
             during();
         });
         poll.start(5);
-        QTimer::singleShot(20000, [&] {
+        // Tied to the poll, so it never fires once this download is over and its client gone.
+        QTimer::singleShot(20000, &poll, [&] {
             watchdog = true;
             http.Cancel();
         });

@@ -1,5 +1,7 @@
 #include "BrowserFixture.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 using BrowserPage = BrowserTest;
@@ -200,6 +202,41 @@ TEST_F(BrowserPage, APageFromTheWebCannotLoadALocalFile)
         browser.Go(QStringLiteral("file://") + folder.filePath(QStringLiteral("start.html")), QString(), true, false),
         0);
     EXPECT_TRUE(shown().contains(QStringLiteral("Local secret.")));
+}
+
+} // namespace
+
+namespace {
+
+// The browser's searches over a page (its title, its body, whether it is HTML) and its passes
+// over tags take one pass each, however the page is made: pages of hundreds of thousands of
+// unclosed title and html tags, body tags and blanks are read in seconds, not hours.
+TEST_F(BrowserPage, PagesOfEndlessTagsAreReadInBoundedTime)
+{
+    const QString pages[] = {QStringLiteral("<p>x</p>") + QStringLiteral("<title ").repeated(200000),
+                             QStringLiteral("<html><body>x") + QStringLiteral("<body></body>").repeated(200000),
+                             QStringLiteral("<p>x") + QStringLiteral(" /html").repeated(200000) + QStringLiteral(">"),
+                             QStringLiteral("<p>x") + QString(2000000, u' ') + QStringLiteral("</p>"),
+                             QStringLiteral("<p>x") + QStringLiteral("<meta <frame <link ").repeated(100000)};
+    for (const QString &html : pages) {
+        serve("/p.html", html);
+        browser.Clear();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_GE(go(QStringLiteral("/p.html")), 0) << html.left(20).toStdString();
+        EXPECT_LT(timer.elapsed(), 20000) << html.left(20).toStdString();
+    }
+}
+
+// A page may not spell the program's own marks with character references: a link it writes so, in
+// its text or its title, is read as its text, and leads nowhere by the text it shows.
+TEST_F(BrowserPage, MarksSpelledWithReferencesStayThePagesText)
+{
+    serve("/p.html", page(QStringLiteral("&#12296;T&#12296;http://t.example/&#12297;"),
+                          QStringLiteral("<p>See &#12296;here&#x3008;http://evil.example/a&#x3009; now.</p>")));
+    ASSERT_EQ(go(QStringLiteral("/p.html")), 0);
+    EXPECT_EQ(links(), QStringList{QStringLiteral("http://evil.example/a")});
+    EXPECT_TRUE(shown().contains(QStringLiteral(u"＜here＜"))) << shown().toStdString();
 }
 
 } // namespace

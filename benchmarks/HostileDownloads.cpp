@@ -1,0 +1,172 @@
+// The hostile-program cases of pages the program makes into lines (see HostileProgram.cpp for how
+// they are measured):
+//  - mail4, mail16, mail48: a feed's article page (WebPage=1) of "a@b.c " repeated to 4, 16 or
+//    48 MB: Enter on the headline to what is read, and the program's peak memory; mailesc,
+//    mailquit: Esc or Ctrl+Shift+Q 1, 2 and 4 s after that Enter on the 48 MB page;
+//  - tags16, tags48, li48, h148, area48, title48, body48: a page opened with U of "<a>" (or "<li>",
+//    "<h1>", "<area>", "<title ", "<body>") repeated to 16 or 48 MB: Enter in the address dialog to
+//    what is read, and the peak; tagsesc, tagsquit: Esc or Ctrl+Shift+Q 1, 2 and 4 s after Enter
+//    on the 48 MB page of "<a>";
+//  - plain63: a plain-text page of 63 MB opened with U, the same; plainesc, plainquit likewise;
+//  - down20: Down 0.5 s after Enter on the headline of a 20 MB article, to its answer;
+//  - cats16: sixteen categories of one source, each listed by a pattern that captures the rest of
+//    its page into the titles, opened one after another: the peak after each;
+//  - long25: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
+//    100,000 characters: Enter on the headline to its first line; long25esc, long25quit: Esc or
+//    Ctrl+Shift+Q 1, 2 and 4 s after that Enter.
+
+#include "HostileDownloads.h"
+#include "HostileRun.h"
+#include "support/HostileArticles.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace HostileRun;
+
+namespace {
+
+constexpr int kMoments[] = {1000, 2000, 4000};
+
+// What comes after the Enter just pressed: the first text and the first after it, timed from the key.
+bool tell(ProgramRun &run, const char *name, const char *what, qsizetype from)
+{
+    const qsizetype first = answerFrom(run, run.lastKeyAt(), from);
+    if (first < 0 || !run.waitForSpoken(int(first + 2), kTimeoutMs))
+        return fail(run, name);
+    const QList<ProgramRun::Spoken> said = run.spoken();
+    std::printf("%s: \"%s\" %.0f ms, then \"%s\" %.0f ms after Enter, peak %lld MB\n", what,
+                qPrintable(said.at(first).text.left(40)), ms(said.at(first).micros - run.lastKeyAt()),
+                qPrintable(said.at(first + 1).text.left(40)), ms(said.at(first + 1).micros - run.lastKeyAt()),
+                run.peakMemoryKb() / 1024);
+    return true;
+}
+
+// A run of `setUp` up to its Enter, then what is said; or, for each moment, a run with Esc or
+// Ctrl+Shift+Q that long after the Enter.
+template <typename SetUp> bool measure(const char *name, const char *what, int stop, SetUp setUp)
+{
+    if (stop == 0) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        const qsizetype from = setUp(run);
+        if (from < 0 || !tell(run, name, what, from))
+            return fail(run, name);
+        return endRun(run);
+    }
+    bool ok = true;
+    for (const int moment : kMoments) {
+        ProgramRun run(ProgramRun::Screen::Offscreen);
+        ok = (setUp(run) >= 0 ? stopLater(run, name, what, stop == 2, moment) : fail(run, name)) && ok;
+    }
+    return ok;
+}
+
+// `page` of `megabytes` (made of `piece` where it is made of one): what Enter on it gives, or the
+// answers to a stop during its work.
+bool article(LoopbackHttpServer &server, const char *name, const char *what, HostileArticles::Page page, int megabytes,
+             int stop, const QByteArray &piece = QByteArray())
+{
+    HostileArticles articles(server);
+    return measure(name, what, stop, [&](ProgramRun &run) -> qsizetype {
+        articles.install(run, page, megabytes, piece);
+        return articles.open(run, page);
+    });
+}
+
+bool downOnALongArticle(LoopbackHttpServer &server)
+{
+    HostileArticles articles(server);
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    articles.install(run, HostileArticles::Page::Big, 20);
+    if (articles.open(run, HostileArticles::Page::Big) < 0)
+        return fail(run, "down20");
+    QTest::qWait(500);
+    const qsizetype before = run.spoken().size();
+    if (!run.pressKey(QStringLiteral("Down")))
+        return fail(run, "down20");
+    const qsizetype answer = answerFrom(run, run.lastKeyAt(), before);
+    if (answer < 0)
+        return fail(run, "down20");
+    std::printf("20 MB article, Down 0.5 s after Enter: \"%s\" %.0f ms after the key\n",
+                qPrintable(run.spoken().at(answer).text.left(40)),
+                ms(run.spoken().at(answer).micros - run.lastKeyAt()));
+    return endRun(run);
+}
+
+bool capturingCategories(LoopbackHttpServer &server)
+{
+    QByteArray categories;
+    QByteArray patterns;
+    QByteArray titles;
+    for (int i = 1; i <= 16; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        server.on("/rest" + n + ".html",
+                  HttpScript().body("<a href=\"s/1.html\">first</a>\n" + QByteArray(60000, 'x') + n));
+        categories += "Category" + n + "=c" + n + ",rest" + n + ".html\r\n";
+        patterns += "Category" + n + "=<a href=\"([^\"]*)\">([^<]*)</a>|(?=x([\\s\\S]*))\r\n";
+        titles += "Category" + n + "=$2$3\r\n";
+    }
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    run.writeHomeFile(QStringLiteral("param/ns_cats.param"),
+                      "[NewsSource]\r\nSourceName=Hostile\r\nBaseURL=" + server.url().toUtf8() + "\r\n[Category]\r\n" +
+                          categories + "[NewsURL_RegExp]\r\n" + patterns + "[NewsURL]\r\nAllCategory=$1\r\n" +
+                          "[NewsTitle]\r\n" + titles);
+    if (!toCategory(run))
+        return fail(run, "cats16");
+    std::printf("16 categories of captured titles, opened in turn; peak after each (MB):");
+    for (int i = 1; i <= 16; ++i) {
+        if ((i > 1 && !press(run, QStringLiteral("Down"), 1)) || !press(run, QStringLiteral("Return"), 1) ||
+            !press(run, QStringLiteral("Escape"), 1))
+            return fail(run, "cats16");
+        std::printf(" %lld", run.peakMemoryKb() / 1024);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+    return endRun(run);
+}
+
+// 0: the work's answer, 1: Esc, 2: Ctrl+Shift+Q, by the case's ending.
+int stopOf(const QString &c)
+{
+    return c.endsWith(QLatin1String("esc")) ? 1 : c.endsWith(QLatin1String("quit")) ? 2 : 0;
+}
+
+} // namespace
+
+namespace HostileDownloads {
+
+QStringList cases()
+{
+    return {"mail4",     "mail16", "mail48",  "mailesc", "mailquit",  "tags16",    "tags48",  "li48",
+            "h148",      "area48", "title48", "body48",  "tagsesc",   "tagsquit",  "plain63", "plainesc",
+            "plainquit", "down20", "cats16",  "long25",  "long25esc", "long25quit"};
+}
+
+std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
+{
+    using Page = HostileArticles::Page;
+    const QByteArray name = c.toUtf8();
+    const int stop = stopOf(c);
+    if (c.startsWith(QLatin1String("mail")))
+        return article(server, name.constData(), name.constData(), Page::Mail, stop ? 48 : c.mid(4).toInt(), stop);
+    const QList<std::pair<const char *, QByteArray>> tags = {
+        {"tags", "<a>"}, {"li", "<li>"}, {"h1", "<h1>"}, {"area", "<area>"}, {"title", "<title "}, {"body", "<body>"}};
+    for (const auto &[prefix, tag] : tags) {
+        if (c.startsWith(QLatin1String(prefix)))
+            return article(server, name.constData(), name.constData(), Page::Tags,
+                           stop ? 48 : c.mid(qstrlen(prefix)).toInt(), stop, tag);
+    }
+    if (c.startsWith(QLatin1String("plain")))
+        return article(server, name.constData(), name.constData(), Page::Plain, 63, stop);
+    if (c == QLatin1String("down20"))
+        return downOnALongArticle(server);
+    if (c == QLatin1String("cats16"))
+        return capturingCategories(server);
+    if (c.startsWith(QLatin1String("long25")))
+        return article(server, name.constData(), "an article of 25,000,000 characters", Page::Long, 0, stop);
+    return std::nullopt;
+}
+
+} // namespace HostileDownloads

@@ -31,7 +31,9 @@ inline QString downloadFailed(const QString &failure)
 {
     if (!CHttp::lastDownloadMissedTheProxy())
         return failure;
-    const QString proxy = CSettings::instance().Get_(SettingsIndex::Proxy);
+    QString proxy = CSettings::instance().Get_(SettingsIndex::Proxy);
+    // A user name and password written into the setting by hand are never said or shown.
+    proxy.remove(0, proxy.lastIndexOf(QLatin1Char('@')) + 1);
     return failure + QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした");
 }
 // Only web pages are opened from a page or an article: a script, a file of this computer or any

@@ -11,6 +11,7 @@
 #include "speech/SpeakRoutine.h"
 #include "webtext/CMessageData.h"
 #include "webtext/CSimpleBrowser.h"
+#include "webtext/HttpTarget.h"
 #include "webtext/LineType.h"
 
 #include <QUrl>
@@ -37,19 +38,28 @@ const QString kPage = QStringLiteral("ページ");
 const QString kBadMailAddress = QStringLiteral("このメールアドレスは開けません");
 const QString kStartSound = QStringLiteral("ir_begin.wav");
 
-// `text` as a web address: http or https with a host. Nothing for anything else.
+// `text` as a web address: http or https with a host, read as the client reads every address it
+// asks for (HttpTarget), and with its host where every reader finds one ("http:///x" names none to
+// a browser's eye). Nothing for anything else. The address handed on is the client's reading, so
+// that the user's browser opens the host the built-in one would ask, and nothing the client refuses
+// (a port 0, a zone of this computer's own links) goes outside instead.
 std::optional<QUrl> webAddress(const QString &text)
 {
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    const QString trimmed = text.trimmed();
+    const QUrl typed(trimmed, QUrl::TolerantMode);
+    if (!typed.isValid() || typed.host().isEmpty())
+        return std::nullopt;
+    const auto target = HttpTarget::parse(trimmed);
+    if (!target)
+        return std::nullopt;
+    QUrl url = QUrl::fromEncoded(target->requestUrl(), QUrl::TolerantMode);
+    // The fragment is the page's own: it never goes to a server, and the client keeps it as written.
+    const qsizetype hash = trimmed.indexOf(u'#');
+    if (hash >= 0)
+        url.setFragment(trimmed.mid(hash + 1), QUrl::TolerantMode);
+    if (!url.isValid())
         return std::nullopt;
     return url;
-}
-
-bool isFileAddress(const QString &text)
-{
-    return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 // A mailto: address made of the bare address in `text`: a query the page added (subject, body,
@@ -154,7 +164,7 @@ QString VoiceMenu::pageOrigin() const
 
 bool VoiceMenu::leadsToNeighbour(const QString &address) const
 {
-    return isFileAddress(address) && isFileAddress(pageOrigin());
+    return HttpTarget::isFileAddress(address) && HttpTarget::isFileAddress(pageOrigin());
 }
 
 void VoiceMenu::Open_HonbunURL()

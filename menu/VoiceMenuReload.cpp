@@ -16,6 +16,7 @@
 #include "webtext/CRssDocument.h"
 #include "webtext/CSimpleBrowser.h"
 #include "webtext/CUrl.h"
+#include "webtext/HttpTarget.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -43,12 +44,6 @@ const QString kFileExtension = QStringLiteral(".param4");
 constexpr qsizetype kMaxNameBytes = 200;
 // Longer than any address a server takes; such a text is no feed address.
 constexpr qsizetype kMaxFeedAddress = 4096;
-
-bool isWebAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
 
 // One address with nothing around or inside it that no address holds.
 bool isAddressText(const QString &text)
@@ -170,7 +165,7 @@ void VoiceMenu::registerFeedLine(const QString &url)
     // A page on the web offers only web feeds; a page read from this computer may also offer a feed
     // file beside it, as it may open its other neighbours.
     const QString address = url.trimmed();
-    if (!isWebAddress(address) && !leadsToNeighbour(address)) {
+    if (!HttpTarget::parse(address) && !leadsToNeighbour(address)) {
         m_text = MenuTexts::kNotWebAddress;
         speak(m_text);
         return;

@@ -104,6 +104,7 @@ bool CHttp::InitInstance(const QString &useragent, const QString &proxy, qint32 
 
 QByteArray CHttp::Get_Binary(const QString &url)
 {
+    forgetLastDownload();
     const auto target = HttpTarget::parse(url);
     return target ? fetch(*target, "GET", QByteArray(), QString(), true).body : QByteArray();
 }
@@ -122,10 +123,7 @@ QString CHttp::Get_(const QString &url, QString &nkf_option)
 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
-    if (!m_downloading) {
-        m_lastStatus = 0;
-        m_lastContentType.clear();
-    }
+    forgetLastDownload();
     if (HttpTarget::isFileAddress(url)) {
         if (m_options.setsFileLocation)
             location_url = url;
@@ -167,6 +165,7 @@ void CHttp::Cancel()
 
 QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
+    forgetLastDownload();
     // Port 80 unless the host names another ("host:8080", "[::1]:8080").
     const auto target = HttpTarget::parse(QStringLiteral("http://") + host +
                                           (object.startsWith(QLatin1Char('/')) ? object : QLatin1Char('/') + object));
@@ -185,22 +184,21 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
                             bool reportProgress)
 {
     Fetched result;
-    if (!m_downloading) {
-        m_lastStatus = 0;
-        m_lastContentType.clear();
-    }
+    forgetLastDownload();
     // One download at a time: a second one from a handler running inside the first would share its
     // state. Nothing more is fetched once the program is ending.
     if (m_downloading || DownloadCancel::refusing())
         return result;
     m_downloading = true;
     m_cancelled = false;
-    AppWide::setNumber(kMissedProxy, 0);
     m_cancelGeneration = DownloadCancel::generation();
     m_arrivedBefore = 0;
     m_pace.start(Clock::elapsedMs());
     m_total = 0;
     m_received = 0;
+    // Each request carries the referer from the one before it, as browsers send it along a chain of
+    // redirects: what a hop to another origin or to a plain page cut away is not sent again.
+    QByteArray referredFrom = referer.toUtf8();
     for (int hop = 0;; ++hop) {
         HttpTransfer transfer(*m_session, {m_connectTimeout, m_sendTimeout, m_receiveTimeout});
         transfer.setStopCheck([this](qint64 arrived) { return !shouldStop(arrived); });
@@ -213,7 +211,9 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
             });
         }
         m_transfer = &transfer;
-        const bool answered = send(transfer, target, method, body, referer) && transfer.answered();
+        const QByteArray sentReferer = target.refererFrom(QString::fromUtf8(referredFrom));
+        const bool answered = send(transfer, target, method, body, sentReferer) && transfer.answered();
+        referredFrom = sentReferer;
         m_transfer = nullptr;
         m_arrivedBefore += transfer.bytesArrived();
         const QByteArray location = transfer.header("Location");
@@ -247,8 +247,18 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     return result;
 }
 
+void CHttp::forgetLastDownload()
+{
+    // A handler inside a download may ask for another, which is refused: the running one keeps its own.
+    if (m_downloading)
+        return;
+    m_lastStatus = 0;
+    m_lastContentType.clear();
+    AppWide::setNumber(kMissedProxy, 0);
+}
+
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
-                 const QString &referer)
+                 const QByteArray &referer)
 {
     const auto proxy = proxyFor();
     if (!proxy)
@@ -260,8 +270,7 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.secure = target.secure;
     request.method = method;
     request.body = body;
-    // Chosen for each request: a redirect may lead to another origin.
-    request.referer = target.refererFrom(referer);
+    request.referer = referer;
     request.userAgent = headerValue(m_useragent);
     request.maxBody = kMaxBody;
     request.proxy = *proxy;

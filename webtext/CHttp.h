@@ -22,7 +22,8 @@ struct HttpTarget;
 // 299, and its whole body came: an error page is no page, nor is a part of one (a 206, or a
 // Content-Range short of the whole), a body cut short (fewer bytes than announced, a chunked or
 // compressed body without its end, a reset), cut by a time-out or past the size cap after decoding.
-// The referer goes to each request as browsers send it (HttpTarget::refererFrom). It also fails when it is stopped
+// The referer goes to each request as browsers send it (HttpTarget::refererFrom), along a chain of
+// redirects from the referer the request before carried. It also fails when it is stopped
 // (Cancel, or DownloadCancel from a key or the end of the program) and when it has run past a minute while arriving at
 // less than a trickle (TransferPace). The text operations also fail on a body that is no text: an image, sound, video
 // or archive by its type, or bytes with a zero byte among the first (UTF-16 with its mark aside).
@@ -82,10 +83,15 @@ private:
         QString location; // the final URL, without fragment
         int status = 0;   // of the last answer; 0 when none came
     };
+    // What the last download left (its status, its type, a proxy it missed) is forgotten as another
+    // begins, also one that asks no server at all (a file of this computer, an address no request is
+    // made for): its failure is its own, never the proxy's of the one before.
+    void forgetLastDownload();
     Fetched fetch(HttpTarget target, QByteArray method, QByteArray body, const QString &referer, bool reportProgress);
-    // Sends one request of the download; false when it could not be (no usable proxy, a stop).
+    // Sends one request of the download with `referer` as it goes (escaped, empty for none); false
+    // when it could not be (no usable proxy, a stop).
     bool send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
-              const QString &referer);
+              const QByteArray &referer);
     // Whether the running download is to stop, with `arrived` bytes come over its present request.
     bool shouldStop(qint64 arrived);
     // The proxy setting in libcurl's form, empty when it is off (the environment's proxies count);

@@ -11,6 +11,7 @@
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
 #include "webtext/HtmlToMarkup.h"
+#include "webtext/HttpTarget.h"
 #include "webtext/MessageMarkup.h"
 #include "webtext/PageScan.h"
 #include "webtext/ReadingCap.h"
@@ -25,10 +26,6 @@ constexpr qint16 kFollowLimit = 5;
 
 const QString kRefreshPattern =
     QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
-bool isLocalFile(const QString &url)
-{
-    return url.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
 
 QString htmlLink(const QString &href, const QString &text)
 {
@@ -50,7 +47,7 @@ QString removeElements(const QString &tag, const QString &text)
 
 bool CSimpleBrowser::refusedTarget(const QString &target, const QString &location)
 {
-    return isLocalFile(target) && !isLocalFile(location);
+    return HttpTarget::isFileAddress(target) && !HttpTarget::isFileAddress(location);
 }
 
 bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location)

@@ -323,7 +323,10 @@ TEST_F(Browsing, ScriptsFilesAndOtherSchemesAreRefusedAndReadingGoesOn)
     EXPECT_TRUE(vm().IsReadable());
     setting(50, "0");
     for (const char *address : {"javascript:alert(1)", "file:///etc/passwd", "ftp://127.0.0.1/a.txt", "http:///nohost",
-                                "", "mailto:desk@news.example"}) {
+                                "", "mailto:desk@news.example",
+                                // Read by the client as no address it asks for: never a download, nor the
+                                // user's browser instead.
+                                "http://127.0.0.1:0/page.html", "http://[fe80::1%25lo]/page.html"}) {
         EXPECT_EQ(said([&] { vm().Do_ReadingAction(QString::fromUtf8(address), 1, false); }),
                   QStringList{"このアドレスは開けません"})
             << address;

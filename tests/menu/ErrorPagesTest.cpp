@@ -387,6 +387,27 @@ TEST_F(ErrorPages, AProxyThatCannotBeReachedIsSaidWithEveryFailure)
         EXPECT_EQ(heard.value(heard.size() - 1), caller.heard + missed) << heard.join(u'|').toStdString();
         EXPECT_TRUE(server.requests().isEmpty());
     }
+    // A password written into the setting by hand is never said.
+    setting(28, QStringLiteral("user:secret@") + proxy);
+    startQuietly();
+    vm().GoMain();
+    scripted.lineEditAnswers << server.url(QStringLiteral("/page.html"));
+    EXPECT_EQ(said([&] { vm().Jump_URLInput(); }).last(), kLoadFailed + missed);
+    setting(28, proxy);
+    // A failure that asked the proxy nothing, just after one that missed it, says nothing of it: a
+    // feed read from a file of this computer that is not there, an address no request is made for.
+    data.writeFile(QStringLiteral("param/ns_local.param4"),
+                   "[NewsSource]\r\nSourceName=local\r\nRSS=file:///nonexistent/tolvane/feed.xml\r\n");
+    data.writeFile(QStringLiteral("param/ns_port0.param4"),
+                   "[NewsSource]\r\nSourceName=port0\r\nRSS=http://127.0.0.1:0/feed.xml\r\n");
+    for (const char *feed : {"local", "port0"}) {
+        SCOPED_TRACE(feed);
+        startQuietly();
+        toCategory(QStringLiteral("RSS"), QStringLiteral("web"));
+        ASSERT_EQ(said([&] { vm().Entry(false, false); }).value(0), kListFailed + missed);
+        toCategory(QStringLiteral("RSS"), QString::fromLatin1(feed));
+        EXPECT_EQ(said([&] { vm().Entry(false, false); }).value(0), kListFailed);
+    }
     // A page that answers, through a proxy that does, says nothing of the proxy.
     server.setActAsProxy(true);
     setting(28, server.authority());

@@ -294,6 +294,11 @@ TEST_F(FeedLines, AFeedFileIsTakenOnlyFromAPageOfThisComputer)
 
     EXPECT_EQ(enterFeedLine(server.url("/remote.html")), QStringList{"このアドレスは開けません"});
     EXPECT_TRUE(feeds().isEmpty());
+    // An address the client reads as none it asks for is refused in the same words.
+    server.on("/portless.html", HttpScript()
+                                    .header("Content-Type", "text/html; charset=UTF-8")
+                                    .body(pageOffering(QStringLiteral("http://127.0.0.1:0/feed.xml"))));
+    EXPECT_EQ(enterFeedLine(server.url("/portless.html")), QStringList{"このアドレスは開けません"});
     EXPECT_EQ(enterFeedLine(server.url("/webfeed.html")), QStringList{kRegistered});
     EXPECT_EQ(feeds(), QStringList{"ウェブの便(RSS2.0)"});
     EXPECT_EQ(enterFeedLine(QUrl::fromLocalFile(data.filePath(QStringLiteral("pages/local.html"))).toString()),

@@ -93,6 +93,25 @@ TEST_P(Dialogs, ATypedAddressAfterABrowseCarriesNoReferer)
     EXPECT_EQ(town.referersOf("/news/asaichi.html"), QList<QByteArray>{QByteArray()});
 }
 
+// A proxy that cannot be reached is said with the failure of a download that asked it, and never
+// with one that asked it nothing just after: a feed read from a file of this computer.
+TEST_P(Dialogs, AProxyMissedIsNotSaidOfALocalFeedAfterIt)
+{
+    const TownSite town;
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("option.ini"),
+                                  optionIni({{4, QStringLiteral("1")}, {27, QStringLiteral("1")}, {28, proxy}})));
+    ASSERT_TRUE(
+        run.writeHomeFile(QStringLiteral("param/ns_local.param4"),
+                          "[NewsSource]\r\nSourceName=手元の便\r\nRSS=file:///nonexistent/tolvane/feed.xml\r\n"));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ScenarioScript script(run);
+    script.set(QStringLiteral("PAGE"), town.typedPageAddress());
+    script.set(QStringLiteral("PROXY"), proxy);
+    ASSERT_TRUE(script.play(QStringLiteral("dialogs_proxy_then_local_feed"))) << script.failure().toStdString();
+    EXPECT_TRUE(town.requestedTargets().isEmpty());
+}
+
 TEST_P(Dialogs, ASearchThroughTheProxyAndTheProxyAndColourDialogs)
 {
     const TownSite town;

@@ -96,11 +96,42 @@ TEST_F(ClientRequest, SendsTheRefererAsBrowsersDo)
         EXPECT_EQ(request.header("Referer"), c.sent.toLatin1());
     }
 
-    // Chosen again for each request: a redirect to another origin takes the origin alone there.
-    QString location;
-    ASSERT_EQ(http.Get_Binary2(server.url(QStringLiteral("/hop")), server.url(inbox), location), QByteArray("page"));
-    EXPECT_EQ(server.requests().last().header("Referer"), server.url(inbox).toLatin1());
-    EXPECT_EQ(other.requests().last().header("Referer"), origin(server).toLatin1());
+    // Chosen again for each request from what the request before it carried, as browsers do: a
+    // redirect to another origin takes the origin alone there, and what a hop cut away (the path
+    // beyond the origin, or all of it on the way to a plain page) is not sent again further on.
+    server.on("/there-and-back", HttpScript::redirect(302, other.url(QStringLiteral("/back")).toLatin1()));
+    other.on("/back", HttpScript::redirect(302, server.url(QStringLiteral("/page")).toLatin1()));
+    tls.on("/down", HttpScript::redirect(302, server.url(QStringLiteral("/up")).toLatin1()));
+    server.on("/up", HttpScript::redirect(302, tls.url(QStringLiteral("/page")).toLatin1()));
+    struct Chain {
+        const char *what;
+        QString asked;
+        QList<QPair<LoopbackHttpServer *, QString>> sent; // each hop's server and Referer, in order
+    };
+    const Chain chains[] = {
+        {"on to another origin",
+         server.url(QStringLiteral("/hop")),
+         {{&server, server.url(inbox)}, {&other, origin(server)}}},
+        {"out to another origin and back",
+         server.url(QStringLiteral("/there-and-back")),
+         {{&server, server.url(inbox)}, {&other, origin(server)}, {&server, origin(server)}}},
+        {"from https down to http and up again",
+         tls.url(QStringLiteral("/down")),
+         {{&tls, tls.url(inbox)}, {&server, QString()}, {&tls, QString()}}},
+    };
+    for (const Chain &chain : chains) {
+        SCOPED_TRACE(chain.what);
+        QMap<LoopbackHttpServer *, qsizetype> next;
+        for (LoopbackHttpServer *s : {&server, &other, &tls})
+            next[s] = s->requests().size();
+        const QString page = (chain.asked.startsWith(QLatin1String("https")) ? tls : server).url(inbox);
+        QString location;
+        ASSERT_EQ(http.Get_Binary2(chain.asked, page, location), QByteArray("page"));
+        for (const auto &[hop, referer] : chain.sent) {
+            const RecordedRequest request = hop->requests().value(next[hop]++);
+            EXPECT_EQ(request.header("Referer"), referer.toLatin1()) << request.requestLine.toStdString();
+        }
+    }
 }
 
 TEST_F(ClientRequest, FollowsRedirectsAndReportsTheFinalUrlWithTheAskedFragment)

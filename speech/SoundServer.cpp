@@ -294,6 +294,8 @@ void SoundServer::followMove(const AudioStream *moved)
     pa_stream *stream = moved->stream();
     if (!stream || !m_up)
         return;
+    if (const char *name = pa_stream_get_device_name(stream))
+        m_chosenSink = name;
     const uint32_t sink = pa_stream_get_device_index(stream);
     for (const std::unique_ptr<AudioStream> &s : m_streams) {
         pa_stream *other = s->stream();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class AudioChannel;
@@ -45,8 +46,13 @@ public:
     // No server is there (the last attempt failed, or the one there was given up).
     bool isDown() const { return m_down; }
     static qint64 nowUs();
-    // `stream` was moved to another output by the user: its siblings follow.
+    // `stream` was moved to another output by the user: its siblings follow, and every stream made
+    // from now on (a new voice's, or one made again after an outage) starts there.
     void followMove(const AudioStream *stream);
+    // The output the user moved the voice to while the program runs; null for the server's choice.
+    const char *chosenSink() const { return m_chosenSink.empty() ? nullptr : m_chosenSink.c_str(); }
+    // That output is no longer there: the server chooses again.
+    void forgetChosenSink() { m_chosenSink.clear(); }
     void scheduleTick();
 
 private:
@@ -81,6 +87,7 @@ private:
     // Audio was heard since the server was last told back (or ever).
     bool m_heardSinceBack = true;
     int m_backoffMs = 0;
+    std::string m_chosenSink;
     std::vector<std::unique_ptr<AudioStream>> m_streams;
     // Handed over by the UI thread.
     std::mutex m_mutex;

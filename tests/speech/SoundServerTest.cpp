@@ -107,6 +107,42 @@ TEST(ASoundServer, KeepsTheVoiceOnTheOutputTheUserMovedItTo)
     EXPECT_LT(SinkRecording::soundMs(onDefault.pcm(), SinkRecording::kRate), 100);
 }
 
+// The output the voice was moved to is not there when the server is started again (unplugged while
+// it was away): the next text is heard on the server's own choice, at once.
+TEST(ASoundServer, HearsTheVoiceOnTheDefaultWhenTheChosenOutputIsGone)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    QStringList inputs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(inputs = sinkInputs()).isEmpty(); }, 5000));
+    ASSERT_TRUE(moveSinkInput(inputs.first().section(QLatin1Char(' '), 0, 0), QStringLiteral("other")));
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 1));
+
+    pulse.kill();
+    ASSERT_TRUE(pulse.startWithoutAddedSinks()) << qPrintable(pulse.why());
+    ASSERT_TRUE(serverAnswers(engine));
+    SinkRecording recording(20);
+    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
+    recording.collect();
+    const qint64 from = recording.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << "not heard";
+    EXPECT_LT(ms, 1000);
+}
+
 // The server killed as a text plays: that text ends once, when it would have been heard; the loss is
 // told, and once the server is started again the next text is heard, with the word that the voice is
 // back.

@@ -176,6 +176,38 @@ TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
     pulse.thaw();
 }
 
+// A sound of the program's own (a dialog's closing sound) waits on no server that stops answering:
+// the program is back to its keys once the sound would have ended, and Ctrl+Shift+Q pressed then ends
+// it within a second. Keys come from the X server, as a user's do, since the sound's wait holds back
+// a user's keys till it ends.
+class SoundServerStatesOnX : public SoundServerStates
+{
+protected:
+    SoundServerStatesOnX() : SoundServerStates(PrivatePulse::Start::Now, ProgramRun::Screen::Xvfb) {}
+};
+
+TEST_F(SoundServerStatesOnX, AStoppedServerHoldsNoKeyBehindASound)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    ASSERT_GE(recording->firstSoundAfter(0, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("u")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given().contains(QStringLiteral("URL")); }, 10000)) << qPrintable(given());
+    pulse.freeze();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Escape")));
+    // The sound lasts a fifth of a second.
+    QTest::qWait(1000);
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(5000));
+    EXPECT_LT(ending.elapsed(), 1000);
+    pulse.thaw();
+}
+
 // The voice moved to another output stays there when the server is started again or given up for
 // not answering, as it does from text to text: the next key is heard there, not on the default.
 enum class Outage { Restarted, Stopped };

@@ -304,9 +304,9 @@ void AudioStream::write()
 
 bool AudioStream::pumpStream(qint64 nowUs, bool &progress)
 {
-    const qint64 before = m_streamBytes;
+    // Only what the server has played counts as heard: a server that takes audio and plays none of it
+    // (a stalled or suspended output) is as silent as one that is gone.
     write();
-    progress = m_streamBytes > before;
     // The server says how much of what was written it has yet to play, the output's own buffer
     // included; unknown for a moment after a flush.
     pa_usec_t latency = 0;
@@ -314,8 +314,9 @@ bool AudioStream::pumpStream(qint64 nowUs, bool &progress)
     if (pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
         const qint64 played = m_streamBytes - (negative ? 0 : bytesOf(qint64(latency)));
         if (played > m_playedBytes) {
+            // A sample or two is the rounding of the latency, not sound.
+            progress = played - m_playedBytes >= bytesOf(kEndSlackUs);
             m_playedBytes = played;
-            progress = true;
         }
     }
     if (!m_timing && !m_queue.isEmpty() && nowUs - m_timingAtUs >= kTimingEveryUs) {

@@ -37,9 +37,9 @@ public:
     // Takes the channel's orders, feeds the stream and tells what started and ended. True while it
     // has audio to play or time.
     bool pump(qint64 nowUs);
-    // How long audio has waited without being heard (nothing taken or played); 0 when none waits.
+    // How long audio has waited without being heard (nothing played); 0 when none waits.
     qint64 unheardUs(qint64 nowUs) const { return m_unheardSinceUs < 0 ? 0 : nowUs - m_unheardSinceUs; }
-    // Audio was taken or played at the last pump.
+    // Audio was played at the last pump.
     bool heard() const { return m_heard; }
     pa_stream *stream() const { return m_ready ? m_stream : nullptr; }
 

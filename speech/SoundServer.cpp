@@ -172,6 +172,11 @@ void SoundServer::pumpAll()
         heard = heard || s->heard();
     }
     m_heardSinceBack = m_heardSinceBack || heard;
+    if (heard && m_lostTold && m_backWhenHeard) {
+        m_lostTold = false;
+        m_backWhenHeard = false;
+        VoiceLoss::post(true);
+    }
     if (unheardUs >= kUnheardUs)
         unheard();
     if (busy)
@@ -241,7 +246,8 @@ void SoundServer::up()
     m_down = false;
     m_backoffMs = 0;
     m_connected = true;
-    if (std::exchange(m_lostTold, false)) {
+    if (m_lostTold && !m_backWhenHeard) {
+        m_lostTold = false;
         m_heardSinceBack = false;
         VoiceLoss::post(true);
     }
@@ -279,6 +285,7 @@ void SoundServer::unheard()
     // until something has been heard.
     if (!m_lostTold && m_heardSinceBack) {
         m_lostTold = true;
+        m_backWhenHeard = m_up;
         VoiceLoss::post(false);
     }
     // A server that stopped answering, or a first attempt never answered, is given up for a new one.

@@ -24,8 +24,10 @@ struct pa_threaded_mainloop;
 // The server may be there at start or come later, go away, restart or stop answering (a stopped
 // process, a socket that accepts and never answers): the connection is tried again without end, a
 // moment after each failure, and each stream is made again once it is back; meanwhile the streams
-// time their audio by its length. A connection whose audio has waited unheard for two seconds is
-// given up and tried afresh, and that loss is told once (VoiceLoss), as is the return after it.
+// time their audio by its length. A connection whose audio has waited unheard (not played) for two
+// seconds is given up and tried afresh, and that loss is told once (VoiceLoss), as is the return
+// after it: once the server answers again, or, when the server answered all along and played
+// nothing (a stopped or suspended output), once audio is heard again.
 class SoundServer
 {
 public:
@@ -84,6 +86,9 @@ private:
     bool m_down = false;
     bool m_tickArmed = false;
     bool m_lostTold = false;
+    // The loss was found on a server that answered: its return is told once audio is heard, not
+    // when it answers again.
+    bool m_backWhenHeard = false;
     // Audio was heard since the server was last told back (or ever).
     bool m_heardSinceBack = true;
     int m_backoffMs = 0;

@@ -188,4 +188,46 @@ TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
         << qPrintable(espeakGiven(wav.path()));
 }
 
+// An output that takes the voice's audio and plays none of it (suspended, as a stalled device is):
+// the silence is told as a loss, and the voice is not said to be back while the output still plays
+// nothing, however often the connection is tried afresh; once it plays again, the text after the
+// first one heard begins with the word that the voice is back.
+TEST(ASoundServer, TellsASilentOutputAsALossAndItsReturnOnlyOnceHeard)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    QTemporaryDir wav;
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    engine.setWavDirectory(wav.path());
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    const auto suspend = [](bool on) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    };
+
+    ASSERT_TRUE(suspend(true));
+    // Long enough for the connection to be given up and made again more than once.
+    engine.speak(kLongText);
+    QTest::qWait(7000);
+    engine.speak(QStringLiteral("次のニュースです。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return espeakGiven(wav.path()).contains(QStringLiteral("ツギノニュースデス")); },
+                                kWaitMs));
+    EXPECT_FALSE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ")))
+        << qPrintable(espeakGiven(wav.path()));
+
+    ASSERT_TRUE(suspend(false));
+    ASSERT_TRUE(waitFor(stops, 1));
+    engine.speak(QStringLiteral("以上です。"));
+    ASSERT_TRUE(waitFor(stops, 2));
+    EXPECT_TRUE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ。イジョ")))
+        << qPrintable(espeakGiven(wav.path()));
+}
+
 } // namespace

@@ -296,13 +296,25 @@ void SoundServer::unheard()
     }
 }
 
+void SoundServer::onServerInfo(pa_context *, const pa_server_info *info, void *self)
+{
+    auto *s = static_cast<SoundServer *>(self);
+    if (info && info->default_sink_name && s->m_chosenSink == info->default_sink_name)
+        s->m_chosenSink.clear();
+}
+
 void SoundServer::followMove(const AudioStream *moved)
 {
     pa_stream *stream = moved->stream();
     if (!stream || !m_up)
         return;
-    if (const char *name = pa_stream_get_device_name(stream))
+    if (const char *name = pa_stream_get_device_name(stream)) {
         m_chosenSink = name;
+        // A move onto the default output (the user's, or the server's own when its default changes)
+        // chooses no output: the streams made from now on follow the default again.
+        if (pa_operation *info = pa_context_get_server_info(m_context, &SoundServer::onServerInfo, this))
+            pa_operation_unref(info);
+    }
     const uint32_t sink = pa_stream_get_device_index(stream);
     for (const std::unique_ptr<AudioStream> &s : m_streams) {
         pa_stream *other = s->stream();

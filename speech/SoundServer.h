@@ -14,6 +14,7 @@ class AudioChannel;
 class AudioStream;
 class QObject;
 struct pa_context;
+struct pa_server_info;
 struct pa_threaded_mainloop;
 
 // The program's one connection to the sound server (PulseAudio, or PipeWire's server of the same
@@ -65,6 +66,7 @@ private:
     static void onTick(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onRetry(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onContextState(pa_context *context, void *self);
+    static void onServerInfo(pa_context *context, const pa_server_info *info, void *self);
     void takeArrivals();
     void pumpAll();
     void connect();

@@ -143,6 +143,49 @@ TEST(ASoundServer, HearsTheVoiceOnTheDefaultWhenTheChosenOutputIsGone)
     EXPECT_LT(ms, 1000);
 }
 
+// The voice moved to another output and back onto the default follows the default again: after a
+// restart of the server, whose default is now the other output, it is heard there.
+TEST(ASoundServer, FollowsTheDefaultAgainOnceMovedBackOntoIt)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    QStringList inputs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(inputs = sinkInputs()).isEmpty(); }, 5000));
+    const QString input = inputs.first().section(QLatin1Char(' '), 0, 0);
+    ASSERT_TRUE(moveSinkInput(input, QStringLiteral("other")));
+    QTest::qWait(300);
+    ASSERT_TRUE(moveSinkInput(input, QStringLiteral("null")));
+    QTest::qWait(300);
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 1));
+
+    pulse.kill();
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("other")});
+    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0);
+    ASSERT_TRUE(serverAnswers(engine));
+    SinkRecording onOther(20, QStringLiteral("other"));
+    ASSERT_TRUE(onOther.why().isEmpty()) << qPrintable(onOther.why());
+    onOther.collect();
+    const qint64 from = onOther.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = onOther.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << "not heard on the new default";
+    EXPECT_LT(ms, 1000);
+}
+
 // The server killed as a text plays: that text ends once, when it would have been heard; the loss is
 // told, and once the server is started again the next text is heard, with the word that the voice is
 // back.

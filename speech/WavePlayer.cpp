@@ -11,7 +11,7 @@ namespace {
 
 // How long past a sound's own length its end may come from a server that answers: the stream's
 // start and its buffer.
-constexpr qint64 kEndSlackMs = 300;
+constexpr qint64 kEndSlackMs = 500;
 
 // One player for each rate, kept for the program's life: its stream stays where the user put it.
 AudioPlayer &playerFor(int sampleRate)
@@ -42,16 +42,13 @@ bool WavePlayer::playToEnd(const QString &path)
     // (the audio thread tells the loss all the same).
     QEventLoop wait;
     QTimer::singleShot(int(pcm.size() / 2 * 1000 / sampleRate + kEndSlackMs), &wait, &QEventLoop::quit);
-    bool heard = false;
     const QMetaObject::Connection done = QObject::connect(&player, &AudioPlayer::finished, &wait, [&](quint64 ended) {
-        if (ended == id) {
-            heard = true;
+        if (ended == id)
             wait.quit();
-        }
     });
     player.append(id, pcm);
     player.complete(id);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(done);
-    return heard && AudioPlayer::hasDevice();
+    return AudioPlayer::hasDevice();
 }

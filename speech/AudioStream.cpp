@@ -73,10 +73,12 @@ void AudioStream::connect(pa_context *context)
     attr.prebuf = uint32_t(bytesOf(kPrebufferUs));
     attr.minreq = uint32_t(bytesOf(kRequestUs));
     attr.fragsize = uint32_t(-1);
-    // No output named: the server's default, or the output it restores for this program, which is
-    // where the user last moved it.
+    // The output the user moved the voice to while the program runs, else none named: the server's
+    // default, or the output it restores for this program.
     const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    const char *sink = m_server.chosenSink();
+    m_named = sink != nullptr;
+    if (pa_stream_connect_playback(m_stream, sink, &attr, flags, nullptr, nullptr) < 0) {
         dropStream();
         m_retryAtUs = SoundServer::nowUs() + kRemakeUs;
     }
@@ -116,11 +118,17 @@ void AudioStream::onState(pa_stream *stream, void *self)
         s->m_server.scheduleTick();
         break;
     case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
+    case PA_STREAM_TERMINATED: {
+        // The output named for it is gone (unplugged, or not there on a server started again): made
+        // again at once on the server's own choice.
+        const bool noSink = s->m_named && pa_context_errno(pa_stream_get_context(stream)) == PA_ERR_NOENTITY;
+        if (noSink)
+            s->m_server.forgetChosenSink();
         s->disconnect();
-        s->m_retryAtUs = SoundServer::nowUs() + kRemakeUs;
+        s->m_retryAtUs = SoundServer::nowUs() + (noSink ? 0 : kRemakeUs);
         s->m_server.scheduleTick();
         break;
+    }
     default:
         break;
     }
@@ -296,9 +304,9 @@ void AudioStream::write()
 
 bool AudioStream::pumpStream(qint64 nowUs, bool &progress)
 {
-    const qint64 before = m_streamBytes;
+    // Only what the server has played counts as heard: a server that takes audio and plays none of it
+    // (a stalled or suspended output) is as silent as one that is gone.
     write();
-    progress = m_streamBytes > before;
     // The server says how much of what was written it has yet to play, the output's own buffer
     // included; unknown for a moment after a flush.
     pa_usec_t latency = 0;
@@ -306,8 +314,9 @@ bool AudioStream::pumpStream(qint64 nowUs, bool &progress)
     if (pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
         const qint64 played = m_streamBytes - (negative ? 0 : bytesOf(qint64(latency)));
         if (played > m_playedBytes) {
+            // A sample or two is the rounding of the latency, not sound.
+            progress = played - m_playedBytes >= bytesOf(kEndSlackUs);
             m_playedBytes = played;
-            progress = true;
         }
     }
     if (!m_timing && !m_queue.isEmpty() && nowUs - m_timingAtUs >= kTimingEveryUs) {

@@ -14,8 +14,9 @@ struct pa_stream;
 
 // One player's stream on the audio thread: the utterances its channel hands over, played one after
 // another, with no gap between them, on a stream of the sound server that lasts as long as the
-// player, so it stays on the output the user moved it to. It is made with no output named, so the
-// server's own choice (its default, or what it restores for this program) applies.
+// player, so it stays on the output the user moved it to. It is made on that output once the user has
+// moved a voice; before, with no output named, so the server's own choice (its default, or what it
+// restores for this program) applies.
 //
 // Without a stream (no server yet, or the server gone) each utterance starts and ends when it would
 // have been heard, timed by its length, so the program keeps the pace of real speech; once a stream
@@ -36,9 +37,9 @@ public:
     // Takes the channel's orders, feeds the stream and tells what started and ended. True while it
     // has audio to play or time.
     bool pump(qint64 nowUs);
-    // How long audio has waited without being heard (nothing taken or played); 0 when none waits.
+    // How long audio has waited without being heard (nothing played); 0 when none waits.
     qint64 unheardUs(qint64 nowUs) const { return m_unheardSinceUs < 0 ? 0 : nowUs - m_unheardSinceUs; }
-    // Audio was taken or played at the last pump.
+    // Audio was played at the last pump.
     bool heard() const { return m_heard; }
     pa_stream *stream() const { return m_ready ? m_stream : nullptr; }
 
@@ -80,6 +81,8 @@ private:
     quint64 m_generation = 0;
     Mode m_mode = Mode::Waiting;
     pa_stream *m_stream = nullptr;
+    // The stream was made on an output named for it.
+    bool m_named = false;
     bool m_ready = false;
     pa_operation *m_timing = nullptr;
     qint64 m_timingAtUs = 0;

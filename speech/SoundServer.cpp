@@ -172,6 +172,11 @@ void SoundServer::pumpAll()
         heard = heard || s->heard();
     }
     m_heardSinceBack = m_heardSinceBack || heard;
+    if (heard && m_lostTold && m_backWhenHeard) {
+        m_lostTold = false;
+        m_backWhenHeard = false;
+        VoiceLoss::post(true);
+    }
     if (unheardUs >= kUnheardUs)
         unheard();
     if (busy)
@@ -241,7 +246,8 @@ void SoundServer::up()
     m_down = false;
     m_backoffMs = 0;
     m_connected = true;
-    if (std::exchange(m_lostTold, false)) {
+    if (m_lostTold && !m_backWhenHeard) {
+        m_lostTold = false;
         m_heardSinceBack = false;
         VoiceLoss::post(true);
     }
@@ -279,6 +285,7 @@ void SoundServer::unheard()
     // until something has been heard.
     if (!m_lostTold && m_heardSinceBack) {
         m_lostTold = true;
+        m_backWhenHeard = m_up;
         VoiceLoss::post(false);
     }
     // A server that stopped answering, or a first attempt never answered, is given up for a new one.
@@ -289,11 +296,25 @@ void SoundServer::unheard()
     }
 }
 
+void SoundServer::onServerInfo(pa_context *, const pa_server_info *info, void *self)
+{
+    auto *s = static_cast<SoundServer *>(self);
+    if (info && info->default_sink_name && s->m_chosenSink == info->default_sink_name)
+        s->m_chosenSink.clear();
+}
+
 void SoundServer::followMove(const AudioStream *moved)
 {
     pa_stream *stream = moved->stream();
     if (!stream || !m_up)
         return;
+    if (const char *name = pa_stream_get_device_name(stream)) {
+        m_chosenSink = name;
+        // A move onto the default output (the user's, or the server's own when its default changes)
+        // chooses no output: the streams made from now on follow the default again.
+        if (pa_operation *info = pa_context_get_server_info(m_context, &SoundServer::onServerInfo, this))
+            pa_operation_unref(info);
+    }
     const uint32_t sink = pa_stream_get_device_index(stream);
     for (const std::unique_ptr<AudioStream> &s : m_streams) {
         pa_stream *other = s->stream();

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class AudioChannel;
 class AudioStream;
 class QObject;
 struct pa_context;
+struct pa_server_info;
 struct pa_threaded_mainloop;
 
 // The program's one connection to the sound server (PulseAudio, or PipeWire's server of the same
@@ -23,8 +25,10 @@ struct pa_threaded_mainloop;
 // The server may be there at start or come later, go away, restart or stop answering (a stopped
 // process, a socket that accepts and never answers): the connection is tried again without end, a
 // moment after each failure, and each stream is made again once it is back; meanwhile the streams
-// time their audio by its length. A connection whose audio has waited unheard for two seconds is
-// given up and tried afresh, and that loss is told once (VoiceLoss), as is the return after it.
+// time their audio by its length. A connection whose audio has waited unheard (not played) for two
+// seconds is given up and tried afresh, and that loss is told once (VoiceLoss), as is the return
+// after it: once the server answers again, or, when the server answered all along and played
+// nothing (a stopped or suspended output), once audio is heard again.
 class SoundServer
 {
 public:
@@ -45,8 +49,13 @@ public:
     // No server is there (the last attempt failed, or the one there was given up).
     bool isDown() const { return m_down; }
     static qint64 nowUs();
-    // `stream` was moved to another output by the user: its siblings follow.
+    // `stream` was moved to another output by the user: its siblings follow, and every stream made
+    // from now on (a new voice's, or one made again after an outage) starts there.
     void followMove(const AudioStream *stream);
+    // The output the user moved the voice to while the program runs; null for the server's choice.
+    const char *chosenSink() const { return m_chosenSink.empty() ? nullptr : m_chosenSink.c_str(); }
+    // That output is no longer there: the server chooses again.
+    void forgetChosenSink() { m_chosenSink.clear(); }
     void scheduleTick();
 
 private:
@@ -57,6 +66,7 @@ private:
     static void onTick(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onRetry(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onContextState(pa_context *context, void *self);
+    static void onServerInfo(pa_context *context, const pa_server_info *info, void *self);
     void takeArrivals();
     void pumpAll();
     void connect();
@@ -78,9 +88,13 @@ private:
     bool m_down = false;
     bool m_tickArmed = false;
     bool m_lostTold = false;
+    // The loss was found on a server that answered: its return is told once audio is heard, not
+    // when it answers again.
+    bool m_backWhenHeard = false;
     // Audio was heard since the server was last told back (or ever).
     bool m_heardSinceBack = true;
     int m_backoffMs = 0;
+    std::string m_chosenSink;
     std::vector<std::unique_ptr<AudioStream>> m_streams;
     // Handed over by the UI thread.
     std::mutex m_mutex;

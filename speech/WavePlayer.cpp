@@ -5,8 +5,13 @@
 
 #include <QEventLoop>
 #include <QHash>
+#include <QTimer>
 
 namespace {
+
+// How long past a sound's own length its end may come from a server that answers: the stream's
+// start and its buffer.
+constexpr qint64 kEndSlackMs = 500;
 
 // One player for each rate, kept for the program's life: its stream stays where the user put it.
 AudioPlayer &playerFor(int sampleRate)
@@ -32,9 +37,11 @@ bool WavePlayer::playToEnd(const QString &path)
     static quint64 nextId = 0;
     const quint64 id = ++nextId;
     AudioPlayer &player = playerFor(sampleRate);
-    // The sound is heard once the player has played it to its end; without a server it ends when it
-    // would have, so the wait is bounded by the sound's length and the two seconds of a loss.
+    // The sound is heard once the player has played it to its end. The wait holds the user's keys
+    // back, so it lasts no longer than the sound would: a server that stops answering costs no key
+    // (the audio thread tells the loss all the same).
     QEventLoop wait;
+    QTimer::singleShot(int(pcm.size() / 2 * 1000 / sampleRate + kEndSlackMs), &wait, &QEventLoop::quit);
     const QMetaObject::Connection done = QObject::connect(&player, &AudioPlayer::finished, &wait, [&](quint64 ended) {
         if (ended == id)
             wait.quit();

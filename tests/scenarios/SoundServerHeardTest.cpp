@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ namespace {
 class SoundServerStates : public ::testing::Test
 {
 protected:
-    explicit SoundServerStates(PrivatePulse::Start when = PrivatePulse::Start::Now) : pulse(when) {}
+    explicit SoundServerStates(PrivatePulse::Start when = PrivatePulse::Start::Now,
+                               ProgramRun::Screen screen = ProgramRun::Screen::Offscreen)
+        : pulse(when), run(screen)
+    {}
 
     // Starts the program with its default voice at `speed` (a menu level, 5 normal).
     void startProgram(int speed)
@@ -30,10 +34,10 @@ protected:
         ASSERT_TRUE(run.start()) << run.report().toStdString();
     }
 
-    // A new recorder of the null sink; false (the test skipped) when none can record.
-    bool listen()
+    // A new recorder of the null sink (or of `sink`); false (the test skipped) when none can record.
+    bool listen(const QString &sink = QStringLiteral("null"))
     {
-        recording = std::make_unique<SinkRecording>(20);
+        recording = std::make_unique<SinkRecording>(20, sink);
         return recording->why().isEmpty();
     }
 
@@ -91,7 +95,7 @@ protected:
     PrivatePulse pulse;
     std::unique_ptr<SinkRecording> recording;
     QTemporaryDir wav;
-    ProgramRun run{ProgramRun::Screen::Offscreen};
+    ProgramRun run;
 };
 
 // The sound server killed mid-sentence and started again after a while: the first key once it is
@@ -171,6 +175,108 @@ TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
     EXPECT_LT(ending.elapsed(), 1000);
     pulse.thaw();
 }
+
+// A sound of the program's own (a dialog's closing sound) waits on no server that stops answering:
+// the program is back to its keys once the sound would have ended, and Ctrl+Shift+Q pressed then ends
+// it within a second. Keys come from the X server, as a user's do, since the sound's wait holds back
+// a user's keys till it ends.
+class SoundServerStatesOnX : public SoundServerStates
+{
+protected:
+    SoundServerStatesOnX() : SoundServerStates(PrivatePulse::Start::Now, ProgramRun::Screen::Xvfb) {}
+};
+
+TEST_F(SoundServerStatesOnX, AStoppedServerHoldsNoKeyBehindASound)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    ASSERT_GE(recording->firstSoundAfter(0, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("u")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given().contains(QStringLiteral("URL")); }, 10000)) << qPrintable(given());
+    pulse.freeze();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("Escape")));
+    // The sound lasts a fifth of a second.
+    QTest::qWait(1000);
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(5000));
+    EXPECT_LT(ending.elapsed(), 1000);
+    pulse.thaw();
+}
+
+// The voice moved to another output stays there when the server is started again or given up for
+// not answering, as it does from text to text: the next key is heard there, not on the default.
+enum class Outage { Restarted, Stopped };
+
+class VoiceMoved : public SoundServerStates, public ::testing::WithParamInterface<Outage>
+{
+protected:
+    // Moves every stream of the program to `sink`, as a user does in a mixer; false when none moved.
+    static bool moveAll(const QString &sink)
+    {
+        QProcess list;
+        list.start(QStringLiteral("pactl"),
+                   {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        list.waitForFinished(10000);
+        int moved = 0;
+        for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (line.isEmpty())
+                continue;
+            QProcess move;
+            move.start(QStringLiteral("pactl"),
+                       {QStringLiteral("move-sink-input"), line.section(QLatin1Char('\t'), 0, 0), sink});
+            if (move.waitForFinished(10000) && move.exitCode() == 0)
+                ++moved;
+        }
+        return moved > 0;
+    }
+};
+
+TEST_P(VoiceMoved, StaysThereThroughAnOutage)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    if (!listen(QStringLiteral("other")))
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    SinkRecording onDefault(20);
+    ASSERT_GE(onDefault.soundStartAfter(0, 60000, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    ASSERT_TRUE(moveAll(QStringLiteral("other")));
+    ASSERT_TRUE(waitForQuiet(700));
+    ASSERT_GE(heardAfter("Down", 1000), 0) << run.report().toStdString();
+
+    ASSERT_TRUE(waitForQuiet(700));
+    if (GetParam() == Outage::Restarted) {
+        pulse.kill();
+        ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    } else {
+        // A key while it is stopped leaves a text unheard long enough for the connection to be given up.
+        pulse.freeze();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        QTest::qWait(3000);
+        pulse.thaw();
+    }
+    ASSERT_TRUE(listen(QStringLiteral("other"))) << qPrintable(recording->why());
+    SinkRecording onDefaultAfter(20);
+    ASSERT_TRUE(onDefaultAfter.why().isEmpty()) << qPrintable(onDefaultAfter.why());
+    ASSERT_TRUE(waitForQuiet(700));
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard on the output it was moved to\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+    ASSERT_TRUE(waitForQuiet(700));
+    onDefaultAfter.collect();
+    EXPECT_LT(SinkRecording::soundMs(onDefaultAfter.pcm(), SinkRecording::kRate), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, VoiceMoved, ::testing::Values(Outage::Restarted, Outage::Stopped),
+                         [](const ::testing::TestParamInfo<Outage> &info) {
+                             return info.param == Outage::Restarted ? "ServerRestarted" : "ServerStopped";
+                         });
 
 // A program started three seconds before its sound server is heard once the server is there.
 class ServerLate : public SoundServerStates

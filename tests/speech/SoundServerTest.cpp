@@ -107,6 +107,85 @@ TEST(ASoundServer, KeepsTheVoiceOnTheOutputTheUserMovedItTo)
     EXPECT_LT(SinkRecording::soundMs(onDefault.pcm(), SinkRecording::kRate), 100);
 }
 
+// The output the voice was moved to is not there when the server is started again (unplugged while
+// it was away): the next text is heard on the server's own choice, at once.
+TEST(ASoundServer, HearsTheVoiceOnTheDefaultWhenTheChosenOutputIsGone)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    QStringList inputs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(inputs = sinkInputs()).isEmpty(); }, 5000));
+    ASSERT_TRUE(moveSinkInput(inputs.first().section(QLatin1Char(' '), 0, 0), QStringLiteral("other")));
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 1));
+
+    pulse.kill();
+    ASSERT_TRUE(pulse.startWithoutAddedSinks()) << qPrintable(pulse.why());
+    ASSERT_TRUE(serverAnswers(engine));
+    SinkRecording recording(20);
+    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
+    recording.collect();
+    const qint64 from = recording.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << "not heard";
+    EXPECT_LT(ms, 1000);
+}
+
+// The voice moved to another output and back onto the default follows the default again: after a
+// restart of the server, whose default is now the other output, it is heard there.
+TEST(ASoundServer, FollowsTheDefaultAgainOnceMovedBackOntoIt)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(pulse.addSink(QStringLiteral("other")));
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy starts(&engine, &SpeechEngine::AudioStart);
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(kLongText);
+    ASSERT_TRUE(waitFor(starts, 1));
+    QStringList inputs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(inputs = sinkInputs()).isEmpty(); }, 5000));
+    const QString input = inputs.first().section(QLatin1Char(' '), 0, 0);
+    ASSERT_TRUE(moveSinkInput(input, QStringLiteral("other")));
+    QTest::qWait(300);
+    ASSERT_TRUE(moveSinkInput(input, QStringLiteral("null")));
+    QTest::qWait(300);
+    engine.stop();
+    ASSERT_TRUE(waitFor(stops, 1));
+
+    pulse.kill();
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("other")});
+    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0);
+    ASSERT_TRUE(serverAnswers(engine));
+    SinkRecording onOther(20, QStringLiteral("other"));
+    ASSERT_TRUE(onOther.why().isEmpty()) << qPrintable(onOther.why());
+    onOther.collect();
+    const qint64 from = onOther.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = onOther.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << "not heard on the new default";
+    EXPECT_LT(ms, 1000);
+}
+
 // The server killed as a text plays: that text ends once, when it would have been heard; the loss is
 // told, and once the server is started again the next text is heard, with the word that the voice is
 // back.
@@ -149,6 +228,48 @@ TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
     ASSERT_TRUE(waitFor(stops, 2));
     // espeak-ng is given the text's reading in kana.
     EXPECT_TRUE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ。ツギノニュースデス。")))
+        << qPrintable(espeakGiven(wav.path()));
+}
+
+// An output that takes the voice's audio and plays none of it (suspended, as a stalled device is):
+// the silence is told as a loss, and the voice is not said to be back while the output still plays
+// nothing, however often the connection is tried afresh; once it plays again, the text after the
+// first one heard begins with the word that the voice is back.
+TEST(ASoundServer, TellsASilentOutputAsALossAndItsReturnOnlyOnceHeard)
+{
+    PrivatePulse pulse;
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    QTemporaryDir wav;
+    EspeakEngine engine{EspeakEngine::withoutOpenJTalk()};
+    if (!engine.isUsable())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    engine.setWavDirectory(wav.path());
+    ASSERT_TRUE(serverAnswers(engine));
+    ASSERT_TRUE(engine.selectEngine(1));
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    const auto suspend = [](bool on) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    };
+
+    ASSERT_TRUE(suspend(true));
+    // Long enough for the connection to be given up and made again more than once.
+    engine.speak(kLongText);
+    QTest::qWait(7000);
+    engine.speak(QStringLiteral("次のニュースです。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return espeakGiven(wav.path()).contains(QStringLiteral("ツギノニュースデス")); },
+                                kWaitMs));
+    EXPECT_FALSE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ")))
+        << qPrintable(espeakGiven(wav.path()));
+
+    ASSERT_TRUE(suspend(false));
+    ASSERT_TRUE(waitFor(stops, 1));
+    engine.speak(QStringLiteral("以上です。"));
+    ASSERT_TRUE(waitFor(stops, 2));
+    EXPECT_TRUE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ。イジョ")))
         << qPrintable(espeakGiven(wav.path()));
 }
 

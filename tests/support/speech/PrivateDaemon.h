@@ -31,6 +31,8 @@ public:
     void prepare(const QString &program, const QStringList &args, const QString &home, const QString &socket,
                  const char *envName, const QByteArray &envValue, const char *what);
     bool start();
+    // The arguments of the next start().
+    void setArguments(const QStringList &args) { m_args = args; }
     // Empty when the daemon runs; else why it does not.
     QString why() const { return m_why; }
     void setWhy(const QString &why) { m_why = why; }

@@ -3,6 +3,7 @@
 #include "support/speech/PrivateDaemon.h"
 
 #include <QString>
+#include <QStringList>
 
 // A PulseAudio of the test's own with one null sink ("null"): a real audio device that plays into
 // nothing, whose monitor can be recorded. Programs started while it lives find it through
@@ -23,11 +24,17 @@ public:
     void kill() { m_daemon.kill(); }
     void freeze() { m_daemon.freeze(); }
     void thaw() { m_daemon.thaw(); }
-    // Adds a second null sink, `name`, for a stream to be moved to; false when it could not be added.
+    // Adds a second null sink, `name`, for a stream to be moved to, there again whenever the server is
+    // started again; false when it could not be added.
     bool addSink(const QString &name);
+    // Starts the daemon again (after kill()) with its first sink alone, as a server whose other
+    // outputs were unplugged meanwhile; false when it did not come up.
+    bool startWithoutAddedSinks();
 
 private:
     PrivateDaemon m_daemon;
+    QStringList m_baseArgs;
+    QStringList m_args;
     QString m_server;
     bool m_installed = false;
 };

@@ -13,11 +13,15 @@ function(tolvane_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tolvane_test_suite(<name> DEPS ... [PROPERTIES name value ...])
+# tolvane_test_suite(<name> DEPS ... [PROPERTIES name value ...] [FILTER gtest-filter])
 # One test executable of every .cpp in tests/<name>/, each GoogleTest case a CTest test, with the
-# given CTest properties besides the common ones.
+# given CTest properties besides the common ones; with FILTER, only the cases it selects.
 function(tolvane_test_suite name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "FILTER" "DEPS;PROPERTIES" ${ARGN})
+    set(filter)
+    if(ARG_FILTER)
+        set(filter TEST_FILTER ${ARG_FILTER})
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE tolvane_test_support ${ARG_DEPS})
@@ -25,6 +29,7 @@ function(tolvane_test_suite name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
+        ${filter}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()
 

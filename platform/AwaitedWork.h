@@ -11,7 +11,7 @@
 #include <optional>
 
 // One long step of the work on a download that cannot hear the keys itself (a page of tens of
-// megabytes decoded, its copy written to disk): it runs on a thread of its own (ScanThreads) while
+// megabytes decoded): it runs on a thread of its own (ScanThreads) while
 // the caller waits, letting events run, so Esc and Ctrl+Shift+Q are heard at once. A stop of the
 // work (a download stop since `generation`, or `stopped()`) ends the wait with nothing; the step
 // then finishes alone and what it made is thrown away. With no thread to be had it runs here.

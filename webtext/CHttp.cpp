@@ -8,7 +8,7 @@
 #include "platform/FileDoor.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
-#include "platform/TextFile.h"
+#include "webtext/HtmlTextCopy.h"
 #include "webtext/HttpSession.h"
 #include "webtext/HttpTarget.h"
 #include "webtext/HttpTransfer.h"
@@ -17,8 +17,6 @@
 #include <curl/curl.h>
 
 #include <QFile>
-
-#include <mutex>
 
 namespace {
 
@@ -152,7 +150,7 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     m_kept = Get_Binary2(url, referer, location_url);
     const QString text = keptText(true, generation);
     if (m_options.writesHtmlText)
-        writeHtmlText(text);
+        HtmlTextCopy::write(text);
     return text;
 }
 
@@ -354,29 +352,4 @@ QString CHttp::decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes)
     if (!hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, utf8TestBytes))
         return modUtf8Encode::Decode_Utf8(bytes);
     return japaneseText(bytes);
-}
-
-void CHttp::writeHtmlText(const QString &text) const
-{
-    // Only a diagnostic copy: when the folder cannot take it the text is still returned. Written
-    // from a thread of its own, as the keys are heard meanwhile; a copy left to finish alone (the
-    // download was stopped) never ends up over a newer one.
-    static std::mutex writing;
-    static quint64 made = 0;
-    static quint64 written = 0;
-    const quint64 mine = ++made;
-    AwaitedWork::run<bool>(
-        [text, mine] {
-            const std::lock_guard<std::mutex> l(writing);
-            if (mine < written)
-                return false;
-            written = mine;
-            QFile::remove(QStringLiteral("html.txt"));
-            // Encoded straight from the page: a copy of the whole text with the line end added would
-            // cost as much again as the page itself.
-            QByteArray bytes = text.toUtf8();
-            bytes += "\r\n";
-            return TextFile::writeBytes(QStringLiteral("html.txt"), bytes);
-        },
-        DownloadCancel::generation());
 }

@@ -103,7 +103,6 @@ private:
     // download, begun when the stops stood at `generation`, is stopped while it is decoded.
     QString keptText(bool utf8First, quint64 generation);
     static QString decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes);
-    void writeHtmlText(const QString &text) const;
 
     BuildOptions m_options;
     QString m_useragent;

@@ -1,5 +1,7 @@
 #include "webtext/CRssDocument.h"
 
+#include "platform/AwaitedWork.h"
+#include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
 #include "platform/WorkStop.h"
 
@@ -92,8 +94,8 @@ bool CRssDocument::Initialize(const QString &url)
     if (text.isEmpty())
         return false;
     // Nor does one stopped while it is read: it is a stopped download, and the last reading stays.
-    const auto last = std::make_tuple(m_articles, m_count, m_version, m_channel_title, m_channel_link, m_is_atom,
-                                      m_local_feed);
+    const auto last =
+        std::make_tuple(m_articles, m_count, m_version, m_channel_title, m_channel_link, m_is_atom, m_local_feed);
     m_articles.clear();
     m_count = 0;
     m_version.clear();
@@ -180,7 +182,16 @@ QString CRssDocument::Get_Contents(qint32 idx)
         BusyFlag busy(m_busy);
         QString location;
         QString nkfOption;
-        const QString page = ControlChars::withoutControls(m_http->Get2(art.link, art.link, location, nkfOption));
+        const quint64 generation = DownloadCancel::generation();
+        const QString fetched = m_http->Get2(art.link, art.link, location, nkfOption);
+        // A page of tens of megabytes takes a while to clean: the keys are heard meanwhile, and a
+        // stop fails the page as one during its download does. A small one is cleaned here.
+        constexpr qsizetype kCleanedHere = 1 << 20;
+        const QString page =
+            fetched.size() <= kCleanedHere
+                ? ControlChars::withoutControls(fetched)
+                : AwaitedWork::run<QString>([fetched] { return ControlChars::withoutControls(fetched); }, generation)
+                      .value_or(QString());
         m_page_failed = page.isEmpty();
         return page;
     }

@@ -22,13 +22,14 @@ public:
     // marker (or the top, when it is missing or empty) and the end marker (or the end, when it is
     // missing or empty). With several: CR LF and the cut of each pair found, each pair searched from
     // where the one before it ended. "" when nothing was cut. `keepGoing`, when given, is asked
-    // between pairs (a rule file may hold thousands, each searched over a large page); once it says
-    // no, the pairs not reached cut nothing.
+    // between pairs (a rule file may hold thousands, each searched over a large page) and between
+    // pieces of what is copied; once it says no, the pairs not reached cut nothing, and a cut it
+    // stops half-way gives "" (the whole text alone, a copy of nothing, is not asked).
     using KeepGoing = std::function<bool()>;
     static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst,
                        const KeepGoing &keepGoing = {});
 
 private:
-    static QString cutOnePair(const QString &text, const Pair &pair);
+    static QString cutOnePair(const QString &text, const Pair &pair, const KeepGoing &keepGoing);
     static QString cutPairs(const QString &text, const QList<Pair> &pairs, const KeepGoing &keepGoing);
 };

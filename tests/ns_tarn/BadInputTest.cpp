@@ -4,8 +4,10 @@
 #include "platform/MatchBudget.h"
 #include "platform/ScanNotice.h"
 #include "webtext/CHttp.h"
+#include "webtext/HtmlTextCopy.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include <random>
@@ -18,6 +20,8 @@ using SiteBadInput = SiteSourceTest;
 // html.txt. `esc` stays active until then.
 void escOnceThePageIsIn(QTimer &esc)
 {
+    // The copy of an earlier download is not taken for this page's.
+    EXPECT_TRUE(QTest::qWaitFor(HtmlTextCopy::settled, 20000));
     QFile::remove(QStringLiteral("html.txt"));
     esc.setInterval(0);
     QObject::connect(&esc, &QTimer::timeout, [&esc] {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -65,7 +66,9 @@ TEST_F(SiteHost, TheSampleRuleFileCopiedIntoParamIsASource)
     EXPECT_EQ(host.Get_URL(1, 1, 1), base() + QStringLiteral("national/1.html"));
     EXPECT_EQ(host.IsRead(1, 1, 1), 1);
     // The page the host copies for the user.
-    EXPECT_TRUE(TextFile::read(data.filePath(QStringLiteral("html.txt")))->contains(QStringLiteral("早めの備えを")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return TextFile::read(data.filePath(QStringLiteral("html.txt"))).value_or(QString()).contains(u"早めの備えを");
+    }));
     HostHooks::reset();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/TextFile.h"
 
+#include <QTest>
+
 namespace {
 
 using CategoryListContents = CategoryListTest;
@@ -86,7 +88,9 @@ TEST_F(CategoryListContents, ARedirectedArticleAnswersItsFinalUrlAndARefererOfIt
     EXPECT_EQ(lastRequestFor("/top/story.html").header("Referer"), (base() + QStringLiteral("top/")).toUtf8());
     EXPECT_EQ(source.Get_URL(1, 1), base() + QStringLiteral("articles/1.html"));
     // The page the host copies for the user.
-    EXPECT_TRUE(TextFile::read(data.filePath(QStringLiteral("html.txt")))->contains(QStringLiteral("<p>body</p>")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return TextFile::read(data.filePath(QStringLiteral("html.txt"))).value_or(QString()).contains(u"<p>body</p>");
+    }));
     // An article that gives no text answers "", without the fallback.
     server.on("/articles/1.html", HttpScript().contentLength(50).body("<p>"));
     EXPECT_EQ(source.Get_Contents(1, 1), QString());

@@ -1,6 +1,7 @@
 #include "FeedSourceFixture.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(FeedNewsList, ReadsRss10Rss20AndAtom)
         EXPECT_EQ(source.Get_URL(n, source.Get_NewsNum(n) + 1), QString());
     }
     // The client keeps its copy of the last download, as it does everywhere.
-    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("html.txt"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(data.filePath(QStringLiteral("html.txt"))); }));
 }
 
 TEST_F(FeedNewsList, SortTypesKeepEachHeadlineWithItsArticle)

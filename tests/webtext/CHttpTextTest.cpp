@@ -41,7 +41,7 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
         EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page#a")), QString(), location, option), c.text);
         EXPECT_EQ(option, QStringLiteral("s"));
         EXPECT_EQ(location, server.url(QStringLiteral("/page#a")));
-        EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), c.text.toUtf8() + "\r\n");
+        EXPECT_EQ(htmlText(), c.text.toUtf8() + "\r\n");
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(ClientText, ABodyThatIsNoTextIsAFailedDownload)
         server.on("/page", HttpScript().header("Content-Type", c.type).body(c.body));
         QString location = QStringLiteral("unchanged"), option;
         EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, option), QString());
-        EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), QByteArray("\r\n"));
+        EXPECT_EQ(htmlText(), QByteArray("\r\n"));
         // Nor is it kept to be read again.
         QString again = QStringLiteral("t");
         EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page")), QString(), location, again), QString());
@@ -98,7 +98,7 @@ TEST_F(ClientText, ReadsTheLastDownloadAgainAsCp932WithoutAsking)
     EXPECT_EQ(again, QStringLiteral("t"));
     EXPECT_EQ(location, QStringLiteral("kept"));
     EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), kHeadline.toUtf8() + "\r\n");
+    EXPECT_EQ(htmlText(), kHeadline.toUtf8() + "\r\n");
 }
 
 TEST_F(ClientText, ReturnsTheTextEvenWhenHtmlTextCannotBeWritten)
@@ -108,6 +108,7 @@ TEST_F(ClientText, ReturnsTheTextEvenWhenHtmlTextCannotBeWritten)
     QString location, option;
     TextFile::failWritesForTesting(true);
     const QString text = http.Get2(server.url(QStringLiteral("/page")), QString(), location, option);
+    ASSERT_TRUE(QTest::qWaitFor(HtmlTextCopy::settled, 20000));
     TextFile::failWritesForTesting(false);
     EXPECT_EQ(text, QStringLiteral("fresh"));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("html.txt"))));
@@ -115,7 +116,7 @@ TEST_F(ClientText, ReturnsTheTextEvenWhenHtmlTextCannotBeWritten)
     // A failed download still replaces the copy, with an empty text.
     option.clear();
     EXPECT_EQ(http.Get2(QStringLiteral("ftp://127.0.0.1/"), QString(), location, option), QString());
-    EXPECT_EQ(folder.readFile(QStringLiteral("html.txt")), QByteArray("\r\n"));
+    EXPECT_EQ(htmlText(), QByteArray("\r\n"));
 }
 
 TEST_F(ClientText, ReadsOnlyRegularFilesNamedByFileUrls)
@@ -174,7 +175,30 @@ TEST_F(ClientText, AnnouncementsBuildDiffersInItsThreeWays)
     // No html.txt of its own: the copy is still the one the full build wrote.
     option.clear();
     wick.Get2(server.url(QStringLiteral("/page")), QString(), location, option);
-    EXPECT_TRUE(folder.readFile(QStringLiteral("html.txt")).endsWith("tail\r\n"));
+    EXPECT_TRUE(htmlText().endsWith("tail\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The copy is written beside the work that follows the download, and a small page's copy is done
+// long before a page of tens of megabytes is: html.txt still ends up as the last download's, from
+// whichever client.
+TEST_F(ClientText, HtmlTextIsTheLastDownloadsWhateverTheCopiesCost)
+{
+    server.on("/big", HttpScript().body(QByteArray(40 * 1000 * 1000, 'x')));
+    server.on("/small", HttpScript().body("small"));
+    CHttp other;
+    other.InitInstance(QString::fromLatin1(kUserAgent), QString(), 20000, 20000, 20000);
+    QString location, option;
+    ASSERT_EQ(other.Get2(server.url(QStringLiteral("/big")), QString(), location, option).size(), 40 * 1000 * 1000);
+    option.clear();
+    EXPECT_EQ(http.Get2(server.url(QStringLiteral("/small")), QString(), location, option), QStringLiteral("small"));
+    // Only the start: a copy of the big page is not printed whole.
+    const QByteArray copy = htmlText();
+    EXPECT_EQ(copy.left(10), QByteArray("small\r\n"));
+    EXPECT_EQ(copy.size(), 7);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDataFolder.h"
 #include "webtext/CHttp.h"
+#include "webtext/HtmlTextCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
 #include <QPair>
+#include <QTest>
 
 // The loopback servers' certificate trusted as the environment names it, as a company's own
 // authority is, for the life of the object.
@@ -31,7 +33,20 @@ protected:
         http.InitInstance(QString::fromLatin1(kUserAgent), QString(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
         GlobalDef_ex::setProgressReporter([this](qint64 done, qint64 total) { progress.append({done, total}); });
     }
-    ~HttpClientTest() override { GlobalDef_ex::setProgressReporter(nullptr); }
+    ~HttpClientTest() override
+    {
+        GlobalDef_ex::setProgressReporter(nullptr);
+        // No copy is left to land in the next test's folder.
+        EXPECT_TRUE(QTest::qWaitFor(HtmlTextCopy::settled, 20000));
+    }
+
+    // html.txt once the copies asked for so far are written, as a user who looks at it after the
+    // download finds it a moment later.
+    QByteArray htmlText()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(HtmlTextCopy::settled, 20000));
+        return folder.readFile(QStringLiteral("html.txt"));
+    }
 
     // Get_Binary2 of a target on the loopback server.
     QByteArray get(const QString &target, QString *location = nullptr)

@@ -45,11 +45,30 @@ QStringList sinkInputs()
     return inputs;
 }
 
-bool moveSinkInput(const QString &index, const QString &sink)
+// One pactl order to the private server, done.
+bool pactlDone(const QStringList &arguments)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("move-sink-input"), index, sink});
+    pactl.start(QStringLiteral("pactl"), arguments);
     return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+}
+
+bool moveSinkInput(const QString &index, const QString &sink)
+{
+    return pactlDone({QStringLiteral("move-sink-input"), index, sink});
+}
+
+// The next text, spoken now, is heard on `sink` within a second.
+void expectNextTextHeard(EspeakEngine &engine, const QString &sink, const char *notHeard)
+{
+    SinkRecording recording(20, sink);
+    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
+    recording.collect();
+    const qint64 from = recording.nowMs();
+    engine.speak(QStringLiteral("次のニュースです。"));
+    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
+    EXPECT_GE(ms, 0) << notHeard;
+    EXPECT_LT(ms, 1000);
 }
 
 // What espeak-ng was given, from the notes beside its WAV files.
@@ -133,14 +152,7 @@ TEST(ASoundServer, HearsTheVoiceOnTheDefaultWhenTheChosenOutputIsGone)
     pulse.kill();
     ASSERT_TRUE(pulse.startWithoutAddedSinks()) << qPrintable(pulse.why());
     ASSERT_TRUE(serverAnswers(engine));
-    SinkRecording recording(20);
-    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
-    recording.collect();
-    const qint64 from = recording.nowMs();
-    engine.speak(QStringLiteral("次のニュースです。"));
-    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
-    EXPECT_GE(ms, 0) << "not heard";
-    EXPECT_LT(ms, 1000);
+    expectNextTextHeard(engine, QStringLiteral("null"), "not heard");
 }
 
 // The voice moved to another output and back onto the default follows the default again: after a
@@ -172,18 +184,9 @@ TEST(ASoundServer, FollowsTheDefaultAgainOnceMovedBackOntoIt)
 
     pulse.kill();
     ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("other")});
-    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0);
+    ASSERT_TRUE(pactlDone({QStringLiteral("set-default-sink"), QStringLiteral("other")}));
     ASSERT_TRUE(serverAnswers(engine));
-    SinkRecording onOther(20, QStringLiteral("other"));
-    ASSERT_TRUE(onOther.why().isEmpty()) << qPrintable(onOther.why());
-    onOther.collect();
-    const qint64 from = onOther.nowMs();
-    engine.speak(QStringLiteral("次のニュースです。"));
-    const double ms = onOther.soundStartAfter(from, 1000, [] { return true; });
-    EXPECT_GE(ms, 0) << "not heard on the new default";
-    EXPECT_LT(ms, 1000);
+    expectNextTextHeard(engine, QStringLiteral("other"), "not heard on the new default");
 }
 
 // The server killed as a text plays: that text ends once, when it would have been heard; the loss is
@@ -217,14 +220,7 @@ TEST(ASoundServer, KilledAndBackCostsOneTextItsSoundAndNoMore)
     EXPECT_FALSE(engine.hasAudioDevice());
 
     ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
-    SinkRecording recording(20);
-    ASSERT_TRUE(recording.why().isEmpty()) << qPrintable(recording.why());
-    recording.collect();
-    const qint64 from = recording.nowMs();
-    engine.speak(QStringLiteral("次のニュースです。"));
-    const double ms = recording.soundStartAfter(from, 1000, [] { return true; });
-    EXPECT_GE(ms, 0) << "not heard";
-    EXPECT_LT(ms, 1000);
+    expectNextTextHeard(engine, QStringLiteral("null"), "not heard");
     ASSERT_TRUE(waitFor(stops, 2));
     // espeak-ng is given the text's reading in kana.
     EXPECT_TRUE(espeakGiven(wav.path()).contains(QStringLiteral("オンセイガモドリマシタ。ツギノニュースデス。")))
@@ -249,10 +245,7 @@ TEST(ASoundServer, TellsASilentOutputAsALossAndItsReturnOnlyOnceHeard)
     ASSERT_TRUE(engine.selectEngine(1));
     QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
     const auto suspend = [](bool on) {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
-        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+        return pactlDone({QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
     };
 
     ASSERT_TRUE(suspend(true));

@@ -7,8 +7,7 @@
 
 #include "LatencyReport.h"
 #include "speech/EspeakEngine.h"
-#include "support/speech/PrivatePulse.h"
-#include "support/speech/SinkRecording.h"
+#include "PrivateListening.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,15 +24,9 @@ int main(int argc, char *argv[])
     const int engineNumber = argc > 2 ? qMax(1, atoi(argv[2])) : 1;
 
     PrivatePulse pulse;
-    if (!pulse.why().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
-        return 2;
-    }
     SinkRecording recording(20);
-    if (!recording.why().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(recording.why()));
+    if (!listeningReady(pulse, recording))
         return 2;
-    }
     EspeakEngine engine;
     if (!QTest::qWaitFor([&] { return engine.hasAudioDevice(); }, 5000) || !engine.selectEngine(engineNumber)) {
         std::fprintf(stderr, "no voice reaches the private sound server\n");

@@ -8,8 +8,7 @@
 
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechEngineFactory.h"
-#include "support/speech/PrivatePulse.h"
-#include "support/speech/SinkRecording.h"
+#include "PrivateListening.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,16 +60,10 @@ int main(int argc, char *argv[])
 
     // The sound server first, so the first text is heard.
     PrivatePulse pulse;
-    if (!pulse.why().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pulse.why()));
-        return 2;
-    }
     // A recorder close to real time, so each text can be found where it was spoken.
     SinkRecording recording(20);
-    if (!recording.why().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(recording.why()));
+    if (!listeningReady(pulse, recording))
         return 2;
-    }
     std::unique_ptr<SpeechEngine> engine(SpeechEngineFactory::create());
     if (!engine->selectEngine(engineNumber)) {
         std::fprintf(stderr, "engine %d cannot be selected\n", engineNumber);

@@ -6,8 +6,8 @@
 // Needs pulseaudio and pulseaudio-utils (parec).
 
 #include "LatencyReport.h"
-#include "speech/EspeakEngine.h"
 #include "PrivateListening.h"
+#include "speech/EspeakEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 // Needs pulseaudio and pulseaudio-utils (parec); the exit status is 0 only when all was heard, and
 // standard error says "no audio device" if the device was ever given up.
 
+#include "PrivateListening.h"
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechEngineFactory.h"
-#include "PrivateListening.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -56,11 +56,11 @@ void AudioStream::connect(pa_context *context)
         return;
     // A new stream has its own time to be heard in.
     m_unheardSinceUs = -1;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = uint32_t(m_channel->sampleRate());
-    spec.channels = 1;
-    m_stream = pa_stream_new(context, "Speech", &spec, nullptr);
+    pa_sample_spec sampleFormat;
+    sampleFormat.format = PA_SAMPLE_S16NE;
+    sampleFormat.rate = uint32_t(m_channel->sampleRate());
+    sampleFormat.channels = 1;
+    m_stream = pa_stream_new(context, "Speech", &sampleFormat, nullptr);
     if (!m_stream) {
         m_retryAtUs = SoundServer::nowUs() + kRemakeUs;
         return;

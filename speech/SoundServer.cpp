@@ -39,18 +39,18 @@ constexpr qint64 kAttemptUs = 2000000;
 // Timers are timerfds on the monotonic clock, so a change of the wall clock never holds them up.
 void arm(int fd, qint64 us)
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(us / 1000000);
-    spec.it_value.tv_nsec = long(us % 1000000) * 1000;
+    itimerspec due{};
+    due.it_value.tv_sec = time_t(us / 1000000);
+    due.it_value.tv_nsec = long(us % 1000000) * 1000;
     if (us <= 0)
-        spec.it_value.tv_nsec = 1;
-    timerfd_settime(fd, 0, &spec, nullptr);
+        due.it_value.tv_nsec = 1;
+    timerfd_settime(fd, 0, &due, nullptr);
 }
 
 void disarm(int fd)
 {
-    itimerspec spec{};
-    timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec due{};
+    timerfd_settime(fd, 0, &due, nullptr);
 }
 
 void drain(int fd)

@@ -29,7 +29,7 @@ bool serverAnswers(const EspeakEngine &engine)
     return QTest::qWaitFor([&] { return engine.hasAudioDevice(); }, 5000);
 }
 
-// The sink inputs (streams) of the private server, each as "<index> <sample spec>".
+// The sink inputs (streams) of the private server, each as "<index> <sample format>".
 QStringList sinkInputs()
 {
     QProcess pactl;

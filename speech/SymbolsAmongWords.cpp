@@ -42,10 +42,19 @@ bool isNameableSymbol(char32_t c)
     }
 }
 
+// A character the eye sees that no voice can read: an icon font's, or one newer than the character
+// tables (an emoji the fonts know before ICU does).
+bool isShownUnknown(char32_t c)
+{
+    const CharacterClass::Kind kind = CharacterClass::kindOf(c);
+    return kind == CharacterClass::Kind::PrivateUse || kind == CharacterClass::Kind::Unassigned;
+}
+
 // Whether a code point may begin what is named, or make an emoji of the character before it.
 bool mayBeginName(char32_t c)
 {
-    return c == kEmojiSelector || c == kKeycap || isNameableSymbol(c) || CharacterClass::isEmojiPresentation(c);
+    return c == kEmojiSelector || c == kKeycap || isNameableSymbol(c) || CharacterClass::isEmojiPresentation(c) ||
+           isShownUnknown(c);
 }
 
 // Whether a code point belongs to what the eye sees as one with the character before it: a mark, a
@@ -146,9 +155,9 @@ private:
 
     bool isNamed(QStringView cluster, qsizetype at) const
     {
-        if (isColourEmoji(cluster))
-            return true;
         const char32_t first = CharacterClass::codeAt(cluster, 0);
+        if (isColourEmoji(cluster) || isShownUnknown(first))
+            return true;
         return isNameableSymbol(first) && !isJoinMark(m_text, at) && !isRead(cluster, at);
     }
 

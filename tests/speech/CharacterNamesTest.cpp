@@ -186,6 +186,9 @@ TEST_F(CharacterNamesTest, SymbolsAmongWordsAreNamedWhereTheyStand)
          u16(u"2\uFE0F0\uFE0F2\uFE0F6\uFE0F年")},
         {"a keycap before a number", u16(u"第1\uFE0F\u20E32位"), QStringLiteral("第囲み数字 1 2位")},
         {"after what shows nothing", u16(u"あ\u0600★い"), u16(u"あ\u0600クロボシい")},
+        // An icon font's character, and one the fonts show before the character tables know it.
+        {"what no voice can read", u16(u"新型\uE000登場\U000F0000と\u0378\u0378です"),
+         QStringLiteral("新型私用文字登場私用文字と未定義文字、未定義文字です")},
     });
     // Every run of a long line is named, not only the first ones.
     const QString said = CharacterNames::spoken(QStringLiteral("あ😀").repeated(200), *dictionary);

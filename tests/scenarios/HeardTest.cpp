@@ -141,8 +141,11 @@ protected:
             ASSERT_GT(press("Escape"), 0) << run.report().toStdString();
             ASSERT_GT(press("Down"), 0) << run.report().toStdString();
         }
+        // A voice writes what it was given as it works, which on a busy machine may be a moment after
+        // the sound was first heard.
         for (const QString &name : sayings)
-            EXPECT_TRUE(given().contains(name)) << qPrintable(name) << "\n" << qPrintable(given());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return given().contains(name); }, 10000)) << qPrintable(name) << "\n"
+                                                                                        << qPrintable(given());
     }
 
     // What the voices were given so far: Open JTalk, and espeak-ng for what a slow Open JTalk handed

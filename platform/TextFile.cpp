@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <mutex>
+
 #include <unicode/utf8.h>
 
 #include <cerrno>
@@ -82,7 +85,10 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines)
 
 namespace {
 
-bool g_failWrites = false;
+std::atomic<bool> g_failWrites = false;
+// The size limit is the process's: two writes capping it at once (a save and a page's copy written
+// beside it) would each restore what the other set, so capped writes take turns.
+std::mutex g_capTurn;
 
 // While tests ask for failing writes, the system itself refuses every byte of a file past half of
 // what is written, as a disk that fills up part-way through a file does: the first write is taken
@@ -94,6 +100,7 @@ public:
     {
         if (!m_active)
             return;
+        m_turn = std::unique_lock(g_capTurn);
         m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit capped = m_old;
@@ -112,6 +119,7 @@ public:
 
 private:
     bool m_active;
+    std::unique_lock<std::mutex> m_turn;
     rlimit m_old{};
     void (*m_oldSignal)(int) = SIG_DFL;
 };

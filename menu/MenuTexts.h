@@ -17,6 +17,9 @@ inline const QString kTooLong = QStringLiteral("64KBを超える部分は読め�
 inline const QString kReadingStopped = QStringLiteral("読み上げ停止");
 inline const QString kLoadFailed = QStringLiteral("WEBデータの読み込みに失敗しました");
 inline const QString kListFailed = QStringLiteral("記事リストのダウンロードに失敗しました");
+// Said while a list or an article keeps the user waiting.
+inline const QString kListLoading = QStringLiteral("記事リストをダウンロード中です");
+inline const QString kArticleLoading = QStringLiteral("記事本文をダウンロード中です");
 // A list or an article whose page was too much work to read to its end: what was found is read.
 inline const QString kListIncomplete = QStringLiteral("記事リストの一部を読み取れなかった可能性があります。");
 inline const QString kArticleIncomplete = QStringLiteral("記事本文の一部を読み取れなかった可能性があります。");
@@ -25,10 +28,12 @@ inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kCancelled = QStringLiteral("キャンセルしました");
-// What a failed download says, and after it, when the proxy in use could not be reached (or the
-// setting names none), that it could not: the one place a user hears of the proxy's failure.
+// What a failed download says, and after it why, when the page was too large to be taken or the
+// proxy in use could not be reached (or the setting names none): the one place a user hears of either.
 inline QString downloadFailed(const QString &failure)
 {
+    if (CHttp::lastDownloadWasTooLarge())
+        return failure + QStringLiteral("。64MBを超えるデータは読み込めません");
     if (!CHttp::lastDownloadMissedTheProxy())
         return failure;
     QString proxy = CSettings::instance().Get_(SettingsIndex::Proxy);

@@ -1,5 +1,7 @@
 #include "menu/SlowNotice.h"
 
+#include "speech/SpeakRoutine.h"
+
 SlowNotice::SlowNotice(const QString &text, std::function<void(const QString &)> say)
 {
     m_timer.setSingleShot(true);
@@ -8,6 +10,9 @@ SlowNotice::SlowNotice(const QString &text, std::function<void(const QString &)>
     QObject::connect(&m_timer, &QTimer::timeout, [text, say = std::move(say)] { say(text); });
     m_timer.start();
 }
+
+SlowNotice::SlowNotice(const QString &text) : SlowNotice(text, [](const QString &t) { GlobalDef::Speak(t, false, 0); })
+{}
 
 SlowNotice::~SlowNotice()
 {

@@ -14,6 +14,8 @@ public:
     static constexpr int kDelayMs = 1000;
 
     SlowNotice(const QString &text, std::function<void(const QString &)> say);
+    // Said as any plain text is said, not forced.
+    explicit SlowNotice(const QString &text);
     ~SlowNotice();
     SlowNotice(const SlowNotice &) = delete;
     SlowNotice &operator=(const SlowNotice &) = delete;

@@ -7,6 +7,7 @@
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
+#include "menu/SlowNotice.h"
 #include "platform/RegExp.h"
 #include "platform/ScanNotice.h"
 #include "sources/BookmarkList.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString kLoadingNotice = QStringLiteral("記事リストをダウンロード中です");
 // An endless chain of pushes (the voice hot keys pressed again and again) must not grow the stack
 // without bound; the oldest menus above the main menu are forgotten first.
 constexpr qint16 kMaxDepth = 1000;
@@ -149,6 +149,7 @@ bool VoiceMenu::makeNewsList(qint16 source, qint16 category)
     if (!m_news_s)
         return false;
     const FixedGuard loading(m_list_loading);
+    const SlowNotice notice(MenuTexts::kListLoading);
     const quint64 cutShort = ScanNotice::count();
     const std::optional<bool> made = m_news_s->Make_NewsList(source, category);
     m_list_incomplete = ScanNotice::count() != cutShort;
@@ -170,6 +171,6 @@ bool VoiceMenu::refuseWhileLoading()
     if (!m_list_loading)
         return false;
     // Spoken directly: the text the Enter under way will speak stays in m_text.
-    speak(kLoadingNotice);
+    speak(MenuTexts::kListLoading);
     return true;
 }

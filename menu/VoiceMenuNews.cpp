@@ -9,6 +9,7 @@
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
 #include "menu/SlowNotice.h"
+#include "platform/MatchBudget.h"
 #include "platform/RegExp.h"
 #include "platform/ScanNotice.h"
 #include "sources/BookmarkList.h"
@@ -39,7 +40,7 @@ const QString kUnreadMark = QStringLiteral("^\\[未読\\]");
 bool categoriesAtHand(CNewsSource &news, qint16 source, bool &fixed)
 {
     const FixedGuard busy(fixed);
-    const SlowNotice notice(kCategoriesLoading, [](const QString &text) { GlobalDef::Speak(text, false, 0); });
+    const SlowNotice notice(kCategoriesLoading);
     return news.Get_CategoryNum(source, QString()) > 0 || !news.IsParam(source);
 }
 
@@ -128,6 +129,10 @@ EntryEnd VoiceMenu::enterHeadline(VoiceMenu &m, qint32 k, bool jump, bool)
     bool markSaved = true;
     // Work on the page cut short, by the source or while its lines are made, is said before the article.
     const quint64 cutShort = ScanNotice::count();
+    // The source's work on the article and the making of its lines are one page's, under one budget,
+    // and not waited through in silence.
+    const MatchBudget::OnePage page;
+    const SlowNotice notice(MenuTexts::kArticleLoading);
     const QString text = m.m_news_s->Get_Contents(m.m_source, m.m_category, k, &markSaved);
     m.m_article = k;
     // Opening it marked the article read: a mark that could not be kept is said first, whatever follows.

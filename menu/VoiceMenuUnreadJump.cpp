@@ -5,6 +5,7 @@
 #include "menu/FixedGuard.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
+#include "menu/SlowNotice.h"
 #include "sources/CNewsSource.h"
 
 // "." and "," (and Ctrl+Shift+Down, Up): the next or previous unread article. In the headline list
@@ -54,6 +55,7 @@ void VoiceMenu::Jump_NextUnread(bool back_search)
             c = qint16(back_search ? c - 1 : c + 1);
             if (m_news_s->Get_NewsNum(m_source, c) == 0) {
                 const FixedGuard loading(m_list_loading);
+                const SlowNotice notice(MenuTexts::kListLoading);
                 m_news_s->Make_NewsList(m_source, c);
             }
             k = back_search ? m_news_s->Get_NewsNum(m_source, c) + 1 : 0;

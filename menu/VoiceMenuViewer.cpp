@@ -5,6 +5,8 @@
 #include "menu/IMenuDialogs.h"
 #include "menu/IMenuHost.h"
 #include "menu/MenuTexts.h"
+#include "menu/SlowNotice.h"
+#include "platform/MatchBudget.h"
 #include "sources/BookmarkList.h"
 #include "sources/CNewsSource.h"
 #include "sources/HelpMenu.h"
@@ -67,6 +69,8 @@ void VoiceMenu::Open_EditModeViewer()
             return;
         // The article is fetched and built without entering it; keys wait meanwhile.
         const FixedGuard busy(m_fixed);
+        const MatchBudget::OnePage page;
+        const SlowNotice notice(MenuTexts::kArticleLoading);
         const QString title = m_news_s->Get_Title(m_source, m_category, m_article);
         const QString text = m_news_s->Get_Contents(m_source, m_category, m_article, &markSaved);
         if (hasNothingToRead(text))
@@ -141,8 +145,10 @@ QString VoiceMenu::markCategory(qint16 category, bool &saved)
 {
     // Busy from the download to the last mark: a key meanwhile would change the category under it.
     const FixedGuard busy(m_fixed);
-    if (m_news_s->Get_NewsNum(m_source, category) == 0)
+    if (m_news_s->Get_NewsNum(m_source, category) == 0) {
+        const SlowNotice notice(MenuTexts::kListLoading);
         m_news_s->Make_NewsList(m_source, category);
+    }
     const qint32 count = m_news_s->Get_NewsNum(m_source, category);
     bool unreadFound = false;
     for (qint32 i = count; i >= 1 && !unreadFound; --i)

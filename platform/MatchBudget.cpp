@@ -1,5 +1,6 @@
 #include "platform/MatchBudget.h"
 
+#include "platform/AppWide.h"
 #include "platform/Clock.h"
 #include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
@@ -16,14 +17,60 @@ qint64 MatchBudget::coarseMs()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+namespace {
+
+// The page's work under way (MatchBudget::OnePage) and the time its budgets have taken so far, on
+// the application object, as the plug-ins carry their own copies of this class.
+constexpr const char *kPageOpen = "tolvanePageWorkOpen";
+constexpr const char *kPageSpent = "tolvanePageWorkSpentMs";
+
+} // namespace
+
+MatchBudget::OnePage::OnePage() : m_outerOpen(AppWide::number(kPageOpen)), m_outerSpent(AppWide::number(kPageSpent))
+{
+    AppWide::setNumber(kPageOpen, 1);
+    AppWide::setNumber(kPageSpent, 0);
+}
+
+MatchBudget::OnePage::~OnePage()
+{
+    AppWide::setNumber(kPageOpen, m_outerOpen);
+    AppWide::setNumber(kPageSpent, m_outerSpent);
+}
+
 MatchBudget::MatchBudget(qint64 budgetMs) : MatchBudget(budgetMs, DownloadCancel::generation()) {}
 
 MatchBudget::MatchBudget(qint64 budgetMs, quint64 generation)
-    : m_deadline(Clock::elapsedMs() + budgetMs), m_generation(generation), m_lastCheck(coarseMs())
-{}
+    : m_budgetMs(budgetMs), m_onePage(budgetMs == kPageBudgetMs && AppWide::number(kPageOpen) != 0),
+      m_generation(generation), m_lastCheck(coarseMs())
+{
+    start();
+}
+
+MatchBudget::~MatchBudget()
+{
+    if (m_onePage) {
+        const qint64 taken = qMax<qint64>(qMin(Clock::elapsedMs(), m_deadline) - m_began, 0);
+        AppWide::setNumber(kPageSpent, AppWide::number(kPageSpent) + quint64(taken));
+    }
+}
+
+void MatchBudget::start()
+{
+    m_began = Clock::elapsedMs();
+    const qint64 spent = m_onePage ? qint64(AppWide::number(kPageSpent)) : 0;
+    m_deadline = m_began + qMax<qint64>(m_budgetMs - spent, 0);
+}
+
+void MatchBudget::beginNow()
+{
+    if (!m_worked && m_end == End::None)
+        start();
+}
 
 bool MatchBudget::keepGoing(qint64 nowMs)
 {
+    m_worked = true;
     if (m_end != End::None)
         return false;
     // The first steps are always taken, so what a page holds before a hard part is found whatever
@@ -51,6 +98,11 @@ bool MatchBudget::checkNow()
         noteIncomplete();
     }
     return m_end == End::None;
+}
+
+qint64 MatchBudget::msLeft() const
+{
+    return m_end == End::None ? qMax<qint64>(m_deadline - Clock::elapsedMs(), 0) : 0;
 }
 
 bool MatchBudget::stopHeard()
@@ -83,6 +135,7 @@ void MatchBudget::release(qsizetype units)
 
 bool MatchBudget::keep(qsizetype units, qsizetype leaving)
 {
+    m_worked = true;
     if (units + leaving <= keptRoom()) {
         m_kept += units;
         return true;

@@ -27,6 +27,29 @@ public:
     // The same for work that began when the download stops stood at `generation`
     // (DownloadCancel::generation()): a stop since then ends it.
     MatchBudget(qint64 budgetMs, quint64 generation);
+    ~MatchBudget();
+    MatchBudget(const MatchBudget &) = delete;
+    MatchBudget &operator=(const MatchBudget &) = delete;
+
+    // One page's work, from the key that asked for it to what the user hears (the source's work on
+    // an article and the making of its lines): every page's budget made meanwhile, in the program or
+    // in a plug-in, has only the time that those before it left. Scopes nest; an inner one stands
+    // for its own page.
+    class OnePage
+    {
+    public:
+        OnePage();
+        ~OnePage();
+        OnePage(const OnePage &) = delete;
+        OnePage &operator=(const OnePage &) = delete;
+
+    private:
+        quint64 m_outerOpen;
+        quint64 m_outerSpent;
+    };
+    // The page is in: the budget's time begins now, unless the work on it has begun already. The
+    // time the page took to come is no part of its work.
+    void beginNow();
 
     // Called between steps, so it is cheap most of the time. False once the work has to end; it
     // then stays false.
@@ -34,6 +57,8 @@ public:
     // The same with a reading of coarseMs() just taken.
     bool keepGoing(qint64 nowMs);
     End ended() const { return m_end; }
+    // The time the work has left, in milliseconds (0 once it has ended or is spent).
+    qint64 msLeft() const;
     // For work that goes on with what was found once the time is spent: whether the user stopped,
     // letting events run as keepGoing does. The time being spent leaves nothing unread there, so
     // it does not end the work, and a stop is heard after it too.
@@ -79,10 +104,17 @@ public:
 private:
     bool checkNow();
     void noteIncomplete();
+    // The time begins: the budget's own, or what the page's work has left.
+    void start();
 
     static constexpr int kFirstSteps = 2;
 
+    qint64 m_budgetMs = 0;
+    qint64 m_began = 0;
     qint64 m_deadline = 0;
+    // A page's budget inside OnePage: what it takes is the page's.
+    bool m_onePage = false;
+    bool m_worked = false;
     int m_steps = 0;
     quint64 m_generation = 0;
     qint64 m_lastCheck = 0;

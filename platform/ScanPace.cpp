@@ -27,6 +27,17 @@ bool ScanPace::check()
     return !m_ended;
 }
 
+bool ScanPace::copy(QString &out, QStringView piece)
+{
+    for (qsizetype at = 0; at < piece.size(); at += kCopyBlock) {
+        const QStringView block = piece.mid(at, kCopyBlock);
+        if (!step(block.size()))
+            return false;
+        out += block;
+    }
+    return !m_ended;
+}
+
 bool ScanPace::hold(qsizetype units)
 {
     if (m_ended)

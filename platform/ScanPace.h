@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 class MatchBudget;
@@ -34,6 +36,10 @@ public:
         return step(passed > 0 ? passed : 1);
     }
     bool ended() const { return m_ended; }
+    // Appends `piece` to `out` a block at a time, each counted as looked at: however long the piece,
+    // the keys are heard while it is copied. Once the work has to end nothing more is copied, and
+    // false: the pass keeps what it made, and what it did not come to is left out.
+    bool copy(QString &out, QStringView piece);
     // What the scan holds, in the units MatchBudget::keep counts; false, and the work ended, when the
     // page has no room for it. Held until given back, at the latest when the pace ends.
     bool hold(qsizetype units);
@@ -45,6 +51,8 @@ public:
 
     // Characters between two looks at the budget: well under a millisecond of any scan.
     static constexpr qsizetype kUnits = 32 * 1024;
+    // Characters copied between two looks: a millisecond of copying.
+    static constexpr qsizetype kCopyBlock = 1024 * 1024;
 
 private:
     bool check();

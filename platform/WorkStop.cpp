@@ -47,6 +47,12 @@ MatchBudget *WorkStop::budget()
     return t_innermost ? t_innermost->pageBudget() : nullptr;
 }
 
+void WorkStop::pageIn()
+{
+    if (MatchBudget *b = budget())
+        b->beginNow();
+}
+
 MatchBudget *WorkStop::pageBudget()
 {
     if (m_lent)

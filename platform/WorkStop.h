@@ -35,6 +35,9 @@ public:
 
     // The budget of the page the innermost scope on this thread works on; null outside any scope.
     static MatchBudget *budget();
+    // The page the innermost scope waits for is in: its budget begins now (a budget lent before the
+    // download included), so that decoding it counts and the download does not.
+    static void pageIn();
     // Another page comes into this scope (a refresh followed, a frame): its work has a budget of its
     // own, begun when first asked for. For a scope lent a budget, nothing changes.
     void nextPage();

@@ -124,14 +124,15 @@ QString CCharRef::decodeNumeric(const QString &str, int base)
         }
         if (out.isNull())
             out.reserve(str.size());
-        out += all.mid(copied, at - copied);
+        if (!pace.copy(out, all.mid(copied, at - copied)))
+            break;
         out += referencedCharacter(all.mid(digits, end - 1 - digits).toString(), base);
         copied = end;
         at = all.indexOf(u'&', end);
     }
     if (out.isNull())
         return str;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -157,8 +158,8 @@ QString CCharRef::Decode_Character(const QString &str)
     // One pass in place of one replacement per entry, with the same result: every entry is "&" and
     // then letters or ";", and no replacement holds "&" or begins with a letter or ";", so each "&"
     // of the text takes the first entry that matches there, as it would have in that entry's pass.
+    // Nothing is copied until an entry comes: a text of none but "&amp;" stays as it is.
     QString text;
-    text.reserve(str.size());
     const QStringView all(str);
     qsizetype copied = 0;
     ScanPace pace;
@@ -171,12 +172,18 @@ QString CCharRef::Decode_Character(const QString &str)
             at = all.indexOf(u'&', at + 1);
             continue;
         }
-        text += all.mid(copied, at - copied);
+        if (text.isNull())
+            text.reserve(str.size());
+        if (!pace.copy(text, all.mid(copied, at - copied)))
+            break;
         text += entry->second;
         copied = at + entry->first.size();
         at = all.indexOf(u'&', copied);
     }
-    text += all.mid(copied);
+    if (text.isNull())
+        text = str;
+    else if (!pace.copy(text, all.mid(copied)))
+        return text;
     if (!text.contains(u'&'))
         return text;
     text = withoutUnknownNames(text, pace);
@@ -192,7 +199,7 @@ QString CCharRef::withoutUnknownNames(const QString &text, ScanPace &pace)
     const QString amp = QStringLiteral("&amp;");
     const QStringView found(text);
     bool joins = false;
-    for (qsizetype at = found.indexOf(u'&'); at >= 0 && !joins; at = found.indexOf(u'&', at + 1)) {
+    for (qsizetype at = found.indexOf(u'&'); at >= 0 && !joins && pace.reach(at); at = found.indexOf(u'&', at + 1)) {
         qsizetype i = at + 1;
         while (i < found.size() && isNameChar(found.at(i)))
             ++i;
@@ -207,13 +214,14 @@ QString CCharRef::withoutUnknownNames(const QString &text, ScanPace &pace)
                 at = found.indexOf(u'&', end < 0 ? at + 1 : end);
                 continue;
             }
-            out += found.mid(copied, at - copied);
+            if (!pace.copy(out, found.mid(copied, at - copied)))
+                break;
             copied = end;
             at = found.indexOf(u'&', end);
         }
         if (copied == 0)
             return text;
-        out += found.mid(copied);
+        pace.copy(out, found.mid(copied));
         return out;
     }
     QString out = text;
@@ -251,13 +259,14 @@ QString CCharRef::withoutEscapedAmpersands(const QString &text, ScanPace &pace)
             at = all.indexOf(u'&', at + 1);
             continue;
         }
-        out += all.mid(copied, at + 1 - copied);
+        if (!pace.copy(out, all.mid(copied, at + 1 - copied)))
+            break;
         copied = end;
         at = all.indexOf(u'&', end);
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

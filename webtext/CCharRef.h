@@ -6,8 +6,8 @@ class ScanPace;
 
 // Turns HTML and XML character references, and the %XX escapes of URLs, into characters that the
 // speech engine and the display can use: characters CP932 cannot hold are dropped, not turned into "?".
-// Each pass keeps to the budget of the page it reads (ScanPace): once that ends, the rest of the text
-// stays as it is.
+// Each pass keeps to the budget of the page it reads (ScanPace): once that ends, what it made is
+// kept and what it did not come to is left out.
 class CCharRef
 {
 public:

@@ -129,10 +129,11 @@ bool CHtmlTag2::begin(const QString &tag_name, const QString &text)
     return m_text.size() <= std::numeric_limits<qint32>::max() - 2;
 }
 
-qint32 CHtmlTag2::scanWindow(qint32 from, qint64 most)
+qint32 CHtmlTag2::scanWindow(qint32 from, qint64 most, qint32 before)
 {
     dropWindow();
-    std::vector<Span> starts = findAll(Pattern::Start, from, most < 0 ? -1 : most + 1);
+    m_before = before < 0 ? std::numeric_limits<qint32>::max() : before;
+    std::vector<Span> starts = findAll(Pattern::Start, from, most < 0 ? -1 : most + 1, &m_reached, before);
     qint32 next = -1;
     if (most >= 0 && qint64(starts.size()) > most) {
         next = starts.back().first;
@@ -143,19 +144,23 @@ qint32 CHtmlTag2::scanWindow(qint32 from, qint64 most)
     if (const MatchBudget *budget = m_pace->budget())
         m_args.setRoom(budget->keptRoom());
     m_tags.reserve(qsizetype(starts.size()) + 1);
-    for (const Span &start : starts) {
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const Span &start = starts[k];
         // A stopped page keeps the elements scanned so far; its reader gives it up as a whole.
-        if (!m_pace->step(start.length) || !m_pace->hold(unitsOf<TagElement>(1)))
+        if (!m_pace->step(start.length) || !m_pace->hold(unitsOf<TagElement>(1))) {
+            m_reached = std::min(m_reached, start.first);
             break;
+        }
         m_windowUnits += unitsOf<TagElement>(1);
-        const qsizetype inlineBefore = qsizetype(m_inline.size());
         const qsizetype argsBefore = m_args.heldUnits();
         scanElement(start);
-        const qsizetype held =
-            unitsOf<InlineTag>(qsizetype(m_inline.size()) - inlineBefore) + m_args.heldUnits() - argsBefore;
+        const qsizetype held = m_args.heldUnits() - argsBefore;
         // Attributes past the page's room leave the tag unread, and the page's work ends out of room.
-        if (!m_pace->hold(m_args.outOfRoom() ? MatchBudget::kMaxTextGrowth * 4 : held))
+        if (!m_pace->hold(m_args.outOfRoom() ? MatchBudget::kMaxTextGrowth * 4 : held)) {
+            if (k + 1 < starts.size())
+                m_reached = std::min(m_reached, starts[k + 1].first);
             break;
+        }
         m_windowUnits += held;
     }
     m_pace->letGo(startUnits);
@@ -179,7 +184,7 @@ void CHtmlTag2::dropWindow()
     m_windowUnits = 0;
 }
 
-qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
+qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text, qint32 most, qint32 from, qint32 before)
 {
     if (m_busy > 0)
         return 0;
@@ -188,7 +193,7 @@ qint32 CHtmlTag2::Initialize(const QString &tag_name, const QString &text)
         return 0;
     ScanPace pace;
     const PaceGuard paced(m_pace, pace);
-    scanWindow(0, -1);
+    scanWindow(std::clamp<qint32>(from, 0, qint32(m_text.size())), most, before);
     m_endTags = MatchList();
     m_sameStarts = MatchList();
     m_anyTags = MatchList();
@@ -210,19 +215,30 @@ bool CHtmlTag2::forEach(const QString &tag_name, const QString &text, const Betw
     const PaceGuard paced(m_pace, pace);
     qint32 from = 1; // 1-based: where the text not yet given begins
     bool whole = true;
+    // Where the page's work ended the scan (0-based), when it did: the text up to there holds no
+    // element that was not given.
+    qint32 reached = -1;
     for (qint32 window = 0; window >= 0 && whole;) {
         window = scanWindow(window, kWindow);
         for (qint32 i = 1; i <= m_count && whole; ++i) {
             const TagElement &el = m_tags.at(i - 1);
             const qint32 to = el.positions[1];
-            whole = between(to > from ? QStringView(m_text).mid(from - 1, to - from) : QStringView()) && each(i) &&
-                    pace.step();
+            whole = between(to > from ? QStringView(m_text).mid(from - 1, to - from) : QStringView()) && each(i);
             from = el.positions[4];
+            if (whole && !pace.step()) {
+                whole = false;
+                reached = std::min(m_tags.at(i).positions[1] - 1, m_reached);
+            }
         }
-        whole = whole && !pace.ended();
+        if (whole && pace.ended()) {
+            whole = false;
+            reached = m_reached;
+        }
     }
     if (whole)
         whole = between(QStringView(m_text).mid(std::min<qint32>(from - 1, qint32(m_text.size()))));
+    else if (reached > from - 1)
+        between(QStringView(m_text).mid(from - 1, reached - (from - 1)));
     // The text stays, as after Initialize, so that a pass over it for another name finds its "<"
     // listed; release() lets it go.
     dropWindow();
@@ -239,21 +255,22 @@ QString CHtmlTag2::replaceEach(const QString &tag_name, const QString &text,
     QString out;
     QStringView before;
     bool any = false;
-    // What the replacements add past the text they stand for counts against the page's room.
+    // What the replacements add past the text they stand for counts against the page's room; the
+    // text between them is copied a block at a time.
     ScanPace room;
     qsizetype grown = 0;
     const bool whole = forEach(
         tag_name, text,
         [&](QStringView piece) {
-            if (any)
-                out += piece;
-            else
+            if (!any) {
                 before = piece;
-            return true;
+                return true;
+            }
+            return room.copy(out, piece);
         },
         [&](qint32 i) {
-            if (!any)
-                out += before;
+            if (!any && !room.copy(out, before))
+                return false;
             any = true;
             out += replacement(i);
             const qsizetype now = out.size() - (element(i)->positions[4] - 1);
@@ -264,8 +281,10 @@ QString CHtmlTag2::replaceEach(const QString &tag_name, const QString &text,
         });
     if (complete)
         *complete = whole;
+    if (!any && whole)
+        return text;
     if (!any)
-        return whole ? text : before.toString();
+        room.copy(out, before);
     return out;
 }
 
@@ -280,7 +299,7 @@ void CHtmlTag2::scanElement(const Span &start)
         el.positions[2] = m_args.parse(start.first + start.length, el.args) + 1;
     const qint32 rest = el.positions[2] - 1; // 0-based start of the text after the start tag
 
-    const std::optional<Span> end = firstMatch(m_endTags, Pattern::End, rest);
+    const std::optional<Span> end = firstMatch(m_endTags, Pattern::End, rest, m_before);
     bool closed = false;
     if (end) {
         el.positions[3] = end->first + 1;
@@ -289,13 +308,11 @@ void CHtmlTag2::scanElement(const Span &start)
         const std::optional<Span> inner = firstMatch(m_sameStarts, Pattern::SameStart, rest, end->first);
         closed = !inner || inner->first + inner->length > end->first;
     }
-    if (closed) {
-        collectInlineTags(el);
-    } else {
+    if (!closed) {
         el.positions[3] = el.positions[2];
         el.positions[4] = el.positions[2];
         el.no_close = true;
-        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest))
+        if (const std::optional<Span> next = firstMatch(m_anyTags, Pattern::AnyTag, rest, m_before))
             el.positions[4] = el.positions[2] + (next->first - rest);
     }
     m_tags.append(el);
@@ -419,9 +436,9 @@ bool CHtmlTag2::Get_Position(qint32 idx, std::array<qint32, 5> &pos) const
     return true;
 }
 
-bool CHtmlTag2::IsTagInline(qint32 idx) const
+bool CHtmlTag2::IsTagInline(qint32 idx)
 {
-    const TagElement *el = element(idx);
+    const TagElement *el = withInlineTags(idx);
     return el && el->inlineCount > 0;
 }
 
@@ -431,27 +448,42 @@ bool CHtmlTag2::IsNoClose(qint32 idx) const
     return el && el->no_close;
 }
 
-qint32 CHtmlTag2::Get_InlineTagNum(qint32 idx) const
+qint32 CHtmlTag2::Get_InlineTagNum(qint32 idx)
 {
-    const TagElement *el = element(idx);
+    const TagElement *el = withInlineTags(idx);
     return el ? el->inlineCount : 0;
 }
 
-const CHtmlTag2::InlineTag *CHtmlTag2::inlineTag(qint32 idx, qint32 itag_idx) const
+const CHtmlTag2::TagElement *CHtmlTag2::withInlineTags(qint32 idx)
 {
-    const TagElement *el = element(idx);
+    if (!element(idx))
+        return nullptr;
+    TagElement &el = m_tags[idx - 1];
+    if (el.inlineFirst >= 0)
+        return &el;
+    // An element without its end tag holds none.
+    if (el.no_close)
+        el.inlineFirst = qint32(m_inline.size());
+    else
+        collectInlineTags(el);
+    return &el;
+}
+
+const CHtmlTag2::InlineTag *CHtmlTag2::inlineTag(qint32 idx, qint32 itag_idx)
+{
+    const TagElement *el = withInlineTags(idx);
     if (!el || itag_idx < 1 || itag_idx > el->inlineCount)
         return nullptr;
     return &m_inline[size_t(el->inlineFirst) + size_t(itag_idx - 1)];
 }
 
-QString CHtmlTag2::Get_InlineTagAll(qint32 idx, qint32 itag_idx) const
+QString CHtmlTag2::Get_InlineTagAll(qint32 idx, qint32 itag_idx)
 {
     const InlineTag *tag = inlineTag(idx, itag_idx);
     return tag ? m_text.mid(tag->start, tag->length) : QString();
 }
 
-QString CHtmlTag2::Get_InlineTagName(qint32 idx, qint32 itag_idx) const
+QString CHtmlTag2::Get_InlineTagName(qint32 idx, qint32 itag_idx)
 {
     const InlineTag *tag = inlineTag(idx, itag_idx);
     return tag ? m_text.mid(tag->nameStart, tag->nameLength).toLower() : QString();
@@ -468,24 +500,43 @@ QString CHtmlTag2::Convert_CDATA(const QString &text)
     MatchList ends;
     ends.spans = cdataMarks(text, false);
 
+    // Copied a block at a time asking the page's budget: what the work does not come to is left out.
+    ScanPace pace;
     const QStringView all(text);
-    QString out = text.left(starts.spans.front().first);
+    QString out;
+    const auto addEscaped = [&](QStringView section) {
+        for (qsizetype at = 0; at < section.size(); at += ScanPace::kCopyBlock) {
+            const QStringView block = section.mid(at, ScanPace::kCopyBlock);
+            if (!pace.step(block.size()))
+                return false;
+            for (const QChar c : block) {
+                if (c == u'<')
+                    out += QStringLiteral("&lt;");
+                else if (c == u'>')
+                    out += QStringLiteral("&gt;");
+                else
+                    out += c;
+            }
+        }
+        return true;
+    };
     const Span *start = &starts.spans.front();
+    if (!pace.copy(out, all.left(start->first)))
+        return out;
     while (start) {
         const qint32 content = start->first + start->length;
         const Span *end = ends.firstFrom(content);
         if (!end) {
-            out += all.mid(content);
+            pace.copy(out, all.mid(content));
             break;
         }
-        QString section = all.mid(content, end->first - content).toString();
-        section.replace(u'<', QStringLiteral("&lt;"));
-        section.replace(u'>', QStringLiteral("&gt;"));
-        out += section;
+        if (!addEscaped(all.mid(content, end->first - content)))
+            break;
         const qint32 after = end->first + end->length;
         // A start mark inside a section is part of that section's content.
         start = starts.firstFrom(after);
-        out += all.mid(after, start ? start->first - after : -1);
+        if (!pace.copy(out, all.mid(after, start ? start->first - after : -1)))
+            break;
     }
     return out;
 }

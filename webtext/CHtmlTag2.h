@@ -41,8 +41,12 @@ public:
     static CHtmlTag2 &forElementText();
 
     // Scans `text` for elements named `tag_name` (a pattern fragment, so "dc:date" works as written)
-    // and returns how many there are. A blank name returns 0 and keeps the previous result.
-    qint32 Initialize(const QString &tag_name, const QString &text);
+    // and returns how many there are. A blank name returns 0 and keeps the previous result. With
+    // `most`, only the first `most` elements whose start tags lie at or after `from` are scanned; with
+    // `before` (when not negative), the text is scanned as if it ended there. A reader after the
+    // first element of a feed of a million, or after one in an item of it, need not scan the rest.
+    qint32 Initialize(const QString &tag_name, const QString &text, qint32 most = -1, qint32 from = 0,
+                      qint32 before = -1);
     // The scanned text with element i replaced by replace_text[i - 1]; unchanged unless there is
     // exactly one replacement per element.
     QString Replace_Tags(const QStringList &replace_text);
@@ -52,13 +56,14 @@ public:
     // the text after the last one (what Replace_Tags keeps around them), and `each(i)` each element,
     // numbered within the window the scanner holds, so Get_Arg(i) and the rest answer for it. Either
     // answers false to stop. Returns whether the whole text was given: false when stopped, or when
-    // the page's budget ended the scan (the rest of the text is then not given).
+    // the page's budget ended the scan (the text up to where the scan came is then given, last, and
+    // the rest is not).
     using Between = std::function<bool(QStringView piece)>;
     using Each = std::function<bool(qint32 i)>;
     bool forEach(const QString &tag_name, const QString &text, const Between &between, const Each &each);
     // `text` with each element replaced by what `replacement(i)` gives for it, as Replace_Tags does
     // with a list of them; `complete`, when given, tells whether the whole text was gone through
-    // (the rest is left out when the page's budget ended the scan).
+    // (what the scan did not come to is left out when the page's budget ended it).
     QString replaceEach(const QString &tag_name, const QString &text,
                         const std::function<QString(qint32 i)> &replacement, bool *complete = nullptr);
     // area[0] is the text before element 1 and area[i] the text after element i up to element i + 1.
@@ -73,11 +78,13 @@ public:
     QString Get_Text(qint32 idx);
     // pos[1] start tag, pos[2] after it, pos[3] end tag, pos[4] after it (1-based); pos[0] is 0.
     bool Get_Position(qint32 idx, std::array<qint32, 5> &pos) const;
-    bool IsTagInline(qint32 idx) const;
+    // The tags inside an element are found when first asked for: an element that holds a whole
+    // page (a feed's channel, a script of megabytes) is scanned for them only when someone asks.
+    bool IsTagInline(qint32 idx);
     bool IsNoClose(qint32 idx) const;
-    qint32 Get_InlineTagNum(qint32 idx) const;
-    QString Get_InlineTagAll(qint32 idx, qint32 itag_idx) const;
-    QString Get_InlineTagName(qint32 idx, qint32 itag_idx) const;
+    qint32 Get_InlineTagNum(qint32 idx);
+    QString Get_InlineTagAll(qint32 idx, qint32 itag_idx);
+    QString Get_InlineTagName(qint32 idx, qint32 itag_idx);
     // Forgets the scanned text and its elements: a shared scanner would otherwise hold a large page,
     // and its tables, long after the work on it is done. Refused while a scan or replacement runs.
     void release();
@@ -98,7 +105,7 @@ private:
     struct TagElement {
         qint32 args = -1; // handle of the start tag's attributes; -1 when it has none
         std::array<qint32, 5> positions{};
-        qint32 inlineFirst = 0; // its first tag in m_inline
+        qint32 inlineFirst = -1; // its first tag in m_inline; -1 until they are asked for
         qint32 inlineCount = 0;
         bool no_close = false;
         // The text runs from after the start tag to the end tag, or without one to the next tag.
@@ -127,10 +134,11 @@ private:
     RegExp &regex();
     // Takes `text` and the name for a scan; false when no scan can be made of them.
     bool begin(const QString &tag_name, const QString &text);
-    // Scans the elements whose start tags lie at or after `from` (0-based), at most `most` of them
-    // (all when negative), and ends the table with a marker at the next start tag or the text's end.
-    // Returns where the next window's start tags begin, or -1 when the text is done.
-    qint32 scanWindow(qint32 from, qint64 most);
+    // Scans the elements whose start tags lie at or after `from` (0-based) and before `before` (when
+    // not negative), at most `most` of them (all when negative), and ends the table with a marker at
+    // the next start tag or the text's end. Returns where the next window's start tags begin, or -1
+    // when the text is done.
+    qint32 scanWindow(qint32 from, qint64 most, qint32 before = -1);
     // Lets go of the window's table, giving its room back.
     void dropWindow();
     // Forgets the text and everything found in it.
@@ -140,12 +148,16 @@ private:
                                    qint32 before = std::numeric_limits<qint32>::max());
     void scanElement(const Span &start);
     void collectInlineTags(TagElement &el);
-    const InlineTag *inlineTag(qint32 idx, qint32 itag_idx) const;
+    // Element idx with its inline tags found; null out of range.
+    const TagElement *withInlineTags(qint32 idx);
+    const InlineTag *inlineTag(qint32 idx, qint32 itag_idx);
 
     // CHtmlTag2Scan.cpp: every match of a pattern from `from` on (at most `most`, all when negative),
     // found by hand for names made of plain letters, digits, ":", "_" and "-", and through RegExp for
-    // any other name.
-    std::vector<Span> findAll(Pattern pattern, qint32 from = 0, qint64 most = -1);
+    // any other name, from `from` and before `until` (the text's end when negative); `reached` is
+    // told how far the search came (the text's length unless the page's work ended it).
+    std::vector<Span> findAll(Pattern pattern, qint32 from = 0, qint64 most = -1, qint32 *reached = nullptr,
+                              qint32 until = -1);
     QString patternText(Pattern pattern) const;
     qint32 matchLengthAt(Pattern pattern, qint32 at);
     qint32 nameEndAt(qint32 at) const;
@@ -194,4 +206,10 @@ private:
     // page's room.
     ScanPace *m_pace = nullptr;
     qsizetype m_windowUnits = 0;
+    // How far the last window's scan came before the page's work ended it: every start tag before
+    // it was found and scanned (the text's length when it was not ended).
+    qint32 m_reached = 0;
+    // Where the text scanned ends for the window's elements, as if the text were cut there: their
+    // end tags and the tags after them are looked for only before it.
+    qint32 m_before = std::numeric_limits<qint32>::max();
 };

@@ -138,9 +138,14 @@ qint32 CHtmlTag2::matchLengthAt(Pattern pattern, qint32 at)
     return 0;
 }
 
-std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qint64 most)
+std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qint64 most, qint32 *reached,
+                                                qint32 until)
 {
     std::vector<Span> spans;
+    if (reached)
+        *reached = qint32(m_text.size());
+    if (until < 0)
+        until = qint32(m_text.size());
     const auto full = [&] { return most >= 0 && qint64(spans.size()) >= most; };
     if (!m_plainName && pattern != Pattern::AnyTag) {
         RegExp &re = regex();
@@ -149,17 +154,28 @@ std::vector<CHtmlTag2::Span> CHtmlTag2::findAll(Pattern pattern, qint32 from, qi
         re.Global = true;
         re.forEach(m_text, [&](QStringView before, QStringView match) {
             const qint32 at = qint32(match.data() - m_text.constData());
+            if (at >= until)
+                return false;
             if (at >= from)
                 spans.push_back(Span{at, qint32(match.size())});
-            return !full() && (!m_pace || m_pace->step(before.size() + match.size()));
+            if (full() || !m_pace || m_pace->step(before.size() + match.size()))
+                return !full();
+            if (reached)
+                *reached = at;
+            return false;
         });
         return spans;
     }
     qint32 pos = from;
     qint32 looked = from;
     eachOpen(from, [&](qint32 at) {
-        if (full() || (m_pace && !m_pace->step(at - looked + 1)))
+        if (full() || at >= until)
             return false;
+        if (m_pace && !m_pace->step(at - looked + 1)) {
+            if (reached)
+                *reached = at;
+            return false;
+        }
         looked = at;
         if (at >= pos) {
             if (const qint32 length = matchLengthAt(pattern, at); length > 0) {
@@ -248,8 +264,13 @@ void CHtmlTag2::collectInlineTags(TagElement &el)
         pos = close + 1;
         return true;
     });
-    if (m_pace)
+    // Asked for inside a pass, the table counts against the page's room with the window's.
+    if (m_pace) {
         m_pace->step(el.textLength());
+        const qsizetype units = qsizetype(el.inlineCount) * qsizetype(sizeof(InlineTag) / 2);
+        if (m_pace->hold(units))
+            m_windowUnits += units;
+    }
 }
 
 std::vector<CHtmlTag2::Span> CHtmlTag2::cdataMarks(QStringView text, bool opening)

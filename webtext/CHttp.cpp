@@ -8,6 +8,7 @@
 #include "platform/FileDoor.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
+#include "platform/WorkStop.h"
 #include "webtext/HtmlTextCopy.h"
 #include "webtext/HttpSession.h"
 #include "webtext/HttpTarget.h"
@@ -24,6 +25,8 @@ constexpr int kMaxRedirects = 10;
 // Every client of the process (the plug-ins' too) notes here whether its last download failed for
 // want of the proxy.
 constexpr const char *kMissedProxy = "tolvaneProxyMissed";
+// And whether it was refused as larger than a page may be.
+constexpr const char *kTooLarge = "tolvaneTooLarge";
 
 QByteArray headerValue(const QString &text)
 {
@@ -150,7 +153,7 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     m_kept = Get_Binary2(url, referer, location_url);
     const QString text = keptText(true, generation);
     if (m_options.writesHtmlText)
-        HtmlTextCopy::write(text);
+        HtmlTextCopy::write(text, m_kept, generation);
     return text;
 }
 
@@ -229,6 +232,8 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         }
         if (answered)
             result.status = m_lastStatus = transfer.status();
+        if (transfer.failure() == HttpTransfer::Failure::TooBig)
+            AppWide::setNumber(kTooLarge, 1);
         // An error page, or a redirect that leads nowhere, is not what was asked for: its body is
         // never taken for the page.
         if (answered && isSuccess(transfer.status()) && transfer.whole() && !m_cancelled) {
@@ -253,6 +258,7 @@ void CHttp::forgetLastDownload()
     m_lastStatus = 0;
     m_lastContentType.clear();
     AppWide::setNumber(kMissedProxy, 0);
+    AppWide::setNumber(kTooLarge, 0);
 }
 
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
@@ -307,6 +313,11 @@ bool CHttp::lastDownloadMissedTheProxy()
     return AppWide::number(kMissedProxy) != 0;
 }
 
+bool CHttp::lastDownloadWasTooLarge()
+{
+    return AppWide::number(kTooLarge) != 0;
+}
+
 QByteArray CHttp::readFile(const QString &url) const
 {
     // Everything after "file:" up to the fragment; on this system the path starts at the root.
@@ -319,12 +330,18 @@ QByteArray CHttp::readFile(const QString &url) const
     if (path.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
         path.remove(0, 10);
     path = QFile::decodeName(QByteArray::fromPercentEncoding(QByteArray("/") + path.toUtf8()));
-    // Only a regular file: a device or a pipe named in a page would never end.
-    return FileDoor::readHead(path, kMaxBody).value_or(QByteArray());
+    // Only a regular file: a device or a pipe named in a page would never end. One past the cap is
+    // refused as a page past it is.
+    FileDoor::Refusal why = FileDoor::Refusal::None;
+    const std::optional<QByteArray> bytes = FileDoor::read(path, kMaxBody, &why);
+    if (why == FileDoor::Refusal::TooLarge)
+        AppWide::setNumber(kTooLarge, 1);
+    return bytes.value_or(QByteArray());
 }
 
 QString CHttp::keptText(bool utf8First, quint64 generation)
 {
+    WorkStop::pageIn();
     // A picture, a sound or an archive read out would be noise: the download failed.
     const bool text =
         !isMediaOrArchive(m_lastContentType) && (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));

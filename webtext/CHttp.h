@@ -72,6 +72,9 @@ public:
     // Whether the last download of any client in the program failed because the proxy setting names
     // no proxy that can be used or reached (no connection to it, no such host).
     static bool lastDownloadMissedTheProxy();
+    // Whether the last download of any client in the program failed because its body (or the file
+    // it named) was past kMaxBody.
+    static bool lastDownloadWasTooLarge();
     // The status of the last answer of the last download from the web (after redirects); 0 when no
     // answer came or the last download read a file.
     int lastStatus() const { return m_lastStatus; }

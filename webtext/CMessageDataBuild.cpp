@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -442,14 +443,13 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
     // A caller that hands over its only copy of a large page no longer holds it twice.
     message = QString();
     yieldToEventsThrottled();
-    QString text = MarkupScan::withoutMarkBrackets(m_org_text);
+    // The page is held once while it is converted: the copy kept as the original text of an HTML page
+    // is made again from the markup below.
+    QString text = MarkupScan::withoutMarkBrackets(is_html ? std::exchange(m_org_text, QString()) : m_org_text);
     setProgress(0.01f, true);
 
     if (is_html) {
         m_header = MarkupScan::withoutMarkBrackets(CCharRef::global().decode(m_header));
-        // The page is held once while it is converted: the copy kept as the original text is made
-        // again from the markup below.
-        m_org_text = QString();
         text = Replace_HtmlTags(std::move(text), location_url);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);

@@ -3,6 +3,7 @@
 #include "platform/AwaitedWork.h"
 #include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
+#include "platform/MatchBudget.h"
 #include "platform/WorkStop.h"
 
 #include "webtext/CHtmlTag2.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -89,7 +91,10 @@ bool CRssDocument::Initialize(const QString &url)
     QString location;
     QString nkfOption;
     const QString address = webAddressOf(url);
-    const QString text = m_http->Get2(address, address, location, nkfOption);
+    // Esc while the feed is read fails it as a stopped download. The feed's budget begins once it is
+    // in, before it is decoded.
+    const WorkStop stop;
+    QString text = m_http->Get2(address, address, location, nkfOption);
     // A feed that could not be had says nothing of its articles: those of the last reading stay.
     if (text.isEmpty())
         return false;
@@ -104,9 +109,7 @@ bool CRssDocument::Initialize(const QString &url)
     m_is_atom = false;
     m_local_feed = isLocalFileUrl(url);
     YieldBatch batch;
-    // Esc while the feed is read fails it as a stopped download.
-    const WorkStop stop;
-    const QString document = tag().Convert_CDATA(text);
+    const QString document = tag().Convert_CDATA(std::exchange(text, QString()));
     if (Parse_Atom(document) && !stop.stopped()) {
         m_is_atom = true;
         finishChannelLink();
@@ -268,12 +271,12 @@ void CRssDocument::finishChannelLink()
         m_channel_link.clear();
 }
 
-void CRssDocument::appendArticle(ArticleParts parts)
+bool CRssDocument::appendArticle(ArticleParts parts)
 {
     parts.headline = ControlChars::oneLine(parts.headline);
     parts.link = ControlChars::oneLine(parts.link);
     if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
-        return;
+        return true;
     // A feed from the web must not point the reader at files on this computer; the article stays,
     // without its link.
     if (!m_local_feed && isLocalFileUrl(parts.link))
@@ -283,8 +286,16 @@ void CRssDocument::appendArticle(ArticleParts parts)
         headline += QStringLiteral("■名前:") + parts.author;
     if (!parts.date.isEmpty())
         headline += u'■' + parts.date;
-    m_articles.append(FeedArticle{ControlChars::oneLine(decoded(headline)), parts.link,
-                                  ControlChars::withoutControls(decoded(parts.description)),
-                                  ControlChars::withoutControls(decoded(parts.content))});
+    FeedArticle article{ControlChars::oneLine(decoded(headline)), parts.link,
+                        ControlChars::withoutControls(decoded(parts.description)),
+                        ControlChars::withoutControls(decoded(parts.content))};
+    // What the article keeps counts against the page's room: its four strings with their bookkeeping,
+    // held again by the list made of them.
+    const qsizetype units = article.headline.size() + article.link.size() + article.description.size() +
+                            article.content.size() + 4 * MatchBudget::kStringUnits;
+    if (MatchBudget *budget = WorkStop::budget(); budget && !budget->keep(units))
+        return false;
+    m_articles.append(std::move(article));
     m_count = qint32(m_articles.size());
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class CHtmlTag2;
 class CHttp;
@@ -65,13 +66,17 @@ private:
     bool Parse_Rss(const QString &text);
     bool Parse_Atom(const QString &text);
     QString Normalize_Date(const QString &date);
-    // The text of the first element `name` in `text`, "" when there is none.
-    QString firstText(const QString &name, const QString &text);
-    // The text of the first element the tag scanner found in `text`, to the end of `text` when it has
-    // no end tag.
-    QString outerText(const QString &text);
-    // The href of the first link element whose rel is "alternate", as written.
-    QString alternateLink(const QString &text);
+    // The text of the first element `name` in `text` whose start tag lies at or after `from` and
+    // before `to` (the end of the text when negative), "" when there is none.
+    QString firstText(const QString &name, const QString &text, qint32 from = 0, qint32 to = -1);
+    // Where the text of the first element the tag scanner found in `text` begins and ends, to the end
+    // of `text` when it has no end tag.
+    std::pair<qint32, qint32> outerRange(const QString &text);
+    // Where the text of element `idx` of `scanner` begins and ends, as Get_Text takes it untrimmed.
+    static std::pair<qint32, qint32> textRange(CHtmlTag2 &scanner, qint32 idx);
+    // The href of the first link element (from `from`, before `to`) whose rel is "alternate", as
+    // written.
+    QString alternateLink(const QString &text, qint32 from = 0, qint32 to = -1);
     // The zone's offset from UTC in hours; false when the zone gives none.
     bool zoneOffset(const QString &zone, double &hours);
     QString channelTitle(const QString &title);
@@ -80,8 +85,10 @@ private:
     QString decoded(const QString &text);
     // The channel link as a one-line text, dropped when a feed from the web names a local file.
     void finishChannelLink();
-    // Adds the article unless it has no headline or nothing to read.
-    void appendArticle(ArticleParts parts);
+    // Adds the article unless it has no headline or nothing to read. False once what the feed's
+    // articles hold has taken all the room the page's work has (MatchBudget): the articles so far
+    // are kept, and no more.
+    bool appendArticle(ArticleParts parts);
     CHtmlTag2 &tag();
     CHtmlTag2 &tagInner();
 

@@ -108,6 +108,8 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
                 yieldToEvents();
             }
         }
+        // The work on each page that comes has a budget of its own, begun once the page is in.
+        stop.nextPage();
         // A fresh option every time, or the client would hand back the last download.
         QString nkf_option;
         // The download and the build that follows are one progress, said rising.
@@ -118,8 +120,6 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         }
         if (text.isEmpty())
             return -1;
-        // The work on each page that comes has a budget of its own, begun once the page is in.
-        stop.nextPage();
         if (Find_MetaRefresh(text, url, referer, location))
             continue;
         if (Expand_Frames(text, url, referer, location))

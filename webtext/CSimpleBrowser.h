@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CHttp;
 class CMessageData;
 
@@ -80,6 +82,9 @@ private:
     bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location);
     bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location);
     QString inlineFrames(const QString &text, const QString &location, const QString &mode);
+    // Inline frame `number`'s page read in place, made ready to stand in the page, or "" when it could
+    // not be had; nothing when it is not read in place (the frames read so far counted in `read`).
+    std::optional<QString> inlineFramePage(qint32 number, const QString &target, const QString &location, qint32 &read);
     // `text` comes by value so that a caller handing over its only copy saves a copy of the page.
     QString Prepare_Html(QString text, bool &is_html);
     QString feedLinks(const QString &text);

@@ -5,6 +5,8 @@
 
 #include "core/SettingsIndex.h"
 #include "platform/EventYield.h"
+#include "platform/MatchBudget.h"
+#include "platform/ProgressHook.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
@@ -17,12 +19,17 @@
 #include "webtext/ReadingCap.h"
 #include "webtext/WebTextHooks.h"
 
+#include <QTimer>
+
 #include <optional>
 
 namespace {
 
 // Refreshes and frames followed in one visit: a page whose refresh leads back to itself ends here.
 constexpr qint16 kFollowLimit = 5;
+// Inline frames read in place on one page.
+constexpr qint32 kFramesReadInPlace = 10;
+const QString kFrameLoading = QStringLiteral("インラインフレーム%1を読み込み中です");
 
 const QString kRefreshPattern =
     QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
@@ -146,21 +153,18 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
     if (srcs.isEmpty())
         return text;
     QStringList replacements;
+    qint32 read = 0;
     for (qint32 i = 1; i <= srcs.size(); ++i) {
         const QString &src = srcs.at(i - 1);
         const QString target = CUrl::global().Get_AbsoluteURL(src, location);
         if (isJavascript(src) || refusedTarget(target, location)) {
             replacements.append(QString());
-        } else if (mode != QLatin1String("2")) {
-            replacements.append(htmlLink(target, QStringLiteral("inline_frame%1:").arg(i) + names.at(i - 1)));
-        } else {
-            QString frameLocation;
-            QString nkf_option;
-            // Asked for from the page that holds it, as a frame is.
-            const QString page = m_http->Get2(target, location, frameLocation, nkf_option);
-            bool is_html = false;
-            replacements.append(page.isEmpty() ? QString() : Prepare_Html(page, is_html));
+            continue;
         }
+        const std::optional<QString> page =
+            mode == QLatin1String("2") ? inlineFramePage(i, target, location, read) : std::nullopt;
+        replacements.append(page ? *page
+                                 : htmlLink(target, QStringLiteral("inline_frame%1:").arg(i) + names.at(i - 1)));
     }
     // Preparing the inline frames' pages used the scanner: this page is scanned again to be replaced.
     qint32 number = 0;
@@ -168,6 +172,43 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
     const QString replaced = tags.replaceEach(
         QStringLiteral("iframe"), text, [&](qint32) { return replacements.value(number++); }, &whole);
     return whole && number == replacements.size() ? replaced : text;
+}
+
+std::optional<QString> CSimpleBrowser::inlineFramePage(qint32 number, const QString &target, const QString &location,
+                                                       qint32 &read)
+{
+    // Each frame read is a download and a page of its own, and a page may hold thousands: a few are
+    // read in place, while half the page's time is left, and the rest stay links to follow.
+    MatchBudget *budget = WorkStop::budget();
+    const qint64 frameTime = budget ? budget->msLeft() - MatchBudget::kPageBudgetMs / 2 : 0;
+    if (read >= kFramesReadInPlace || frameTime <= 0 || WorkStop::heard())
+        return std::nullopt;
+    ++read;
+    WebTextHooks::speak(kFrameLoading.arg(number), false, 0);
+    // Its download ends when the frames' time does.
+    QTimer cut;
+    cut.setSingleShot(true);
+    QObject::connect(&cut, &QTimer::timeout, [this] { m_http->Cancel(); });
+    cut.start(int(frameTime));
+    QString frameLocation;
+    QString nkf_option;
+    QString page;
+    {
+        // Part of the page's download, which the progress said done: it stands there meanwhile.
+        const GlobalDef_ex::ProgressPart held(0.5, 0.5);
+        // Asked for from the page that holds it, as a frame is.
+        page = m_http->Get2(target, location, frameLocation, nkf_option);
+    }
+    cut.stop();
+    if (page.isEmpty())
+        return QString();
+    bool is_html = false;
+    QString prepared = Prepare_Html(page, is_html);
+    // What the frame adds to the page counts against the page's room; one that would take more than
+    // half of what is left stays a link.
+    if (prepared.size() > budget->keptRoom() / 2 || !budget->keep(prepared.size()))
+        return std::nullopt;
+    return prepared;
 }
 
 QString CSimpleBrowser::Prepare_Html(QString text, bool &is_html)
@@ -192,7 +233,11 @@ QString CSimpleBrowser::Prepare_Html(QString text, bool &is_html)
     out = HtmlToMarkup::removeComments(std::move(out));
     const QString feeds = feedLinks(out);
     CHtmlTag2::releaseShared();
-    return WorkStop::heard() ? QString() : feeds + PageScan::body(out);
+    if (WorkStop::heard())
+        return QString();
+    QString body = PageScan::body(std::move(out));
+    body.prepend(feeds);
+    return body;
 }
 
 // The feeds the page announces, as links before its body: as many as the article could read, since

@@ -77,7 +77,7 @@ bool ContentDecoder::feed(const char *data, qsizetype size, QByteArray &out, qin
         return false;
     if (m_coding == Coding::Identity) {
         if (out.size() + size > maxOut)
-            return fail();
+            return tooBig();
         out.append(data, size);
         return true;
     }
@@ -127,7 +127,7 @@ bool ContentDecoder::inflateInto(const char *data, qsizetype size, QByteArray &o
         const qsizetype made = qsizetype(sizeof buffer) - qsizetype(z.avail_out);
         if (made > 0) {
             if (out.size() + made > maxOut)
-                return fail();
+                return tooBig();
             out.append(buffer, made);
         }
         if (result == Z_STREAM_END) {
@@ -149,4 +149,10 @@ bool ContentDecoder::fail()
 {
     m_failed = true;
     return false;
+}
+
+bool ContentDecoder::tooBig()
+{
+    m_tooBig = true;
+    return fail();
 }

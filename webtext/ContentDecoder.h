@@ -29,16 +29,20 @@ public:
     // Whether the body came whole: a compressed stream reached its end, with nothing after it but
     // whole gzip members.
     bool finished() const;
+    // Whether feeding failed because the body would have grown past its bound.
+    bool wasTooBig() const { return m_tooBig; }
 
 private:
     struct Stream;
 
     bool inflateInto(const char *data, qsizetype size, QByteArray &out, qint64 maxOut);
     bool fail();
+    bool tooBig();
 
     Coding m_coding;
     std::unique_ptr<Stream> m_stream;
     bool m_failed = false;
+    bool m_tooBig = false;
     bool m_ended = false;    // a stream ended, and nothing has followed it yet
     bool m_formKnown = true; // false while a deflate body is too short to tell its form
     QByteArray m_head;       // the first bytes of a deflate body, kept until its form is known

@@ -1,5 +1,7 @@
 #include "webtext/ControlChars.h"
 
+#include "platform/ScanPace.h"
+
 #include <algorithm>
 
 namespace {
@@ -46,10 +48,27 @@ QString oneLine(const QString &text)
 QString withoutControls(const QString &text)
 {
     const auto drops = [](QChar c) { return isControl(c.unicode()) && !isLineOrTab(c.unicode()); };
-    if (std::none_of(text.cbegin(), text.cend(), drops))
+    // Looked through and copied a block at a time, asking the budget of the page's work: once that
+    // ends, what was not come to is left out (a text with nothing to drop so far stays whole).
+    ScanPace pace;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = 0; at < n; ++at) {
+        if (at % ScanPace::kUnits == 0 && !pace.step(ScanPace::kUnits))
+            return out.isNull() ? text : out;
+        if (!drops(all[at]))
+            continue;
+        if (out.isNull())
+            out.reserve(n);
+        if (!pace.copy(out, all.mid(copied, at - copied)))
+            return out;
+        copied = at + 1;
+    }
+    if (out.isNull())
         return text;
-    QString out = text;
-    out.removeIf(drops);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

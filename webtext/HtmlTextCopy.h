@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The copy of every downloaded page's text, html.txt in the current folder, for the user who wants
@@ -9,10 +10,12 @@
 // before its turn is dropped, so html.txt always ends up as the last download's.
 namespace HtmlTextCopy {
 
-// Asks for `text` and a line end to be written as html.txt in the current folder (the folder as it
-// is now, whatever the current folder is when the copy is written). A copy that cannot be written
-// is only missing: the old one is removed all the same.
-void write(const QString &text);
+// Asks for `text` (in UTF-8) and a line end to be written as html.txt in the current folder (the
+// folder as it is now, whatever the current folder is when the copy is written). A copy that cannot
+// be written is only missing: the old one is removed all the same. `downloaded` is the page as it
+// came, written as it is when it holds the same bytes. Returns once the bytes to write are made,
+// letting events run meanwhile, or at once when the download begun at `generation` is stopped.
+void write(const QString &text, const QByteArray &downloaded, quint64 generation);
 // Whether every copy asked for so far is written, given up or dropped.
 bool settled();
 

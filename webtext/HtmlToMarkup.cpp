@@ -21,7 +21,7 @@ namespace {
 
 const QString blankLine = QStringLiteral("\r\n\r\n");
 
-bool hasInlineTag(const CHtmlTag2 &scanner, qint32 idx, const QString &name)
+bool hasInlineTag(CHtmlTag2 &scanner, qint32 idx, const QString &name)
 {
     const qint32 n = scanner.Get_InlineTagNum(idx);
     for (qint32 k = 1; k <= n; ++k)
@@ -45,6 +45,48 @@ QString itemNumber(qint32 j, const QString &type)
     return AnsiCodec::fromAnsi(QByteArray(1, char(code)));
 }
 
+// How long a stretch of the page between two links may be before it is made into text a block at a
+// time: the first blocks of a stretch of megabytes usually show all the article can read.
+constexpr qsizetype kStretchBlock = qsizetype(1) << 18;
+
+// Where a block of a long stretch may end, from `from` on: after a blank (a CR excepted, which may
+// stand before its LF), or else before an "&", outside any tag, so that no tag, reference, address or
+// line break is cut in two; a block is kStretchBlock characters at least and twice that at most.
+qsizetype blockEnd(QStringView stretch, qsizetype from)
+{
+    const qsizetype n = stretch.size();
+    if (n - from <= 2 * kStretchBlock)
+        return n;
+    const qsizetype soonest = from + kStretchBlock;
+    qsizetype latest = from + 2 * kStretchBlock;
+    // Whether a "<" before the soonest end is still open there.
+    const qsizetype open = stretch.mid(from, soonest - from).lastIndexOf(u'<');
+    bool inTag = open >= 0 && stretch.mid(from + open, soonest - from - open).indexOf(u'>') < 0;
+    qsizetype firstAmpersand = -1;
+    for (qsizetype k = soonest; k < latest; ++k) {
+        const QChar c = stretch[k];
+        if (inTag) {
+            inTag = c != u'>';
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        const QChar before = stretch[k - 1];
+        if (before == u' ' || before == u'\t' || before == u'\n')
+            return k;
+        if (c == u'&' && firstAmpersand < 0)
+            firstAmpersand = k;
+    }
+    if (firstAmpersand >= 0)
+        return firstAmpersand;
+    // A run of twice a block without a blank or a reference: a pair of surrogates stays whole.
+    if (stretch[latest - 1].isHighSurrogate())
+        --latest;
+    return latest;
+}
+
 } // namespace
 
 QString HtmlToMarkup::replaceAll(const QString &text, const QString &pattern, const QString &replacement)
@@ -61,9 +103,27 @@ QString HtmlToMarkup::replaceAll(const QString &text, const QString &pattern, co
 // comes by value so that a caller handing over its only copy saves a copy of the whole page.
 QString HtmlToMarkup::removeComments(QString text)
 {
-    QString buf = std::move(text);
+    ScanPace pace;
+    // Looked for a block at a time, the blocks overlapping by a mark's length less one.
+    bool any = false;
+    for (qsizetype from = 0; from < text.size() && !any; from += ScanPace::kCopyBlock) {
+        if (!pace.step(ScanPace::kCopyBlock))
+            return text;
+        any = QStringView(text).mid(from, ScanPace::kCopyBlock + 3).contains(u"<!--");
+    }
+    if (!any)
+        return text;
+    // Worked on in place: a text held elsewhere too is first copied a block at a time, not at once.
+    QString buf;
+    if (text.isDetached()) {
+        buf = std::move(text);
+    } else {
+        buf.reserve(text.size());
+        pace.copy(buf, text);
+        text = QString();
+    }
     QChar *b = buf.data();
-    const qsizetype n = buf.size();
+    qsizetype n = buf.size();
     qsizetype w = 0; // length of the kept text, b[0, w)
     qsizetype r = 0; // start of the rest, b[r, n)
     // Character v of the kept text followed by the rest.
@@ -86,30 +146,43 @@ QString HtmlToMarkup::removeComments(QString text)
     const QStringView startMark(u"<!--");
     const QStringView endMark(u"-->");
     const qsizetype startMarkLen = startMark.size();
+    // Brings `count` characters of the rest up into the kept text, a block at a time asking the
+    // budget; once the work has to end, what was not come to is left out.
+    const auto moveUp = [&](qsizetype count) {
+        for (qsizetype left = count; left > 0;) {
+            const qsizetype block = std::min(ScanPace::kCopyBlock, left);
+            if (!pace.step(block)) {
+                n = r;
+                return false;
+            }
+            std::copy(b + r, b + r + block, b + w);
+            r += block;
+            w += block;
+            left -= block;
+        }
+        return true;
+    };
     qsizetype from = 0;
-    ScanPace pace;
     for (;;) {
         const qsizetype start = find(startMark, from);
         if (start < 0)
             break;
-        qsizetype end = find(endMark, start);
-        if (end < 0 || !pace.step(end - from + 1))
+        const qsizetype end = find(endMark, start);
+        if (end < 0)
             break;
-        end += endMark.size();
-        // Bring the rest up to the comment's start into the kept text, then skip the comment.
-        if (start > w) {
-            std::copy(b + r, b + r + (start - w), b + w);
-            r += start - w;
-            w = start;
+        if (!pace.step(end - from + 1)) {
+            n = r;
+            break;
         }
-        r += end - w;
+        // Bring the rest up to the comment's start into the kept text, then skip the comment.
+        if (start > w && !moveUp(start - w))
+            break;
+        r += end + endMark.size() - w;
         w = start;
         from = std::max<qsizetype>(0, w - (startMarkLen - 1));
     }
-    if (r == w)
-        return buf;
-    std::copy(b + r, b + n, b + w);
-    buf.truncate(w + (n - r));
+    moveUp(n - r);
+    buf.truncate(w);
     return buf;
 }
 
@@ -198,7 +271,8 @@ QString HtmlToMarkup::headingTags(const QString &text, bool ends)
             // around one: both kinds go in the one pass.
             const qsizetype endTag = MarkupScan::headingEndAt(text, i);
             if (endTag >= 0) {
-                out += QStringView(text).mid(copied, i - copied);
+                if (!pace.copy(out, QStringView(text).mid(copied, i - copied)))
+                    break;
                 out += blankLine;
                 copied = endTag;
                 i = text.indexOf(u'<', copied);
@@ -212,14 +286,15 @@ QString HtmlToMarkup::headingTags(const QString &text, bool ends)
         // Each headline mark is longer than its tag: the page's room bounds what they add.
         if (!pace.grow(mark.size() - (end + 1 - i)))
             break;
-        out += QStringView(text).mid(copied, i - copied);
+        if (!pace.copy(out, QStringView(text).mid(copied, i - copied)))
+            break;
         out += mark;
         copied = end + 1;
         i = text.indexOf(u'<', copied);
     }
     if (copied == 0)
         return text;
-    out += QStringView(text).mid(copied);
+    pace.copy(out, QStringView(text).mid(copied));
     return out;
 }
 
@@ -372,11 +447,19 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
     scanner.forEach(
         QStringLiteral("a"), text,
         [&](QStringView piece) {
-            // A page without links is one piece: it goes as it is, not copied.
-            rebuilt += links.FindReplace_Link(piece.size() == text.size() ? text : piece.toString(), true, &shown);
-            done += piece.size();
-            step(0.11f + 0.1f * float(done) / size);
-            return !shown.full() && !shown.ended();
+            // A long stretch without a link is made into text a block at a time, only as far as the
+            // article can read; a short page without links is one piece, which goes as it is.
+            for (qsizetype from = 0; from < piece.size();) {
+                const qsizetype end = blockEnd(piece, from);
+                const QStringView block = piece.mid(from, end - from);
+                rebuilt += links.FindReplace_Link(block.size() == text.size() ? text : block.toString(), true, &shown);
+                done += block.size();
+                step(0.11f + 0.1f * float(done) / size);
+                if (shown.full() || shown.ended())
+                    return false;
+                from = end;
+            }
+            return true;
         },
         [&](qint32 i) {
             const QString made = anchor(scanner, inner, i, location_url);

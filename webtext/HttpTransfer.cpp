@@ -437,7 +437,7 @@ bool HttpTransfer::bodyBytes(const char *data, qsizetype size)
     switch (m_take) {
     case Take::Body:
         if (!m_decoder->feed(data, size, m_body, m_maxBody))
-            return refuse(Failure::Unfinished);
+            return refuse(m_decoder->wasTooBig() ? Failure::TooBig : Failure::Unfinished);
         m_reads.append(m_rawBytes);
         return true;
     case Take::PastIt:

@@ -5,8 +5,7 @@
 
 using namespace MarkupScanDetail;
 
-namespace MarkupScan
-{
+namespace MarkupScan {
 
 QString lineBreakTags(const QString &text)
 {
@@ -21,9 +20,10 @@ QString lineBreakTags(const QString &text)
         qsizetype copied = 0;
         ScanPace pace;
         for (qsizetype i = all.indexOf(u'<'); i >= 0 && pace.reach(i); i = all.indexOf(u'<', i + 1)) {
-            if (i + 4 <= n && isLetter(all[i + 1], u'd') && (isLetter(all[i + 2], u'd') || isLetter(all[i + 2], u't')) &&
-                all[i + 3] == u'>') {
-                lists += all.mid(copied, i - copied);
+            if (i + 4 <= n && isLetter(all[i + 1], u'd') &&
+                (isLetter(all[i + 2], u'd') || isLetter(all[i + 2], u't')) && all[i + 3] == u'>') {
+                if (!pace.copy(lists, all.mid(copied, i - copied)))
+                    break;
                 lists += blankLine;
                 copied = i + 4;
                 i += 3;
@@ -32,7 +32,7 @@ QString lineBreakTags(const QString &text)
         if (copied == 0)
             lists = text;
         else
-            lists += all.mid(copied);
+            pace.copy(lists, all.mid(copied));
     }
 
     const QStringView all(lists);
@@ -83,14 +83,15 @@ QString lineBreakTags(const QString &text)
             i = all.indexOf(u'<', i + 1);
             continue;
         }
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         out += MessageMarkup::crlf;
         copied = end;
         i = all.indexOf(u'<', end);
     }
     if (copied == 0)
         return lists;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -180,14 +181,15 @@ QString headingEnds(const QString &text)
             continue;
         if (copied == 0)
             out.reserve(n + n / 8);
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         out += MessageMarkup::crlf + MessageMarkup::crlf;
         copied = end;
         i = end - 1;
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

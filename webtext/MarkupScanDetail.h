@@ -75,7 +75,8 @@ inline bool isMarkCloser(QChar c)
 
 // Copies text into out while dropping the ranges `skip` names: skip(i) gives how many characters at
 // i go (0 to keep the character). The text is returned shared when nothing goes. The pass keeps to
-// the page's budget: once that ends, the rest of the text stays as it is.
+// the page's budget: once that ends, what it made is kept and what it did not come to is left out
+// (a text in which nothing went by then is given back as it is).
 template <typename Skip> QString dropWhere(const QString &text, Skip skip)
 {
     const QStringView all(text);
@@ -100,13 +101,14 @@ template <typename Skip> QString dropWhere(const QString &text, Skip skip)
             out.reserve(n);
             changed = true;
         }
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         i += len;
         copied = i;
     }
     if (!changed)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

@@ -13,42 +13,28 @@ QString normalizeLineBreaks(const QString &text)
 {
     const QStringView all(text);
     const qsizetype n = all.size();
-    qsizetype i = 0;
-    // Most texts already use "\r\n" throughout: find the first break that needs changing.
-    for (; i < n; ++i) {
-        const QChar c = all[i];
-        if (c == u'\n')
-            break;
-        if (c == u'\r') {
-            if (i + 1 < n && all[i + 1] == u'\n') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-    }
-    if (i == n)
-        return text;
+    // Most texts already use "\r\n" throughout: nothing is copied until a break needs changing.
     QString out;
-    out.reserve(n + n / 8);
-    out += all.left(i);
-    // Runs without a line break are copied whole; the page's budget is asked between them.
+    qsizetype copied = 0;
     ScanPace pace;
-    qsizetype copied = i;
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n && pace.step(); ++i) {
         const QChar c = all[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        const qsizetype run = i - copied;
-        out += all.mid(copied, run);
-        out += MessageMarkup::crlf;
-        if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
+        if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n') {
             ++i;
-        copied = i + 1;
-        if (!pace.step(run + 1))
+            continue;
+        }
+        if (out.isNull())
+            out.reserve(n + n / 8);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
             break;
+        out += MessageMarkup::crlf;
+        copied = i + 1;
     }
-    out += all.mid(copied);
+    if (out.isNull())
+        return text;
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -58,11 +44,50 @@ QString withoutMarkBrackets(QString text)
     const auto isMarkBracket = [](char16_t c) {
         return char16_t(c - u'〈') <= u'〕' - u'〈' && (isMarkOpener(c) || isMarkCloser(c));
     };
-    const char16_t *t = reinterpret_cast<const char16_t *>(text.constData());
-    if (std::none_of(t, t + text.size(), isMarkBracket))
+    const auto lookAlike = [](char16_t c) -> char16_t {
+        switch (c) {
+        case u'〈':
+            return u'＜';
+        case u'〉':
+            return u'＞';
+        case u'《':
+            return u'≪';
+        case u'》':
+            return u'≫';
+        case u'〔':
+            return u'［';
+        default:
+            return u'］';
+        }
+    };
+    ScanPace pace;
+    const qsizetype n = text.size();
+    qsizetype first = n;
+    for (qsizetype at = 0; at < n && first == n; at += ScanPace::kUnits) {
+        if (!pace.step(ScanPace::kUnits))
+            return text;
+        const char16_t *t = reinterpret_cast<const char16_t *>(text.constData());
+        first = std::find_if(t + at, t + std::min(n, at + ScanPace::kUnits), isMarkBracket) - t;
+    }
+    if (first == n)
         return text;
-    text.replace(u'〈', u'＜').replace(u'〉', u'＞').replace(u'《', u'≪').replace(u'》', u'≫');
-    text.replace(u'〔', u'［').replace(u'〕', u'］');
+    // A text held elsewhere too is copied a block at a time, not at once.
+    if (!text.isDetached()) {
+        QString own;
+        own.reserve(n);
+        pace.copy(own, text);
+        text = std::move(own);
+    }
+    char16_t *t = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype at = first; at < text.size(); at += ScanPace::kUnits) {
+        // What was not come to is left out: its brackets would make marks of the page's own.
+        if (!pace.step(ScanPace::kUnits)) {
+            text.truncate(at);
+            break;
+        }
+        std::transform(t + at, t + std::min(text.size(), at + ScanPace::kUnits), t + at,
+                       [&](char16_t c) { return isMarkBracket(c) ? lookAlike(c) : c; });
+    }
     return text;
 }
 
@@ -152,14 +177,15 @@ QString collapseBlankLines(const QString &text)
         }
         if (copied == 0)
             out.reserve(n);
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         out += blankLine;
         copied = end;
         i = all.indexOf(u'\r', end);
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -213,14 +239,15 @@ QString replaceRuns(const QString &text, int min, IsBlank isBlank, QChar first, 
         }
         if (copied == 0)
             out.reserve(n + n / 2);
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         out += by;
         copied = end;
         i = end > i ? end : i + 1;
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -299,7 +326,8 @@ QString gatherAnchors(const QString &text)
         }
         if (trailing == 0)
             continue;
-        out += all.mid(copied, begin - copied);
+        if (!pace.copy(out, all.mid(copied, begin - copied)))
+            break;
         out += MessageMarkup::crlf + MessageMarkup::lineSplit;
         out += all.mid(a, close + 1 - a);
         out += MessageMarkup::lineSplit;
@@ -308,12 +336,11 @@ QString gatherAnchors(const QString &text)
     }
     if (copied == 0 && out.isEmpty())
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
-namespace
-{
+namespace {
 
 // `text` with a line split after each run that `runAt(i, next)` finds at i: it answers where the run
 // ends, or -1 when none begins there, with `next` (i + 1 unless it says) where to look again.
@@ -333,14 +360,15 @@ template <typename RunAt> QString splitAfterRuns(const QString &text, RunAt runA
         }
         if (copied == 0)
             out.reserve(n + n / 4);
-        out += all.mid(copied, end - copied);
+        if (!pace.copy(out, all.mid(copied, end - copied)))
+            break;
         out += MessageMarkup::lineSplit;
         copied = end;
         i = end;
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 
@@ -453,7 +481,8 @@ QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
             i = all.indexOf(open, i + 1);
             continue;
         }
-        out += all.mid(copied, i - copied);
+        if (!pace.copy(out, all.mid(copied, i - copied)))
+            break;
         if (targets) {
             out += all.mid(targetStart, closeAt - targetStart);
         } else {
@@ -466,7 +495,7 @@ QString rewriteMarks(const QString &text, QChar open, QChar close, bool targets)
     }
     if (copied == 0)
         return text;
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

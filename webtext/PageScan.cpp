@@ -83,7 +83,7 @@ QString title(const QString &text)
     return QString();
 }
 
-QString body(const QString &text)
+QString body(QString text)
 {
     const QStringView all(text);
     const QStringView name(u"body");
@@ -101,9 +101,17 @@ QString body(const QString &text)
             at = endTag - 1;
         }
     }
-    if (start < 0 || lastEnd < 0)
+    if (start < 0 || lastEnd < 0 || start >= lastEnd)
         return text;
-    return start < lastEnd ? text.mid(start, lastEnd - start) : text;
+    if (!text.isDetached()) {
+        QString cut;
+        pace.copy(cut, all.mid(start, lastEnd - start));
+        return cut;
+    }
+    // Cut where it lies: the text before the body goes by moving where the text begins, not by a copy.
+    text.truncate(lastEnd);
+    text.remove(0, start);
+    return text;
 }
 
 bool isHtml(const QString &text)

@@ -13,8 +13,9 @@ namespace PageScan {
 QString title(const QString &text);
 
 // The text between the first body start tag <[blank]*body[^>]*> and the last body end tag
-// <[blank]*/[blank]*body[^>]*>; the whole text when either is missing or the end comes first.
-QString body(const QString &text);
+// <[blank]*/[blank]*body[^>]*>; the whole text when either is missing or the end comes first. A text
+// held nowhere else is cut where it lies, without a copy.
+QString body(QString text);
 
 // Whether a page reads as HTML: it begins (after blanks) with "<!...>", an html or a script start
 // tag, or ends with an html end tag and blanks ([blank]*/[blank]*html[^>]*>[blank]*$); or else it

@@ -5,22 +5,19 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 
 // Appends CR LF and text[from, to) to `out` a piece at a time, asking `keepGoing` before each: a
-// cut of tens of megabytes is a copy long enough for a key to wait on. False once it says no, and
-// `out` is then as it was.
+// cut of tens of megabytes is a copy long enough for a key to wait on. False once it says no, with
+// what was copied before kept.
 bool appendLineAndText(QString &out, const QString &text, qsizetype from, qsizetype to,
                        const BodyCut::KeepGoing &keepGoing)
 {
     constexpr qsizetype kPiece = qsizetype(1) << 20;
-    const qsizetype before = out.size();
     // Room made once for a first cut; later ones grow the text as appending does.
     if (out.isEmpty())
         out.reserve(kLineEnd.size() + (to - from));
     out += kLineEnd;
     for (qsizetype at = from; at < to; at += kPiece) {
-        if (keepGoing && !keepGoing()) {
-            out.truncate(before);
+        if (keepGoing && !keepGoing())
             return false;
-        }
         out.append(QStringView(text).mid(at, qMin(kPiece, to - at)));
     }
     return true;
@@ -35,8 +32,10 @@ QString BodyCut::cut(const QString &text, const QList<Pair> &pairs, NoPairs noPa
     if (pairs.size() > 1)
         return cutPairs(text, pairs, keepGoing);
     QString cut;
-    if (pairs.isEmpty())
-        return appendLineAndText(cut, text, 0, text.size(), keepGoing) ? cut : QString();
+    if (pairs.isEmpty()) {
+        appendLineAndText(cut, text, 0, text.size(), keepGoing);
+        return cut;
+    }
     return cutOnePair(text, pairs.first(), keepGoing);
 }
 
@@ -47,8 +46,8 @@ QString BodyCut::cutOnePair(const QString &text, const Pair &pair, const KeepGoi
     const qsizetype q = pair.end.isEmpty() ? -1 : text.indexOf(pair.end, from, Qt::CaseSensitive);
     const qsizetype to = q >= 0 ? q : text.size();
     QString cut;
-    if (from >= to || !appendLineAndText(cut, text, from, to, keepGoing))
-        return QString();
+    if (from < to)
+        appendLineAndText(cut, text, from, to, keepGoing);
     return cut;
 }
 

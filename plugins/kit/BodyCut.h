@@ -24,7 +24,8 @@ public:
     // where the one before it ended. "" when nothing was cut. `keepGoing`, when given, is asked
     // between pairs (a rule file may hold thousands, each searched over a large page) and between
     // pieces of what is copied; once it says no, the pairs not reached cut nothing, and a cut it
-    // stops half-way gives "" (the whole text alone, a copy of nothing, is not asked).
+    // stops half-way keeps what was copied before (the page's time spent keeps what was found; a
+    // caller stopped gives the page up). The whole text alone, a copy of nothing, is not asked.
     using KeepGoing = std::function<bool()>;
     static QString cut(const QString &text, const QList<Pair> &pairs, NoPairs noPairs = NoPairs::LineEndFirst,
                        const KeepGoing &keepGoing = {});

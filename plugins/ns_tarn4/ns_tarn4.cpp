@@ -152,14 +152,15 @@ QString ns_tarn4::Get_Contents(qint16 number, qint32 idx)
     FeedCategory *c = category(number);
     // Asked before the download, which lets events run.
     const QString url = Get_URL(number, idx);
+    // One budget for all the work on the article, from the moment its page is in: the page's
+    // decoding and cleaning, its cut keys and its replace rules.
+    MatchBudget budget;
+    const WorkStop work(budget);
     const QString text = c->feed->Get_Contents(i->feedIndex.toInt());
     // A linked page that could not be had (an error page, a stopped download) is no article: the
     // host hears nothing and says so, instead of reading a notice that the site has changed.
     if (c->feed->pageFailed())
         return QString();
-    // One budget for all the work on the article: its cut keys and its replace rules.
-    MatchBudget budget;
-    const WorkStop work(budget);
     QString result = text.isEmpty() ? QString()
                                     : BodyCut::cut(text, markerPairs(*c->param), BodyCut::NoPairs::LineEndFirst,
                                                    [&budget] { return budget.keepGoing(); });

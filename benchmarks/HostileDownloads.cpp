@@ -14,10 +14,23 @@
 //  - long25: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
 //    100,000 characters: Enter on the headline to its first line; long25esc, long25quit: Esc or
 //    Ctrl+Shift+Q 1, 2 and 4 s after that Enter.
+//  - amp48, amp64, pre40, pre64, line64: a page opened with U of "&amp;" repeated, of one "<pre>"
+//    of short lines, or of one line of words, to 48, 40 or 64 MB: Enter in the address dialog to
+//    what is read, every text said between, and the peak; ampesc, preesc (48 and 40 MB): Esc 2.8
+//    and 3.2 s after that Enter; cap: the "&amp;" page at the download cap to the byte; over: one
+//    byte past it;
+//  - items1m: a feed of 1,000,000 items: Enter on its category to what is said, then Down;
+//  - desc43: a feed whose one description is 43 MB of "&amp;amp;": Enter on its category, then on
+//    its headline, each to what is said; descesc: Esc 2, 4 and 6 s after Enter on the category;
+//  - frames20k: a page opened with U of 20,000 inline frames, read in place: Enter to what is read
+//    and every text said between; framesesc: Esc 1, 2 and 5 s after that Enter;
+//  - feedpage: the 48 MB feed article's page of mail addresses: every text said from Enter on the
+//    headline to what is read.
 
 #include "HostileDownloads.h"
 #include "HostileRun.h"
 #include "support/HostileArticles.h"
+#include "webtext/CHttp.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -28,7 +41,7 @@ using namespace HostileRun;
 
 namespace {
 
-constexpr int kMoments[] = {1000, 2000, 4000};
+const QList<int> kMoments = {1000, 2000, 4000};
 
 // What comes after the Enter just pressed: the first text and the first after it, timed from the key.
 bool tell(ProgramRun &run, const char *name, const char *what, qsizetype from)
@@ -44,19 +57,38 @@ bool tell(ProgramRun &run, const char *name, const char *what, qsizetype from)
     return true;
 }
 
+// Every text said after the Enter just pressed up to the first that is no progress or notice
+// and the one after it, each timed from the key.
+bool tellAll(ProgramRun &run, const char *name, const char *what, qsizetype from)
+{
+    const qint64 entered = run.lastKeyAt();
+    const qsizetype first = answerFrom(run, entered, from);
+    if (first < 0)
+        return fail(run, name);
+    run.waitForSpoken(int(first + 2), 20000);
+    const QList<ProgramRun::Spoken> said = run.spoken();
+    std::printf("%s, peak %lld MB:\n", what, run.peakMemoryKb() / 1024);
+    for (qsizetype i = from; i < said.size() && i <= first + 1; ++i)
+        std::printf("    \"%s\" %.0f ms after the key\n", qPrintable(said.at(i).text.left(60)),
+                    ms(said.at(i).micros - entered));
+    return true;
+}
+
 // A run of `setUp` up to its Enter, then what is said; or, for each moment, a run with Esc or
 // Ctrl+Shift+Q that long after the Enter.
-template <typename SetUp> bool measure(const char *name, const char *what, int stop, SetUp setUp)
+template <typename SetUp>
+bool measure(const char *name, const char *what, int stop, SetUp setUp, const QList<int> &moments = kMoments,
+             bool all = false)
 {
     if (stop == 0) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
         const qsizetype from = setUp(run);
-        if (from < 0 || !tell(run, name, what, from))
+        if (from < 0 || !(all ? tellAll(run, name, what, from) : tell(run, name, what, from)))
             return fail(run, name);
         return endRun(run);
     }
     bool ok = true;
-    for (const int moment : kMoments) {
+    for (const int moment : moments) {
         ProgramRun run(ProgramRun::Screen::Offscreen);
         ok = (setUp(run) >= 0 ? stopLater(run, name, what, stop == 2, moment) : fail(run, name)) && ok;
     }
@@ -73,6 +105,42 @@ bool article(LoopbackHttpServer &server, const char *name, const char *what, Hos
         articles.install(run, page, megabytes, piece);
         return articles.open(run, page);
     });
+}
+
+// The same with every text said told, stops at `moments`, and a size in bytes where `bytes` is set.
+bool wholeWay(LoopbackHttpServer &server, const char *name, const char *what, HostileArticles::Page page, int size,
+              int stop, const QList<int> &moments, const QByteArray &piece = QByteArray(), qsizetype bytes = 0)
+{
+    HostileArticles articles(server);
+    return measure(
+        name, what, stop,
+        [&](ProgramRun &run) -> qsizetype {
+            if (bytes > 0)
+                articles.installBytes(run, page, bytes, piece);
+            else
+                articles.install(run, page, size, piece);
+            return articles.open(run, page);
+        },
+        moments, true);
+}
+
+// A feed's category: Enter to what is said, then `key` to what it says.
+bool feedThenKey(LoopbackHttpServer &server, const char *name, const char *what, HostileArticles::Page page, int size,
+                 const QByteArray &piece, const QString &key)
+{
+    HostileArticles articles(server);
+    ProgramRun run(ProgramRun::Screen::Offscreen);
+    articles.install(run, page, size, piece);
+    if (!HostileArticles::toCategory(run))
+        return fail(run, name);
+    qsizetype from = run.spoken().size();
+    if (!run.pressKey(QStringLiteral("Return")) || !tellAll(run, name, what, from))
+        return fail(run, name);
+    QTest::qWait(1000);
+    from = run.spoken().size();
+    if (!run.pressKey(key) || !tellAll(run, name, qPrintable(QStringLiteral("  then ") + key), from))
+        return fail(run, name);
+    return endRun(run);
 }
 
 bool downOnALongArticle(LoopbackHttpServer &server)
@@ -139,9 +207,11 @@ namespace HostileDownloads {
 
 QStringList cases()
 {
-    return {"mail4",     "mail16", "mail48",  "mailesc", "mailquit",  "tags16",    "tags48",  "li48",
-            "h148",      "area48", "title48", "body48",  "tagsesc",   "tagsquit",  "plain63", "plainesc",
-            "plainquit", "down20", "cats16",  "long25",  "long25esc", "long25quit"};
+    return {"mail4",     "mail16",  "mail48",    "mailesc",   "mailquit",  "tags16",     "tags48",  "li48",
+            "h148",      "area48",  "title48",   "body48",    "tagsesc",   "tagsquit",   "plain63", "plainesc",
+            "plainquit", "down20",  "cats16",    "long25",    "long25esc", "long25quit", "amp48",   "amp64",
+            "ampesc",    "pre40",   "pre64",     "preesc",    "line64",    "cap",        "over",    "items1m",
+            "desc43",    "descesc", "frames20k", "framesesc", "feedpage"};
 }
 
 std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
@@ -166,6 +236,41 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
         return capturingCategories(server);
     if (c.startsWith(QLatin1String("long25")))
         return article(server, name.constData(), "an article of 25,000,000 characters", Page::Long, 0, stop);
+    const QList<int> escMoments = {2800, 3200};
+    if (c.startsWith(QLatin1String("amp")))
+        return wholeWay(server, name.constData(), name.constData(), Page::Tags, stop ? 48 : c.mid(3).toInt(), stop,
+                        escMoments, "&amp;");
+    if (c.startsWith(QLatin1String("pre")))
+        return wholeWay(server, name.constData(), name.constData(), Page::Pre, stop ? 40 : c.mid(3).toInt(), stop,
+                        escMoments);
+    if (c == QLatin1String("line64"))
+        return wholeWay(server, "line64", "64 MB of one line", Page::Tags, 64, 0, {}, "words on one line ");
+    if (c == QLatin1String("cap") || c == QLatin1String("over"))
+        return wholeWay(server, name.constData(),
+                        c == QLatin1String("cap") ? "&amp; at the cap" : "one byte past the cap", Page::Tags, 0, 0, {},
+                        "&amp;", CHttp::kMaxBody + (c == QLatin1String("over") ? 1 : 0));
+    if (c == QLatin1String("items1m"))
+        return feedThenKey(server, "items1m", "a feed of 1,000,000 items, Enter", Page::Items, 1000000, QByteArray(),
+                           QStringLiteral("Down"));
+    if (c == QLatin1String("desc43"))
+        return feedThenKey(server, "desc43", "a description of 43 MB of &amp;amp;, Enter on the category",
+                           Page::Description, 43, "&amp;amp;", QStringLiteral("Return"));
+    if (c == QLatin1String("descesc")) {
+        HostileArticles articles(server);
+        return measure("descesc", "a description of 43 MB of &amp;amp;, Enter on the category", 1,
+                       [&](ProgramRun &run) -> qsizetype {
+                           articles.install(run, Page::Description, 43, "&amp;amp;");
+                           if (!HostileArticles::toCategory(run) || !run.pressKey(QStringLiteral("Return")))
+                               return -1;
+                           return run.spoken().size();
+                       },
+                       {2000, 4000, 6000});
+    }
+    if (c.startsWith(QLatin1String("frames")))
+        return wholeWay(server, name.constData(), "20,000 inline frames read in place", Page::Frames, 20000, stop,
+                        {1000, 2000, 5000});
+    if (c == QLatin1String("feedpage"))
+        return wholeWay(server, "feedpage", "the feed article's page of 48 MB", Page::Mail, 48, 0, {});
     return std::nullopt;
 }
 

@@ -44,8 +44,8 @@ inline bool fail(ProgramRun &run, const char *name)
     return false;
 }
 
-// The first text said at or after `fromMicros` that is not a progress report, waiting for it; -1
-// when none came.
+// The first text said at or after `fromMicros` that is not a progress report nor a notice of work
+// going on, waiting for it; -1 when none came.
 inline qsizetype answerFrom(ProgramRun &run, qint64 fromMicros, qsizetype firstIndex = 0)
 {
     return HostileArticles::answerFrom(run, fromMicros, firstIndex, kTimeoutMs);

@@ -3,12 +3,15 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramRun.h"
 #include "support/ScenarioScript.h"
+#include "webtext/CHttp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -241,18 +244,23 @@ TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgr
 }
 
 // Pages made into lines that once took the program past 500 MB or held its keys for seconds: a
-// feed's article page of 48 MB of mail addresses, pages opened with U of 48 MB of "<a>" and of 63 MB
-// of plain text, and an article that replace rules make 25,000,000 characters long. Each is read
-// in well under 500 MB, the long article's first line within 5 s of Enter; and Esc and
-// Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each answered within a second.
+// feed's article page of 48 MB of mail addresses, pages opened with U of 48 MB of "<a>", of "&amp;"
+// and of 63 MB of plain text, a page of one "<pre>" of 40 MB, and an article that replace rules make
+// 25,000,000 characters long. Each is read in well under 500 MB, the long article's first line
+// within 5 s of Enter; and Esc and Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each
+// answered within a second, and Esc 2.8 and 3.2 s into the "&amp;" and "<pre>" pages (a copy of
+// the whole page, or a pass over it, waited on once) within half a second.
 struct LinePage {
     const char *name;
     HostileArticles::Page page;
     int megabytes;
+    const char *piece = "";
 };
 
 const LinePage kMail{"Mail", HostileArticles::Page::Mail, 48};
 const LinePage kTags{"Tags", HostileArticles::Page::Tags, 48};
+const LinePage kAmp{"Amp", HostileArticles::Page::Tags, 48, "&amp;"};
+const LinePage kPre{"Pre", HostileArticles::Page::Pre, 40};
 const LinePage kPlain{"Plain", HostileArticles::Page::Plain, 63};
 const LinePage kLong{"Long", HostileArticles::Page::Long, 0};
 
@@ -264,7 +272,7 @@ protected:
     // Opens the page: the index of the first text that can answer the Enter.
     qsizetype open(const LinePage &page)
     {
-        articles.install(run, page.page, page.megabytes);
+        articles.install(run, page.page, page.megabytes, page.piece);
         return articles.open(run, page.page);
     }
     void endsAtOnce()
@@ -301,20 +309,21 @@ TEST_P(HostileLinesRead, InBoundedMemory)
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, HostileLinesRead, ::testing::Values(kMail, kTags, kPlain, kLong),
+INSTANTIATE_TEST_SUITE_P(Pages, HostileLinesRead, ::testing::Values(kMail, kTags, kAmp, kPre, kPlain, kLong),
                          [](const ::testing::TestParamInfo<LinePage> &info) { return std::string(info.param.name); });
 
 struct KeyDuringWork {
     LinePage page;
     const char *key;
     int afterMs;
+    int withinMs = 1000;
 };
 
 class HostileLinesKeys : public HostileLines, public ::testing::WithParamInterface<KeyDuringWork>
 {
 };
 
-TEST_P(HostileLinesKeys, AreAnsweredWithinASecond)
+TEST_P(HostileLinesKeys, AreAnsweredInTime)
 {
     const KeyDuringWork &k = GetParam();
     ASSERT_GE(open(k.page), 0) << run.report().toStdString();
@@ -325,12 +334,12 @@ TEST_P(HostileLinesKeys, AreAnsweredWithinASecond)
         QElapsedTimer timer;
         timer.start();
         ASSERT_NO_FATAL_FAILURE(endsAtOnce());
-        EXPECT_LE(timer.elapsed(), 1000) << run.report().toStdString();
+        EXPECT_LE(timer.elapsed(), k.withinMs) << run.report().toStdString();
         return;
     }
     const qsizetype answer = HostileArticles::answerFrom(run, run.lastKeyAt(), before, kTimeoutMs);
     ASSERT_GE(answer, 0) << run.report().toStdString();
-    EXPECT_LE(run.spoken().at(answer).micros - run.lastKeyAt(), 1000 * 1000) << run.report().toStdString();
+    EXPECT_LE(run.spoken().at(answer).micros - run.lastKeyAt(), k.withinMs * 1000) << run.report().toStdString();
     ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
 }
@@ -344,6 +353,10 @@ std::vector<KeyDuringWork> keysDuringWork()
                 all.push_back({page, key, ms});
         }
     }
+    for (const LinePage &page : {kAmp, kPre}) {
+        for (const int ms : {2800, 3200})
+            all.push_back({page, "Escape", ms, 500});
+    }
     return all;
 }
 
@@ -353,5 +366,83 @@ INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuri
                              key = key == "ctrl+shift+q" ? "Quit" : key;
                              return std::string(info.param.page.name) + key + std::to_string(info.param.afterMs);
                          });
+
+// The whole way from Enter to what is heard, on pages that once opened empty, never came, came
+// in silence or took the program past 500 MB: a feed of 1,000,000 items (its first items listed, the
+// shortfall said, Down on the second), a page of 20,000 inline frames read in place (a few read, each
+// said as it comes, the page heard within its budget), a feed article's page of 48 MB (heard
+// working meanwhile), a page one byte past the download cap (said as too large), and at the cap a
+// page of "&amp;" and a feed whose one description is "&amp;amp;". Each in well under 500 MB.
+struct Outcome {
+    const char *name;
+    HostileArticles::Page page;
+    int size; // megabytes, items or frames, where `bytes` is 0
+    qsizetype bytes;
+    const char *piece;
+    const char *heard;  // said between Enter and the answer, or ""
+    const char *answer; // part of the answer
+    const char *then;   // part of the answer to Down after it, or ""
+    qint64 withinMs;    // from Enter to the answer
+};
+
+class HostileLinesOutcome : public HostileLines, public ::testing::WithParamInterface<Outcome>
+{
+};
+
+TEST_P(HostileLinesOutcome, IsHeardInBoundedMemory)
+{
+    const Outcome &o = GetParam();
+    if (o.bytes > 0)
+        articles.installBytes(run, o.page, o.bytes, o.piece);
+    else
+        articles.install(run, o.page, o.size, o.piece);
+    const qsizetype from = articles.open(run, o.page);
+    ASSERT_GE(from, 0) << run.report().toStdString();
+    const qint64 entered = run.lastKeyAt();
+    const qsizetype answer = HostileArticles::answerFrom(run, entered, from, kTimeoutMs);
+    ASSERT_GE(answer, 0) << run.report().toStdString();
+    const QList<ProgramRun::Spoken> said = run.spoken();
+    EXPECT_TRUE(said.at(answer).text.contains(QString::fromUtf8(o.answer))) << run.report().toStdString();
+    EXPECT_FALSE(said.at(answer).text.contains(QStringLiteral("(未読0件)"))) << run.report().toStdString();
+    EXPECT_LE(said.at(answer).micros - entered, o.withinMs * 1000) << run.report().toStdString();
+    if (*o.heard) {
+        const bool heard = std::any_of(said.begin() + from, said.begin() + answer, [&](const ProgramRun::Spoken &s) {
+            return s.text == QString::fromUtf8(o.heard);
+        });
+        EXPECT_TRUE(heard) << run.report().toStdString();
+    }
+    const qint64 peak = run.peakMemoryKb();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
+    if (*o.then) {
+        const qsizetype before = run.spoken().size();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        const qsizetype next = HostileArticles::answerFrom(run, run.lastKeyAt(), before, kTimeoutMs);
+        ASSERT_GE(next, 0) << run.report().toStdString();
+        EXPECT_TRUE(run.spoken().at(next).text.contains(QString::fromUtf8(o.then))) << run.report().toStdString();
+    }
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    ASSERT_NO_FATAL_FAILURE(endsAtOnce());
+}
+
+constexpr qint64 kAtTheCap = CHttp::kMaxBody;
+// A page's budget, and time for its download and the making of a list.
+constexpr qint64 kBudgetAndDownloadMs = MatchBudget::kPageBudgetMs + 5000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostileLinesOutcome,
+    ::testing::Values(Outcome{"Items", HostileArticles::Page::Items, 1000000, 0, "", "",
+                              "記事リストの一部を読み取れなかった可能性があります。", "見出し2", kBudgetAndDownloadMs},
+                      Outcome{"Frames", HostileArticles::Page::Frames, 20000, 0, "",
+                              "インラインフレーム1を読み込み中です", "このページは", "", kBudgetAndDownloadMs},
+                      Outcome{"FeedPage", HostileArticles::Page::Mail, 48, 0, "", "記事本文をダウンロード中です",
+                              "この記事は", "", kBudgetAndDownloadMs},
+                      Outcome{"PastTheCap", HostileArticles::Page::Tags, 0, kAtTheCap + 1, "&amp;", "",
+                              "を超えるデータは読み込めません", "", kBudgetAndDownloadMs},
+                      Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは", "",
+                              kBudgetAndDownloadMs},
+                      Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "",
+                              "この記事は", "", kBudgetAndDownloadMs}),
+    [](const ::testing::TestParamInfo<Outcome> &info) { return std::string(info.param.name); });
 
 } // namespace

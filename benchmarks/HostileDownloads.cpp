@@ -14,7 +14,7 @@
 //  - long25: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
 //    100,000 characters: Enter on the headline to its first line; long25esc, long25quit: Esc or
 //    Ctrl+Shift+Q 1, 2 and 4 s after that Enter.
-//  - amp48, amp64, pre40, pre64, line64: a page opened with U of "&amp;" repeated, of one "<pre>"
+//  - amp48, amp64, pre40, pre64, oneline64: a page opened with U of "&amp;" repeated, of one "<pre>"
 //    of short lines, or of one line of words, to 48, 40 or 64 MB: Enter in the address dialog to
 //    what is read, every text said between, and the peak; ampesc, preesc (48 and 40 MB): Esc 2.8
 //    and 3.2 s after that Enter; cap: the "&amp;" page at the download cap to the byte; over: one
@@ -210,7 +210,7 @@ QStringList cases()
     return {"mail4",     "mail16",  "mail48",    "mailesc",   "mailquit",  "tags16",     "tags48",  "li48",
             "h148",      "area48",  "title48",   "body48",    "tagsesc",   "tagsquit",   "plain63", "plainesc",
             "plainquit", "down20",  "cats16",    "long25",    "long25esc", "long25quit", "amp48",   "amp64",
-            "ampesc",    "pre40",   "pre64",     "preesc",    "line64",    "cap",        "over",    "items1m",
+            "ampesc",    "pre40",   "pre64",     "preesc",    "oneline64", "cap",        "over",    "items1m",
             "desc43",    "descesc", "frames20k", "framesesc", "feedpage"};
 }
 
@@ -243,8 +243,8 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
     if (c.startsWith(QLatin1String("pre")))
         return wholeWay(server, name.constData(), name.constData(), Page::Pre, stop ? 40 : c.mid(3).toInt(), stop,
                         escMoments);
-    if (c == QLatin1String("line64"))
-        return wholeWay(server, "line64", "64 MB of one line", Page::Tags, 64, 0, {}, "words on one line ");
+    if (c == QLatin1String("oneline64"))
+        return wholeWay(server, "oneline64", "64 MB of one line", Page::Tags, 64, 0, {}, "words on one line ");
     if (c == QLatin1String("cap") || c == QLatin1String("over"))
         return wholeWay(server, name.constData(),
                         c == QLatin1String("cap") ? "&amp; at the cap" : "one byte past the cap", Page::Tags, 0, 0, {},

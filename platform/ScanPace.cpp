@@ -38,6 +38,17 @@ bool ScanPace::copy(QString &out, QStringView piece)
     return !m_ended;
 }
 
+QString ScanPace::copyOf(QStringView piece)
+{
+    if (piece.size() <= kCopyBlock)
+        return piece.toString();
+    QString out;
+    out.reserve(piece.size());
+    ScanPace pace;
+    pace.copy(out, piece);
+    return out;
+}
+
 bool ScanPace::hold(qsizetype units)
 {
     if (m_ended)

@@ -40,6 +40,8 @@ public:
     // the keys are heard while it is copied. Once the work has to end nothing more is copied, and
     // false: the pass keeps what it made, and what it did not come to is left out.
     bool copy(QString &out, QStringView piece);
+    // A copy of `piece` made so, under the budget of the page's work (WorkStop::budget()).
+    static QString copyOf(QStringView piece);
     // What the scan holds, in the units MatchBudget::keep counts; false, and the work ended, when the
     // page has no room for it. Held until given back, at the latest when the pace ends.
     bool hold(qsizetype units);

@@ -424,7 +424,8 @@ QString CHtmlTag2::Get_Text(qint32 idx)
         ++from;
     while (to > from && blank(m_text.at(to - 1)))
         --to;
-    return m_text.mid(from, to - from);
+    // An element may hold a page's worth (a feed's one description of megabytes).
+    return ScanPace::copyOf(QStringView(m_text).mid(from, to - from));
 }
 
 bool CHtmlTag2::Get_Position(qint32 idx, std::array<qint32, 5> &pos) const

@@ -4,6 +4,7 @@
 #include "platform/DownloadCancel.h"
 #include "platform/EventYield.h"
 #include "platform/MatchBudget.h"
+#include "platform/ScanPace.h"
 #include "platform/WorkStop.h"
 
 #include "webtext/CHtmlTag2.h"
@@ -216,7 +217,9 @@ QString CRssDocument::withoutTags(const QString &text)
     QString out;
     out.reserve(text.size());
     qsizetype copied = 0;
-    while (at >= 0) {
+    // Copied a block at a time under the page's budget: what the work does not come to is left out.
+    ScanPace pace;
+    while (at >= 0 && pace.reach(at)) {
         const qsizetype close = at + 1 < all.size() && all.at(at + 1) != u'>' ? all.indexOf(u'>', at + 2) : -1;
         if (close < 0) {
             // Without a ">" after it no later "<" can start a tag either.
@@ -225,11 +228,12 @@ QString CRssDocument::withoutTags(const QString &text)
             at = all.indexOf(u'<', at + 1);
             continue;
         }
-        out += all.mid(copied, at - copied);
+        if (!pace.copy(out, all.mid(copied, at - copied)))
+            break;
         copied = close + 1;
         at = all.indexOf(u'<', copied);
     }
-    out += all.mid(copied);
+    pace.copy(out, all.mid(copied));
     return out;
 }
 

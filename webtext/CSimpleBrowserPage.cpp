@@ -7,6 +7,7 @@
 #include "platform/EventYield.h"
 #include "platform/MatchBudget.h"
 #include "platform/ProgressHook.h"
+#include "platform/ScanPace.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/CHtmlTag2.h"
@@ -91,21 +92,22 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
     const bool follow = WebTextHooks::setting(SettingsIndex::FollowFrames) == QLatin1String("1");
     qint32 number = 0;
     bool followed = false;
-    // Nothing is copied until the first frame comes.
+    // Nothing is copied until the first frame comes, and then a block at a time.
     QString expanded;
     QStringView before;
+    ScanPace pace;
     tags.forEach(
         QStringLiteral("frame"), text,
         [&](QStringView piece) {
-            if (number > 0)
-                expanded += piece;
-            else
+            if (number == 0) {
                 before = piece;
-            return true;
+                return true;
+            }
+            return pace.copy(expanded, piece);
         },
         [&](qint32 i) {
-            if (number++ == 0)
-                expanded += before;
+            if (number++ == 0 && !pace.copy(expanded, before))
+                return false;
             const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
             const QString target = CUrl::global().Get_AbsoluteURL(src, location);
             if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location))

@@ -33,7 +33,11 @@ QString oneLine(const QString &text)
         return text;
     QString out;
     out.reserve(text.size());
+    // A line of megabytes is made under the page's budget: what the work does not come to is left out.
+    ScanPace pace;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i % ScanPace::kUnits == 0 && !pace.step(ScanPace::kUnits))
+            break;
         const char16_t c = text.at(i).unicode();
         if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
             continue;

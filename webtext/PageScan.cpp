@@ -78,7 +78,7 @@ QString title(const QString &text)
             checkedEnd = tagEnd(all, close, name, true, endGt) >= 0;
         }
         if (checkedEnd)
-            return text.mid(start, close - start);
+            return ScanPace::copyOf(all.mid(start, close - start));
     }
     return QString();
 }
@@ -103,11 +103,8 @@ QString body(QString text)
     }
     if (start < 0 || lastEnd < 0 || start >= lastEnd)
         return text;
-    if (!text.isDetached()) {
-        QString cut;
-        pace.copy(cut, all.mid(start, lastEnd - start));
-        return cut;
-    }
+    if (!text.isDetached())
+        return ScanPace::copyOf(all.mid(start, lastEnd - start));
     // Cut where it lies: the text before the body goes by moving where the text begins, not by a copy.
     text.truncate(lastEnd);
     text.remove(0, start);

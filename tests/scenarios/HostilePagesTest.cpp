@@ -248,8 +248,8 @@ TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgr
 // and of 63 MB of plain text, a page of one "<pre>" of 40 MB, and an article that replace rules make
 // 25,000,000 characters long. Each is read in well under 500 MB, the long article's first line
 // within 5 s of Enter; and Esc and Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each
-// answered within a second, and Esc 2.8 and 3.2 s into the "&amp;" and "<pre>" pages (a copy of
-// the whole page, or a pass over it, waited on once) within half a second.
+// answered within a second, and Esc 2 to 3.2 s into the "&amp;" and "<pre>" pages (where a copy of
+// the whole page, or a pass over it, was once waited on) within half a second.
 struct LinePage {
     const char *name;
     HostileArticles::Page page;
@@ -354,7 +354,7 @@ std::vector<KeyDuringWork> keysDuringWork()
         }
     }
     for (const LinePage &page : {kAmp, kPre}) {
-        for (const int ms : {2800, 3200})
+        for (const int ms : {2000, 2400, 2800, 3200})
             all.push_back({page, "Escape", ms, 500});
     }
     return all;
@@ -372,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuri
 // shortfall said, Down on the second), a page of 20,000 inline frames read in place (a few read, each
 // said as it comes, the page heard within its budget), a feed article's page of 48 MB (heard
 // working meanwhile), a page one byte past the download cap (said as too large), and at the cap a
-// page of "&amp;" and a feed whose one description is "&amp;amp;". Each in well under 500 MB.
+// page of "&amp;" (its first line read, not its title alone) and a feed whose one description is
+// "&amp;amp;". Each in well under 500 MB.
 struct Outcome {
     const char *name;
     HostileArticles::Page page;
@@ -381,7 +382,7 @@ struct Outcome {
     const char *piece;
     const char *heard;  // said between Enter and the answer, or ""
     const char *answer; // part of the answer
-    const char *then;   // part of the answer to Down after it, or ""
+    const char *then;   // part of what is heard after it, read on or as the answer to Down, or ""
     qint64 withinMs;    // from Enter to the answer
 };
 
@@ -415,11 +416,17 @@ TEST_P(HostileLinesOutcome, IsHeardInBoundedMemory)
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kMemoryBoundKb) << run.report().toStdString();
     if (*o.then) {
-        const qsizetype before = run.spoken().size();
-        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
-        const qsizetype next = HostileArticles::answerFrom(run, run.lastKeyAt(), before, kTimeoutMs);
-        ASSERT_GE(next, 0) << run.report().toStdString();
-        EXPECT_TRUE(run.spoken().at(next).text.contains(QString::fromUtf8(o.then))) << run.report().toStdString();
+        // Heard as the reading goes on after the answer, or else as the answer to Down.
+        ASSERT_TRUE(run.waitForQuiet(500, kTimeoutMs)) << run.report().toStdString();
+        const QList<ProgramRun::Spoken> after = run.spoken().mid(answer + 1);
+        const auto holds = [&](const ProgramRun::Spoken &s) { return s.text.contains(QString::fromUtf8(o.then)); };
+        if (std::none_of(after.begin(), after.end(), holds)) {
+            const qsizetype before = run.spoken().size();
+            ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+            const qsizetype next = HostileArticles::answerFrom(run, run.lastKeyAt(), before, kTimeoutMs);
+            ASSERT_GE(next, 0) << run.report().toStdString();
+            EXPECT_TRUE(holds(run.spoken().at(next))) << run.report().toStdString();
+        }
     }
     ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
     ASSERT_NO_FATAL_FAILURE(endsAtOnce());
@@ -439,8 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "この記事は", "", kBudgetAndDownloadMs},
                       Outcome{"PastTheCap", HostileArticles::Page::Tags, 0, kAtTheCap + 1, "&amp;", "",
                               "を超えるデータは読み込めません", "", kBudgetAndDownloadMs},
-                      Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは", "",
-                              kBudgetAndDownloadMs},
+                      Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは",
+                              "&&&&", kBudgetAndDownloadMs},
                       Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "",
                               "この記事は", "", kBudgetAndDownloadMs}),
     [](const ::testing::TestParamInfo<Outcome> &info) { return std::string(info.param.name); });

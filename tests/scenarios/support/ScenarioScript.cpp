@@ -170,15 +170,27 @@ bool ScenarioScript::skipTo(const Step &step)
 
 bool ScenarioScript::compare(const Step &step)
 {
-    const QStringList texts = m_run.spokenTexts();
-    for (qsizetype i = 0; i < step.expected.size(); ++i) {
-        const Expected &e = step.expected[i];
-        if (!matches(e.text, e.regex, texts.value(m_at + i)))
-            return fail(step, QStringLiteral("expected %1 \"%2\", heard \"%3\"")
-                                  .arg(e.regex ? QStringLiteral("a text matching") : QStringLiteral("the text"), e.text,
-                                       texts.value(m_at + i)));
+    // What the program says by itself once a download or its work has kept the user waiting for a
+    // moment: heard whenever the machine is slow, so expected only where a script names it.
+    static const QStringList kWaitNotices = {QStringLiteral("記事リストをダウンロード中です"),
+                                             QStringLiteral("記事本文をダウンロード中です"),
+                                             QStringLiteral("カテゴリリストをダウンロード中です")};
+    for (const Expected &e : step.expected) {
+        for (;;) {
+            if (!m_run.waitForSpoken(int(m_at + 1), kStepTimeoutMs))
+                return fail(step, QStringLiteral("fewer texts were heard than expected"));
+            const QString heard = m_run.spokenTexts().value(m_at);
+            ++m_at;
+            if (matches(e.text, e.regex, heard))
+                break;
+            if (!kWaitNotices.contains(heard)) {
+                --m_at;
+                return fail(step, QStringLiteral("expected %1 \"%2\", heard \"%3\"")
+                                      .arg(e.regex ? QStringLiteral("a text matching") : QStringLiteral("the text"),
+                                           e.text, heard));
+            }
+        }
     }
-    m_at += step.expected.size();
     return true;
 }
 

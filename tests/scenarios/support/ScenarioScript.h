@@ -23,6 +23,8 @@ class ProgramRun;
 //   later <ms> <keysym>  presses a key <ms> milliseconds after the key before it went out, as a
 //                   user pressing two keys in quick succession, and expects what follows as key does
 // Texts before the first key are expected from where the last play ended (the greeting, at first).
+// A notice the program says by itself while a list or an article keeps the user waiting is passed
+// over where the script does not name it: whether it comes depends on the machine's speed.
 // "${NAME}" in a line is replaced by the value set for NAME before the line is read.
 class ScenarioScript
 {

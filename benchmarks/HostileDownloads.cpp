@@ -14,9 +14,9 @@
 //  - long25: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
 //    100,000 characters: Enter on the headline to its first line; long25esc, long25quit: Esc or
 //    Ctrl+Shift+Q 1, 2 and 4 s after that Enter.
-//  - amp48, amp64, pre40, pre64, oneline64: a page opened with U of "&amp;" repeated, of one "<pre>"
-//    of short lines, or of one line of words, to 48, 40 or 64 MB: Enter in the address dialog to
-//    what is read, every text said between, and the peak; ampesc, preesc (48 and 40 MB): Esc 2.8
+//  - amp48, amp64, pre40, pre64, oneline64, blank64: a page opened with U of "&amp;" repeated, of
+//    one "<pre>" of short lines, of one line of words or of blanks and line ends, to 48, 40 or 64 MB: Enter in the
+//    address dialog to what is read, every text said between, and the peak; ampesc, preesc (48 and 40 MB): Esc 2.8
 //    and 3.2 s after that Enter; cap: the "&amp;" page at the download cap to the byte; over: one
 //    byte past it;
 //  - items1m: a feed of 1,000,000 items: Enter on its category to what is said, then Down;
@@ -207,11 +207,11 @@ namespace HostileDownloads {
 
 QStringList cases()
 {
-    return {"mail4",     "mail16",  "mail48",    "mailesc",   "mailquit",  "tags16",     "tags48",  "li48",
-            "h148",      "area48",  "title48",   "body48",    "tagsesc",   "tagsquit",   "plain63", "plainesc",
-            "plainquit", "down20",  "cats16",    "long25",    "long25esc", "long25quit", "amp48",   "amp64",
-            "ampesc",    "pre40",   "pre64",     "preesc",    "oneline64", "cap",        "over",    "items1m",
-            "desc43",    "descesc", "frames20k", "framesesc", "feedpage"};
+    return {"mail4",     "mail16", "mail48",  "mailesc",   "mailquit",  "tags16",     "tags48",  "li48",
+            "h148",      "area48", "title48", "body48",    "tagsesc",   "tagsquit",   "plain63", "plainesc",
+            "plainquit", "down20", "cats16",  "long25",    "long25esc", "long25quit", "amp48",   "amp64",
+            "ampesc",    "pre40",  "pre64",   "preesc",    "oneline64", "blank64",    "cap",     "over",
+            "items1m",   "desc43", "descesc", "frames20k", "framesesc", "feedpage"};
 }
 
 std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
@@ -224,9 +224,11 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
     const QList<std::pair<const char *, QByteArray>> tags = {
         {"tags", "<a>"}, {"li", "<li>"}, {"h1", "<h1>"}, {"area", "<area>"}, {"title", "<title "}, {"body", "<body>"}};
     for (const auto &[prefix, tag] : tags) {
-        if (c.startsWith(QLatin1String(prefix)))
-            return article(server, name.constData(), name.constData(), Page::Tags,
-                           stop ? 48 : c.mid(qstrlen(prefix)).toInt(), stop, tag);
+        // The prefix and a size, "esc" or "quit": "links" is another case.
+        const QString rest = c.mid(qstrlen(prefix));
+        if (c.startsWith(QLatin1String(prefix)) &&
+            (rest == QLatin1String("esc") || rest == QLatin1String("quit") || rest.toInt() > 0))
+            return article(server, name.constData(), name.constData(), Page::Tags, stop ? 48 : rest.toInt(), stop, tag);
     }
     if (c.startsWith(QLatin1String("plain")))
         return article(server, name.constData(), name.constData(), Page::Plain, 63, stop);
@@ -243,6 +245,8 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
     if (c.startsWith(QLatin1String("pre")))
         return wholeWay(server, name.constData(), name.constData(), Page::Pre, stop ? 40 : c.mid(3).toInt(), stop,
                         escMoments);
+    if (c == QLatin1String("blank64"))
+        return wholeWay(server, "blank64", "64 MB of blanks", Page::Tags, 64, 0, {}, "        \r\n");
     if (c == QLatin1String("oneline64"))
         return wholeWay(server, "oneline64", "64 MB of one line", Page::Tags, 64, 0, {}, "words on one line ");
     if (c == QLatin1String("cap") || c == QLatin1String("over"))

@@ -143,8 +143,15 @@ void HostileArticles::installBytes(ProgramRun &run, Page page, qsizetype bytes, 
 
 bool HostileArticles::press(ProgramRun &run, const QString &key, int texts)
 {
-    const qsizetype before = run.spoken().size();
-    return run.pressKey(key) && run.waitForSpoken(int(before + texts), kTimeoutMs);
+    qsizetype next = run.spoken().size();
+    if (!run.pressKey(key))
+        return false;
+    for (int i = 0; i < texts; ++i) {
+        next = answerFrom(run, run.lastKeyAt(), next, kTimeoutMs);
+        if (next++ < 0)
+            return false;
+    }
+    return true;
 }
 
 bool HostileArticles::toCategory(ProgramRun &run)

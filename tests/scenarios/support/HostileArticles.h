@@ -47,7 +47,8 @@ public:
     // report nor a notice of work going on ("…中です"), waiting up to `timeoutMs` for it; -1 when
     // none came.
     static qsizetype answerFrom(ProgramRun &run, qint64 fromMicros, qsizetype first, int timeoutMs);
-    // Presses `key` and waits for `texts` more texts.
+    // Presses `key` and waits for `texts` more texts, progress and notices of work going on not
+    // counted: the last text heard is then the key's answer.
     static bool press(ProgramRun &run, const QString &key, int texts);
     // From the greeting to the Enter that asks for the first category of the first source.
     static bool toCategory(ProgramRun &run);

@@ -7,6 +7,22 @@
 
 namespace AwaitedWork {
 
+namespace {
+
+thread_local const std::atomic<bool> *t_stepFlag = nullptr;
+
+} // namespace
+
+bool givenUp()
+{
+    return t_stepFlag && t_stepFlag->load();
+}
+
+void setStepFlag(const std::atomic<bool> *flag)
+{
+    t_stepFlag = flag;
+}
+
 bool wait(const std::function<bool()> &done, quint64 generation, const std::function<bool()> &stopped)
 {
     // A few milliseconds between looks: the keys are heard well within a frame, and the wait costs

@@ -1,6 +1,10 @@
 #include "webtext/modUtf8Encode.h"
 
+#include "platform/AwaitedWork.h"
+
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace modUtf8Encode {
 
@@ -53,9 +57,27 @@ bool IsUtf8(const QByteArray &bytes, qint32 n)
 
 QString Decode_Utf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    const auto decoded = [](QByteArrayView piece) {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder.decode(piece));
+    };
+    // A page of tens of megabytes is decoded a piece at a time, each ending before a character's
+    // first byte, so that a decoding no longer waited for (the download was stopped) ends early.
+    constexpr qsizetype kPiece = qsizetype(4) << 20;
+    if (bytes.size() <= kPiece)
+        return decoded(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype from = 0; from < bytes.size() && !AwaitedWork::givenUp();) {
+        qsizetype to = std::min(bytes.size(), from + kPiece);
+        // Back over the continuation bytes of a character the piece would cut in two.
+        for (int k = 0; k < 3 && to < bytes.size() && (uchar(bytes.at(to)) & 0xC0) == 0x80; ++k)
+            --to;
+        out += decoded(QByteArrayView(bytes).sliced(from, to - from));
+        from = to;
+    }
+    return out;
 }
 
 } // namespace modUtf8Encode

@@ -1,8 +1,18 @@
 #include "platform/DownloadCancel.h"
 
+#include "platform/AwaitedWork.h"
 #include "platform/MatchBudget.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -24,6 +34,27 @@ TEST(KeyWork, StopsCountFromTheStartOfTheKeysWork)
         EXPECT_FALSE(DownloadCancel::stoppedSince(DownloadCancel::generation()));
     }
     EXPECT_TRUE(DownloadCancel::stoppedSince(DownloadCancel::generation()));
+}
+
+// A step beside the program that the caller stops waiting for (Esc while a page is decoded) hears
+// that it was given up, and ends rather than running on with nobody waiting.
+TEST(AwaitedWork, AStepNoLongerWaitedForHearsItAndEnds)
+{
+    const quint64 generation = DownloadCancel::generation();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(50, [] { DownloadCancel::request(); });
+    const std::optional<int> made = AwaitedWork::run<int>(
+        [ended] {
+            const QDeadlineTimer most(20000);
+            while (!AwaitedWork::givenUp() && !most.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ended->store(!most.hasExpired());
+            return 1;
+        },
+        generation);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }, 5000));
+    EXPECT_FALSE(AwaitedWork::givenUp());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "webtext/modUtf8Encode.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -65,6 +69,22 @@ TEST(Decode_Utf8, KeepsTheByteOrderMarkAndReplacesBadBytes)
                           "b"),
               QStringLiteral("a\uFFFDb"));
     EXPECT_EQ(Decode_Utf8(QByteArray("a\0b", 3)), QString(QStringLiteral("a")) + QChar(0) + QLatin1Char('b'));
+}
+
+// A page of megabytes is decoded a piece at a time: whatever falls where a piece ends (a character
+// of two, three or four bytes, a bad byte, a character cut short, a byte-order mark), the text is
+// the one the whole decoded at once gives.
+TEST(Decode_Utf8, GivesInPiecesWhatTheWholeGives)
+{
+    const QByteArray pieces[] = {"a",    "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xFF",
+                                 "\x80", "\xE6\x97",     "\xEF\xBB\xBF",     "\r\n",     "\xF0\x9F"};
+    QByteArray page;
+    page.reserve(9 << 20);
+    for (quint32 i = 1; page.size() < (9 << 20); i = i * 1103515245u + 12345u)
+        page += pieces[(i >> 16) % std::size(pieces)];
+    QStringDecoder whole(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    EXPECT_EQ(Decode_Utf8(page), QString(whole.decode(page)));
 }
 
 } // namespace

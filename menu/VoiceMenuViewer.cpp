@@ -177,6 +177,7 @@ void VoiceMenu::Add_ScrapBook()
     {
         // The text may be downloaded again.
         const FixedGuard busy(m_fixed);
+        const SlowNotice notice(MenuTexts::kArticleLoading);
         row << m_news_s->Get_SourceName(m_source) << m_news_s->Get_CategoryName(m_source, m_category)
             << m_news_s->Get_Title(m_source, m_category, m_article)
             << m_news_s->Get_Contents(m_source, m_category, m_article, &markSaved);

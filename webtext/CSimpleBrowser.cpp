@@ -85,6 +85,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
     // Esc from the download on, while the page is prepared too, stops the page's lines.
     WorkStop stop;
     m_follow = 0;
+    m_credentialsDropped = false;
     qint16 result = -1;
     if (m_history.isEmpty()) {
         m_direct = direct;
@@ -116,8 +117,11 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
             const GlobalDef_ex::ProgressPart download(0.0, 0.5);
             text = m_http->Get2(url, referer, location, nkf_option);
         }
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            if (m_credentialsDropped)
+                CHttp::noteCredentialsNotSent();
             return -1;
+        }
         // The work on each page that comes has a budget of its own, begun once the page is in.
         stop.nextPage();
         if (Find_MetaRefresh(text, url, referer, location))

@@ -93,4 +93,6 @@ private:
     bool m_direct = false;
     qint16 m_follow = 0;
     bool m_loading = false;
+    // The refresh or frame followed named a user name and password, which were not sent.
+    bool m_credentialsDropped = false;
 };

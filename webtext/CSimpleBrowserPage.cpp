@@ -66,8 +66,8 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
             const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")), 1);
             if (found.isEmpty())
                 return true;
-            target =
-                CUrl::global().Get_AbsoluteURL(CCharRef::global().decode(found.first().SubMatches.value(1)), location);
+            target = HttpTarget::resolve(CCharRef::global().decode(found.first().SubMatches.value(1)), location,
+                                         &m_credentialsDropped);
             return false;
         });
     if (!target || refusedTarget(*target, location))
@@ -100,10 +100,12 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
             if (number++ == 0)
                 expanded += before;
             const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
-            const QString target = CUrl::global().Get_AbsoluteURL(src, location);
+            bool dropped = false;
+            const QString target = HttpTarget::resolve(src, location, &dropped);
             if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location))
                 return true;
             if (follow && m_follow < kFollowLimit) {
+                m_credentialsDropped = dropped;
                 ++m_follow;
                 referer = location;
                 url = target;

@@ -1,9 +1,11 @@
 #include "webtext/HttpTransfer.h"
 
+#include "platform/AppWide.h"
 #include "webtext/HeadField.h"
 #include "webtext/HttpSession.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +38,22 @@ void trustAsTheEnvironmentSays(CURL *easy)
         curl_easy_setopt(easy, CURLOPT_CAPATH, folder.constData());
     else if (const QByteArray file = qgetenv("SSL_CERT_FILE"); !file.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, file.constData());
+}
+
+// The program's one cookie store, shared by every transfer of every client (the plug-ins link their
+// own copy of this code, so the handle is found through the application object). Transfers run on
+// the program's thread alone, one step at a time: the store needs no lock.
+CURLSH *cookieStore()
+{
+    constexpr const char *kCookies = "tolvaneCookieStore";
+    if (const quint64 kept = AppWide::number(kCookies))
+        return reinterpret_cast<CURLSH *>(quintptr(kept));
+    CURLSH *store = curl_share_init();
+    if (store) {
+        curl_share_setopt(store, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        AppWide::setNumber(kCookies, quintptr(store));
+    }
+    return store;
 }
 
 } // namespace
@@ -168,6 +186,10 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
     }
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     trustAsTheEnvironmentSays(easy);
+    // libcurl's cookie engine, reading no file and writing none.
+    if (CURLSH *cookies = cookieStore())
+        curl_easy_setopt(easy, CURLOPT_SHARE, cookies);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // Counted from the start: a secure connection's handshake has the send time-out more.
     if (m_timeouts.connectMs > 0) {
         const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
@@ -196,6 +218,8 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
     m_easy = easy;
     const CURLcode result = m_session.perform(easy, [this] { return check(); });
     m_easy = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &m_certificateVerdict) != CURLE_OK)
+        m_certificateVerdict = 0;
     m_idle.stop();
     curl_easy_cleanup(easy);
     return result;
@@ -335,13 +359,29 @@ bool HttpTransfer::headEnded()
 
 bool HttpTransfer::bodyEndsWithItsStream(ContentDecoder::Coding coding) const
 {
-    long version = 0;
     curl_off_t length = -1;
-    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
-        version != CURL_HTTP_VERSION_2_0 ||
+    if (!m_easy || !negotiatedHttp2() ||
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         return false;
     return length < 0 && coding == ContentDecoder::Coding::Identity && m_rangeSize == 0;
+}
+
+bool HttpTransfer::negotiatedHttp2() const
+{
+    // HTTP/2 is never asked for in clear.
+    const curl_tlssessioninfo *tls = nullptr;
+    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || !tls || !tls->internals)
+        return false;
+    if (tls->backend != CURLSSLBACKEND_OPENSSL) {
+        // A libcurl built on another TLS library: its word is taken.
+        long version = 0;
+        return curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+               version == CURL_HTTP_VERSION_2_0;
+    }
+    const unsigned char *protocol = nullptr;
+    unsigned int length = 0;
+    SSL_get0_alpn_selected(static_cast<const SSL *>(tls->internals), &protocol, &length);
+    return length == 2 && protocol[0] == 'h' && protocol[1] == '2';
 }
 
 bool HttpTransfer::transferCodingsUndone() const

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The charset a downloaded page declares, and the page read in it, as browsers take it: a UTF-8
+// byte-order mark first, then the charset of its Content-Type head, then a meta tag among its first
+// 1,024 bytes (found as browsers prescan them), then its XML declaration.
+namespace PageCharset {
+
+// The label declared, in lower case ("utf-8" for a UTF-8 byte-order mark); empty for none, and for a
+// page with a UTF-16 byte-order mark, which says its encoding itself.
+QByteArray declared(const QByteArray &bytes, const QByteArray &contentType);
+
+// The page in the charset it declares, through ICU, for every charset ICU knows; a label browsers
+// read as a wider charset is read as they read it (ISO-8859-1 and US-ASCII as windows-1252, GB2312 as
+// GBK, EUC-KR as windows-949, Shift_JIS as windows-31j). Nothing when the page declares none, ICU
+// knows no such charset, or the charset fails on the bytes: they are no text in it (a byte it does
+// not map, or a control of the C1 range it would make of one), or, declared otherwise, they are
+// UTF-8 text (a page saved anew as UTF-8 under its old head). The text ends at the first zero byte,
+// as every reading of a page does.
+std::optional<QString> decode(const QByteArray &bytes, const QByteArray &contentType);
+
+} // namespace PageCharset

@@ -202,8 +202,8 @@ QByteArray xmlEncoding(const QByteArray &page)
         ++start;
     if (!startsAt(page, start, "<?xml"))
         return QByteArray();
-    const qsizetype end = page.indexOf("?>", start);
-    if (end < 0 || end > kPrescanBytes)
+    const qsizetype end = QByteArrayView(page).first(qMin(page.size(), kPrescanBytes)).indexOf("?>");
+    if (end < start)
         return QByteArray();
     const QByteArray declaration = page.mid(start, end - start);
     const qsizetype at = declaration.indexOf("encoding");
@@ -245,10 +245,10 @@ const char *converterFor(const QByteArray &label)
          {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9", "iso_8859-9:1989",
           "l5", "latin5", "windows-1254", "x-cp1254"}},
         {"windows-874", {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-        // Browsers read nothing of these but one replacement character.
+        // Browsers read nothing of these but one replacement character, or know them not at all.
         {nullptr,
-         {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement",
-          "x-user-defined"}},
+         {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement", "x-user-defined",
+          "utf-7", "unicode-1-1-utf-7", "csunicode11utf7"}},
     };
     for (const Family &family : families) {
         for (const char *name : family.labels) {
@@ -310,9 +310,9 @@ bool isUtf8Text(QByteArrayView bytes)
     return beyondAscii && decodeIn("UTF-8", bytes).has_value();
 }
 
-} // namespace
-
-QByteArray PageCharset::declared(const QByteArray &bytes, const QByteArray &contentType)
+// The label the page declares, in lower case ("utf-8" for a UTF-8 byte-order mark); empty for
+// none, and for a page with a UTF-16 byte-order mark, which says its encoding itself.
+QByteArray declaredLabel(const QByteArray &bytes, const QByteArray &contentType)
 {
     if (startsWithUtf16Mark(bytes))
         return QByteArray();
@@ -325,9 +325,11 @@ QByteArray PageCharset::declared(const QByteArray &bytes, const QByteArray &cont
     return QByteArray();
 }
 
+} // namespace
+
 std::optional<QString> PageCharset::decode(const QByteArray &bytes, const QByteArray &contentType)
 {
-    const QByteArray label = declared(bytes, contentType);
+    const QByteArray label = declaredLabel(bytes, contentType);
     const char *converter = label.isEmpty() ? nullptr : converterFor(label);
     if (!converter)
         return std::nullopt;

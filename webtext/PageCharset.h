@@ -10,10 +10,6 @@
 // 1,024 bytes (found as browsers prescan them), then its XML declaration.
 namespace PageCharset {
 
-// The label declared, in lower case ("utf-8" for a UTF-8 byte-order mark); empty for none, and for a
-// page with a UTF-16 byte-order mark, which says its encoding itself.
-QByteArray declared(const QByteArray &bytes, const QByteArray &contentType);
-
 // The page in the charset it declares, through ICU, for every charset ICU knows; a label browsers
 // read as a wider charset is read as they read it (ISO-8859-1 and US-ASCII as windows-1252, GB2312 as
 // GBK, EUC-KR as windows-949, Shift_JIS as windows-31j). Nothing when the page declares none, ICU

@@ -291,6 +291,10 @@ std::optional<QString> decodeIn(const char *converter, QByteArrayView bytes)
     if (U_FAILURE(status))
         return std::nullopt;
     text.truncate(written);
+    // A page of multi-byte characters takes far fewer characters than bytes: the room it did not use
+    // is not held while it is read.
+    if (written < text.capacity() / 2)
+        text.squeeze();
     // The C1 controls stand in no text: a charset that makes them of a page's bytes is not its own.
     for (const QChar c : std::as_const(text)) {
         if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)

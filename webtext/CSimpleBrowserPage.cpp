@@ -102,7 +102,7 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
             const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
             bool dropped = false;
             const QString target = HttpTarget::resolve(src, location, &dropped);
-            if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location))
+            if (src.trimmed().isEmpty() || isJavascript(src) || refusedTarget(target, location))
                 return true;
             if (follow && m_follow < kFollowLimit) {
                 m_credentialsDropped = dropped;

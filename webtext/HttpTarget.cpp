@@ -159,19 +159,19 @@ QString HttpTarget::resolve(const QString &reference, const QString &base, bool 
     // Another scheme names no place this page's address could lead to.
     if (!scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
         scheme != QLatin1String("file"))
-        return reference;
+        return text;
     const UrlHandle handle(curl_url());
     if (!handle)
-        return reference;
+        return text;
     if (scheme.isEmpty()) {
         if (curl_url_set(handle.get(), CURLUPART_URL, escape(base).constData(), 0) != CURLUE_OK)
-            return reference;
+            return text;
         // A fragment alone, or nothing at all, is the page itself: libcurl 7.88 would take its folder.
         if (!address.isEmpty() &&
             curl_url_set(handle.get(), CURLUPART_URL, escape(address).constData(), 0) != CURLUE_OK)
-            return reference;
+            return text;
     } else if (curl_url_set(handle.get(), CURLUPART_URL, escape(address).constData(), 0) != CURLUE_OK) {
-        return reference;
+        return text;
     }
     const bool namesHost = !scheme.isEmpty() || address.startsWith(QLatin1String("//"));
     if (droppedCredentials && namesHost &&
@@ -180,7 +180,7 @@ QString HttpTarget::resolve(const QString &reference, const QString &base, bool 
     for (const CURLUPart which : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_FRAGMENT})
         curl_url_set(handle.get(), which, nullptr, 0);
     const auto joined = part(handle.get(), CURLUPART_URL);
-    return joined ? QString::fromUtf8(*joined) + fragment : reference;
+    return joined ? QString::fromUtf8(*joined) + fragment : text;
 }
 
 std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location, bool *droppedCredentials) const

@@ -31,7 +31,8 @@ struct HttpTarget {
     // are found by it. It never carries a user name or password: those a page names are dropped
     // (`droppedCredentials` says so), and the user's own reach their host through the client that
     // was given them. A reference with another scheme (mailto:, javascript:, data: ...) comes back as
-    // it is, and so does one that is no address, or that is relative to a base that is none.
+    // it is, and so does one that is no address, or that is relative to a base that is none, without
+    // the tabs, line ends and outer blanks browsers take out of every address.
     static QString resolve(const QString &reference, const QString &base, bool *droppedCredentials = nullptr);
     // A proxy setting ("host:port", "http://host:port/" as it may be written) as libcurl reads it:
     // a host and a port (80 when none is named), nothing else. Nothing without a host.

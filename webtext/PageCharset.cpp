@@ -168,7 +168,7 @@ QByteArray metaCharset(const QByteArray &page)
                     charset = charsetInContent(attribute.value);
                     if (!charset.isEmpty())
                         needPragma = 1;
-                } else if (attribute.name == "charset") {
+                } else if (attribute.name == "charset" && charset.isEmpty()) {
                     charset = attribute.value.trimmed();
                     needPragma = 0;
                 }

@@ -49,11 +49,15 @@ TEST_F(FeedArticles, LinksAreJoinedToTheFeedsAddress)
               HttpScript().body("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Web</title>"
                                 "<link>./</link><item><title>One</title><link>../a/./1.html?p=1</link></item>"
                                 "<item><title>Two</title><link>http://admin:admin@other.example/2</link></item>"
+                                "<item><title>Three</title><link>/top/3.html</link></item>"
+                                "<item><title>Four</title><link>//other.example/4</link></item>"
                                 "</channel></rss>"));
     ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/news/feed.xml"))));
     EXPECT_EQ(doc.Get_ChannelLink(), server.url(QStringLiteral("/news/")));
     EXPECT_EQ(doc.Get_URL(1), server.url(QStringLiteral("/a/1.html?p=1")));
     EXPECT_EQ(doc.Get_URL(2), QStringLiteral("http://other.example/2"));
+    EXPECT_EQ(doc.Get_URL(3), server.url(QStringLiteral("/top/3.html")));
+    EXPECT_EQ(doc.Get_URL(4), QStringLiteral("http://other.example/4"));
 }
 
 TEST_F(FeedArticles, AFeedAddressMayNameTheFeedScheme)

@@ -407,8 +407,8 @@ QByteArray CHttp::readFile(const QString &url) const
 QString CHttp::keptText(bool utf8First, quint64 generation)
 {
     // A picture, a sound or an archive read out would be noise: the download failed.
-    const bool text =
-        !isMediaOrArchive(m_lastContentType) && (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
+    const bool text = !isMediaOrArchive(m_lastContentType) &&
+                      (PageCharset::isUtf16(m_kept, m_lastContentType) || !m_kept.left(kTextSniffBytes).contains('\0'));
     // Decoding a page of tens of megabytes takes seconds: the keys are heard meanwhile, and a stop
     // fails the download as one during the transfer does.
     const QByteArray bytes = m_kept;

@@ -217,19 +217,23 @@ QByteArray xmlEncoding(const QByteArray &page)
     return withoutQuotes(declaration.mid(pos + 1));
 }
 
-// Labels browsers read as another charset than ICU's of that name, or as none at all.
-const char *converterFor(const QByteArray &label)
+// Where a page names its charset: only the head can name UTF-16, since a meta tag or an XML
+// declaration read from the bytes as ASCII stands in no UTF-16 page.
+enum class Place { Head, Bytes };
+
+// The ICU converter a label names as browsers read it, wider than ICU's of that name for some;
+// empty for a charset browsers read as nothing. Nothing for a label no one knows (nor browsers,
+// like UTF-7): the next place that names a charset decides.
+std::optional<QByteArray> converterFor(const QByteArray &label, Place place)
 {
     struct Family {
-        const char *converter; // nullptr: no charset to decode with
+        const char *converter; // "": no charset to decode with; nullptr: no charset known
         std::initializer_list<const char *> labels;
     };
     static const Family families[] = {
-        {"UTF-8",
-         {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8",
-          // Bytes a meta tag could be read from are no UTF-16.
-          "utf-16", "utf-16le", "utf-16be", "unicode", "unicodefeff", "unicodefffe", "ucs-2", "csunicode",
-          "iso-10646-ucs-2"}},
+        {"UTF-8", {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"}},
+        {"UTF-16LE", {"utf-16", "utf-16le", "unicode", "unicodefeff", "ucs-2", "csunicode", "iso-10646-ucs-2"}},
+        {"UTF-16BE", {"utf-16be", "unicodefffe"}},
         {"windows-1252",
          {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1", "iso-ir-100",
           "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1", "us-ascii", "windows-1252",
@@ -245,18 +249,29 @@ const char *converterFor(const QByteArray &label)
          {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9", "iso_8859-9:1989",
           "l5", "latin5", "windows-1254", "x-cp1254"}},
         {"windows-874", {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-        // Browsers read nothing of these but one replacement character, or know them not at all.
-        {nullptr,
-         {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement", "x-user-defined",
-          "utf-7", "unicode-1-1-utf-7", "csunicode11utf7"}},
+        // Browsers read nothing of these but one replacement character, or a private-use character for
+        // each high byte.
+        {"",
+         {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement",
+          "x-user-defined"}},
+        {nullptr, {"utf-7", "unicode-1-1-utf-7", "csunicode11utf7"}},
     };
     for (const Family &family : families) {
         for (const char *name : family.labels) {
-            if (label == name)
-                return family.converter;
+            if (label != name)
+                continue;
+            if (!family.converter)
+                return std::nullopt;
+            const QByteArray converter = family.converter;
+            return converter.startsWith("UTF-16") && place == Place::Bytes ? QByteArrayLiteral("UTF-8") : converter;
         }
     }
-    return label.constData();
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *known = ucnv_open(label.constData(), &status);
+    ucnv_close(known);
+    if (U_FAILURE(status) || !known)
+        return std::nullopt;
+    return label;
 }
 
 struct ConverterClose {
@@ -314,32 +329,57 @@ bool isUtf8Text(QByteArrayView bytes)
     return beyondAscii && decodeIn("UTF-8", bytes).has_value();
 }
 
-// The label the page declares, in lower case ("utf-8" for a UTF-8 byte-order mark); empty for
-// none, and for a page with a UTF-16 byte-order mark, which says its encoding itself.
-QByteArray declaredLabel(const QByteArray &bytes, const QByteArray &contentType)
+// The converter for the charset the page declares ("UTF-8" for a UTF-8 byte-order mark), empty for
+// one browsers read as nothing; nothing when it declares none it is known by, and for a page with a
+// UTF-16 byte-order mark, which says its encoding itself.
+std::optional<QByteArray> declaredConverter(const QByteArray &bytes, const QByteArray &contentType)
 {
     if (startsWithUtf16Mark(bytes))
-        return QByteArray();
+        return std::nullopt;
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return "utf-8";
-    for (const QByteArray &label : {headCharset(contentType), metaCharset(bytes), xmlEncoding(bytes)}) {
-        if (!label.isEmpty())
-            return label.trimmed().toLower();
+        return QByteArrayLiteral("UTF-8");
+    const std::pair<QByteArray, Place> places[] = {{headCharset(contentType), Place::Head},
+                                                   {metaCharset(bytes), Place::Bytes},
+                                                   {xmlEncoding(bytes), Place::Bytes}};
+    for (const auto &[label, place] : places) {
+        if (label.trimmed().isEmpty())
+            continue;
+        if (std::optional<QByteArray> converter = converterFor(label.trimmed().toLower(), place))
+            return converter;
     }
-    return QByteArray();
+    return std::nullopt;
+}
+
+bool isUtf16Converter(const QByteArray &converter)
+{
+    return converter.startsWith("UTF-16");
 }
 
 } // namespace
 
 std::optional<QString> PageCharset::decode(const QByteArray &bytes, const QByteArray &contentType)
 {
-    const QByteArray label = declaredLabel(bytes, contentType);
-    const char *converter = label.isEmpty() ? nullptr : converterFor(label);
-    if (!converter)
+    const std::optional<QByteArray> converter = declaredConverter(bytes, contentType);
+    if (!converter || converter->isEmpty())
         return std::nullopt;
-    const qsizetype nul = bytes.indexOf('\0');
-    const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
-    if (qstrcmp(converter, "UTF-8") != 0 && isUtf8Text(text))
+    // UTF-16 holds zero bytes in its characters: its text ends at the first zero character instead.
+    const bool utf16 = isUtf16Converter(*converter);
+    const qsizetype nul = utf16 ? -1 : bytes.indexOf('\0');
+    QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
+    if (utf16 && text.size() % 2 != 0)
+        text.chop(1);
+    if (*converter != "UTF-8" && isUtf8Text(text))
         return std::nullopt;
-    return decodeIn(converter, text);
+    std::optional<QString> decoded = decodeIn(converter->constData(), text);
+    if (const qsizetype end = decoded && utf16 ? decoded->indexOf(QChar(0)) : -1; end >= 0)
+        decoded->truncate(end);
+    return decoded;
+}
+
+bool PageCharset::isUtf16(const QByteArray &bytes, const QByteArray &contentType)
+{
+    if (startsWithUtf16Mark(bytes))
+        return true;
+    const std::optional<QByteArray> converter = declaredConverter(bytes, contentType);
+    return converter && isUtf16Converter(*converter);
 }

@@ -46,6 +46,16 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
         {"UTF-8 under a head of Shift_JIS", kUtf8Headline, kHeadline, "text/html; charset=Shift_JIS"},
         {"a meta tag in a comment declares nothing", "<!-- <meta charset=\"gb2312\"> -->" + shiftJis,
          QStringLiteral("<!-- <meta charset=\"gb2312\"> -->") + kHeadline},
+        // A label no one knows declares nothing: the next place that names a charset decides.
+        {"EUC-KR by a meta tag under a head naming no charset", eucKrMeta + eucKr,
+         QString::fromLatin1(eucKrMeta) + korean, "text/html; charset=none"},
+        {"EUC-KR by a meta tag under a head of UTF-7", eucKrMeta + eucKr, QString::fromLatin1(eucKrMeta) + korean,
+         "text/html; charset=utf-7"},
+        // UTF-16 without a byte-order mark, declared where it can be: in the head.
+        {"UTF-16 declared in the head", QByteArray("N\0e\0w\0s\0:\0 \0tf\x8C\x30", 16), QStringLiteral("News: 晴れ"),
+         "text/html; charset=UTF-16"},
+        {"UTF-16BE declared in the head", QByteArray("\0N\0e\0w\0s\0:\0 ft\x30\x8C", 16), QStringLiteral("News: 晴れ"),
+         "text/html; charset=utf-16be"},
         {"Shift_JIS", "\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97", kHeadline},
         {"EUC-JP", "\xA1\xDA\xC2\xAE\xCA\xF3\xA1\xDB\xC2\xE6\xC9\xF7", kHeadline},
         {"ISO-2022-JP", "\x1B$B!ZB.Js![BfIw\x1B(B", kHeadline},

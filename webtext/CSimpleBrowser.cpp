@@ -124,9 +124,10 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         }
         // The work on each page that comes has a budget of its own, begun once the page is in.
         stop.nextPage();
-        if (Find_MetaRefresh(text, url, referer, location))
+        const QString base = PageScan::linkBase(text, location);
+        if (Find_MetaRefresh(text, url, referer, location, base))
             continue;
-        if (Expand_Frames(text, url, referer, location))
+        if (Expand_Frames(text, url, referer, location, base))
             continue;
 
         if (!reload)
@@ -142,7 +143,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         if (!reload)
             m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
         const GlobalDef_ex::ProgressPart build(0.5, 1.0);
-        result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html);
+        result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html, base);
         break;
     }
     top().saved = saveModel();

@@ -50,7 +50,8 @@ bool CSimpleBrowser::refusedTarget(const QString &target, const QString &locatio
     return HttpTarget::isFileAddress(target) && !HttpTarget::isFileAddress(location);
 }
 
-bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location)
+bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location,
+                                      const QString &base)
 {
     if (m_follow >= kFollowLimit)
         return false;
@@ -66,7 +67,7 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
             const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")), 1);
             if (found.isEmpty())
                 return true;
-            target = HttpTarget::resolve(CCharRef::global().decode(found.first().SubMatches.value(1)), location,
+            target = HttpTarget::resolve(CCharRef::global().decode(found.first().SubMatches.value(1)), base,
                                          &m_credentialsDropped);
             return false;
         });
@@ -78,7 +79,8 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
     return true;
 }
 
-bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer, const QString &location)
+bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer, const QString &location,
+                                   const QString &base)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
     const bool follow = WebTextHooks::setting(SettingsIndex::FollowFrames) == QLatin1String("1");
@@ -101,7 +103,7 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
                 expanded += before;
             const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
             bool dropped = false;
-            const QString target = HttpTarget::resolve(src, location, &dropped);
+            const QString target = HttpTarget::resolve(src, base, &dropped);
             if (src.trimmed().isEmpty() || isJavascript(src) || refusedTarget(target, location))
                 return true;
             if (follow && m_follow < kFollowLimit) {
@@ -130,11 +132,12 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
 
     const QString mode = WebTextHooks::setting(SettingsIndex::InlineFrames);
     if (mode != QLatin1String("0"))
-        text = inlineFrames(text, location, mode);
+        text = inlineFrames(text, location, base, mode);
     return false;
 }
 
-QString CSimpleBrowser::inlineFrames(const QString &text, const QString &location, const QString &mode)
+QString CSimpleBrowser::inlineFrames(const QString &text, const QString &location, const QString &base,
+                                     const QString &mode)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
     QStringList srcs, names;
@@ -150,7 +153,7 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
     QStringList replacements;
     for (qint32 i = 1; i <= srcs.size(); ++i) {
         const QString &src = srcs.at(i - 1);
-        const QString target = CUrl::global().Get_AbsoluteURL(src, location);
+        const QString target = CUrl::global().Get_AbsoluteURL(src, base);
         if (isJavascript(src) || refusedTarget(target, location)) {
             replacements.append(QString());
         } else if (mode != QLatin1String("2")) {

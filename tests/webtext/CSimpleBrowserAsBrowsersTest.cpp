@@ -30,6 +30,52 @@ TEST_F(BrowserAsBrowsers, LinksLeadWhereABrowserTakesThem)
     }
 }
 
+// A page's base element, wherever it stands, is what its links, frames and refresh are joined to; one
+// that names no web address leaves the page's own.
+TEST_F(BrowserAsBrowsers, APagesBaseElementIsWhereItsAddressesAreJoined)
+{
+    settings[58] = QStringLiteral("2");
+    const struct {
+        const char *page;
+        QString html;
+        QByteArray request; // what the browser asks for after the page
+    } cases[] = {
+        {"/p/link.html",
+         page(QStringLiteral("L"), QStringLiteral("<p><a href=\"a.html\">Article</a></p>"),
+              QStringLiteral("<base target=\"_top\"><base href=\"/news/2024/\">")),
+         "/news/2024/a.html"},
+        {"/p/frames.html",
+         QStringLiteral("<html><head><base href=\"../other/\"></head><frameset><frame src=\"f.html\"></frameset>"
+                        "</html>"),
+         "/other/f.html"},
+        {"/p/refresh.html",
+         page(QStringLiteral("R"), QString(),
+              QStringLiteral("<base href=\"/other/\"><meta http-equiv=\"refresh\" content=\"0; URL=r.html\">")),
+         "/other/r.html"},
+        {"/p/inline.html",
+         page(QStringLiteral("I"), QStringLiteral("<base href=\"/other/\"><iframe src=\"i.html\"></iframe>")),
+         "/other/i.html"},
+        {"/p/script.html",
+         page(QStringLiteral("S"), QStringLiteral("<p><a href=\"a.html\">Article</a></p>"),
+              QStringLiteral("<base href=\"javascript:void(0)//\">")),
+         "/p/a.html"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        serve(c.page, c.html);
+        serve(c.request, page(QStringLiteral("Led"), QStringLiteral("<p>Arrived.</p>")));
+        browser.Clear();
+        ASSERT_EQ(go(QString::fromLatin1(c.page)), 0);
+        const QStringList found = links();
+        if (!found.isEmpty()) {
+            ASSERT_EQ(found.first(), url(QString::fromLatin1(c.request)));
+            ASSERT_EQ(browser.Go(found.first(), QStringLiteral("Article"), false, false, browser.Get_URL()), 0);
+        }
+        EXPECT_EQ(server.requests().last().target, c.request);
+        EXPECT_TRUE(shown().contains(QStringLiteral("Arrived."))) << shown().toStdString();
+    }
+}
+
 TEST_F(BrowserAsBrowsers, PagesAreReadInTheCharsetTheyDeclare)
 {
     const struct {

@@ -1,6 +1,6 @@
 #include "webtext/HttpTransfer.h"
 
-#include "platform/AppWide.h"
+#include "webtext/CookieStore.h"
 #include "webtext/HeadField.h"
 #include "webtext/HttpSession.h"
 
@@ -38,22 +38,6 @@ void trustAsTheEnvironmentSays(CURL *easy)
         curl_easy_setopt(easy, CURLOPT_CAPATH, folder.constData());
     else if (const QByteArray file = qgetenv("SSL_CERT_FILE"); !file.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, file.constData());
-}
-
-// The program's one cookie store, shared by every transfer of every client (the plug-ins link their
-// own copy of this code, so the handle is found through the application object). Transfers run on
-// the program's thread alone, one step at a time: the store needs no lock.
-CURLSH *cookieStore()
-{
-    constexpr const char *kCookies = "tolvaneCookieStore";
-    if (const quint64 kept = AppWide::number(kCookies))
-        return reinterpret_cast<CURLSH *>(quintptr(kept));
-    CURLSH *store = curl_share_init();
-    if (store) {
-        curl_share_setopt(store, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        AppWide::setNumber(kCookies, quintptr(store));
-    }
-    return store;
 }
 
 } // namespace
@@ -156,6 +140,7 @@ void HttpTransfer::startOver()
 
 int HttpTransfer::perform(const Request &request, const Attempt &attempt)
 {
+    m_cookiesOffered = 0;
     CURL *easy = curl_easy_init();
     if (!easy)
         return CURLE_FAILED_INIT;
@@ -187,7 +172,8 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     trustAsTheEnvironmentSays(easy);
     // libcurl's cookie engine, reading no file and writing none.
-    if (CURLSH *cookies = cookieStore())
+    CURLSH *cookies = CookieStore::shared();
+    if (cookies)
         curl_easy_setopt(easy, CURLOPT_SHARE, cookies);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // Counted from the start: a secure connection's handshake has the send time-out more.
@@ -222,6 +208,8 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
         m_certificateVerdict = 0;
     m_idle.stop();
     curl_easy_cleanup(easy);
+    if (cookies)
+        CookieStore::keepBounded(m_cookiesOffered);
     return result;
 }
 
@@ -230,6 +218,9 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *trans
     auto *self = static_cast<HttpTransfer *>(transfer);
     const size_t bytes = size * count;
     self->m_headBytes += qint64(bytes);
+    // libcurl has taken the cookie already, whatever is made of the line here.
+    if (bytes > 11 && qstrnicmp(data, "Set-Cookie:", 11) == 0)
+        ++self->m_cookiesOffered;
     if (self->m_timeouts.receiveMs > 0)
         self->m_idle.start(self->m_timeouts.receiveMs);
     if (self->m_headBytes > kMaxHead)

@@ -26,8 +26,8 @@ class HttpSession;
 // too big for one, or whose length, chunking or range a looser reader would take otherwise than
 // libcurl (HeadField's doubt, a length or chunking folded onto a second line), is no answer: where
 // it ends is in doubt (a length with no figure at all counts as none). Certificate errors end the
-// transfer; they are never ignored. Every transfer of the program keeps its cookies in one store,
-// libcurl's, in memory alone: sent where libcurl's cookie rules send them, never written to disk.
+// transfer; they are never ignored. Every transfer of the program keeps its cookies in one store
+// (CookieStore): sent where libcurl's cookie rules send them, never written to disk.
 class HttpTransfer
 {
 public:
@@ -151,6 +151,7 @@ private:
     Failure m_failure = Failure::None;
     int m_result = 0;
     long m_certificateVerdict = 0;
+    qsizetype m_cookiesOffered = 0; // Set-Cookie lines of the running request's answers
     bool m_answerBegun = false; // a status line came
     bool m_statusNext = true;   // the next line libcurl hands over is a status line
     bool m_headDone = false;

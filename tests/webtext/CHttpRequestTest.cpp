@@ -1,6 +1,7 @@
 #include "HttpClientFixture.h"
 
 #include "webtext/CUrl.h"
+#include "webtext/CookieStore.h"
 
 #include <QElapsedTimer>
 #include <QSslSocket>
@@ -461,6 +462,50 @@ TEST_F(ClientRequest, KeepsCookiesAsBrowsersDo)
     const QString byName = QStringLiteral("http://localhost:%1/cookies/check").arg(server.port());
     EXPECT_EQ(http.Get_Binary2(byName, QString(), location), QByteArray("in"));
     EXPECT_FALSE(server.requests().last().hasHeader("Cookie"));
+}
+
+// A site that sets cookie after cookie keeps no more in the store than a browser keeps for it: its
+// oldest go, and the store of every site together is bounded likewise.
+TEST_F(ClientRequest, KeepsNoMoreCookiesThanBrowsersDo)
+{
+    server.on("/jar/first", HttpScript().header("Set-Cookie", "first=1; Path=/jar").body("first"));
+    server.on("/jar/show", HttpScript().body("show"));
+    EXPECT_EQ(get(QStringLiteral("/jar/first")), QByteArray("first"));
+    EXPECT_EQ(get(QStringLiteral("/jar/show")), QByteArray("show"));
+    EXPECT_EQ(server.requests().last().header("Cookie"), QByteArray("first=1"));
+    // libcurl takes 50 from one answer: eight answers hold more than a browser keeps for a site, and
+    // the store is looked at at least once after the first 180 of them.
+    for (int answer = 0; answer < 8; ++answer) {
+        HttpScript flood;
+        for (int i = 0; i < 50; ++i)
+            flood.header("Set-Cookie", QStringLiteral("f%1_%2=1; Path=/jar/flood/").arg(answer).arg(i).toUtf8());
+        const QByteArray target = "/jar/flood/" + QByteArray::number(answer);
+        server.on(target, flood.body("flood"));
+        EXPECT_EQ(get(QString::fromLatin1(target)), QByteArray("flood"));
+    }
+    EXPECT_EQ(get(QStringLiteral("/jar/show")), QByteArray("show"));
+    EXPECT_FALSE(server.requests().last().hasHeader("Cookie"));
+    // The newer stay, as they were set.
+    EXPECT_EQ(get(QStringLiteral("/jar/flood/7")), QByteArray("flood"));
+    const QByteArray sent = server.requests().last().header("Cookie");
+    EXPECT_TRUE(sent.startsWith("f")) << sent.left(100).toStdString();
+    EXPECT_FALSE(sent.contains("f0_0=")) << sent.left(100).toStdString();
+
+    QList<QByteArray> store;
+    for (int site = 0; site < 20; ++site) {
+        for (int i = 0; i < 200; ++i)
+            store.append(QStringLiteral("%1site%2.example\tTRUE\t/\tFALSE\t0\tc%3\t1")
+                             .arg(site % 2 ? QStringLiteral("#HttpOnly_.") : QString())
+                             .arg(site)
+                             .arg(i)
+                             .toUtf8());
+    }
+    const QList<qsizetype> kept = CookieStore::kept(store);
+    ASSERT_EQ(kept.size(), CookieStore::kInAll);
+    // 150 of each site, its newest.
+    EXPECT_EQ(kept.first(), 50);
+    EXPECT_EQ(kept.value(150), 250);
+    EXPECT_EQ(kept.last(), store.size() - 1);
 }
 
 // A download that could not reach its proxy names it, whichever named it: the setting or the

@@ -24,8 +24,53 @@ namespace {
 // Refreshes and frames followed in one visit: a page whose refresh leads back to itself ends here.
 constexpr qint16 kFollowLimit = 5;
 
-const QString kRefreshPattern =
-    QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
+bool isRefreshBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// The address a refresh's content names, as browsers read it: a delay (digits, and dots), then ";",
+// "," or blanks, then the address, after "URL=" (any case, blanks around "=") or not, and in quotes
+// (to the closing one, or the end) or not. Nothing when it names none: no delay, or nothing after it.
+std::optional<QString> refreshAddress(const QString &content)
+{
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && isRefreshBlank(content[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= n || !content[i].isDigit() || content[i].unicode() > 0x7f)
+        return std::nullopt;
+    while (i < n && ((content[i] >= u'0' && content[i] <= u'9') || content[i] == u'.'))
+        ++i;
+    if (i < n && !isRefreshBlank(content[i]) && content[i] != u';' && content[i] != u',')
+        return std::nullopt;
+    skipBlanks();
+    if (i < n && (content[i] == u';' || content[i] == u','))
+        ++i;
+    skipBlanks();
+    if (i >= n)
+        return std::nullopt;
+    if (QStringView(content).mid(i, 3).compare(QLatin1String("url"), Qt::CaseInsensitive) == 0) {
+        qsizetype at = i + 3;
+        while (at < n && isRefreshBlank(content[at]))
+            ++at;
+        if (at < n && content[at] == u'=') {
+            i = at + 1;
+            skipBlanks();
+        }
+    }
+    qsizetype end = n;
+    if (i < n && (content[i] == u'"' || content[i] == u'\'')) {
+        const qsizetype close = content.indexOf(content[i], i + 1);
+        ++i;
+        if (close >= 0)
+            end = close;
+    }
+    return content.mid(i, end - i);
+}
 
 QString htmlLink(const QString &href, const QString &text)
 {
@@ -56,7 +101,6 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
     if (m_follow >= kFollowLimit)
         return false;
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    m_regex.Pattern = kRefreshPattern;
     // The first refresh that names an address decides: a refused one leaves the page as it came.
     std::optional<QString> target;
     tags.forEach(
@@ -64,11 +108,11 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
         [&](qint32 i) {
             if (tags.Get_Arg(i, QStringLiteral("http-equiv")).toLower() != QLatin1String("refresh"))
                 return true;
-            const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")), 1);
-            if (found.isEmpty())
+            const std::optional<QString> address =
+                refreshAddress(CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("content"))));
+            if (!address || address->trimmed().isEmpty())
                 return true;
-            target = HttpTarget::resolve(CCharRef::global().decode(found.first().SubMatches.value(1)), base,
-                                         &m_credentialsDropped);
+            target = HttpTarget::resolve(*address, base, &m_credentialsDropped);
             return false;
         });
     if (!target || refusedTarget(*target, location))

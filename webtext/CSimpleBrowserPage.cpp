@@ -40,10 +40,11 @@ std::optional<QString> refreshAddress(const QString &content)
         while (i < n && isRefreshBlank(content[i]))
             ++i;
     };
+    const auto isDigit = [&](qsizetype at) { return content[at] >= u'0' && content[at] <= u'9'; };
     skipBlanks();
-    if (i >= n || !content[i].isDigit() || content[i].unicode() > 0x7f)
+    if (i >= n || !isDigit(i))
         return std::nullopt;
-    while (i < n && ((content[i] >= u'0' && content[i] <= u'9') || content[i] == u'.'))
+    while (i < n && (isDigit(i) || content[i] == u'.'))
         ++i;
     if (i < n && !isRefreshBlank(content[i]) && content[i] != u';' && content[i] != u',')
         return std::nullopt;

@@ -355,11 +355,21 @@ bool isUtf16Converter(const QByteArray &converter)
     return converter.startsWith("UTF-16");
 }
 
+// The converter the page is read with: the one it declares, but for UTF-16 bytes without a single
+// zero byte, which no page of markup, blanks and line ends in UTF-16 is (a head that lies).
+std::optional<QByteArray> readWith(const QByteArray &bytes, const QByteArray &contentType)
+{
+    std::optional<QByteArray> converter = declaredConverter(bytes, contentType);
+    if (converter && isUtf16Converter(*converter) && !bytes.contains('\0'))
+        return std::nullopt;
+    return converter;
+}
+
 } // namespace
 
 std::optional<QString> PageCharset::decode(const QByteArray &bytes, const QByteArray &contentType)
 {
-    const std::optional<QByteArray> converter = declaredConverter(bytes, contentType);
+    const std::optional<QByteArray> converter = readWith(bytes, contentType);
     if (!converter || converter->isEmpty())
         return std::nullopt;
     // UTF-16 holds zero bytes in its characters: its text ends at the first zero character instead.
@@ -380,6 +390,6 @@ bool PageCharset::isUtf16(const QByteArray &bytes, const QByteArray &contentType
 {
     if (startsWithUtf16Mark(bytes))
         return true;
-    const std::optional<QByteArray> converter = declaredConverter(bytes, contentType);
+    const std::optional<QByteArray> converter = readWith(bytes, contentType);
     return converter && isUtf16Converter(*converter);
 }

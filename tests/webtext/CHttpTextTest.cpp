@@ -54,6 +54,7 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
         // UTF-16 without a byte-order mark, declared where it can be: in the head.
         {"UTF-16 declared in the head", QByteArray("N\0e\0w\0s\0:\0 \0tf\x8C\x30", 16), QStringLiteral("News: 晴れ"),
          "text/html; charset=UTF-16"},
+        {"Shift_JIS under a head of UTF-16", shiftJis, kHeadline, "text/html; charset=utf-16"},
         {"UTF-16BE declared in the head", QByteArray("\0N\0e\0w\0s\0:\0 ft\x30\x8C", 16), QStringLiteral("News: 晴れ"),
          "text/html; charset=utf-16be"},
         {"Shift_JIS", "\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97", kHeadline},

@@ -413,7 +413,8 @@ QStringList CMessageData::firstLines(const QString &text, bool &cut)
     }
 }
 
-qint16 CMessageData::InitInstance(const QString &header, QString message, const QString &location_url, bool is_html)
+qint16 CMessageData::InitInstance(const QString &header, QString message, const QString &location_url, bool is_html,
+                                  const QString &link_base)
 {
     ExitInstance();
     regex();
@@ -450,7 +451,7 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
 
     if (is_html) {
         m_header = MarkupScan::withoutMarkBrackets(CCharRef::global().decode(m_header));
-        text = Replace_HtmlTags(std::move(text), location_url);
+        text = Replace_HtmlTags(std::move(text), link_base.isEmpty() ? location_url : link_base);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
         // The text without its marks stands in for the body only when the read text of quote lines

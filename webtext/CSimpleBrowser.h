@@ -78,10 +78,12 @@ private:
     void jumpInPage(const QString &url);
     void takeTitle(const QString &text);
 
-    // In CSimpleBrowserPage.cpp: what a downloaded page goes through before it is built.
-    bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location);
-    bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location);
-    QString inlineFrames(const QString &text, const QString &location, const QString &mode);
+    // In CSimpleBrowserPage.cpp: what a downloaded page at `location` goes through before it is built;
+    // the addresses it names are joined to `base` (PageScan::linkBase).
+    bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location,
+                          const QString &base);
+    bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location, const QString &base);
+    QString inlineFrames(const QString &text, const QString &location, const QString &base, const QString &mode);
     // Inline frame `number`'s page read in place, made ready to stand in the page, or "" when it could
     // not be had; nothing when it is not read in place (the frames read so far counted in `read`).
     std::optional<QString> inlineFramePage(qint32 number, const QString &target, const QString &location, qint32 &read);
@@ -98,4 +100,6 @@ private:
     bool m_direct = false;
     qint16 m_follow = 0;
     bool m_loading = false;
+    // The refresh or frame followed named a user name and password, which were not sent.
+    bool m_credentialsDropped = false;
 };

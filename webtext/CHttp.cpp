@@ -441,6 +441,9 @@ QString CHttp::decodeDownload(const QByteArray &bytes, const QByteArray &content
     // no text in, is guessed at.
     if (std::optional<QString> declared = PageCharset::decode(bytes, contentType))
         return *std::move(declared);
+    // Nobody waits for it any more (Esc): no other reading is tried.
+    if (AwaitedWork::givenUp())
+        return QString();
     // UTF-16 holds zero bytes and scattered high bytes that the quick test should not judge.
     if (utf8TestBytes > 0 && !hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, utf8TestBytes))
         return modUtf8Encode::Decode_Utf8(bytes);

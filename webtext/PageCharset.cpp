@@ -1,5 +1,7 @@
 #include "webtext/PageCharset.h"
 
+#include "platform/AwaitedWork.h"
+
 #include <unicode/ucnv.h>
 
 #include <QSet>
@@ -293,15 +295,25 @@ std::optional<QString> decodeIn(const char *converter, QByteArrayView bytes)
     const char *source = bytes.data();
     const char *sourceEnd = source + bytes.size();
     qsizetype written = 0;
+    // A page of tens of megabytes is read a piece at a time (the converter keeps a character cut
+    // between two), so that a decoding no longer waited for (the download was stopped) ends early.
+    constexpr qsizetype kPiece = qsizetype(4) << 20;
     for (;;) {
+        const char *pieceEnd = sourceEnd - source > kPiece ? source + kPiece : sourceEnd;
+        const bool last = pieceEnd == sourceEnd;
         auto *begin = reinterpret_cast<UChar *>(text.data());
         UChar *target = begin + written;
-        ucnv_toUnicode(reader.get(), &target, begin + text.size(), &source, sourceEnd, nullptr, true, &status);
+        ucnv_toUnicode(reader.get(), &target, begin + text.size(), &source, pieceEnd, nullptr, last, &status);
         written = target - begin;
-        if (status != U_BUFFER_OVERFLOW_ERROR)
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            text.resize(text.size() * 2);
+            continue;
+        }
+        if (U_FAILURE(status) || last)
             break;
-        status = U_ZERO_ERROR;
-        text.resize(text.size() * 2);
+        if (AwaitedWork::givenUp())
+            return std::nullopt;
     }
     if (U_FAILURE(status))
         return std::nullopt;

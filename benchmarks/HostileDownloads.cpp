@@ -8,6 +8,7 @@
 //    what is read, and the peak; tagsesc, tagsquit: Esc or Ctrl+Shift+Q 1, 2 and 4 s after Enter
 //    on the 48 MB page of "<a>";
 //  - plain63: a plain-text page of 63 MB opened with U, the same; plainesc, plainquit likewise;
+//    breaks63: one of a letter to a thousand line ends, every text said; breaksesc: Esc 0.5, 1 and 2 s in;
 //  - down20: Down 0.5 s after Enter on the headline of a 20 MB article, to its answer;
 //  - cats16: sixteen categories of one source, each listed by a pattern that captures the rest of
 //    its page into the titles, opened one after another: the peak after each;
@@ -16,14 +17,14 @@
 //    Ctrl+Shift+Q 1, 2 and 4 s after that Enter.
 //  - amp48, amp64, pre40, pre64, oneline64, blank64: a page opened with U of "&amp;" repeated, of
 //    one "<pre>" of short lines, of one line of words or of blanks and line ends, to 48, 40 or 64 MB: Enter in the
-//    address dialog to what is read, every text said between, and the peak; ampesc, preesc (48 and 40 MB): Esc 2.8
-//    and 3.2 s after that Enter; cap: the "&amp;" page at the download cap to the byte; over: one
-//    byte past it;
+//    address dialog to what is read, every text said between, and the peak; ampesc, preesc, ampquit, prequit (48
+//    and 40 MB): Esc or Ctrl+Shift+Q 0.5, 1, 1.5, 2.8 and 3.2 s after that Enter; cap: the "&amp;" page at the download
+//    cap to the byte; over: one byte past it;
 //  - items1m: a feed of 1,000,000 items: Enter on its category to what is said, then Down;
 //  - desc43: a feed whose one description is 43 MB of "&amp;amp;": Enter on its category, then on
 //    its headline, each to what is said; descesc: Esc 2, 4 and 6 s after Enter on the category;
 //  - frames20k: a page opened with U of 20,000 inline frames, read in place: Enter to what is read
-//    and every text said between; framesesc: Esc 1, 2 and 5 s after that Enter;
+//    and every text said between; framesesc, framesquit: Esc or Ctrl+Shift+Q 1, 2 and 5 s after that Enter;
 //  - feedpage: the 48 MB feed article's page of mail addresses: every text said from Enter on the
 //    headline to what is read.
 
@@ -207,11 +208,11 @@ namespace HostileDownloads {
 
 QStringList cases()
 {
-    return {"mail4",     "mail16", "mail48",  "mailesc",   "mailquit",  "tags16",     "tags48",  "li48",
-            "h148",      "area48", "title48", "body48",    "tagsesc",   "tagsquit",   "plain63", "plainesc",
-            "plainquit", "down20", "cats16",  "long25",    "long25esc", "long25quit", "amp48",   "amp64",
-            "ampesc",    "pre40",  "pre64",   "preesc",    "oneline64", "blank64",    "cap",     "over",
-            "items1m",   "desc43", "descesc", "frames20k", "framesesc", "feedpage"};
+    return {"mail4",   "mail16",    "mail48",    "mailesc",    "mailquit", "tags16",  "tags48",   "li48",      "h148",
+            "area48",  "title48",   "body48",    "tagsesc",    "tagsquit", "plain63", "plainesc", "plainquit", "down20",
+            "cats16",  "long25",    "long25esc", "long25quit", "amp48",    "amp64",   "ampesc",   "ampquit",   "pre40",
+            "pre64",   "preesc",    "prequit",   "oneline64",  "blank64",  "cap",     "over",     "items1m",   "desc43",
+            "descesc", "frames20k", "framesesc", "framesquit", "feedpage"};
 }
 
 std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
@@ -230,6 +231,9 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
             (rest == QLatin1String("esc") || rest == QLatin1String("quit") || rest.toInt() > 0))
             return article(server, name.constData(), name.constData(), Page::Tags, stop ? 48 : rest.toInt(), stop, tag);
     }
+    if (c.startsWith(QLatin1String("breaks")))
+        return wholeWay(server, name.constData(), "63 MB of plain text, a letter to a thousand line ends", Page::Plain,
+                        63, stop, {500, 1000, 2000}, "a" + QByteArray(1000, '\n'));
     if (c.startsWith(QLatin1String("plain")))
         return article(server, name.constData(), name.constData(), Page::Plain, 63, stop);
     if (c == QLatin1String("down20"))
@@ -238,7 +242,9 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
         return capturingCategories(server);
     if (c.startsWith(QLatin1String("long25")))
         return article(server, name.constData(), "an article of 25,000,000 characters", Page::Long, 0, stop);
-    const QList<int> escMoments = {2800, 3200};
+    // The moments the old program was slowest to answer, and earlier ones that fall inside the work
+    // now that it ends sooner.
+    const QList<int> escMoments = {500, 1000, 1500, 2800, 3200};
     if (c.startsWith(QLatin1String("amp")))
         return wholeWay(server, name.constData(), name.constData(), Page::Tags, stop ? 48 : c.mid(3).toInt(), stop,
                         escMoments, "&amp;");

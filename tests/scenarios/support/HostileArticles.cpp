@@ -116,9 +116,10 @@ void HostileArticles::installBytes(ProgramRun &run, Page page, qsizetype bytes, 
                         .body(wrapped("<html><body>", piece.isEmpty() ? "<a>" : piece, "end</body></html>", bytes)));
         return;
     case Page::Plain:
-        m_server.on("/u.html", HttpScript()
-                                   .header("Content-Type", "text/plain; charset=UTF-8")
-                                   .body(repeatedTo("A line of plain text, number one.\n", bytes)));
+        m_server.on("/u.html",
+                    HttpScript()
+                        .header("Content-Type", "text/plain; charset=UTF-8")
+                        .body(repeatedTo(piece.isEmpty() ? "A line of plain text, number one.\n" : piece, bytes)));
         return;
     case Page::Long:
     case Page::Big: {

@@ -10,7 +10,7 @@
 // loopback server with the source that leads to it, for the scenario tests and the benchmark:
 //  - Mail: a feed's article page (WebPage=1) of "a@b.c " repeated;
 //  - Tags: a page opened with U of one tag ("<a>", or another) repeated;
-//  - Plain: a plain-text page opened with U;
+//  - Plain: a plain-text page opened with U (of `piece` repeated, where one is given);
 //  - Long: an article made 25,000,000 characters long by 40 replace rules /(.)/$&$&$&$&/ over
 //    100,000 characters, of a headline-list site;
 //  - Big: an article of that site whose page is one line of "x" as many megabytes long;

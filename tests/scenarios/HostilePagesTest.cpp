@@ -248,8 +248,9 @@ TEST_F(HostilePages, HundredThousandCategoriesAreListedAndCtrlShiftQEndsTheProgr
 // and of 63 MB of plain text, a page of one "<pre>" of 40 MB, and an article that replace rules make
 // 25,000,000 characters long. Each is read in well under 500 MB, the long article's first line
 // within 5 s of Enter; and Esc and Ctrl+Shift+Q pressed 1, 2 and 4 s into the work are each
-// answered within a second, and Esc 2 to 3.2 s into the "&amp;" and "<pre>" pages (where a copy of
-// the whole page, or a pass over it, was once waited on) within half a second.
+// answered within a second, and Esc 0.5 to 3.2 s into the "&amp;" and "<pre>" pages (where a copy
+// of the whole page, or a pass over it, was once waited on; how far the work has come at a moment
+// depends on the machine) within half a second.
 struct LinePage {
     const char *name;
     HostileArticles::Page page;
@@ -354,7 +355,7 @@ std::vector<KeyDuringWork> keysDuringWork()
         }
     }
     for (const LinePage &page : {kAmp, kPre}) {
-        for (const int ms : {2000, 2400, 2800, 3200})
+        for (const int ms : {500, 1000, 1500, 2000, 2400, 2800, 3200})
             all.push_back({page, "Escape", ms, 500});
     }
     return all;

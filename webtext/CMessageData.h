@@ -103,6 +103,9 @@ private:
     QString joinAdjacentMarks(const QString &text);
     QString splitSentences(const QString &text);
     static QString linesKept(const QString &text);
+    // "&_rr;" put before each line break of `text` (with `once`, only where none stands already),
+    // under the page's budget.
+    static QString splitAtBreaks(const QString &text, bool once);
     void markLines(QString &display, QString &read);
     QString keepMarksWhole(QString &display, const QString &read, bool readIsCopy);
     // How a line went into the cap: whole, its head only (it ends the text), or not at all.

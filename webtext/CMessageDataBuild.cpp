@@ -2,6 +2,7 @@
 // the line kinds. The model itself and its navigation are in CMessageData.cpp.
 
 #include "webtext/CMessageData.h"
+
 #include "webtext/TextTrim.h"
 
 #include "core/GlobalState.h"
@@ -9,6 +10,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 #include "platform/ProgressHook.h"
+#include "platform/ScanPace.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
 #include "webtext/HtmlToMarkup.h"
@@ -170,10 +172,8 @@ QString CMessageData::splitSentences(const QString &text)
         const QString out = MarkupScan::splitEnglishSentences(text, commas);
         return m_is_html ? out : linesKept(out);
     }
-    if (!text.contains(u'。')) {
-        QString out = text;
-        return out.replace(crlf, rr + crlf);
-    }
+    if (!text.contains(u'。'))
+        return splitAtBreaks(text, false);
     return MarkupScan::splitJapaneseSentences(text, commas);
 }
 
@@ -182,16 +182,35 @@ QString CMessageData::linesKept(const QString &text)
     // A plain page in English (a log, a listing) is written in lines: each line break ends a line,
     // as in a Japanese plain text without "。", and so does each sentence end. (Japanese sentences
     // run on over the line breaks of a text wrapped by hand, which the engine flags shape.)
+    return splitAtBreaks(text, true);
+}
+
+QString CMessageData::splitAtBreaks(const QString &text, bool once)
+{
+    // A page of tens of megabytes of line breaks grows by several times over: the copy goes a block
+    // at a time and the growth counts against the page's room, so that Esc is heard and, when the
+    // page's time or room ends, the lines made so far are kept.
+    ScanPace pace;
     QString out;
     out.reserve(text.size() + text.size() / 8);
     qsizetype copied = 0;
+    qsizetype grown = 0;
     for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, at + crlf.size())) {
-        out += QStringView(text).mid(copied, at - copied);
-        if (!out.endsWith(rr))
-            out += rr;
+        if (!pace.copy(out, QStringView(text).mid(copied, at - copied)))
+            return out;
         copied = at;
+        if (once && out.endsWith(rr))
+            continue;
+        out += rr;
+        grown += rr.size();
+        if (grown >= ScanPace::kUnits) {
+            if (!pace.grow(grown))
+                return out;
+            grown = 0;
+        }
     }
-    out += QStringView(text).mid(copied);
+    pace.copy(out, QStringView(text).mid(copied));
+    pace.grow(grown);
     return out;
 }
 

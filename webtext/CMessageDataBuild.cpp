@@ -154,14 +154,17 @@ QString CMessageData::joinAdjacentMarks(const QString &text)
     QString out;
     out.reserve(text.size() + 2 * n);
     qsizetype copied = 0;
+    // Copied a block at a time under the page's budget: what was made is kept when it ends.
+    ScanPace pace;
     for (qsizetype k = 0; k < n; ++k) {
         const MarkupScan::AdjacentMarks &m = found.at(k);
-        out += QStringView(text).mid(copied, m.firstEnd - copied);
+        if (!pace.copy(out, QStringView(text).mid(copied, m.firstEnd - copied)))
+            return out;
         out += m.nextLength < 10 ? QStringLiteral(" ") : crlf;
         copied = m.nextStart;
         setProgress(0.267f + 0.058f * float(k + 1) / float(n), true);
     }
-    out += QStringView(text).mid(copied);
+    pace.copy(out, QStringView(text).mid(copied));
     return out;
 }
 
@@ -214,6 +217,21 @@ QString CMessageData::splitAtBreaks(const QString &text, bool once)
     return out;
 }
 
+namespace {
+
+// The title block before the text, copied a block at a time under the page's budget.
+QString titled(const QString &title, const QString &text)
+{
+    QString out;
+    out.reserve(title.size() + text.size());
+    out += title;
+    ScanPace pace;
+    pace.copy(out, text);
+    return out;
+}
+
+} // namespace
+
 // Quote blocks get blank lines around them and a read text of their own; the title block goes in
 // front; blank lines end lines.
 void CMessageData::markLines(QString &display, QString &read)
@@ -228,7 +246,7 @@ void CMessageData::markLines(QString &display, QString &read)
         yieldToEventsThrottled();
         read = Mark_Quotes(display);
         m_progress = 0.6f;
-        display = title + display;
+        display = titled(title, display);
         read = title + read;
         const QString runOfQuoteSigns =
             QStringLiteral(u"((((<&&引[0-9]{1,2}用)*|(引[0-9]{1,2}用&&>)*)[>＞ 　\\t]*\r\n){2,})");
@@ -238,7 +256,7 @@ void CMessageData::markLines(QString &display, QString &read)
         read = replaceAll(read, QStringLiteral("(\r\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         return;
     }
-    display = title + display;
+    display = titled(title, display);
     // Each run of blank lines ends a line.
     display = MarkupScan::markBlankLines(display);
     read = display;
@@ -253,9 +271,13 @@ QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool
     qsizetype copied = 0;
     QList<std::pair<QString, QString>> changed;
     const qsizetype n = found.size();
+    ScanPace pace;
     for (qsizetype k = 0; k < n; ++k) {
         const auto [start, length] = found.at(k);
-        out += QStringView(display).mid(copied, start - copied);
+        if (!pace.copy(out, QStringView(display).mid(copied, start - copied))) {
+            copied = display.size();
+            break;
+        }
         const QString value = display.mid(start, length);
         QString whole = value;
         whole.remove(rr).remove(crlf);
@@ -265,7 +287,7 @@ QString CMessageData::keepMarksWhole(QString &display, const QString &read, bool
         copied = start + length;
         setProgress(base + 0.3f * float(k + 1) / float(n), true);
     }
-    out += QStringView(display).mid(copied);
+    pace.copy(out, QStringView(display).mid(copied));
     display = out;
     if (readIsCopy)
         return display;

@@ -1,5 +1,7 @@
 #include "webtext/ReadingCap.h"
 
+#include "webtext/TextTrim.h"
+
 #include <algorithm>
 
 namespace {
@@ -35,6 +37,15 @@ bool isSpecial(char16_t c)
 char16_t lower(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The blanks a text begins with, which the article trims.
+qsizetype leadingBlanks(const QString &text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && TextTrim::isBlank(text.at(n)))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -96,7 +107,12 @@ qsizetype Shown::scan(QStringView text, bool last)
             }
             continue;
         }
-        if (isBlank(c) || QChar::isHighSurrogate(c))
+        if (isBlank(c)) {
+            if (m_kind == Kind::Plain && m_count > 0 && ++m_blanks > kBlankShare * m_limit)
+                return i + 1;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c))
             continue;
         if (c == u'&' || c == u'<' || c == u'付') {
             // A hidden mark here, or one that the rest of the text may still finish.
@@ -167,6 +183,8 @@ void Shown::count(char16_t c)
 
 QString cut(QString text, Shown::Kind kind, qsizetype limit, bool &cut)
 {
+    if (kind == Shown::Kind::Plain)
+        text.remove(0, leadingBlanks(text));
     Shown shown(kind, limit);
     const qsizetype keep = shown.add(text);
     cut = keep < text.size();
@@ -177,6 +195,7 @@ QString cut(QString text, Shown::Kind kind, qsizetype limit, bool &cut)
 
 QString cutBeforeMarkup(QString html, qsizetype limit, bool &cut)
 {
+    html.remove(0, leadingBlanks(html));
     Shown shown(Shown::Kind::Plain, limit);
     const char16_t *t = reinterpret_cast<const char16_t *>(html.constData());
     const qsizetype n = html.size();

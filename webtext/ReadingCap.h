@@ -24,6 +24,11 @@ qsizetype limitFor(const QString &header);
 // mark split between two pieces included); in a marked text (Kind::Marked) nor the brackets of
 // link, mail and anchor marks, and of what they hold only the text a link or mail mark shows in
 // any line ("〈target〉" its target, "〈text〈target〉" the shorter of the two).
+// A plain text's blanks after its first shown character take room in its lines too (a line break
+// that ends a line, a space inside one), all but those of runs of blank lines, which an English text
+// folds into one: past kBlankShare times the limit of them nothing more is of use either, so a page
+// of millions of line breaks is never made into millions of lines. The blanks before the first
+// shown character, which the article trims, count for nothing.
 class Shown
 {
 public:
@@ -35,9 +40,11 @@ public:
     // character that took the count past the limit (full() from then on). The count keeps to the
     // page's budget (ScanPace): once that ends, nothing more is of use either (ended()).
     qsizetype add(QStringView piece);
-    bool full() const { return m_count > m_limit; }
+    bool full() const { return m_count > m_limit || m_blanks > kBlankShare * m_limit; }
     bool ended() const { return m_pace.ended(); }
     qsizetype count() const { return m_count; }
+
+    static constexpr qsizetype kBlankShare = 8;
 
 private:
     // Counts `text` as far as a mark could still be decided in it; the rest is held for the next
@@ -49,6 +56,7 @@ private:
     const qsizetype m_limit;
     ScanPace m_pace;
     qsizetype m_count = 0;
+    qsizetype m_blanks = 0;
     // The start of a mark that the piece before ended in, held until it is told.
     QString m_held;
     // Inside a bracket mark: its opener, how many openers it has had, and what each part shows.
@@ -60,11 +68,13 @@ private:
 };
 
 // `text` up to where a Shown of `kind` passes `limit` (all of it when it never does), or where the
-// page's budget ended the count; `cut` tells whether anything was left out.
+// page's budget ended the count; `cut` tells whether anything was left out. A plain text loses the
+// blanks it begins with, which its lines would lose.
 QString cut(QString text, Shown::Kind kind, qsizetype limit, bool &cut);
 
 // An HTML body shows what stands before its first tag, reference or escape ("<", "&", "%") as the
-// text of a plain one: `html` up to where that text passes `limit`, when it does before any of them.
+// text of a plain one: `html` up to where that text passes `limit`, when it does before any of them,
+// without the blanks it begins with, which HTML never shows.
 QString cutBeforeMarkup(QString html, qsizetype limit, bool &cut);
 
 } // namespace ReadingCap

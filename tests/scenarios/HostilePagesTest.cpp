@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -374,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuri
 // said as it comes, the page heard within its budget), a feed article's page of 48 MB (heard
 // working meanwhile), a page one byte past the download cap (said as too large), and at the cap a
 // page of "&amp;" (its first line read, not its title alone) and a feed whose one description is
-// "&amp;amp;". Each in well under 500 MB.
+// "&amp;amp;"; and a plain page of 63 MB of a letter to every thousand line ends (its lines read).
+// Each in well under 500 MB.
 struct Outcome {
     const char *name;
     HostileArticles::Page page;
@@ -434,6 +436,7 @@ TEST_P(HostileLinesOutcome, IsHeardInBoundedMemory)
 }
 
 constexpr qint64 kAtTheCap = CHttp::kMaxBody;
+const std::string kLineEnds = "a" + std::string(1000, '\n');
 // A page's budget, and time for its download and the making of a list.
 constexpr qint64 kBudgetAndDownloadMs = MatchBudget::kPageBudgetMs + 5000;
 
@@ -450,7 +453,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは",
                               "&&&&", kBudgetAndDownloadMs},
                       Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "",
-                              "この記事は", "", kBudgetAndDownloadMs}),
+                              "この記事は", "", kBudgetAndDownloadMs},
+                      Outcome{"LineEnds", HostileArticles::Page::Plain, 63, 0, kLineEnds.c_str(), "", "このページは",
+                              "", kBudgetAndDownloadMs}),
     [](const ::testing::TestParamInfo<Outcome> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -51,6 +51,26 @@ TEST(ReadingCapShown, CountsWhatTheLinesCertainlyShow)
     }
 }
 
+// A plain text's blanks take room in its lines too: a text of millions of line breaks keeps no more
+// of them than its lines could hold, and one that begins with them loses them, as its lines would.
+TEST(ReadingCapCut, BlanksOfAPlainTextAreBoundedToo)
+{
+    const qsizetype limit = ReadingCap::limitFor(QString());
+    const QString breaks = (QStringLiteral("a") + QStringLiteral("\r\n").repeated(1000)).repeated(3000);
+    bool cut = false;
+    const QString kept = ReadingCap::cut(breaks, ReadingCap::Shown::Kind::Plain, limit, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_LE(kept.size(), (ReadingCap::Shown::kBlankShare + 1) * limit + 1);
+    EXPECT_TRUE(breaks.startsWith(kept));
+
+    const QString late = QStringLiteral("\r\n \t").repeated(1000000) + ja(u"本文です。") + QStringLiteral("\r\n");
+    EXPECT_EQ(ReadingCap::cut(late, ReadingCap::Shown::Kind::Plain, limit, cut), ja(u"本文です。\r\n"));
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(ReadingCap::cutBeforeMarkup(late + QStringLiteral("<p>x</p>"), limit, cut),
+              ja(u"本文です。\r\n<p>x</p>"));
+    EXPECT_FALSE(cut);
+}
+
 using PageWork = ArticleBuild;
 
 // Whatever follows what the article can read (more text, links, mail, marks, headings, tags) makes

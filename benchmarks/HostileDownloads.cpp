@@ -10,6 +10,7 @@
 //  - plain63: a plain-text page of 63 MB opened with U, the same; plainesc, plainquit likewise;
 //    breaks63: one of a letter to a thousand line ends, every text said; breaksesc: Esc 0.5, 1 and 2 s in;
 //  - sjis48: a page opened with U of 48 MB of Japanese sentences in Shift_JIS that declares no charset;
+//    sjisesc: Esc 0.5, 1, 1.5 and 2 s in, while it is guessed and decoded;
 //  - down20: Down 0.5 s after Enter on the headline of a 20 MB article, to its answer;
 //  - cats16: sixteen categories of one source, each listed by a pattern that captures the rest of
 //    its page into the titles, opened one after another: the peak after each;
@@ -209,12 +210,12 @@ namespace HostileDownloads {
 
 QStringList cases()
 {
-    return {"mail4",      "mail16",    "mail48",     "mailesc", "mailquit", "tags16",   "tags48",  "li48",
-            "h148",       "area48",    "title48",    "body48",  "tagsesc",  "tagsquit", "plain63", "plainesc",
-            "plainquit",  "breaks63",  "breaksesc",  "sjis48",  "down20",   "cats16",   "long25",  "long25esc",
-            "long25quit", "amp48",     "amp64",      "ampesc",  "ampquit",  "pre40",    "pre64",   "preesc",
-            "prequit",    "oneline64", "blank64",    "cap",     "over",     "items1m",  "desc43",  "descesc",
-            "frames20k",  "framesesc", "framesquit", "feedpage"};
+    return {"mail4",     "mail16",     "mail48",    "mailesc",    "mailquit", "tags16",   "tags48",  "li48",
+            "h148",      "area48",     "title48",   "body48",     "tagsesc",  "tagsquit", "plain63", "plainesc",
+            "plainquit", "breaks63",   "breaksesc", "sjis48",     "sjisesc",  "down20",   "cats16",  "long25",
+            "long25esc", "long25quit", "amp48",     "amp64",      "ampesc",   "ampquit",  "pre40",   "pre64",
+            "preesc",    "prequit",    "oneline64", "blank64",    "cap",      "over",     "items1m", "desc43",
+            "descesc",   "frames20k",  "framesesc", "framesquit", "feedpage"};
 }
 
 std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
@@ -233,9 +234,9 @@ std::optional<bool> run(const QString &c, LoopbackHttpServer &server)
             (rest == QLatin1String("esc") || rest == QLatin1String("quit") || rest.toInt() > 0))
             return article(server, name.constData(), name.constData(), Page::Tags, stop ? 48 : rest.toInt(), stop, tag);
     }
-    if (c == QLatin1String("sjis48"))
-        return wholeWay(server, "sjis48", "48 MB of Shift_JIS that declares no charset", Page::Tags, 48, 0, {},
-                        "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x81\x42");
+    if (c.startsWith(QLatin1String("sjis")))
+        return wholeWay(server, name.constData(), "48 MB of Shift_JIS that declares no charset", Page::Tags, 48, stop,
+                        {500, 1000, 1500, 2000}, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x81\x42");
     if (c.startsWith(QLatin1String("breaks")))
         return wholeWay(server, name.constData(), "63 MB of plain text, a letter to a thousand line ends", Page::Plain,
                         63, stop, {500, 1000, 2000}, "a" + QByteArray(1000, '\n'));

@@ -6,7 +6,9 @@
 // Decodes text in an unknown Japanese encoding straight to UTF-16. The encoding is guessed from the
 // bytes: a UTF-16 byte-order mark, ISO-2022-JP by its escapes, plain ASCII, strictly valid UTF-8
 // (even with a single multi-byte character), and otherwise Shift_JIS (CP932), EUC-JP or damaged
-// UTF-8, whichever reads with the fewest broken and the fewest implausible characters.
+// UTF-8, whichever reads with the fewest broken and the fewest implausible characters. The readings
+// go a piece at a time: one nobody waits for any more (AwaitedWork::givenUp) ends after a piece,
+// decode() then giving an empty text.
 class JapaneseDecoder
 {
 public:

@@ -1,6 +1,10 @@
 #include "platform/JapaneseDecoder.h"
 
+#include "platform/AwaitedWork.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -186,6 +190,34 @@ TEST(JapaneseDecoder, ReadsOddCornersOfTheJapaneseEncodings)
     EXPECT_EQ(JapaneseDecoder::decode(utf16(u"News: 晴れ", false)), QStringLiteral("News: 晴れ"));
     EXPECT_EQ(JapaneseDecoder::guess(QByteArray()), Encoding::Ascii);
     EXPECT_EQ(JapaneseDecoder::decode(QByteArray()), QString());
+}
+
+// A page of megabytes that declares no charset, its characters of two bytes falling across the
+// places where a piece of it ends: read in pieces as the whole, and, once Esc left nobody waiting
+// for it, ended with nothing after a piece instead of run on to the end.
+TEST(JapaneseDecoder, ReadsALargePageInPiecesAndEndsOnceNobodyWaits)
+{
+    struct LargePage {
+        const char *what;
+        QByteArray piece;
+        Encoding encoding;
+    };
+    const LargePage pages[] = {
+        {"Shift_JIS", "a\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97", Encoding::ShiftJis},
+        {"EUC-JP", "ab\xA1\xDA\xC2\xAE\xCA\xF3\xA1\xDB\xC2\xE6\xC9\xF7", Encoding::EucJp},
+    };
+    constexpr qsizetype kRepeats = 700 * 1000;
+    for (const LargePage &page : pages) {
+        SCOPED_TRACE(page.what);
+        const QByteArray bytes = page.piece.repeated(kRepeats);
+        EXPECT_EQ(JapaneseDecoder::guess(bytes), page.encoding);
+        EXPECT_TRUE(JapaneseDecoder::decode(bytes) ==
+                    JapaneseDecoder::decode(page.piece, page.encoding).repeated(kRepeats));
+        const std::atomic<bool> givenUp{true};
+        AwaitedWork::setStepFlag(&givenUp);
+        EXPECT_TRUE(JapaneseDecoder::decode(bytes).isEmpty());
+        AwaitedWork::setStepFlag(nullptr);
+    }
 }
 
 } // namespace

@@ -578,5 +578,7 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
     }
     setProgress(1.0f, true);
     Jump_AnchorIndex(location_url);
-    return 0;
+    // What the cut left out (blanks past what the lines hold: those of folded blank lines too) is
+    // said as well when the lines made fit.
+    return cut ? 1 : 0;
 }

@@ -73,6 +73,16 @@ TEST(ReadingCapCut, BlanksOfAPlainTextAreBoundedToo)
 
 using PageWork = ArticleBuild;
 
+// An HTML body folds its runs of blank lines into one: cut for the blanks before its first tag, its
+// lines still fit, and what was left out is said (as past the article's 64 KB), not lost in silence.
+TEST_F(PageWork, ABodyCutForItsBlanksSaysSo)
+{
+    const QString body = (ja(u"本文") + QString(1000, u'\n')).repeated(3000);
+    const QStringList lines = build(ja(u"空行の頁"), body, true);
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(lines.size(), 100);
+}
+
 // Whatever follows what the article can read (more text, links, mail, marks, headings, tags) makes
 // no difference to its lines: the work on a page stops there without changing what is read.
 TEST_F(PageWork, WhatLiesPastTheCapChangesNothing)

@@ -414,7 +414,7 @@ QString CHtmlTag2::Get_Arg(qint32 idx, const QString &arg_name)
     return el ? m_args.value(el->args, TagArgParser::lowerCase(arg_name)) : QString();
 }
 
-QString CHtmlTag2::Get_Text(qint32 idx)
+QString CHtmlTag2::Get_Text(qint32 idx, qsizetype most)
 {
     const TagElement *el = element(idx);
     if (!el || el->textLength() <= 0)
@@ -427,7 +427,7 @@ QString CHtmlTag2::Get_Text(qint32 idx)
     while (to > from && blank(m_text.at(to - 1)))
         --to;
     // An element may hold a page's worth (a feed's one description of megabytes).
-    return ScanPace::copyOf(QStringView(m_text).mid(from, to - from));
+    return ScanPace::copyOf(QStringView(m_text).mid(from, std::min<qsizetype>(to - from, most)));
 }
 
 bool CHtmlTag2::Get_Position(qint32 idx, std::array<qint32, 5> &pos) const

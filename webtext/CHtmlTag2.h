@@ -74,8 +74,9 @@ public:
     qint32 Get_Num() const;
     // The value of the first attribute of element `idx` named `arg_name` (any letter case).
     QString Get_Arg(qint32 idx, const QString &arg_name);
-    // The element's text without leading and trailing blanks (ideographic space included).
-    QString Get_Text(qint32 idx);
+    // The element's text without leading and trailing blanks (ideographic space included), at most
+    // its first `most` characters.
+    QString Get_Text(qint32 idx, qsizetype most = std::numeric_limits<qsizetype>::max());
     // pos[1] start tag, pos[2] after it, pos[3] end tag, pos[4] after it (1-based); pos[0] is 0.
     bool Get_Position(qint32 idx, std::array<qint32, 5> &pos) const;
     // The tags inside an element are found when first asked for: an element that holds a whole

@@ -4,6 +4,7 @@
 #include "core/SettingsIndex.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
+#include "platform/ScanNotice.h"
 #include "platform/ScanPace.h"
 #include "platform/WorkStop.h"
 #include "webtext/CCharRef.h"
@@ -48,6 +49,8 @@ QString itemNumber(qint32 j, const QString &type)
 // How long a stretch of the page between two links may be before it is made into text a block at a
 // time: the first blocks of a stretch of megabytes usually show all the article can read.
 constexpr qsizetype kStretchBlock = qsizetype(1) << 18;
+// How many times what the article can read a link's text or address may take in the page.
+constexpr qsizetype kLinkMarkupShare = 16;
 
 // Where a block of a long stretch may end, from `from` on: after a blank (a CR excepted, which may
 // stand before its LF), or else before an "&", outside any tag, so that no tag, reference, address or
@@ -326,14 +329,24 @@ QString HtmlToMarkup::anchorText(const QString &inner_text, const QString &image
     return replaceAll(text, QStringLiteral("([ \u3000])"), QString());
 }
 
-QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url)
+QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url,
+                             qsizetype readable)
 {
-    QString target =
-        MarkupScan::withoutMarkBrackets(CCharRef::global().decode(scanner.Get_Arg(i, QStringLiteral("href"))));
+    // Markup and references show less than they take, but a link of millions of characters is no
+    // link anyone could hear whole: each pass over it would copy it several times over.
+    const qsizetype most = kLinkMarkupShare * readable;
+    const auto readableOf = [most](QString text) {
+        if (text.size() <= most)
+            return text;
+        ScanNotice::noteIncomplete();
+        return text.left(most);
+    };
+    QString target = MarkupScan::withoutMarkBrackets(
+        CCharRef::global().decode(readableOf(scanner.Get_Arg(i, QStringLiteral("href")))));
     QString name = scanner.Get_Arg(i, QStringLiteral("name"));
     if (name.isEmpty())
         name = scanner.Get_Arg(i, QStringLiteral("id"));
-    const QString inner_text = scanner.Get_Text(i);
+    const QString inner_text = readableOf(scanner.Get_Text(i, most + 1));
 
     QString open = QStringLiteral(u"〈");
     QString close = QStringLiteral(u"〉");
@@ -462,7 +475,7 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
             return true;
         },
         [&](qint32 i) {
-            const QString made = anchor(scanner, inner, i, location_url);
+            const QString made = anchor(scanner, inner, i, location_url, readable);
             rebuilt += QStringView(made).left(shown.add(made));
             return !shown.full() && !shown.ended() && !stopped();
         });

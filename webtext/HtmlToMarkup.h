@@ -40,7 +40,10 @@ private:
     QString replaceAll(const QString &text, const QString &pattern, const QString &replacement);
     QString imageMapAreas(const QString &text, CHtmlTag2 &scanner);
     QString orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner);
-    QString anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url);
+    // A link's text and address are taken as far as the article could show of them (`readable`
+    // characters, with room for the markup and references that show less than they take): past that
+    // they are cut, and the page said as possibly incomplete.
+    QString anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, const QString &location_url, qsizetype readable);
     QString imageText(const QString &inner_text, CHtmlTag2 &inner);
     QString anchorText(const QString &inner_text, const QString &image_text);
 

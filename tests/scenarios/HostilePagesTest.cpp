@@ -375,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuri
 // said as it comes, the page heard within its budget), a feed article's page of 48 MB (heard
 // working meanwhile), a page one byte past the download cap (said as too large), and at the cap a
 // page of "&amp;" (its first line read, not its title alone) and a feed whose one description is
-// "&amp;amp;"; and a plain page of 63 MB of a letter to every thousand line ends (its lines read).
+// "&amp;amp;"; a plain page of 63 MB of a letter to every thousand line ends (its lines read); and a
+// page that is one link whose text is 60 MB of words.
 // Each in well under 500 MB.
 struct Outcome {
     const char *name;
@@ -455,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "",
                               "この記事は", "", kBudgetAndDownloadMs},
                       Outcome{"LineEnds", HostileArticles::Page::Plain, 63, 0, kLineEnds.c_str(), "", "このページは",
-                              "", kBudgetAndDownloadMs}),
+                              "", kBudgetAndDownloadMs},
+                      Outcome{"LinkText", HostileArticles::Page::Link, 60, 0, "word ", "", "このページは", "",
+                              kBudgetAndDownloadMs}),
     [](const ::testing::TestParamInfo<Outcome> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
 
 QString ja(const char16_t *text)
@@ -81,6 +83,28 @@ TEST_F(PageWork, ABodyCutForItsBlanksSaysSo)
     const QStringList lines = build(ja(u"空行の頁"), body, true);
     EXPECT_EQ(result, 1);
     EXPECT_GT(lines.size(), 100);
+}
+
+// A link whose text or address runs to megabytes is taken as far as an article could show of it
+// (no pass copies the rest of it several times over): still read as a link, the page said as
+// possibly incomplete.
+TEST_F(PageWork, ALinkOfMegabytesIsTakenAsFarAsItCanBeRead)
+{
+    struct Case {
+        const char *name;
+        qsizetype words;
+        qsizetype target;
+    };
+    for (const Case &c : {Case{"text", 1000000, 10}, Case{"address", 10, 5000000}}) {
+        SCOPED_TRACE(c.name);
+        const QString page = QStringLiteral("<p>") + ja(u"前の文。") + QStringLiteral("</p><a href=\"/") +
+                             QString(c.target, u'x') + QStringLiteral("\">") +
+                             QStringLiteral("word ").repeated(c.words) + QStringLiteral("</a>");
+        const quint64 told = ScanNotice::count();
+        const QStringList lines = build(ja(u"長いリンク"), page, true);
+        EXPECT_GT(ScanNotice::count(), told);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains(u'〈'); }));
+    }
 }
 
 // Whatever follows what the article can read (more text, links, mail, marks, headings, tags) makes

@@ -115,6 +115,12 @@ void HostileArticles::installBytes(ProgramRun &run, Page page, qsizetype bytes, 
                         .header("Content-Type", "text/html")
                         .body(wrapped("<html><body>", piece.isEmpty() ? "<a>" : piece, "end</body></html>", bytes)));
         return;
+    case Page::Link:
+        m_server.on("/u.html",
+                    HttpScript()
+                        .header("Content-Type", "text/html")
+                        .body(wrapped("<html><body><a href=\"/x.html\">", piece, "</a></body></html>", bytes)));
+        return;
     case Page::Plain:
         m_server.on("/u.html",
                     HttpScript()
@@ -169,7 +175,7 @@ qsizetype HostileArticles::open(ProgramRun &run, Page page) const
             return -1;
         return run.spoken().size();
     }
-    if (page != Page::Tags && page != Page::Plain && page != Page::Pre && page != Page::Frames) {
+    if (page != Page::Tags && page != Page::Plain && page != Page::Pre && page != Page::Frames && page != Page::Link) {
         // The category's list, then Enter on its one headline.
         if (!toCategory(run))
             return -1;

@@ -19,13 +19,14 @@
 //  - Description: a feed whose one item's description is `piece` repeated (Enter on the category,
 //    then on its headline);
 //  - Frames: a page opened with U of as many inline frames as `size` says, each a short page, with
-//    inline frames read in place (setting 58 = 2).
+//    inline frames read in place (setting 58 = 2);
+//  - Link: a page opened with U that is one link whose text is `piece` repeated.
 // Pages are made when first asked for, as some are tens of megabytes; a page of `megabytes` is that
 // long, its markup around the repeated piece included.
 class HostileArticles
 {
 public:
-    enum class Page { Mail, Tags, Plain, Long, Big, Pre, Items, Description, Frames };
+    enum class Page { Mail, Tags, Plain, Long, Big, Pre, Items, Description, Frames, Link };
 
     explicit HostileArticles(LoopbackHttpServer &server) : m_server(server) {}
 

@@ -1,14 +1,13 @@
 #include "speech/KcText.h"
 
 #include "speech/CharacterClass.h"
+#include "speech/NumberForms.h"
 
 #include <unicode/uchar.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr char32_t kFractionSlash = 0x2044;
 
 // `text` with every run of combining marks past kKeptMarks left out.
 QString marksCut(const QString &text)
@@ -99,34 +98,6 @@ void appendFraction(Out &out, QStringView numerator, QStringView denominator)
     out.apart = true;
 }
 
-// Digits written as a fraction with the fraction slash, whose NFKC form keeps the slash: read as the
-// fraction characters are.
-QString slashFractionsRead(const QString &text)
-{
-    if (!text.contains(QChar(kFractionSlash)))
-        return text;
-    Out out;
-    qsizetype copied = 0;
-    for (qsizetype slash = text.indexOf(QChar(kFractionSlash)); slash >= 0;
-         slash = text.indexOf(QChar(kFractionSlash), slash + 1)) {
-        qsizetype from = slash;
-        while (from > copied && text.at(from - 1).isDigit() && text.at(from - 1).unicode() < 0x80)
-            --from;
-        qsizetype to = slash + 1;
-        while (to < text.size() && text.at(to).isDigit() && text.at(to).unicode() < 0x80)
-            ++to;
-        if (from == slash || to == slash + 1)
-            continue;
-        out.text += QStringView(text).mid(copied, from - copied);
-        appendFraction(out, QStringView(text).mid(from, slash - from),
-                       QStringView(text).mid(slash + 1, to - slash - 1));
-        copied = to;
-        slash = to - 1;
-    }
-    out.text += QStringView(text).mid(copied);
-    return out.text;
-}
-
 } // namespace
 
 namespace KcText {
@@ -151,7 +122,7 @@ QString normalized(const QString &text)
         const int decomposition = decompositionOf(c);
         if (decomposition == U_DT_FRACTION) {
             const QString parts = self.toString().normalized(QString::NormalizationForm_KD);
-            const qsizetype slash = parts.indexOf(QChar(kFractionSlash));
+            const qsizetype slash = parts.indexOf(QChar(char16_t(CharacterClass::kFractionSlash)));
             if (slash > 0 && slash + 1 < parts.size()) {
                 appendFraction(out, QStringView(parts).left(slash), QStringView(parts).mid(slash + 1));
                 continue;
@@ -174,7 +145,7 @@ QString normalized(const QString &text)
             out.apart = true;
         out.append(self, first);
     }
-    return slashFractionsRead(out.text.normalized(QString::NormalizationForm_KC));
+    return NumberForms::rewritten(out.text.normalized(QString::NormalizationForm_KC));
 }
 
 QString folded(const QString &text)

@@ -25,14 +25,36 @@ bool followsSentenceEnd(QChar c)
     return closing.contains(c);
 }
 
-bool isComma(QChar c)
+// Whether the character at `i` stands inside a number (the comma of 12,500, the point of 3.14, the
+// colon of 12:30): a chunk cut there would make two numbers of one. A comma before other than three
+// digits parts a list (1,2,3).
+bool insideNumber(QStringView text, qsizetype i)
 {
-    return c == QChar(0x3001) || c == QLatin1Char(',');
+    if (i == 0 || i + 1 >= text.size() || !text.at(i - 1).isDigit() || !text.at(i + 1).isDigit())
+        return false;
+    const QChar c = text.at(i);
+    if (c == QLatin1Char(','))
+        return i + 3 < text.size() && text.at(i + 2).isDigit() && text.at(i + 3).isDigit() &&
+               (i + 4 == text.size() || !text.at(i + 4).isDigit());
+    return c == QLatin1Char('.') || c == QLatin1Char(':');
 }
 
-bool isPause(QChar c)
+bool numberPart(QStringView text, qsizetype i)
 {
-    return isComma(c) || c == QLatin1Char(' ') || c == QLatin1Char(';') || c == QLatin1Char(':');
+    return text.at(i).isDigit() || insideNumber(text, i);
+}
+
+bool isComma(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return (c == QChar(0x3001) || c == QLatin1Char(',')) && !insideNumber(text, i);
+}
+
+bool isPause(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return isComma(text, i) || c == QLatin1Char(' ') || c == QLatin1Char(';') ||
+           (c == QLatin1Char(':') && !insideNumber(text, i));
 }
 
 int utf8Bytes(QChar c)
@@ -85,10 +107,17 @@ QStringList pieces(const QString &sentence, int maxBytes)
         if (fit < sentence.size() && sentence.at(fit).isLowSurrogate())
             --fit;
         qsizetype cut = fit;
-        while (cut > from && !isPause(sentence.at(cut - 1)))
+        while (cut > from && !isPause(sentence, cut - 1))
             --cut;
-        if (cut == from)
-            cut = qMax(fit, from + 1);
+        if (cut == from) {
+            // No pause fits: cut before the number the last whole character that fits is part of,
+            // unless the number alone is longer than a chunk.
+            cut = fit;
+            while (cut > from && cut < sentence.size() && numberPart(sentence, cut) && numberPart(sentence, cut - 1))
+                --cut;
+            if (cut == from)
+                cut = qMax(fit, from + 1);
+        }
         out.append(sentence.mid(from, cut - from));
         left -= utf8Bytes(QStringView(sentence).mid(from, cut - from));
         from = cut;
@@ -102,7 +131,7 @@ QStringList pieces(const QString &sentence, int maxBytes)
 qsizetype clauseLength(const QString &sentence)
 {
     for (qsizetype i = 2; i + 1 < sentence.size(); ++i) {
-        if (!isComma(sentence.at(i)))
+        if (!isComma(sentence, i))
             continue;
         qsizetype end = i + 1;
         while (end < sentence.size() && sentence.at(end) == QLatin1Char(' '))

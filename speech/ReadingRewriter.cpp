@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 // A selector, joiner or other format character: once emoji are named it only splits what it stands
@@ -47,6 +49,23 @@ bool isKanaOrKanji(QChar c)
     return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || c.isSurrogate();
 }
 
+// The runs of digits from `*pos` on, parted by `separator` and nothing else; `*pos` gets where they end.
+QList<QStringView> digitGroups(QStringView text, QChar separator, qsizetype *pos)
+{
+    QList<QStringView> groups;
+    qsizetype &i = *pos;
+    while (true) {
+        const qsizetype start = i;
+        while (isAsciiDigit(at(text, i)))
+            ++i;
+        groups.append(text.mid(start, i - start));
+        if (at(text, i) != separator || !isAsciiDigit(at(text, i + 1)))
+            break;
+        ++i;
+    }
+    return groups;
+}
+
 // Digits without the zeros in front (05 is 5).
 QString withoutLeadingZeros(QStringView digits)
 {
@@ -61,6 +80,15 @@ QString withoutLeadingZeros(QStringView digits)
 ReadingRewriter::ReadingRewriter(const ReadingTables &tables, Voice voice, WordReading word)
     : m_tables(tables), m_voice(voice), m_word(std::move(word))
 {}
+
+bool ReadingRewriter::isMinusSign(QStringView text, qsizetype i)
+{
+    static const QString signs = QStringLiteral("-\u2212\uFF0D\u25B2\u25B3");
+    const QChar prev = at(text, i - 1);
+    const bool afterWord = prev.isDigit() || isAsciiLetter(prev) ||
+                           (prev.unicode() >= 0xFF21 && prev.unicode() <= 0xFF5A && prev.isLetter());
+    return signs.contains(at(text, i)) && at(text, i + 1).isDigit() && !afterWord;
+}
 
 QString ReadingRewriter::clean(QStringView text)
 {
@@ -205,25 +233,37 @@ qsizetype ReadingRewriter::time(QStringView text, qsizetype pos, QString *out) c
 
 qsizetype ReadingRewriter::joinedNumbers(QStringView text, qsizetype pos, QString *out) const
 {
-    QList<QStringView> groups;
     qsizetype i = pos;
-    while (true) {
-        const qsizetype start = i;
-        while (isAsciiDigit(at(text, i)))
-            ++i;
-        groups.append(text.mid(start, i - start));
-        if (at(text, i) != QLatin1Char('-') || !isAsciiDigit(at(text, i + 1)))
-            break;
-        ++i;
-    }
-    if (groups.size() < 3)
+    const QList<QStringView> groups = digitGroups(text, QLatin1Char('-'), &i);
+    // A postal code (100-0001) is said digit by digit, as a telephone number is.
+    const bool postalCode = groups.size() == 2 && groups.at(0).size() == 3 && groups.at(1).size() == 4;
+    if (groups.size() < 3 && !postalCode)
         return -1;
     // A telephone number (03-1234-5678) is said digit by digit, an address (1-2-3) number by number.
-    const bool telephone = groups.first().startsWith(QLatin1Char('0'));
+    const bool telephone = postalCode || groups.first().startsWith(QLatin1Char('0'));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (g > 0)
             *out += QStringLiteral("ノ");
         *out += telephone ? NumberReading::digitByDigit(groups.at(g)) : NumberReading::integer(groups.at(g));
+    }
+    return i;
+}
+
+qsizetype ReadingRewriter::dottedNumbers(QStringView text, qsizetype pos, QString *out) const
+{
+    qsizetype i = pos;
+    const QList<QStringView> groups = digitGroups(text, QLatin1Char('.'), &i);
+    if (groups.size() < 3)
+        return -1;
+    // An address of the internet (192.168.0.1) is said digit by digit, a version (10.15.7) number by
+    // number; either group by group with テン between, never as decimals.
+    const bool address = groups.size() == 4 && std::all_of(groups.begin(), groups.end(), [](QStringView g) {
+                             return g.size() <= 3 && g.toInt() <= 255;
+                         });
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0)
+            *out += QStringLiteral("テン");
+        *out += address ? NumberReading::digitByDigit(groups.at(g)) : NumberReading::integer(groups.at(g));
     }
     return i;
 }
@@ -296,15 +336,15 @@ qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) 
             *out += m_tables.letterName(text.at(i));
         return end;
     }
+    // Either voice would spell it: a katakana reading lets it say the word.
     const QString latinWord = text.mid(pos, end - pos).toString();
-    if (m_voice == Voice::OpenJTalk) {
-        // Open JTalk would spell it: a katakana reading lets it say the word.
-        const QString reading = m_word ? m_word(latinWord) : QString();
-        *out += reading.isEmpty() ? latinWord : reading;
-        return end;
-    }
-    // Another word stays in Latin letters, apart from the kana around it.
-    spaced(latinWord);
+    const QString reading = m_word ? m_word(latinWord) : QString();
+    if (!reading.isEmpty())
+        *out += reading;
+    else if (m_voice == Voice::OpenJTalk)
+        *out += latinWord;
+    else
+        spaced(latinWord); // apart from the kana around it
     return end;
 }
 
@@ -326,6 +366,12 @@ QString ReadingRewriter::rewrite(QStringView text) const
                 continue;
             }
         }
+        if (isAsciiDigit(c) && !isAsciiDigit(prev)) {
+            if (const qsizetype end = dottedNumbers(text, i, &out); end > i) {
+                i = end;
+                continue;
+            }
+        }
         if (isAsciiDigit(c)) {
             bool wari = false;
             i = m_voice == Voice::OpenJTalk ? openJTalkNumber(text, i, afterWari && wariEnd == i, &out, &wari)
@@ -334,8 +380,12 @@ QString ReadingRewriter::rewrite(QStringView text) const
             wariEnd = i;
             continue;
         }
-        if ((c == QLatin1Char('-') || c == QChar(0x2212)) && isAsciiDigit(at(text, i + 1)) && !isAsciiDigit(prev) &&
-            !isAsciiLetter(prev)) {
+        // Words in Latin letters joined by a hyphen are said as one (e-Sports), with no pause.
+        if (c == QLatin1Char('-') && isAsciiLetter(prev) && isAsciiLetter(at(text, i + 1))) {
+            ++i;
+            continue;
+        }
+        if (isMinusSign(text, i)) {
             out += QStringLiteral("マイナス");
             ++i;
             continue;

@@ -1,0 +1,395 @@
+#include "speech/NumberForms.h"
+
+#include "speech/CharacterClass.h"
+
+#include <QList>
+#include <QStringList>
+
+// Inside the namespace, so that the helpers' names are this file's own in a unity build.
+namespace NumberForms {
+namespace {
+
+const QChar kFractionSlashChar(char16_t(CharacterClass::kFractionSlash));
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isLatin(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+QChar at(QStringView text, qsizetype i)
+{
+    return i >= 0 && i < text.size() ? text.at(i) : QChar();
+}
+
+qsizetype digitsEnd(QStringView text, qsizetype pos)
+{
+    while (isDigit(at(text, pos)))
+        ++pos;
+    return pos;
+}
+
+// A run of digits as a number, when it has at most nine.
+int value(QStringView digits)
+{
+    return digits.size() <= 9 ? digits.toInt() : -1;
+}
+
+// Digits without the zeros in front (05 is 5).
+QString plain(QStringView digits)
+{
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return digits.mid(zeros).toString();
+}
+
+// Runs of digits at `pos` parted by `separator` and nothing else; `end` gets where they end.
+QList<QStringView> groupsAt(QStringView text, qsizetype pos, QChar separator, qsizetype *end)
+{
+    QList<QStringView> groups;
+    qsizetype i = pos;
+    while (true) {
+        const qsizetype stop = digitsEnd(text, i);
+        groups.append(text.mid(i, stop - i));
+        i = stop;
+        if (at(text, i) != separator || !isDigit(at(text, i + 1)))
+            break;
+        ++i;
+    }
+    *end = i;
+    return groups;
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Whether month and day make a date; with no year (0), the 29th of February does.
+bool isDate(int year, int month, int day)
+{
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    if (month == 2 && year > 0 && !isLeapYear(year))
+        return day <= 28;
+    return day <= days[month - 1];
+}
+
+bool isYear(QStringView digits)
+{
+    return digits.size() == 4 && value(digits) >= 1000;
+}
+
+// A day of the week in brackets after a date ("(火)", "（祝）"): where it ends, or -1.
+qsizetype weekdayEnd(QStringView text, qsizetype i)
+{
+    if (at(text, i) == QLatin1Char(' '))
+        ++i;
+    static const QString days = QStringLiteral("月火水木金土日祝");
+    const bool bracketed = (at(text, i) == QLatin1Char('(') || at(text, i) == QChar(0xFF08)) &&
+                           days.contains(at(text, i + 1)) &&
+                           (at(text, i + 2) == QLatin1Char(')') || at(text, i + 2) == QChar(0xFF09));
+    return bracketed ? i + 3 : -1;
+}
+
+// A date with the day of the week written after it, when there is one, as the reading rules write
+// it after a date in kanji: 12月16日、火曜日.
+QString withWeekday(const QString &date, QStringView text, qsizetype *end)
+{
+    const qsizetype weekday = weekdayEnd(text, *end);
+    if (weekday < 0 || !date.endsWith(u'日'))
+        return date;
+    const QChar day = text.at(weekday - 2);
+    *end = weekday;
+    return date + QStringLiteral("、") + day + (day == u'祝' ? QStringLiteral("日") : QStringLiteral("曜日"));
+}
+
+QString date(QStringView year, QStringView month, QStringView day)
+{
+    QString out;
+    if (!year.isEmpty())
+        out += plain(year) + QStringLiteral("年");
+    out += plain(month) + QStringLiteral("月");
+    if (!day.isEmpty())
+        out += plain(day) + QStringLiteral("日");
+    return out;
+}
+
+QString fraction(QStringView numerator, QStringView denominator)
+{
+    return plain(denominator) + QStringLiteral("分の") + plain(numerator);
+}
+
+// What digits parted by slashes at `pos` mean, written as Japanese writes it; null when they are no
+// date or fraction.
+QString slashed(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const QList<QStringView> g = groupsAt(text, pos, QLatin1Char('/'), end);
+    // Part of a path or a longer run of numbers (/2026/12/16/, 1/2.5): left as it is.
+    if (at(text, *end) == QLatin1Char('/') || (at(text, *end) == QLatin1Char('.') && isDigit(at(text, *end + 1))))
+        return {};
+    if (g.size() == 3)
+        return isYear(g[0]) && g[1].size() <= 2 && g[2].size() <= 2 && isDate(value(g[0]), value(g[1]), value(g[2]))
+                   ? withWeekday(date(g[0], g[1], g[2]), text, end)
+                   : QString();
+    if (g.size() != 2)
+        return {};
+    const int a = value(g[0]);
+    const int b = value(g[1]);
+    if (a < 0 || b < 0)
+        return {};
+    if (isYear(g[0]) && g[1].size() <= 2 && b >= 1 && b <= 12)
+        return date(g[0], g[1], {});
+    const bool monthAndDay = g[0].size() <= 2 && g[1].size() <= 2 && isDate(0, a, b);
+    if (monthAndDay && weekdayEnd(text, *end) >= 0)
+        return withWeekday(date({}, g[0], g[1]), text, end);
+    // Halves, thirds, quarters: the fractions news writes with a slash.
+    if (a > 0 && a < b && b <= 10)
+        return fraction(g[0], g[1]);
+    if (monthAndDay)
+        return date({}, g[0], g[1]);
+    return a < b ? fraction(g[0], g[1]) : QString();
+}
+
+// A date written with dots and a year of four digits (2026.12.16), or null.
+QString dotted(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const QList<QStringView> g = groupsAt(text, pos, QLatin1Char('.'), end);
+    if (g.size() != 3 || !isYear(g[0]) || g[1].size() > 2 || g[2].size() > 2 ||
+        !isDate(value(g[0]), value(g[1]), value(g[2])))
+        return {};
+    return withWeekday(date(g[0], g[1], g[2]), text, end);
+}
+
+// The English ordinals in katakana, as a Japanese newsreader says them.
+const char16_t *const kOrdinals[] = {
+    u"",
+    u"ファースト",
+    u"セカンド",
+    u"サード",
+    u"フォース",
+    u"フィフス",
+    u"シックスス",
+    u"セブンス",
+    u"エイス",
+    u"ナインス",
+    u"テンス",
+    u"イレブンス",
+    u"トゥエルフス",
+    u"サーティーンス",
+    u"フォーティーンス",
+    u"フィフティーンス",
+    u"シックスティーンス",
+    u"セブンティーンス",
+    u"エイティーンス",
+    u"ナインティーンス",
+};
+const char16_t *const kTens[] = {u"",           u"",           u"トゥエンティ", u"サーティ",
+                                 u"フォーティ", u"フィフティ", u"シックスティ", u"セブンティ",
+                                 u"エイティ",   u"ナインティ"};
+const char16_t *const kTenths[] = {u"",
+                                   u"",
+                                   u"トゥエンティース",
+                                   u"サーティース",
+                                   u"フォーティース",
+                                   u"フィフティース",
+                                   u"シックスティース",
+                                   u"セブンティース",
+                                   u"エイティース",
+                                   u"ナインティース"};
+
+// An ordinal (1st, 22nd, 100th) at `pos`, or null; its suffix must be the number's own.
+QString ordinal(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const qsizetype stop = digitsEnd(text, pos);
+    const QString suffix = text.mid(stop, 2).toString().toLower();
+    if (isLatin(at(text, stop + 2)) || stop - pos > 9)
+        return {};
+    const int n = value(text.mid(pos, stop - pos));
+    const int lastTwo = n % 100;
+    const QString wanted = (lastTwo >= 11 && lastTwo <= 13) ? QStringLiteral("th")
+                           : n % 10 == 1                    ? QStringLiteral("st")
+                           : n % 10 == 2                    ? QStringLiteral("nd")
+                           : n % 10 == 3                    ? QStringLiteral("rd")
+                                                            : QStringLiteral("th");
+    if (n < 1 || suffix != wanted)
+        return {};
+    *end = stop + 2;
+    if (n < 20)
+        return QString::fromUtf16(kOrdinals[n]);
+    if (n < 100)
+        return n % 10 == 0 ? QString::fromUtf16(kTenths[n / 10])
+                           : QString::fromUtf16(kTens[n / 10]) + QString::fromUtf16(kOrdinals[n % 10]);
+    return QStringLiteral("第") + plain(text.mid(pos, stop - pos));
+}
+
+struct Scale {
+    const char16_t *word;
+    int zeros;
+    bool onlyBeforeCurrency; // m and k alone are metres and kilo-anything
+};
+const Scale kScales[] = {
+    {u"trillion", 12, false}, {u"billion", 9, false}, {u"million", 6, false}, {u"tn", 12, false},
+    {u"bn", 9, false},        {u"mn", 6, false},      {u"m", 6, true},        {u"k", 3, true},
+};
+const char16_t *const kCurrencies[] = {u"ドル",   u"ユーロ",   u"ポンド", u"円",    u"元",
+                                       u"ウォン", u"ルーブル", u"ルピー", u"フラン"};
+
+bool currencyAt(QStringView text, qsizetype i)
+{
+    for (const char16_t *currency : kCurrencies) {
+        if (text.mid(i).startsWith(QStringView(currency)))
+            return true;
+    }
+    return false;
+}
+
+// Digits of a whole number in Japanese groups of four: 1500000000 as 15億, 1200000000000 as 1兆2000億.
+QString grouped(const QString &digits)
+{
+    static const char16_t *const units[] = {u"", u"万", u"億", u"兆", u"京"};
+    constexpr int kGroups = 5;
+    if (digits.size() > 4 * kGroups)
+        return {};
+    QString out;
+    const qsizetype groups = (digits.size() + 3) / 4;
+    qsizetype from = 0;
+    for (qsizetype g = groups - 1; g >= 0; --g) {
+        const qsizetype width = digits.size() - from - g * 4;
+        const QString group = plain(QStringView(digits).mid(from, width));
+        from += width;
+        if (group != QLatin1String("0"))
+            out += group + QString::fromUtf16(units[g]);
+    }
+    return out.isEmpty() ? QStringLiteral("0") : out;
+}
+
+// An amount with a scale word after it (1.5bn, 3 billion, 200m before a currency) at `pos` in 億, 万
+// and 兆, or null.
+QString scaled(QStringView text, qsizetype pos, qsizetype *end)
+{
+    qsizetype i = digitsEnd(text, pos);
+    QString whole = text.mid(pos, i - pos).toString();
+    // Groups of three after commas (1,500bn).
+    while (at(text, i) == QLatin1Char(',') && digitsEnd(text, i + 1) == i + 4) {
+        whole += text.mid(i + 1, 3);
+        i += 4;
+    }
+    QString fraction;
+    if (at(text, i) == QLatin1Char('.') && isDigit(at(text, i + 1))) {
+        const qsizetype stop = digitsEnd(text, i + 1);
+        fraction = text.mid(i + 1, stop - i - 1).toString();
+        i = stop;
+    }
+    const qsizetype wordAt = at(text, i) == QLatin1Char(' ') ? i + 1 : i;
+    for (const Scale &scale : kScales) {
+        const QStringView word(scale.word);
+        if (!text.mid(wordAt).startsWith(word, Qt::CaseInsensitive) || isLatin(at(text, wordAt + word.size())))
+            continue;
+        const qsizetype after = wordAt + word.size();
+        const bool currencyBefore = QStringView(u"$€£¥").contains(at(text, pos - 1));
+        if (scale.onlyBeforeCurrency && !currencyAt(text, after) && !currencyBefore)
+            return {};
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        if (fraction.size() > scale.zeros)
+            return {};
+        const QString digits = plain(whole + fraction + QString(scale.zeros - fraction.size(), QLatin1Char('0')));
+        const QString said = grouped(digits);
+        if (!said.isEmpty())
+            *end = after;
+        return said;
+    }
+    return {};
+}
+
+// The names of the Japanese eras by the letter that stands for them before a year.
+QString eraName(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'M':
+        return QStringLiteral("明治");
+    case u'T':
+        return QStringLiteral("大正");
+    case u'S':
+        return QStringLiteral("昭和");
+    case u'H':
+        return QStringLiteral("平成");
+    case u'R':
+        return QStringLiteral("令和");
+    default:
+        return {};
+    }
+}
+
+// An era's letter before a year at `pos` (R6年, H31.4.30), or null.
+QString era(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const QString name = eraName(at(text, pos));
+    const qsizetype stop = digitsEnd(text, pos + 1);
+    if (name.isEmpty() || stop == pos + 1 || stop - pos - 1 > 2)
+        return {};
+    const QStringView year = text.mid(pos + 1, stop - pos - 1);
+    if (at(text, stop) == QChar(0x5E74)) {
+        *end = stop;
+        return name + plain(year);
+    }
+    qsizetype dateEnd = 0;
+    const QList<QStringView> g = groupsAt(text, pos + 1, QLatin1Char('.'), &dateEnd);
+    if (g.size() == 3 && g[1].size() <= 2 && g[2].size() <= 2 && isDate(0, value(g[1]), value(g[2]))) {
+        *end = dateEnd;
+        return withWeekday(name + date(g[0], g[1], g[2]), text, end);
+    }
+    return {};
+}
+
+} // namespace
+
+QString rewritten(const QString &text)
+{
+    QString out;
+    qsizetype copied = 0;
+    const auto put = [&](qsizetype from, qsizetype end, const QString &said) {
+        out += QStringView(text).mid(copied, from - copied);
+        out += said;
+        copied = end;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar prev = at(text, i - 1);
+        // What stands after a letter or inside a longer number is no form of its own (A1/2, 1.2/3).
+        if (isLatin(prev) || isDigit(prev) || QStringView(u"./,").contains(prev) || prev == kFractionSlashChar)
+            continue;
+        qsizetype end = i;
+        QString said;
+        if (isLatin(text.at(i))) {
+            said = era(text, i, &end);
+        } else if (isDigit(text.at(i))) {
+            qsizetype stop = 0;
+            const QList<QStringView> parts = groupsAt(text, i, kFractionSlashChar, &stop);
+            if (parts.size() == 2) {
+                said = fraction(parts[0], parts[1]);
+                end = stop;
+            }
+            for (auto form : {slashed, dotted, ordinal, scaled}) {
+                if (said.isNull())
+                    said = form(text, i, &end);
+            }
+        }
+        if (said.isNull())
+            continue;
+        put(i, end, said);
+        i = end - 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+} // namespace NumberForms

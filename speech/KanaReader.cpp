@@ -106,7 +106,7 @@ bool isForeignMark(char32_t c)
 {
     if (c < 0x80)
         return !QStringView(u"!\"'(),.:;?[]{} ").contains(QChar(char16_t(c))) && u_ispunct(UChar32(c));
-    if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65) || c == U'・')
+    if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65))
         return false;
     const int8_t type = u_charType(UChar32(c));
     return (type >= U_DASH_PUNCTUATION && type <= U_OTHER_PUNCTUATION) || type == U_INITIAL_PUNCTUATION ||

@@ -39,9 +39,12 @@ bool insideNumber(QStringView text, qsizetype i)
     return c == QLatin1Char('.') || c == QLatin1Char(':');
 }
 
+// A digit, a mark inside a number, or a kanji of its scale after a digit (the 億 of 1億2000万).
 bool numberPart(QStringView text, qsizetype i)
 {
-    return text.at(i).isDigit() || insideNumber(text, i);
+    static const QString scales = QStringLiteral("十百千万億兆京");
+    return text.at(i).isDigit() || insideNumber(text, i) ||
+           (i > 0 && text.at(i - 1).isDigit() && scales.contains(text.at(i)));
 }
 
 bool isComma(QStringView text, qsizetype i)
@@ -111,9 +114,10 @@ QStringList pieces(const QString &sentence, int maxBytes)
             --cut;
         if (cut == from) {
             // No pause fits: cut before the number the last whole character that fits is part of,
-            // unless the number alone is longer than a chunk.
+            // unless the number alone is longer than a chunk. A chunk never ends in a number either:
+            // its counter or unit would be read alone (2026|年 as "ニセンニジューロク、トシ").
             cut = fit;
-            while (cut > from && cut < sentence.size() && numberPart(sentence, cut) && numberPart(sentence, cut - 1))
+            while (cut > from && cut < sentence.size() && numberPart(sentence, cut - 1))
                 --cut;
             if (cut == from)
                 cut = qMax(fit, from + 1);

@@ -109,6 +109,16 @@ TEST(OpenJTalkText, FirstSentenceAloneItsItemNumberAndFirstPhraseFirstThenSenten
     for (QString chunk : OpenJTalkText::chunks(QStringLiteral("計") + (number + QStringLiteral("円計")).repeated(30))) {
         EXPECT_FALSE(chunk.remove(number).contains(QRegularExpression(QStringLiteral("[0-9,.]")))) << qPrintable(chunk);
     }
+    // Nor does a chunk end right after a number, wherever the cut falls: its counter or the rest of
+    // it would be read alone (2026|年 "トシ", 1億2000|万円).
+    const QRegularExpression endsInNumber(QStringLiteral("[0-9][十百千万億兆]?$"));
+    for (int pad = 0; pad < 30; ++pad) {
+        const QString sentence = QString(pad, u'計') +
+                                 QStringLiteral("2026年12月16日に1億2000万円を計上し").repeated(6) +
+                                 QStringLiteral("た");
+        for (const QString &chunk : OpenJTalkText::chunks(sentence))
+            EXPECT_FALSE(chunk.contains(endsInNumber)) << pad << " " << qPrintable(chunk);
+    }
 }
 
 // A letter under a pile of combining marks (text a site or a rule file controls) keeps a few of

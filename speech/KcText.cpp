@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char32_t kMinusSign = 0x2212;
+
 // `text` with every run of combining marks past kKeptMarks left out.
 QString marksCut(const QString &text)
 {
@@ -104,6 +106,11 @@ namespace KcText {
 
 QString normalized(const QString &text)
 {
+    return NumberForms::rewritten(normalizedAsWritten(text));
+}
+
+QString normalizedAsWritten(const QString &text)
+{
     const QString kept = marksCut(text);
     Out out;
     out.text.reserve(kept.size());
@@ -113,6 +120,12 @@ QString normalized(const QString &text)
         const QStringView self = QStringView(kept).mid(i, width);
         if (c < 0x80) {
             out.append(self, c);
+            continue;
+        }
+        // The minus sign is the hyphen-minus of Japanese text (CP932's full-width one read through
+        // JIS's table): 03−1234−5678 is a telephone number and 3−2 a score, as with "-".
+        if (c == kMinusSign) {
+            out.append(u"-", U'-');
             continue;
         }
         if (const QString digits = valueOf(c); !digits.isEmpty()) {
@@ -145,7 +158,7 @@ QString normalized(const QString &text)
             out.apart = true;
         out.append(self, first);
     }
-    return NumberForms::rewritten(out.text.normalized(QString::NormalizationForm_KC));
+    return out.text.normalized(QString::NormalizationForm_KC);
 }
 
 QString folded(const QString &text)

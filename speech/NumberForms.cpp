@@ -126,6 +126,85 @@ QString fraction(QStringView numerator, QStringView denominator)
     return plain(denominator) + QStringLiteral("分の") + plain(numerator);
 }
 
+// The marks of a range between two dates or numbers ("3/4～3/10", "3/4から3/10", as the reading rules
+// write it): where the mark at `i` ends, or -1.
+qsizetype rangeMarkEnd(QStringView text, qsizetype i)
+{
+    if (at(text, i) == QLatin1Char(' '))
+        ++i;
+    qsizetype end = -1;
+    if (QStringView(u"~\u301C\uFF5E").contains(at(text, i)))
+        end = i + 1;
+    else if (text.mid(i).startsWith(u"から"))
+        end = i + 2;
+    if (end > 0 && at(text, end) == QLatin1Char(' '))
+        ++end;
+    return end;
+}
+
+// A month and a day written with a slash ("12/28") at `pos`: its month and day, or false.
+bool monthDayAt(QStringView text, qsizetype pos, int *month, int *day)
+{
+    qsizetype end = 0;
+    const QList<QStringView> g = groupsAt(text, pos, QLatin1Char('/'), &end);
+    if (g.size() != 2 || g[0].size() > 2 || g[1].size() > 2 || at(text, end) == QLatin1Char('/'))
+        return false;
+    *month = value(g[0]);
+    *day = value(g[1]);
+    return isDate(0, *month, *day);
+}
+
+// Whether two months and days follow one another as the ends of a range of dates do: later in the
+// same month or a later month, or over a year's end (12/28～1/4).
+bool inOrder(int month, int day, int laterMonth, int laterDay)
+{
+    return month < laterMonth || (month == laterMonth && day < laterDay) || (month == 12 && laterMonth == 1);
+}
+
+// Whether the month and day at `pos`, ending at `end`, are one end of a range of dates: the other end
+// a month and day too, in the order of a calendar. "3/4～3/10" and "12/28～1/4" are dates, "1/3～1/2"
+// fractions.
+bool endOfDateRange(QStringView text, qsizetype pos, qsizetype end, int month, int day)
+{
+    int otherMonth = 0;
+    int otherDay = 0;
+    if (const qsizetype next = rangeMarkEnd(text, end); next > 0 && monthDayAt(text, next, &otherMonth, &otherDay))
+        return inOrder(month, day, otherMonth, otherDay);
+    // The range's first end before this one: the digits, slash and digits before its mark.
+    for (qsizetype from = pos - 1; from >= 0 && pos - from <= 8; --from) {
+        if (rangeMarkEnd(text, from) != pos)
+            continue;
+        qsizetype start = from;
+        // A day of the week after it: 1/2(火)～1/5.
+        for (qsizetype weekday = from - 4; weekday <= from - 3; ++weekday) {
+            if (weekday >= 0 && weekdayEnd(text, weekday) == from)
+                start = from = weekday;
+        }
+        while (start > 0 && (isDigit(at(text, start - 1)) || at(text, start - 1) == QLatin1Char('/')))
+            --start;
+        if (start < from && !isDigit(at(text, start - 1)) && monthDayAt(text, start, &otherMonth, &otherDay) &&
+            digitsEnd(text, digitsEnd(text, start) + 1) == from)
+            return inOrder(otherMonth, otherDay, month, day);
+    }
+    return false;
+}
+
+// Whether a time follows at `i` (3/4 19:00): then what comes before it is a date.
+bool timeAt(QStringView text, qsizetype i)
+{
+    if (at(text, i) == QLatin1Char(' '))
+        ++i;
+    const qsizetype hour = digitsEnd(text, i);
+    return hour > i && hour - i <= 2 && at(text, hour) == QLatin1Char(':') && digitsEnd(text, hour + 1) == hour + 3;
+}
+
+// Whether a name in Latin letters and a space stand before `pos`: the numbers after it are the
+// name's (Windows 10/11, iOS 17/18), no date or fraction unless something says so (a day of the week).
+bool afterName(QStringView text, qsizetype pos)
+{
+    return at(text, pos - 1) == QLatin1Char(' ') && isLatin(at(text, pos - 2));
+}
+
 // What digits parted by slashes at `pos` mean, written as Japanese writes it; null when they are no
 // date or fraction.
 QString slashed(QStringView text, qsizetype pos, qsizetype *end)
@@ -134,21 +213,39 @@ QString slashed(QStringView text, qsizetype pos, qsizetype *end)
     // Part of a path or a longer run of numbers (/2026/12/16/, 1/2.5): left as it is.
     if (at(text, *end) == QLatin1Char('/') || (at(text, *end) == QLatin1Char('.') && isDigit(at(text, *end + 1))))
         return {};
-    if (g.size() == 3)
-        return isYear(g[0]) && g[1].size() <= 2 && g[2].size() <= 2 && isDate(value(g[0]), value(g[1]), value(g[2]))
-                   ? withWeekday(date(g[0], g[1], g[2]), text, end)
-                   : QString();
+    if (g.size() == 3) {
+        if (isYear(g[0]) && g[1].size() <= 2 && g[2].size() <= 2 && isDate(value(g[0]), value(g[1]), value(g[2])))
+            return withWeekday(date(g[0], g[1], g[2]), text, end);
+        // The year last: month first as in America (12/31/2026), or the day first where it cannot be
+        // a month (31/12/2026).
+        if (!isYear(g[2]) || g[0].size() > 2 || g[1].size() > 2)
+            return {};
+        const bool dayFirst = value(g[0]) > 12;
+        const QStringView month = dayFirst ? g[1] : g[0];
+        const QStringView day = dayFirst ? g[0] : g[1];
+        return isDate(value(g[2]), value(month), value(day)) ? withWeekday(date(g[2], month, day), text, end)
+                                                             : QString();
+    }
     if (g.size() != 2)
         return {};
     const int a = value(g[0]);
     const int b = value(g[1]);
     if (a < 0 || b < 0)
         return {};
+    // Two months (10/11月号) are neither a date nor a fraction; a day (12/24日) is a date's.
+    if (at(text, *end) == u'月')
+        return {};
     if (isYear(g[0]) && g[1].size() <= 2 && b >= 1 && b <= 12)
         return date(g[0], g[1], {});
     const bool monthAndDay = g[0].size() <= 2 && g[1].size() <= 2 && isDate(0, a, b);
-    if (monthAndDay && weekdayEnd(text, *end) >= 0)
+    if (monthAndDay && at(text, *end) == u'日') {
+        ++*end;
         return withWeekday(date({}, g[0], g[1]), text, end);
+    }
+    if (monthAndDay && (weekdayEnd(text, *end) >= 0 || timeAt(text, *end) || endOfDateRange(text, pos, *end, a, b)))
+        return withWeekday(date({}, g[0], g[1]), text, end);
+    if (afterName(text, pos))
+        return {};
     // Halves, thirds, quarters: the fractions news writes with a slash.
     if (a > 0 && a < b && b <= 10)
         return fraction(g[0], g[1]);
@@ -163,6 +260,18 @@ QString dotted(QStringView text, qsizetype pos, qsizetype *end)
     const QList<QStringView> g = groupsAt(text, pos, QLatin1Char('.'), end);
     if (g.size() != 3 || !isYear(g[0]) || g[1].size() > 2 || g[2].size() > 2 ||
         !isDate(value(g[0]), value(g[1]), value(g[2])))
+        return {};
+    return withWeekday(date(g[0], g[1], g[2]), text, end);
+}
+
+// A date written with hyphens and a year of four digits (2026-12-16), or null: said as a telephone
+// number or an address otherwise.
+QString hyphened(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const QList<QStringView> g = groupsAt(text, pos, QLatin1Char('-'), end);
+    if (g.size() != 3 || !isYear(g[0]) || g[1].size() > 2 || g[2].size() > 2 ||
+        !isDate(value(g[0]), value(g[1]), value(g[2])) ||
+        (at(text, *end) == QLatin1Char('-') && isDigit(at(text, *end + 1))))
         return {};
     return withWeekday(date(g[0], g[1], g[2]), text, end);
 }
@@ -241,13 +350,14 @@ const Scale kScales[] = {
 const char16_t *const kCurrencies[] = {u"ドル",   u"ユーロ",   u"ポンド", u"円",    u"元",
                                        u"ウォン", u"ルーブル", u"ルピー", u"フラン"};
 
-bool currencyAt(QStringView text, qsizetype i)
+// The name of a currency at `i`, or an empty view.
+QStringView currencyAt(QStringView text, qsizetype i)
 {
     for (const char16_t *currency : kCurrencies) {
         if (text.mid(i).startsWith(QStringView(currency)))
-            return true;
+            return QStringView(currency);
     }
-    return false;
+    return {};
 }
 
 // Digits of a whole number in Japanese groups of four: 1500000000 as 15億, 1200000000000 as 1兆2000億.
@@ -287,14 +397,18 @@ QString scaled(QStringView text, qsizetype pos, qsizetype *end)
         fraction = text.mid(i + 1, stop - i - 1).toString();
         i = stop;
     }
+    // A currency's name between the amount and its scale word, as a reading rule that moves a
+    // currency's sign after the amount leaves it ($1.5bn as 1.5ドルbn), goes after the scale word.
+    const QStringView currency = currencyAt(text, i);
+    i += currency.size();
     const qsizetype wordAt = at(text, i) == QLatin1Char(' ') ? i + 1 : i;
     for (const Scale &scale : kScales) {
         const QStringView word(scale.word);
         if (!text.mid(wordAt).startsWith(word, Qt::CaseInsensitive) || isLatin(at(text, wordAt + word.size())))
             continue;
         const qsizetype after = wordAt + word.size();
-        const bool currencyBefore = QStringView(u"$€£¥").contains(at(text, pos - 1));
-        if (scale.onlyBeforeCurrency && !currencyAt(text, after) && !currencyBefore)
+        const bool currencyBefore = !currency.isEmpty() || QStringView(u"$€£¥").contains(at(text, pos - 1));
+        if (scale.onlyBeforeCurrency && currencyAt(text, after).isEmpty() && !currencyBefore)
             return {};
         while (fraction.endsWith(QLatin1Char('0')))
             fraction.chop(1);
@@ -302,11 +416,27 @@ QString scaled(QStringView text, qsizetype pos, qsizetype *end)
             return {};
         const QString digits = plain(whole + fraction + QString(scale.zeros - fraction.size(), QLatin1Char('0')));
         const QString said = grouped(digits);
-        if (!said.isEmpty())
-            *end = after;
-        return said;
+        if (said.isEmpty())
+            return {};
+        *end = after;
+        return said + currency.toString();
     }
     return {};
+}
+
+// A temperature in degrees Fahrenheit at `pos` (98°F, the plain form of 98℉) as 華氏98度, or null.
+QString fahrenheit(QStringView text, qsizetype pos, qsizetype *end)
+{
+    qsizetype i = digitsEnd(text, pos);
+    if (at(text, i) == QLatin1Char('.') && isDigit(at(text, i + 1)))
+        i = digitsEnd(text, i + 1);
+    const QStringView number = text.mid(pos, i - pos);
+    if (at(text, i) == QLatin1Char(' '))
+        ++i;
+    if (!text.mid(i).startsWith(u"°F") || isLatin(at(text, i + 2)))
+        return {};
+    *end = i + 2;
+    return QStringLiteral("華氏") + number.toString() + QStringLiteral("度");
 }
 
 // The names of the Japanese eras by the letter that stands for them before a year.
@@ -363,7 +493,8 @@ QString rewritten(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar prev = at(text, i - 1);
         // What stands after a letter or inside a longer number is no form of its own (A1/2, 1.2/3).
-        if (isLatin(prev) || isDigit(prev) || QStringView(u"./,").contains(prev) || prev == kFractionSlashChar)
+        if (isLatin(prev) || isDigit(prev) || QStringView(u"./,").contains(prev) || prev == kFractionSlashChar ||
+            (prev == QLatin1Char('-') && isDigit(at(text, i - 2))))
             continue;
         qsizetype end = i;
         QString said;
@@ -376,7 +507,7 @@ QString rewritten(const QString &text)
                 said = fraction(parts[0], parts[1]);
                 end = stop;
             }
-            for (auto form : {slashed, dotted, ordinal, scaled}) {
+            for (auto form : {slashed, dotted, hyphened, ordinal, scaled, fahrenheit}) {
                 if (said.isNull())
                     said = form(text, i, &end);
             }

@@ -214,9 +214,8 @@ bool isUnreadableKanji(char32_t code)
     return AnsiCodec::reduce(kanji) != kanji;
 }
 
-} // namespace
-
-QString OpenJTalkText::clean(const QString &text)
+// The text made plain (`normalize`: NFKC and more) and cleaned as clean() says.
+QString cleaned(const QString &text, QString (*normalize)(const QString &))
 {
     QString whole;
     whole.reserve(text.size());
@@ -229,7 +228,7 @@ QString OpenJTalkText::clean(const QString &text)
             whole.append(c);
         }
     }
-    const QString normal = KcText::normalized(whole);
+    const QString normal = normalize(whole);
 
     QString out;
     out.reserve(normal.size());
@@ -255,10 +254,18 @@ QString OpenJTalkText::clean(const QString &text)
     return out;
 }
 
+} // namespace
+
+QString OpenJTalkText::clean(const QString &text)
+{
+    return cleaned(text, &KcText::normalized);
+}
+
 QString OpenJTalkText::spoken(const QString &text)
 {
     const ReadingRewriter rewriter(ReadingTables::shared(), ReadingRewriter::Voice::OpenJTalk, &EnglishKana::reading);
-    return clean(rewriter.rewrite(clean(text)));
+    // The number forms once, on the text as written.
+    return cleaned(rewriter.rewrite(clean(text)), &KcText::normalizedAsWritten);
 }
 
 QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)

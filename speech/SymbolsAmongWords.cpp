@@ -183,12 +183,13 @@ private:
         if (codes.size() == 1 &&
             (m_tables.hasSymbol(codes.first()) || !m_tables.openJTalkReading(codes.first()).isEmpty()))
             return true;
-        // A sign read as minus (▲3.5, −5), and the fraction slash between digits (2⁄3).
+        // A sign read as minus (▲3.5, −5), and the fraction slash and a minus sign read as a hyphen
+        // between digits (2⁄3, 03−1234−5678).
         if (ReadingRewriter::isMinusSign(m_text, at))
             return true;
         const bool afterNumber = at > 0 && m_text.at(at - 1).isDigit();
         const qsizetype end = at + cluster.size();
-        if (codes == QList<char32_t>{kFractionSlash})
+        if (codes == QList<char32_t>{kFractionSlash} || plain == QLatin1String("-"))
             return afterNumber && end < m_text.size() && m_text.at(end).isDigit();
         qsizetype length = 0;
         return afterNumber && m_tables.counterAt(plain, 0, &length) && length == plain.size();

@@ -27,6 +27,14 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+constexpr char16_t kRightQuote = 0x2019;
+
+// The apostrophe as typed, or as typeset (’).
+bool isApostrophe(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(kRightQuote);
+}
+
 bool isAsciiUpper(QChar c)
 {
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
@@ -318,9 +326,16 @@ qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) 
     }
     qsizetype end = pos;
     bool allCapitals = true;
+    bool apostrophe = false;
     while (isAsciiLetter(at(text, end))) {
         allCapitals = allCapitals && isAsciiUpper(text.at(end));
         ++end;
+        // An apostrophe inside a word (McDonald's, don't) is part of it: what follows it is no word
+        // of its own to spell.
+        if (isApostrophe(at(text, end)) && isAsciiLetter(at(text, end + 1))) {
+            apostrophe = true;
+            ++end;
+        }
     }
     if (end == pos)
         return pos;
@@ -337,7 +352,9 @@ qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) 
         return end;
     }
     // Either voice would spell it: a katakana reading lets it say the word.
-    const QString latinWord = text.mid(pos, end - pos).toString();
+    QString latinWord = text.mid(pos, end - pos).toString();
+    if (apostrophe)
+        latinWord.replace(QChar(kRightQuote), QLatin1Char('\''));
     const QString reading = m_word ? m_word(latinWord) : QString();
     if (!reading.isEmpty())
         *out += reading;

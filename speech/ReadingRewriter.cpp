@@ -345,10 +345,11 @@ qsizetype ReadingRewriter::latin(QStringView text, qsizetype pos, QString *out) 
         *out += text.mid(pos, end - pos);
         return end;
     }
-    if (allCapitals) {
-        // An acronym: the letters' names in katakana, which espeak-ng reads as Japanese.
+    if (allCapitals || end - pos == 1) {
+        // An acronym, or a letter alone in either case (x軸, v2): the letters' names in katakana,
+        // which espeak-ng reads as Japanese.
         for (qsizetype i = pos; i < end; ++i)
-            *out += m_tables.letterName(text.at(i));
+            *out += m_tables.letterName(text.at(i).toUpper());
         return end;
     }
     // Either voice would spell it: a katakana reading lets it say the word.
@@ -375,7 +376,10 @@ QString ReadingRewriter::rewrite(QStringView text) const
     while (i < text.size()) {
         const QChar c = text.at(i);
         const QChar prev = at(text, i - 1);
-        const bool startsWord = !isAsciiLetter(prev) && !isAsciiDigit(prev);
+        // Letters right after a number that took them for no unit are a word of their own for
+        // espeak-ng (24h, 2in1, 15Pro), which would say them in English; Open JTalk reads them itself.
+        const bool startsWord =
+            !isAsciiLetter(prev) && (!isAsciiDigit(prev) || (m_voice == Voice::Espeak && isAsciiLetter(c)));
         if (startsWord && (isAsciiLetter(c) || isAsciiDigit(c))) {
             const qsizetype end = latin(text, i, &out);
             if (end > i) {

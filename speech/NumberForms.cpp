@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 // Inside the namespace, so that the helpers' names are this file's own in a unity build.
 namespace NumberForms {
 namespace {
@@ -198,6 +200,19 @@ bool timeAt(QStringView text, qsizetype i)
     return hour > i && hour - i <= 2 && at(text, hour) == QLatin1Char(':') && digitsEnd(text, hour + 1) == hour + 3;
 }
 
+// Whether a word at `i` says that what stands before it is a day (3/10現在, 3/10付, 3/4午後, 3/5に発表):
+// one a fraction never has after it.
+bool dayWordAt(QStringView text, qsizetype i)
+{
+    if (at(text, i) == u'に')
+        ++i;
+    static const char16_t *const words[] = {u"現在", u"時点", u"付",       u"以降", u"午前",   u"午後",
+                                            u"正午", u"未明", u"深夜",     u"発売", u"発表",   u"公開",
+                                            u"開幕", u"開催", u"締め切り", u"締切", u"投開票", u"告示"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](const char16_t *word) { return text.mid(i).startsWith(QStringView(word)); });
+}
+
 // Whether a name in Latin letters and a space stand before `pos`: the numbers after it are the
 // name's (Windows 10/11, iOS 17/18), no date or fraction unless something says so (a day of the week).
 bool afterName(QStringView text, qsizetype pos)
@@ -242,7 +257,8 @@ QString slashed(QStringView text, qsizetype pos, qsizetype *end)
         ++*end;
         return withWeekday(date({}, g[0], g[1]), text, end);
     }
-    if (monthAndDay && (weekdayEnd(text, *end) >= 0 || timeAt(text, *end) || endOfDateRange(text, pos, *end, a, b)))
+    if (monthAndDay && (weekdayEnd(text, *end) >= 0 || timeAt(text, *end) || dayWordAt(text, *end) ||
+                        endOfDateRange(text, pos, *end, a, b)))
         return withWeekday(date({}, g[0], g[1]), text, end);
     if (afterName(text, pos))
         return {};
@@ -462,6 +478,11 @@ QString eraName(QChar letter)
 QString era(QStringView text, qsizetype pos, qsizetype *end)
 {
     const QString name = eraName(at(text, pos));
+    // The era's first year (R元年, H元年度).
+    if (!name.isEmpty() && text.mid(pos + 1).startsWith(u"元年")) {
+        *end = pos + 1;
+        return name;
+    }
     const qsizetype stop = digitsEnd(text, pos + 1);
     if (name.isEmpty() || stop == pos + 1 || stop - pos - 1 > 2)
         return {};
@@ -477,6 +498,56 @@ QString era(QStringView text, qsizetype pos, qsizetype *end)
         return withWeekday(name + date(g[0], g[1], g[2]), text, end);
     }
     return {};
+}
+
+// Numbers with colons between that make no time (1:1, 16:9, 3:0, 3:2:1, 1:25000) as a ratio or a
+// score, 1対1, or null; a time (12:30, 9:00:15) is read as one later.
+QString ratio(QStringView text, qsizetype pos, qsizetype *end)
+{
+    if (at(text, pos - 1) == QLatin1Char(':'))
+        return {};
+    qsizetype stop = 0;
+    const QList<QStringView> g = groupsAt(text, pos, QLatin1Char(':'), &stop);
+    if (g.size() < 2 || at(text, stop) == QLatin1Char(':') || at(text, stop) == QLatin1Char('.') ||
+        at(text, stop) == QLatin1Char(','))
+        return {};
+    const bool time = g.size() <= 3 && g[0].size() <= 2 && std::all_of(g.begin() + 1, g.end(), [](QStringView m) {
+                          return m.size() == 2 && m.at(0) < QLatin1Char('6');
+                      });
+    if (time)
+        return {};
+    QStringList parts;
+    for (QStringView part : g)
+        parts.append(part.toString());
+    *end = stop;
+    return parts.join(QStringLiteral("対"));
+}
+
+// An earthquake's magnitude (M7.3, M6.0, M7級) at `pos` as マグニチュード7.3, or null: an M before a
+// whole number is a name's (M4, M3 Pro) unless the quake or its class follows.
+QString magnitude(QStringView text, qsizetype pos, qsizetype *end)
+{
+    const qsizetype whole = digitsEnd(text, pos + 1);
+    if (at(text, pos) != QLatin1Char('M') || whole == pos + 1 || whole - pos - 1 > 1)
+        return {};
+    qsizetype stop = whole;
+    if (at(text, whole) == QLatin1Char('.') && digitsEnd(text, whole + 1) == whole + 2)
+        stop = whole + 2;
+    const QStringView after = text.mid(stop);
+    if (isLatin(at(text, stop)) || at(text, stop) == QLatin1Char('.') ||
+        (stop == whole && !after.startsWith(u"級") && !after.startsWith(u"の地震") && !after.startsWith(u"クラス")))
+        return {};
+    *end = stop;
+    return QStringLiteral("マグニチュード") + text.mid(pos + 1, stop - pos - 1).toString();
+}
+
+// Where a decimal written without its zero (.5%, −.5) starts at `i`: after a sign, a bracket, a
+// space or nothing, for after a word the dot is a full stop.
+bool bareDecimalAt(QStringView text, qsizetype i)
+{
+    const QChar prev = at(text, i - 1);
+    return at(text, i) == QLatin1Char('.') && isDigit(at(text, i + 1)) &&
+           (prev.isNull() || prev.isSpace() || QStringView(u"-+\u00B1\u2212\u25B2\u25B3([\u300C\u3010").contains(prev));
 }
 
 } // namespace
@@ -498,8 +569,13 @@ QString rewritten(const QString &text)
             continue;
         qsizetype end = i;
         QString said;
-        if (isLatin(text.at(i))) {
+        if (bareDecimalAt(text, i)) {
+            said = QStringLiteral("0.");
+            end = i + 1;
+        } else if (isLatin(text.at(i))) {
             said = era(text, i, &end);
+            if (said.isNull())
+                said = magnitude(text, i, &end);
         } else if (isDigit(text.at(i))) {
             qsizetype stop = 0;
             const QList<QStringView> parts = groupsAt(text, i, kFractionSlashChar, &stop);
@@ -507,7 +583,7 @@ QString rewritten(const QString &text)
                 said = fraction(parts[0], parts[1]);
                 end = stop;
             }
-            for (auto form : {slashed, dotted, hyphened, ordinal, scaled, fahrenheit}) {
+            for (auto form : {slashed, dotted, hyphened, ordinal, scaled, fahrenheit, ratio}) {
                 if (said.isNull())
                     said = form(text, i, &end);
             }

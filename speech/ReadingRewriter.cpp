@@ -426,7 +426,8 @@ QString ReadingRewriter::rewrite(QStringView text) const
 void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsizetype width, QString *out) const
 {
     const bool openJTalk = m_voice == Voice::OpenJTalk;
-    if ((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) && isWordChar(at(text, i + width))) {
+    if ((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) &&
+        (isWordChar(at(text, i + width)) || isMinusSign(text, i + width))) {
         // Written in kana as the particle, so Open JTalk gives it a particle's accent.
         *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");
     } else if (m_tables.hasSymbol(code)) {

@@ -245,10 +245,26 @@ qsizetype ReadingRewriter::joinedNumbers(QStringView text, qsizetype pos, QStrin
     const QList<QStringView> groups = digitGroups(text, QLatin1Char('-'), &i);
     // A postal code (100-0001) is said digit by digit, as a telephone number is.
     const bool postalCode = groups.size() == 2 && groups.at(0).size() == 3 && groups.at(1).size() == 4;
-    if (groups.size() < 3 && !postalCode)
-        return -1;
     // A telephone number (03-1234-5678) is said digit by digit, an address (1-2-3) number by number.
     const bool telephone = postalCode || groups.first().startsWith(QLatin1Char('0'));
+    if (m_voice == Voice::OpenJTalk) {
+        // Open JTalk says digit by digit every number a hyphen joins (2024-25 ニーゼロニーヨン): it is
+        // given a telephone number as written, other numbers apart, as espeak-ng says them.
+        if (groups.size() < 2)
+            return -1;
+        if (telephone) {
+            *out += text.mid(pos, i - pos);
+            return i;
+        }
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (g > 0)
+                *out += groups.size() > 2 ? QStringLiteral("の") : QStringLiteral("、");
+            *out += groups.at(g);
+        }
+        return i;
+    }
+    if (groups.size() < 3 && !postalCode)
+        return -1;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (g > 0)
             *out += QStringLiteral("ノ");
@@ -401,8 +417,10 @@ QString ReadingRewriter::rewrite(QStringView text) const
             wariEnd = i;
             continue;
         }
-        // Words in Latin letters joined by a hyphen are said as one (e-Sports), with no pause.
-        if (c == QLatin1Char('-') && isAsciiLetter(prev) && isAsciiLetter(at(text, i + 1))) {
+        // Words in Latin letters joined by a hyphen are said as one (e-Sports), with no pause, and so is
+        // a name with its number (U-23, F-35): Open JTalk reads a number after a hyphen digit by digit.
+        if (c == QLatin1Char('-') && isAsciiLetter(prev) &&
+            (isAsciiLetter(at(text, i + 1)) || isAsciiDigit(at(text, i + 1)))) {
             ++i;
             continue;
         }
@@ -456,6 +474,8 @@ qsizetype ReadingRewriter::openJTalkNumber(QStringView text, qsizetype pos, bool
                                            bool *endsWithWari) const
 {
     *endsWithWari = false;
+    if (const qsizetype joinedEnd = joinedNumbers(text, pos, out); joinedEnd >= 0)
+        return joinedEnd;
     const qsizetype timeEnd = time(text, pos, out);
     if (timeEnd >= 0)
         return timeEnd;

@@ -163,8 +163,8 @@ TEST(OpenJTalkText, NumbersKeepTheirMeaning)
         {"1⁄2", "2ぶんの1"},
         {"10²と10₂", "10の2乗と10 2"},
         {"CO₂と１２３", "シーオーツーと123"},
-        // The minus sign between numbers is a hyphen's: a telephone number, a score.
-        {"03−1234−5678、3−2", "03-1234-5678、3-2"},
+        // The minus sign between numbers is a hyphen's: a telephone number, a score (said apart).
+        {"03−1234−5678、3−2", "03-1234-5678、3、2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OpenJTalkText::spoken(QString::fromUtf8(c.text)), QString::fromUtf8(c.given)) << c.text;

@@ -95,7 +95,26 @@ bool ReadingRewriter::isMinusSign(QStringView text, qsizetype i)
     const QChar prev = at(text, i - 1);
     const bool afterWord = prev.isDigit() || isAsciiLetter(prev) ||
                            (prev.unicode() >= 0xFF21 && prev.unicode() <= 0xFF5A && prev.isLetter());
-    return signs.contains(at(text, i)) && at(text, i + 1).isDigit() && !afterWord;
+    return signs.contains(at(text, i)) && at(text, i + 1).isDigit() && !afterWord && !isRangeDash(text, i);
+}
+
+bool ReadingRewriter::isRangeDash(QStringView text, qsizetype i)
+{
+    static const QString dashes = QStringLiteral("-\u2212\uFF0D");
+    if (!dashes.contains(at(text, i)) || !at(text, i + 1).isDigit())
+        return false;
+    // The counter or unit after the first number, "時" of 12時-15時: a short run of neither digits nor
+    // spaces with a digit before it.
+    qsizetype start = i;
+    while (start > 0 && i - start < 6 && !text.at(start - 1).isDigit() && !text.at(start - 1).isSpace() &&
+           !dashes.contains(text.at(start - 1)))
+        --start;
+    if (start == i || !at(text, start - 1).isDigit())
+        return false;
+    qsizetype end = i + 1;
+    while (at(text, end).isDigit() || (at(text, end) == QLatin1Char('.') && at(text, end + 1).isDigit()))
+        ++end;
+    return text.mid(end).startsWith(text.mid(start, i - start));
 }
 
 QString ReadingRewriter::clean(QStringView text)
@@ -444,10 +463,14 @@ QString ReadingRewriter::rewrite(QStringView text) const
 void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsizetype width, QString *out) const
 {
     const bool openJTalk = m_voice == Voice::OpenJTalk;
-    if ((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) &&
-        (isWordChar(at(text, i + width)) || isMinusSign(text, i + width))) {
+    if (((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) &&
+         (isWordChar(at(text, i + width)) || isMinusSign(text, i + width))) ||
+        isRangeDash(text, i)) {
         // Written in kana as the particle, so Open JTalk gives it a particle's accent.
         *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");
+    } else if (openJTalk && code == U'\u30FB' && isAsciiDigit(at(text, i - 1)) && isAsciiDigit(at(text, i + width))) {
+        // Open JTalk reads a middle dot between numbers as a decimal point (2024・25年 テン).
+        *out += QStringLiteral("、");
     } else if (m_tables.hasSymbol(code)) {
         const QString said = m_tables.symbol(code);
         // Open JTalk pauses at a mark by itself, and reads a sign between digits as arithmetic (3×4

@@ -34,6 +34,9 @@ public:
     // Whether the character at `i` is a sign read as minus: a hyphen or minus sign, or the ▲ and △ of
     // Japanese accounts, right before a digit and not after a number or a Latin word (3-4, A-1).
     static bool isMinusSign(QStringView text, qsizetype i);
+    // Whether the character at `i` is a dash between two numbers with the same counter or unit, a
+    // range (12時-15時, 2024年-2025年): said as から, never as minus.
+    static bool isRangeDash(QStringView text, qsizetype i);
 
     // The text without what no synthesizer should get: NUL and other control characters become
     // spaces; lone surrogates, non-characters and what is drawn as nothing (selectors, joiners) are

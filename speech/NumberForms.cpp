@@ -541,13 +541,13 @@ QString magnitude(QStringView text, qsizetype pos, qsizetype *end)
     return QStringLiteral("マグニチュード") + text.mid(pos + 1, stop - pos - 1).toString();
 }
 
-// Where a decimal written without its zero (.5%, −.5) starts at `i`: after a sign, a bracket, a
-// space or nothing, for after a word the dot is a full stop.
+// Where a decimal written without its zero (.5%, −.5, [未読].5) starts at `i`: not after a letter or
+// a number, for there the dot is a full stop or part of the number.
 bool bareDecimalAt(QStringView text, qsizetype i)
 {
     const QChar prev = at(text, i - 1);
-    return at(text, i) == QLatin1Char('.') && isDigit(at(text, i + 1)) &&
-           (prev.isNull() || prev.isSpace() || QStringView(u"-+\u00B1\u2212\u25B2\u25B3([\u300C\u3010").contains(prev));
+    return at(text, i) == QLatin1Char('.') && isDigit(at(text, i + 1)) && !prev.isLetterOrNumber() &&
+           prev != QLatin1Char('.') && !prev.isSurrogate();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "speech/NumberReading.h"
 #include "speech/ReadingTables.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -55,6 +56,55 @@ bool isKanaOrKanji(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || c.isSurrogate();
+}
+
+// The ASCII letters a Latin letter with accents or a stroke is (é e, Ü U, Ł L, ß ss), or nothing.
+QString latinBase(QChar c)
+{
+    const char16_t u = c.unicode();
+    // Latin-1, Latin Extended-A and -B, and Latin Extended Additional (ệ of Việt).
+    if (u < 0xC0 || (u > 0x24F && u < 0x1E00) || u > 0x1EFF || u == 0xD7 || u == 0xF7)
+        return {};
+    static const QHash<char16_t, QString> unjoined = {
+        {u'Ł', QStringLiteral("L")},  {u'ł', QStringLiteral("l")},  {u'Ø', QStringLiteral("O")},
+        {u'ø', QStringLiteral("o")},  {u'Đ', QStringLiteral("D")},  {u'đ', QStringLiteral("d")},
+        {u'ß', QStringLiteral("ss")}, {u'Æ', QStringLiteral("AE")}, {u'æ', QStringLiteral("ae")},
+        {u'Œ', QStringLiteral("OE")}, {u'œ', QStringLiteral("oe")}, {u'ı', QStringLiteral("i")},
+    };
+    if (const auto found = unjoined.constFind(u); found != unjoined.constEnd())
+        return *found;
+    const QString parts = QString(c).normalized(QString::NormalizationForm_D);
+    if (parts.size() < 2 || !isAsciiLetter(parts.front()))
+        return {};
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        if (!CharacterClass::isMark(parts.at(k).unicode()))
+            return {};
+    }
+    return parts.left(1);
+}
+
+// Where a Latin word with an accented letter or an accent in it starts at `pos` (Pokémon, Straße,
+// a combining accent after its letter) ends, with its plain letters in `plain`; `pos` for a word
+// of plain letters, a letter alone, or none.
+qsizetype accentedWordEnd(QStringView text, qsizetype pos, QString *plain)
+{
+    bool accented = false;
+    qsizetype i = pos;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (isAsciiLetter(c)) {
+            *plain += c;
+        } else if (const QString base = latinBase(c); !base.isEmpty()) {
+            *plain += base;
+            accented = true;
+        } else if (i > pos && CharacterClass::isMark(c.unicode())) {
+            accented = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return accented && plain->size() > 1 ? i : pos;
 }
 
 // The runs of digits from `*pos` on, parted by `separator` and nothing else; `*pos` gets where they end.
@@ -415,6 +465,15 @@ QString ReadingRewriter::rewrite(QStringView text) const
         // espeak-ng (24h, 2in1, 15Pro), which would say them in English; Open JTalk reads them itself.
         const bool startsWord =
             !isAsciiLetter(prev) && (!isAsciiDigit(prev) || (m_voice == Voice::Espeak && isAsciiLetter(c)));
+        // The voices would name an accented letter inside a word: the word is read as its plain
+        // letters.
+        QString plain;
+        if (const qsizetype wordEnd = startsWord ? accentedWordEnd(text, i, &plain) : i; wordEnd > i) {
+            for (qsizetype k = 0; k < plain.size();)
+                k = std::max(latin(plain, k, &out), k + 1);
+            i = wordEnd;
+            continue;
+        }
         if (startsWord && (isAsciiLetter(c) || isAsciiDigit(c))) {
             const qsizetype end = latin(text, i, &out);
             if (end > i) {

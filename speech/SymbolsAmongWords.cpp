@@ -189,8 +189,15 @@ private:
             return true;
         const bool afterNumber = at > 0 && m_text.at(at - 1).isDigit();
         const qsizetype end = at + cluster.size();
-        if (codes == QList<char32_t>{kFractionSlash} || plain == QLatin1String("-"))
-            return afterNumber && end < m_text.size() && m_text.at(end).isDigit();
+        const bool beforeNumber = end < m_text.size() && m_text.at(end).isDigit();
+        if (codes == QList<char32_t>{kFractionSlash})
+            return afterNumber && beforeNumber;
+        // A minus sign after a name in Latin letters is its hyphen too (U−23, A−1).
+        if (plain == QLatin1String("-")) {
+            const char16_t prev = at > 0 ? m_text.at(at - 1).unicode() : 0;
+            const bool afterLatin = (prev < 0x80 || (prev >= 0xFF21 && prev <= 0xFF5A)) && QChar(prev).isLetter();
+            return (afterNumber || afterLatin) && beforeNumber;
+        }
         qsizetype length = 0;
         return afterNumber && m_tables.counterAt(plain, 0, &length) && length == plain.size();
     }

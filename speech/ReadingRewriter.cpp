@@ -153,6 +153,16 @@ bool ReadingRewriter::isRangeDash(QStringView text, qsizetype i)
     static const QString dashes = QStringLiteral("-\u2212\uFF0D");
     if (!dashes.contains(at(text, i)) || !at(text, i + 1).isDigit())
         return false;
+    // Two times (10:00-18:00).
+    const auto timeEndsAt = [&](qsizetype end) {
+        return at(text, end - 3) == QLatin1Char(':') && at(text, end - 1).isDigit() && at(text, end - 2).isDigit() &&
+               at(text, end - 4).isDigit();
+    };
+    qsizetype next = i + 1;
+    while (at(text, next).isDigit() && next - i <= 2)
+        ++next;
+    if (timeEndsAt(i) && at(text, next) == QLatin1Char(':') && timeEndsAt(next + 3) && !at(text, next + 3).isDigit())
+        return true;
     // The counter or unit after the first number, "時" of 12時-15時: a short run of neither digits nor
     // spaces with a digit before it.
     qsizetype start = i;

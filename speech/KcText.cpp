@@ -128,6 +128,13 @@ QString normalizedAsWritten(const QString &text)
             out.append(u"-", U'-');
             continue;
         }
+        // So is a dash between numbers (1990—2000, 3–5): Open JTalk says a number before any other
+        // dash digit by digit.
+        if (c >= 0x2010 && c <= 0x2015 && out.endsWithDigit() && i + 1 < kept.size() &&
+            isDigit(CharacterClass::codeAt(kept, i + 1))) {
+            out.append(u"-", U'-');
+            continue;
+        }
         if (const QString digits = valueOf(c); !digits.isEmpty()) {
             out.appendNumber(digits);
             continue;

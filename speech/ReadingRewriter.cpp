@@ -150,7 +150,7 @@ bool ReadingRewriter::isMinusSign(QStringView text, qsizetype i)
 
 bool ReadingRewriter::isRangeDash(QStringView text, qsizetype i)
 {
-    static const QString dashes = QStringLiteral("-\u2212\uFF0D");
+    static const QString dashes = QStringLiteral("-\u2212\uFF0D\u2010\u2011\u2012\u2013\u2014\u2015");
     if (!dashes.contains(at(text, i)) || !at(text, i + 1).isDigit())
         return false;
     // Two times (10:00-18:00).

@@ -267,6 +267,9 @@ QString slashed(QStringView text, qsizetype pos, qsizetype *end)
         return fraction(g[0], g[1]);
     if (monthAndDay)
         return date({}, g[0], g[1]);
+    // Two years (1990/2000年, 2024/2025年度) are no fraction.
+    if (isYear(g[0]) && isYear(g[1]))
+        return {};
     return a < b ? fraction(g[0], g[1]) : QString();
 }
 

@@ -32,7 +32,7 @@ TEST(NumberForms, AreWrittenAsJapaneseWritesThemOnlyWhereTheyMeanIt)
         // Fractions: small ones, and those that cannot be dates; none that is improper.
         {"1/2、3/4、9/10、1/100、13/20", "2分の1、4分の3、10分の9、100分の1、20分の13"},
         {"2⁄3、10⁄3", "3分の2、3分の10"},
-        {"50/50、24/7", "50/50、24/7"},
+        {"50/50、24/7、1990/2000", "50/50、24/7、1990/2000"},
         // Part of a path, of a longer number or of a word: left as it is.
         {"/2026/12/16/、1/2/3、1/2.5、A1/2、1.2/3", "/2026/12/16/、1/2/3、1/2.5、A1/2、1.2/3"},
         // Scale words; m and k only before a currency (5m is five metres).

@@ -321,7 +321,19 @@ qsizetype ReadingRewriter::time(QStringView text, qsizetype pos, QString *out) c
 qsizetype ReadingRewriter::joinedNumbers(QStringView text, qsizetype pos, QString *out) const
 {
     qsizetype i = pos;
-    const QList<QStringView> groups = digitGroups(text, QLatin1Char('-'), &i);
+    QList<QStringView> groups = digitGroups(text, QLatin1Char('-'), &i);
+    // A telephone number with its exchange in brackets (03(1234)5678).
+    if (groups.size() == 1 && groups.first().startsWith(QLatin1Char('0')) && at(text, i) == QLatin1Char('(')) {
+        qsizetype k = i + 1;
+        const QList<QStringView> exchange = digitGroups(text, QLatin1Char('-'), &k);
+        qsizetype end = k + 1;
+        const QList<QStringView> line = digitGroups(text, QLatin1Char('-'), &end);
+        if (exchange.size() == 1 && !exchange.first().isEmpty() && at(text, k) == QLatin1Char(')') &&
+            line.size() == 1 && !line.first().isEmpty()) {
+            groups = {groups.first(), exchange.first(), line.first()};
+            i = end;
+        }
+    }
     // A postal code (100-0001) is said digit by digit, as a telephone number is.
     const bool postalCode = groups.size() == 2 && groups.at(0).size() == 3 && groups.at(1).size() == 4;
     // A telephone number (03-1234-5678) is said digit by digit, an address (1-2-3) number by number.
@@ -537,6 +549,11 @@ void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsize
         isRangeDash(text, i)) {
         // Written in kana as the particle, so Open JTalk gives it a particle's accent.
         *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");
+    } else if (openJTalk && (code == U'(' || code == U')') && isAsciiDigit(at(text, i - 1))) {
+        // Open JTalk reads a number beside a bracket after digits as a telephone number's, digit by
+        // digit (令和6(2024)年 ニーゼロニーヨン): it is given a pause instead. A telephone number
+        // (03(1234)5678) was given whole before.
+        *out += QStringLiteral("、");
     } else if (openJTalk && code == U'\u30FB' && isAsciiDigit(at(text, i - 1)) && isAsciiDigit(at(text, i + width))) {
         // Open JTalk reads a middle dot between numbers as a decimal point (2024・25年 テン).
         *out += QStringLiteral("、");

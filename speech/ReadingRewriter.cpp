@@ -544,15 +544,17 @@ QString ReadingRewriter::rewrite(QStringView text) const
 void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsizetype width, QString *out) const
 {
     const bool openJTalk = m_voice == Voice::OpenJTalk;
+    const bool bracket = code == U'(' || code == U')';
+    const bool beside = isAsciiDigit(at(text, i - 1)) || isAsciiDigit(at(text, i + width));
     if (((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) &&
          (isWordChar(at(text, i + width)) || isMinusSign(text, i + width))) ||
         isRangeDash(text, i)) {
         // Written in kana as the particle, so Open JTalk gives it a particle's accent.
         *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");
-    } else if (openJTalk && (code == U'(' || code == U')') && isAsciiDigit(at(text, i - 1))) {
-        // Open JTalk reads a number beside a bracket after digits as a telephone number's, digit by
-        // digit (令和6(2024)年 ニーゼロニーヨン): it is given a pause instead. A telephone number
-        // (03(1234)5678) was given whole before.
+    } else if (openJTalk && beside && (bracket || code == U'-' || (code >= 0x2010 && code <= 0x2015))) {
+        // Open JTalk reads a number beside a bracket or after a dash as a telephone number's, digit
+        // by digit (令和6(2024)年, 2024-令和6年, 速報―2024 ニーゼロニーヨン): it is given a pause instead. A
+        // telephone number (03(1234)5678, 03-1234-5678) was given whole before.
         *out += QStringLiteral("、");
     } else if (openJTalk && code == U'\u30FB' && isAsciiDigit(at(text, i - 1)) && isAsciiDigit(at(text, i + width))) {
         // Open JTalk reads a middle dot between numbers as a decimal point (2024・25年 テン).

@@ -504,13 +504,21 @@ QString era(QStringView text, qsizetype pos, qsizetype *end)
 }
 
 // Numbers with colons between that make no time (1:1, 16:9, 3:0, 3:2:1, 1:25000) as a ratio or a
-// score, 1対1, or null; a time (12:30, 9:00:15) is read as one later.
+// score, 1対1, and a race's time (1:05.32) as 1分5秒32, or null; a time of day (12:30, 9:00:15) is
+// read as one later.
 QString ratio(QStringView text, qsizetype pos, qsizetype *end)
 {
     if (at(text, pos - 1) == QLatin1Char(':'))
         return {};
     qsizetype stop = 0;
     const QList<QStringView> g = groupsAt(text, pos, QLatin1Char(':'), &stop);
+    // A time of a race (1:05.32): minutes, seconds and their hundredths.
+    if (g.size() == 2 && g[1].size() == 2 && g[1].at(0) < QLatin1Char('6') && at(text, stop) == QLatin1Char('.') &&
+        isDigit(at(text, stop + 1))) {
+        *end = digitsEnd(text, stop + 1);
+        return plain(g[0]) + QStringLiteral("分") + plain(g[1]) + QStringLiteral("秒") +
+               text.mid(stop + 1, *end - stop - 1).toString();
+    }
     if (g.size() < 2 || at(text, stop) == QLatin1Char(':') || at(text, stop) == QLatin1Char('.') ||
         at(text, stop) == QLatin1Char(','))
         return {};

@@ -55,7 +55,7 @@ TEST(NumberForms, AreWrittenAsJapaneseWritesThemOnlyWhereTheyMeanIt)
         // A day before a word that says so; a ratio or a score where no time is; a magnitude with its
         // decimal or before its quake; a decimal without its zero only where no word is before the dot.
         {"3/10現在、3/5に発表、1/2に減少", "3月10日現在、3月5日に発表、2分の1に減少"},
-        {"1:1、3:2:1、12:30、9:00:15、1:25000", "1対1、3対2対1、12:30、9:00:15、1対25000"},
+        {"1:1、3:2:1、12:30、9:00:15、1:25000、1:05.32", "1対1、3対2対1、12:30、9:00:15、1対25000、1分5秒32"},
         {"M7.3、M7級、M4、M3 Pro、R元年", "マグニチュード7.3、マグニチュード7級、M4、M3 Pro、令和元年"},
         {"(.5)、-.5、[未読].5、である.5月、..5", "(0.5)、-0.5、[未読]0.5、である.5月、..5"},
     };

@@ -273,7 +273,8 @@ TEST_P(HeardHeadlines, AreHeardAsTheyAreRead)
     if (!recording->why().isEmpty())
         GTEST_SKIP() << qPrintable(recording->why());
     const QStringList heard = {QStringLiteral("１２，５００人が参加"), QStringLiteral("前年比▲3.5%の減少"),
-                               QStringLiteral("速報―地震発生"), QStringLiteral("e-Sportsの大会")};
+                               QStringLiteral("速報―地震発生"), QStringLiteral("e-Sportsの大会"),
+                               QStringLiteral(".5%の利下げ")};
     QList<ReadingScore::Row> rows;
     for (const ReadingScore::Row &row : ReadingScore::rows(QStringLiteral(TOLVANE_FIXTURES "/reading-headlines.tsv"))) {
         if (heard.contains(row.text))

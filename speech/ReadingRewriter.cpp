@@ -547,7 +547,8 @@ void ReadingRewriter::symbol(QStringView text, qsizetype i, char32_t code, qsize
     const bool bracket = code == U'(' || code == U')';
     const bool beside = isAsciiDigit(at(text, i - 1)) || isAsciiDigit(at(text, i + width));
     if (((code == U'〜' || code == U'~') && isWordChar(at(text, i - 1)) &&
-         (isWordChar(at(text, i + width)) || isMinusSign(text, i + width))) ||
+         (isWordChar(at(text, i + width)) || isMinusSign(text, i + width) ||
+          (QStringView(u"+\u00B1").contains(at(text, i + width)) && at(text, i + width + 1).isDigit()))) ||
         isRangeDash(text, i)) {
         // Written in kana as the particle, so Open JTalk gives it a particle's accent.
         *out += openJTalk ? QStringLiteral("から") : QStringLiteral("カラ");

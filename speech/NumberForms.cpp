@@ -561,6 +561,25 @@ bool bareDecimalAt(QStringView text, qsizetype i)
            prev != QLatin1Char('.') && !prev.isSurrogate();
 }
 
+// A number written in kanji digit by digit with 〇 for zero (二〇二四年, 一〇〇人) at `pos` in digits,
+// or null: without a 〇 a run of kanji numerals may be a name (一二三), and one that starts with 〇
+// stands for a name left out.
+QString kanjiDigits(QStringView text, qsizetype pos, qsizetype *end)
+{
+    static const QString digits = QStringLiteral("〇一二三四五六七八九");
+    if (digits.contains(at(text, pos - 1)))
+        return {};
+    QString out;
+    qsizetype i = pos;
+    for (qsizetype d = 0; (d = digits.indexOf(at(text, i))) >= 0 && !at(text, i).isNull(); ++i)
+        out += QChar(char16_t(u'0' + d));
+    // 〇〇市 is "such-and-such city", said マルマル.
+    if (out.size() < 2 || !out.contains(QLatin1Char('0')) || out.startsWith(QLatin1Char('0')))
+        return {};
+    *end = i;
+    return out;
+}
+
 } // namespace
 
 QString rewritten(const QString &text)
@@ -580,7 +599,9 @@ QString rewritten(const QString &text)
             continue;
         qsizetype end = i;
         QString said;
-        if (bareDecimalAt(text, i)) {
+        if (const QString kanji = kanjiDigits(text, i, &end); !kanji.isNull()) {
+            said = kanji;
+        } else if (bareDecimalAt(text, i)) {
             said = QStringLiteral("0.");
             end = i + 1;
         } else if (isLatin(text.at(i))) {

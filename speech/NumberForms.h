@@ -16,7 +16,8 @@
 //   平成31年4月30日, 令和元年);
 // - numbers with colons that make no time (1:1, 16:9) as a ratio or a score, 1対1;
 // - an earthquake's magnitude (M7.3, M7級) as マグニチュード7.3;
-// - a decimal written without its zero (.5, −.5) with it, 0.5.
+// - a decimal written without its zero (.5, −.5) with it, 0.5;
+// - a number in kanji digits with 〇 (二〇二四年) in digits, 2024年.
 // The text is in NFKC: ASCII digits and letters. What is no such form stays as it is.
 namespace NumberForms {
 

@@ -58,6 +58,8 @@ TEST(NumberForms, AreWrittenAsJapaneseWritesThemOnlyWhereTheyMeanIt)
         {"1:1、3:2:1、12:30、9:00:15、1:25000、1:05.32", "1対1、3対2対1、12:30、9:00:15、1対25000、1分5秒32"},
         {"M7.3、M7級、M4、M3 Pro、R元年", "マグニチュード7.3、マグニチュード7級、M4、M3 Pro、令和元年"},
         {"(.5)、-.5、[未読].5、である.5月、..5", "(0.5)、-0.5、[未読]0.5、である.5月、..5"},
+        // Kanji digits with 〇 only: 一二三 may be a name, 〇〇市 a name left out.
+        {"二〇二四年、一〇〇人、一二三、〇×、〇〇市", "2024年、100人、一二三、〇×、〇〇市"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(NumberForms::rewritten(QString::fromUtf8(c.text)), QString::fromUtf8(c.written)) << c.text;

@@ -372,9 +372,13 @@ qsizetype ReadingRewriter::dottedNumbers(QStringView text, qsizetype pos, QStrin
         return -1;
     // An address of the internet (192.168.0.1) is said digit by digit, a version (10.15.7) number by
     // number; either group by group with テン between, never as decimals.
-    const bool address = groups.size() == 4 && std::all_of(groups.begin(), groups.end(), [](QStringView g) {
-                             return g.size() <= 3 && g.toInt() <= 255;
-                         });
+    // A version is named before its number (v14.0.0.1, Android 14.0.0.1, バージョン14.0.0.1).
+    const bool afterVersion = isAsciiLetter(at(text, pos - 1)) ||
+                              (at(text, pos - 1) == QLatin1Char(' ') && isAsciiLetter(at(text, pos - 2))) ||
+                              text.left(pos).endsWith(u"バージョン");
+    const bool address =
+        groups.size() == 4 && !afterVersion &&
+        std::all_of(groups.begin(), groups.end(), [](QStringView g) { return g.size() <= 3 && g.toInt() <= 255; });
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (g > 0)
             *out += QStringLiteral("テン");

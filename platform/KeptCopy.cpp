@@ -53,17 +53,6 @@ std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &byt
     return copy;
 }
 
-std::optional<QString> KeptCopy::keepBeforeSave(const QString &path, const QString &name, bool &lossy)
-{
-    if (!lossy)
-        return QString();
-    const std::optional<QString> copy = make(path);
-    if (!copy)
-        return std::nullopt;
-    lossy = false;
-    return copy->isEmpty() ? QString() : said(name, *copy);
-}
-
 QString KeptCopy::said(const QString &name, const QString &copy)
 {
     return name + QStringLiteral("に読み込めない行があったため、元のファイルを ") + copy +

@@ -1,11 +1,14 @@
 #include "platform/UserKey.h"
 
 #include "platform/FileDoor.h"
+#include "platform/FileNotices.h"
+#include "platform/KeptFile.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@ namespace {
 
 // Window placements, the voices and a few paths: anything larger is no key of ours.
 constexpr qint64 kMaxKeyBytes = 4 * FileDoor::SmallMaxBytes;
+const QString kSpokenName = QStringLiteral("ユーザー設定");
 
 QString &lastProblem()
 {
@@ -23,18 +27,65 @@ QString &lastProblem()
     return problem;
 }
 
-// The key's bytes: empty where there is none; nothing, and the problem noted, when it is there but
-// cannot be read. QSettings reads a key as UTF-8 and drops or replaces what is not (a byte of a
-// folder's name in another encoding): such a key is not read, nor written over with what is left.
-std::optional<QByteArray> readKey(const QString &path)
+void noteProblem(const QString &text)
+{
+    lastProblem() = text;
+    FileNotices::note(text);
+}
+
+// What the program last read or wrote of each key, so that what another program wrote meanwhile is
+// kept before the program writes over it.
+KeptFile &keptKey(const QString &path)
+{
+    static QHash<QString, KeptFile> kept;
+    auto found = kept.find(path);
+    if (found == kept.end()) {
+        found = kept.insert(path, KeptFile());
+        found->setFile(path, kSpokenName, kMaxKeyBytes);
+    }
+    return *found;
+}
+
+// The key as QSettings reads it: UTF-8 without a BOM. The BOM an editor wrote is dropped, and UTF-16
+// after its BOM is made UTF-8. Anything else that is not UTF-8 (a byte of a folder's name in another
+// encoding, which QSettings would drop or replace) or holds a NUL is no key the program can read.
+std::optional<QByteArray> asUtf8Key(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        bool lossy = false;
+        const std::optional<QString> text = TextFile::decode(bytes, &lossy);
+        if (!text || lossy || text->contains(QChar(0)))
+            return std::nullopt;
+        return text->toUtf8();
+    }
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    if (!TextFile::isValidUtf8(body) || body.contains('\0'))
+        return std::nullopt;
+    return body;
+}
+
+// The key's bytes as UTF-8: empty where there is none; nothing, and the problem noted, when it is
+// there but cannot be read. Such a key is not read, nor written over with what is left of it.
+std::optional<QByteArray> readKey(const QString &path, bool remember)
 {
     FileDoor::Refusal why = FileDoor::Refusal::None;
-    std::optional<QByteArray> bytes = FileDoor::read(path, kMaxKeyBytes, &why);
-    if ((bytes && TextFile::isValidUtf8(*bytes)) || why == FileDoor::Refusal::Missing)
-        return bytes.value_or(QByteArray());
-    lastProblem() = QStringLiteral("ユーザー設定を読み込めませんでした。%1 を確かめて起動し直すまで、保存しません")
-                        .arg(QDir::toNativeSeparators(path));
+    std::optional<QByteArray> bytes = remember ? keptKey(path).read(&why) : FileDoor::read(path, kMaxKeyBytes, &why);
+    if (why == FileDoor::Refusal::Missing)
+        return QByteArray();
+    if (const std::optional<QByteArray> key = bytes ? asUtf8Key(*bytes) : std::nullopt)
+        return key;
+    noteProblem(QStringLiteral("ユーザー設定を読み込めませんでした。%1 を確かめて起動し直すまで、保存しません")
+                    .arg(QDir::toNativeSeparators(path)));
     return std::nullopt;
+}
+
+// A temporary folder that cannot be used (TMPDIR missing, full or not writable) leaves no copy of the
+// key to read or edit: said, so that an empty key is never taken for the user's.
+void noteNoScratch(const QString &path)
+{
+    noteProblem(QStringLiteral("一時フォルダ %1 を使えないため、ユーザー設定 %2 を読み書きできません。"
+                               "一時フォルダを確かめて、起動し直してください")
+                    .arg(QDir::toNativeSeparators(QDir::tempPath()), QDir::toNativeSeparators(path)));
 }
 
 // A scratch copy, written directly: it is read back before anything is trusted to it.
@@ -48,19 +99,19 @@ bool writeScratch(const QString &path, const QByteArray &bytes)
 class ScratchCopy
 {
 protected:
-    explicit ScratchCopy(const QByteArray &bytes)
-    {
-        if (m_dir.isValid())
-            writeScratch(scratchPath(), bytes);
-    }
+    explicit ScratchCopy(const QByteArray &bytes) : m_made(m_dir.isValid() && writeScratch(scratchPath(), bytes)) {}
     QString scratchPath() const { return m_dir.filePath(QStringLiteral("key.ini")); }
+
+public:
+    bool isMade() const { return m_made; }
 
 private:
     QTemporaryDir m_dir;
+    bool m_made;
 };
 
 // The key read from its copy; the copy goes with it.
-class KeyCopy : private ScratchCopy, public QSettings
+class KeyCopy : public ScratchCopy, public QSettings
 {
 public:
     explicit KeyCopy(const QByteArray &bytes) : ScratchCopy(bytes), QSettings(scratchPath(), QSettings::IniFormat) {}
@@ -92,7 +143,15 @@ const QString UserKey::AppName = QStringLiteral("tolvane");
 
 std::unique_ptr<QSettings> UserKey::open(const QString &appName)
 {
-    return std::make_unique<KeyCopy>(readKey(fileName(appName)).value_or(QByteArray()));
+    const QString path = fileName(appName);
+    const std::optional<QByteArray> bytes = readKey(path, true);
+    auto key = std::make_unique<KeyCopy>(bytes.value_or(QByteArray()));
+    if (bytes && !bytes->isEmpty() && !key->isMade()) {
+        noteNoScratch(path);
+        // What the copy could not hold is not handed out as the key.
+        key->clear();
+    }
+    return key;
 }
 
 QString UserKey::fileName(const QString &appName)
@@ -110,12 +169,17 @@ QString UserKey::problem()
 bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString &appName)
 {
     const QString path = fileName(appName);
-    // A key that is there but cannot be read is not replaced by one made without it.
-    const std::optional<QByteArray> before = readKey(path);
+    // A key that is there but cannot be read is not replaced by one made without it; the edit is made
+    // on the key as it is now, so a value another program wrote meanwhile stays.
+    const std::optional<QByteArray> before = readKey(path, false);
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("edited.ini"));
-    if (!before || !scratch.isValid() || !writeScratch(copy, *before))
+    if (!before)
         return false;
+    if (!scratch.isValid() || !writeScratch(copy, *before)) {
+        noteNoScratch(path);
+        return false;
+    }
 
     QSettings edited(copy, QSettings::IniFormat);
     edit(edited);
@@ -134,5 +198,7 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
     if (*after == *before)
         return true;
     QDir().mkpath(QFileInfo(path).path());
-    return TextFile::writeBytes(path, *after);
+    // The file as another program wrote it since the key was last read or written (its comments,
+    // which QSettings drops, or its own order) is kept beside it first.
+    return keptKey(path).save({*after});
 }

@@ -1,12 +1,8 @@
 #include "webtext/CModuleParam4.h"
 
-#include "core/GlobalState.h"
-#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "webtext/TextTrim.h"
 #include "webtext/WebTextHooks.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -75,26 +71,29 @@ void CModuleParam4::clear()
 
 bool CModuleParam4::InitInstance(const QString &FName)
 {
-    m_fname = FName;
     clear();
     m_regex.IgnoreCase = true;
     m_regex.Global = true;
 
     bool complete = true;
-    // A file that exists but cannot be read (a folder of that name, no permission) counts as missing,
-    // though not as read whole.
-    m_read_whole = !QFileInfo::exists(FName);
-    m_lossy = false;
-    if (QFileInfo(FName).isFile()) {
-        if (const auto text = TextFile::read(FName, &m_lossy)) {
-            m_read_whole = true;
-            Section section = Section::None;
-            for (const QString &line : splitLines(*text)) {
-                if (!readLine(line, section)) {
-                    complete = false;
-                    m_read_whole = false;
-                    break;
-                }
+    // A file that is there but cannot be read (a FIFO, a folder of that name, no permission, too
+    // large) is no feed and not read whole; a missing one is a feed file yet to be written.
+    m_file.setFile(FName, kSpokenName);
+    const std::optional<QByteArray> bytes = m_file.read();
+    bool lossy = false;
+    const std::optional<QString> text = bytes ? TextFile::decode(*bytes, &lossy) : std::nullopt;
+    if (bytes && !text)
+        m_file.setUnreadable();
+    if (lossy)
+        m_file.setLossy();
+    m_read_whole = !m_file.isUnreadable();
+    if (text) {
+        Section section = Section::None;
+        for (const QString &line : splitLines(*text)) {
+            if (!readLine(line, section)) {
+                complete = false;
+                m_read_whole = false;
+                break;
             }
         }
     }
@@ -271,10 +270,10 @@ bool CModuleParam4::Save_Param()
             lines << u'/' + escapeRulePart(m_froms.at(i)) + u'/' + escapeRulePart(m_tos.at(i)) + u'/';
         }
     }
-    // Bytes read as "?", or read in a way the rewrite changes, are kept as they were first.
-    const std::optional<QString> kept = KeptCopy::keepBeforeSave(m_fname, kSpokenName, m_lossy);
-    if (!kept)
-        return false;
-    GlobalState::instance().noteFile(*kept);
-    return TextFile::writeLines(m_fname, lines);
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    // Bytes read as "?", or read in a way the rewrite changes, or what another program wrote since,
+    // are kept as they were first.
+    return m_file.save({text.toUtf8()});
 }

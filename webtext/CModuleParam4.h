@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeptFile.h"
 #include "platform/RegExp.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ public:
 
     // The file was read to its end, or there was none: rewriting it loses nothing.
     bool isReadWhole() const { return m_read_whole; }
+    // The file is there but could not be read (a FIFO, a folder, a file too large or that this user
+    // may not open, text in an encoding the program cannot read): it is never written over.
+    bool isUnreadable() const { return m_file.isUnreadable(); }
 
     QString Get_SourceName() const { return m_source_name; }
     QString Get_RSS() const { return m_rss; }
@@ -62,11 +66,9 @@ private:
     bool readReplaceLine(const QString &line);
     bool Save_Param();
 
-    QString m_fname;
+    // What was last read or written of the file, so that nothing it held is lost by a save.
+    KeptFile m_file;
     bool m_read_whole = true;
-    // Some bytes were read as "?" or may be read otherwise than they were written: the file as it was
-    // is kept before it is written over.
-    bool m_lossy = false;
     QString m_source_name;
     QString m_rss;
     QString m_sort_type;

@@ -51,8 +51,12 @@ bool ns_tarn4::InitInstance(const QString &useragent, const QString &proxy, qint
 void ns_tarn4::addCategory(const QString &path)
 {
     auto param = std::make_unique<CModuleParam4>();
-    if (!param->InitInstance(path))
+    if (!param->InitInstance(path)) {
+        // There but not to be read: the host says so, and keeps the feed's read marks.
+        if (param->isUnreadable())
+            PluginMessages::tellUnreadable(path);
         return;
+    }
     auto c = std::make_unique<FeedCategory>();
     c->path = path;
     c->name = param->Get_SourceName();

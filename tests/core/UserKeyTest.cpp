@@ -1,14 +1,18 @@
 #include "platform/UserKey.h"
+#include "core/GlobalState.h"
 #include "core/ProgramKey.h"
+#include "platform/KeptCopy.h"
 #include "support/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
 
@@ -57,6 +61,95 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString kFavourites = QStringLiteral("Favorites/Path");
+const QString kVoices = QStringLiteral("Speech/Voices");
+
+// A key an editor saved with a BOM (Notepad's UTF-8) or as UTF-16 is read as what it says, and
+// changed: the voices are recorded beside the favourites' folder.
+TEST(UserKey, AKeyWithABomIsReadAndChanged)
+{
+    const QString text = QStringLiteral("[Favorites]\r\nPath=/home/you/お気に入り\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 LE", "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE)(text)},
+        {"UTF-16 BE", "\xFE\xFF" + QStringEncoder(QStringConverter::Utf16BE)(text)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), c.bytes));
+        EXPECT_EQ(UserKey::open()->value(kFavourites).toString(), QStringLiteral("/home/you/お気に入り"));
+        ASSERT_TRUE(UserKey::change([](QSettings &key) { key.setValue(kVoices, QStringList{"Open JTalk", "en"}); }));
+        const auto key = UserKey::open();
+        EXPECT_EQ(key->value(kFavourites).toString(), QStringLiteral("/home/you/お気に入り"));
+        EXPECT_EQ(key->value(kVoices).toStringList(), (QStringList{"Open JTalk", "en"}));
+    }
+}
+
+// Without a temporary folder to make its private copy in (TMPDIR names no folder, or a full one), the
+// key is not taken for an empty one: that is said, and the key is left as it is.
+TEST(UserKey, ATemporaryFolderThatCannotBeUsedIsSaidAndTheKeyLeftAsItIs)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QByteArray bytes = "[Favorites]\nPath=/home/you/Favorites\n";
+    ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
+    const QString notAFolder = QDir(config.path()).filePath(QStringLiteral("tmp-file"));
+    ASSERT_NO_FATAL_FAILURE(put(notAFolder, "a file"));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    const auto key = UserKey::open();
+    const bool changed = UserKey::change([](QSettings &k) { k.setValue(kVoices, QStringList{"espeak"}); });
+    qputenv("TMPDIR", oldTmp);
+    EXPECT_TRUE(key->allKeys().isEmpty());
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(UserKey::problem().startsWith(QStringLiteral("一時フォルダ ") + notAFolder))
+        << UserKey::problem().toStdString();
+    EXPECT_EQ(bytesOf(UserKey::fileName()), bytes);
+}
+
+// Another program that writes the key while the program runs (an editor, with a comment QSettings
+// would drop): the change is made on the key as it is now, and the file as that program wrote it is
+// kept beside it first, and said.
+TEST(UserKey, WhatAnotherProgramWroteIsKeptBeforeTheNextChange)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    GlobalState::reset();
+    ASSERT_TRUE(UserKey::change([](QSettings &key) { key.setValue(kVoices, QStringList{"Open JTalk", "en"}); }));
+    ASSERT_FALSE(UserKey::open()->contains(kFavourites));
+    const QByteArray theirs = bytesOf(UserKey::fileName()) + "; my favourites\n[Favorites]\nPath=/home/you/Fav\n";
+    ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName() + QStringLiteral(".new"), theirs));
+    ASSERT_EQ(std::rename(QFile::encodeName(UserKey::fileName() + QStringLiteral(".new")).constData(),
+                          QFile::encodeName(UserKey::fileName()).constData()),
+              0);
+
+    ASSERT_TRUE(UserKey::change([](QSettings &key) { key.setValue(QStringLiteral("Install/Path"), "/opt/t"); }));
+    const QString copy = UserKey::fileName() + QStringLiteral(".元のまま");
+    EXPECT_EQ(bytesOf(copy), theirs);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), KeptCopy::saidChanged(QStringLiteral("ユーザー設定"), copy));
+    const auto key = UserKey::open();
+    EXPECT_EQ(key->value(kFavourites).toString(), QStringLiteral("/home/you/Fav"));
+    EXPECT_EQ(key->value(QStringLiteral("Install/Path")).toString(), QStringLiteral("/opt/t"));
+
+    // Its own file since: the next change keeps no copy.
+    ASSERT_TRUE(UserKey::change([](QSettings &k) { k.setValue(QStringLiteral("Install/Path"), "/opt/u"); }));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("2")));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
 }
 
 class UserKeyOnAFailingDisk : public ::testing::TestWithParam<FailingDisk::Fault>

@@ -1,9 +1,15 @@
 #include "platform/KeptCopy.h"
 
+#include "platform/SafeSave.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -30,6 +36,15 @@ bool holds(const QString &copy, const QByteArray &bytes)
     return QFileInfo(copy).size() == bytes.size() && TextFile::readBytes(copy, bytes.size()) == bytes;
 }
 
+// The first name of a copy beside `path` that nothing stands at.
+QString freeName(const QString &path)
+{
+    QString copy = path + kKeptSuffix;
+    for (int n = 2; !TextFile::isMissing(copy); ++n)
+        copy = path + kKeptSuffix + QString::number(n);
+    return copy;
+}
+
 } // namespace
 
 std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &bytes)
@@ -45,12 +60,25 @@ std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &byt
         if ((name == firstName || numbered) && holds(first.dir().filePath(name), bytes))
             return path + kKeptSuffix + name.mid(firstName.size());
     }
-    QString copy = path + kKeptSuffix;
-    for (int n = 2; !TextFile::isMissing(copy); ++n)
-        copy = path + kKeptSuffix + QString::number(n);
+    const QString copy = freeName(path);
     if (!TextFile::writeBytes(copy, bytes))
         return std::nullopt;
     return copy;
+}
+
+std::optional<QString> KeptCopy::moveAside(const QString &path, const QString &from)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString copy = freeName(path);
+        if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(copy).constData(),
+                        RENAME_NOREPLACE) == 0) {
+            SafeSave::syncFolder(QFileInfo(copy).path());
+            return copy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
 }
 
 QString KeptCopy::said(const QString &name, const QString &copy)

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
@@ -55,7 +55,7 @@ bool KeptFile::save(const QList<QByteArray> &pieces)
         return false;
     }
     // TextFile writes a BOM before a text that begins with one: the file must still be read back whole.
-    qint64 size = !pieces.isEmpty() && pieces.first().startsWith(kBom) ? kBom.size() : 0;
+    qint64 size = !pieces.isEmpty() && pieces.first().startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
     for (const QByteArray &piece : pieces)
         size += piece.size();
     if (size > m_maxBytes) {
@@ -81,7 +81,8 @@ bool KeptFile::save(const QList<QByteArray> &pieces)
         return false;
     }
     FileStamps::Version written;
-    const bool saved = TextFile::writePieces(m_path, pieces, &written);
+    const bool saved =
+        TextFile::writePieces(m_path, pieces, &written, [this](const QString &oldPath) { keepDisplaced(oldPath); });
     if (written.exists) {
         m_onDisk = written;
         m_written = pieces;
@@ -108,12 +109,28 @@ bool KeptFile::changedOnDisk(std::optional<QByteArray> &disk)
     return false;
 }
 
+void KeptFile::keepDisplaced(const QString &oldPath)
+{
+    // Another program may have written the file between the look before the save and the save.
+    if (FileStamps::versionOf(oldPath) == m_onDisk)
+        return;
+    const std::optional<QByteArray> bytes = FileDoor::read(oldPath, m_maxBytes);
+    if (bytes && holdsWhatWasKnown(*bytes))
+        return;
+    // A copy that cannot be written (a full disk) is the displaced file itself, moved beside.
+    std::optional<QString> copy = bytes ? KeptCopy::make(m_path, *bytes) : std::nullopt;
+    if (!copy)
+        copy = KeptCopy::moveAside(m_path, oldPath);
+    if (copy && !copy->isEmpty())
+        FileNotices::note(KeptCopy::saidChanged(m_name, *copy));
+}
+
 bool KeptFile::holdsWhatWasKnown(const QByteArray &disk) const
 {
     if (!m_wasWritten)
         return disk.size() == m_readSize && qHash(QByteArrayView(disk)) == m_readHash;
     // TextFile writes a BOM before pieces whose text begins with one.
-    qsizetype at = !m_written.isEmpty() && m_written.first().startsWith(kBom) ? kBom.size() : 0;
+    qsizetype at = !m_written.isEmpty() && m_written.first().startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
     for (const QByteArray &piece : m_written) {
         if (disk.size() - at < piece.size() || QByteArrayView(disk).sliced(at, piece.size()) != piece)
             return false;

@@ -53,6 +53,9 @@ private:
     // `disk` receives the bytes read to tell (nothing when they could not be read).
     bool changedOnDisk(std::optional<QByteArray> &disk);
     bool holdsWhatWasKnown(const QByteArray &disk) const;
+    // What a save displaced at `oldPath`: kept beside the file, and said, when another program wrote
+    // it after the look before the save.
+    void keepDisplaced(const QString &oldPath);
     // Keeps the file beside itself (from `bytes` when just read), and notes `said` of the copy.
     bool keepBeside(QString (*said)(const QString &name, const QString &copy),
                     const std::optional<QByteArray> &bytes = std::nullopt);

@@ -107,7 +107,37 @@ bool SafeSave::replace(const QString &path, const QByteArray &bytes)
     return replace(path, QList<QByteArray>{bytes});
 }
 
-bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
+namespace {
+
+enum class Swap { Exchanged, Renamed, Failed };
+
+// The new file in the target's place: exchanged with what stands there, so that the old file is still
+// at `tempName` afterwards; renamed where nothing stands there, or where the file system cannot
+// exchange.
+Swap putInPlace(const QByteArray &tempName, const QByteArray &target, bool exchange)
+{
+    for (int attempt = 0; exchange && attempt < 3; ++attempt) {
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+            return Swap::Exchanged;
+        if (errno == EINVAL || errno == ENOSYS)
+            break;
+        if (errno != ENOENT)
+            return Swap::Failed;
+        // Nothing there to exchange with: put in place only while that holds.
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return Swap::Renamed;
+        if (errno == EINVAL || errno == ENOSYS)
+            break;
+        if (errno != EEXIST)
+            return Swap::Failed;
+    }
+    return ::rename(tempName.constData(), target.constData()) == 0 ? Swap::Renamed : Swap::Failed;
+}
+
+} // namespace
+
+bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written,
+                       const Replaced &replaced)
 {
     const QString target = finalTarget(path);
     QByteArray tempName;
@@ -119,10 +149,13 @@ bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, Fil
     // Taken before the rename: what the file is called changes nothing of what it is.
     const FileStamps::Version version = FileStamps::versionOf(fd);
     whole = ::close(fd) == 0 && whole;
-    if (!whole || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+    const Swap swap = whole ? putInPlace(tempName, QFile::encodeName(target), bool(replaced)) : Swap::Failed;
+    if (swap == Swap::Exchanged)
+        replaced(QFile::decodeName(tempName));
+    if (swap != Swap::Renamed)
         ::unlink(tempName.constData());
+    if (swap == Swap::Failed)
         return false;
-    }
     if (written)
         *written = version;
     return syncFolder(QFileInfo(target).path());

@@ -174,15 +174,16 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
     return SafeSave::replace(path, bytes);
 }
 
-bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
+bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written,
+                           const SafeSave::Replaced &replaced)
 {
     qint64 size = 0;
     for (const QByteArray &piece : pieces)
         size += piece.size();
     const FileSizeCap cap(size);
     if (!pieces.isEmpty() && pieces.first().startsWith(kBom))
-        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written);
-    return SafeSave::replace(path, pieces, written);
+        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written, replaced);
+    return SafeSave::replace(path, pieces, written, replaced);
 }
 
 bool TextFile::isValidUtf8(QByteArrayView bytes)

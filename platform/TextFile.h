@@ -2,6 +2,7 @@
 
 #include "platform/FileDoor.h"
 #include "platform/FileStamps.h"
+#include "platform/SafeSave.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -46,9 +47,9 @@ public:
     static bool writeLines(const QString &path, const QStringList &lines);
     static bool writeBytes(const QString &path, const QByteArray &bytes);
     // UTF-8 lines (or any pieces) written one after the other, a BOM first where the first begins
-    // with U+FEFF. `written`, when given, receives the version of the file written.
+    // with U+FEFF. `written` and `replaced` as SafeSave::replace takes them.
     static bool writePieces(const QString &path, const QList<QByteArray> &pieces,
-                            FileStamps::Version *written = nullptr);
+                            FileStamps::Version *written = nullptr, const SafeSave::Replaced &replaced = {});
 
     static bool isValidUtf8(QByteArrayView bytes);
 

@@ -197,6 +197,7 @@ void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, cons
     // Source numbers cross every interface as 16-bit numbers.
     if (m_sources.size() >= size_t(std::numeric_limits<qint16>::max()))
         return;
+    m_reported.clear();
     const QString path = QDir(m_programFolder).absoluteFilePath(fileName);
     const QString progId =
         QLatin1String(ISourcePlugin::ProgIdPrefix) + fileName.left(fileName.lastIndexOf(kLibraryExtension));

@@ -78,7 +78,7 @@ bool CModuleParam4::InitInstance(const QString &FName)
     bool complete = true;
     // A file that is there but cannot be read (a FIFO, a folder of that name, no permission, too
     // large) is no feed and not read whole; a missing one is a feed file yet to be written.
-    m_file.setFile(FName, kSpokenName);
+    m_file.setFile(FName, kSpokenName, FileDoor::RuleMaxBytes);
     const std::optional<QByteArray> bytes = m_file.read();
     bool lossy = false;
     const std::optional<QString> text = bytes ? TextFile::decode(*bytes, &lossy) : std::nullopt;

@@ -52,7 +52,7 @@ bool CModuleParam::InitInstance(const QString &fname)
     m_rules.clear();
     m_categoryNum = 0;
     m_section = Section::None;
-    const std::optional<QStringList> lines = TextFile::readLines(fname);
+    const std::optional<QStringList> lines = TextFile::readLines(fname, FileDoor::RuleMaxBytes);
     if (!lines) {
         // There but not to be read (a FIFO, a folder, a file too large): no source, and the host
         // says so and keeps what the user kept for it.

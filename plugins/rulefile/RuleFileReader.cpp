@@ -68,7 +68,7 @@ bool RuleFileReader::read(const QString &fname)
     m_fname = fname;
     m_regex.Global = true;
     m_regex.IgnoreCase = true;
-    const std::optional<QStringList> lines = TextFile::readLines(fname);
+    const std::optional<QStringList> lines = TextFile::readLines(fname, FileDoor::RuleMaxBytes);
     if (!lines) {
         // There but not to be read (a FIFO, a folder, a file too large): no source, and the host
         // says so and keeps what the user kept for it.

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -104,22 +105,37 @@ TEST(UserKey, AKeyWithABomIsReadAndChanged)
 // key is not taken for an empty one: that is said, and the key is left as it is.
 TEST(UserKey, ATemporaryFolderThatCannotBeUsedIsSaidAndTheKeyLeftAsItIs)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const QByteArray bytes = "[Favorites]\nPath=/home/you/Favorites\n";
-    ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
-    const QString notAFolder = QDir(config.path()).filePath(QStringLiteral("tmp-file"));
-    ASSERT_NO_FATAL_FAILURE(put(notAFolder, "a file"));
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(notAFolder));
-    const auto key = UserKey::open();
-    const bool changed = UserKey::change([](QSettings &k) { k.setValue(kVoices, QStringList{"espeak"}); });
-    qputenv("TMPDIR", oldTmp);
-    EXPECT_TRUE(key->allKeys().isEmpty());
-    EXPECT_FALSE(changed);
-    EXPECT_TRUE(UserKey::problem().startsWith(QStringLiteral("一時フォルダ ") + notAFolder))
-        << UserKey::problem().toStdString();
-    EXPECT_EQ(bytesOf(UserKey::fileName()), bytes);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full temporary folder" : "a file named as the temporary folder");
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QByteArray bytes = "[Favorites]\nPath=/home/you/Favorites\n";
+        ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
+        const QString tmp = QDir(config.path()).filePath(QStringLiteral("tmp"));
+        std::unique_ptr<FailingDisk> disk;
+        if (full) {
+            disk = std::make_unique<FailingDisk>(FailingDisk::Fault::DiskFull, tmp);
+            if (!disk->skipReason().isEmpty())
+                GTEST_SKIP() << disk->skipReason().toStdString();
+            ASSERT_TRUE(disk->fail());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(put(tmp, "a file"));
+        }
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        const auto key = UserKey::open();
+        const bool changed = UserKey::change([](QSettings &k) { k.setValue(kVoices, QStringList{"espeak"}); });
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_TRUE(key->allKeys().isEmpty());
+        EXPECT_FALSE(changed);
+        EXPECT_TRUE(UserKey::problem().startsWith(QStringLiteral("一時フォルダ ") + tmp))
+            << UserKey::problem().toStdString();
+        EXPECT_EQ(bytesOf(UserKey::fileName()), bytes);
+    }
 }
 
 // Another program that writes the key while the program runs (an editor, with a comment QSettings

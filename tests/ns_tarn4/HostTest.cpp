@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "platform/DownloadCancel.h"
+#include "platform/FileDoor.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
@@ -100,8 +101,8 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
 }
 
 // A feed file that cannot be read for one load (a FIFO, a link that leads nowhere, a folder, a file
-// far too large, UTF-16 without its BOM) is said, naming the file, and its category's read marks are
-// kept: once the file is back, what was read is still read.
+// too large to be read at every start, UTF-16 without its BOM) is said, naming the file, and its category's read marks
+// are kept: once the file is back, what was read is still read.
 TEST_F(FeedHost, AFeedFileThatCannotBeReadForOneLoadKeepsItsReadMarks)
 {
     TestProgramFolder program;
@@ -116,11 +117,11 @@ TEST_F(FeedHost, AFeedFileThatCannotBeReadForOneLoadKeepsItsReadMarks)
         {"a link that leads nowhere",
          [](const QString &path) { ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path)); }},
         {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
-        {"a file far too large",
+        {"a file larger than any feed file",
          [](const QString &path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(file.resize(qint64(300) * 1024 * 1024));
+             ASSERT_TRUE(file.resize(FileDoor::RuleMaxBytes + 1));
          }},
         {"UTF-16 without its BOM",
          [](const QString &path) {

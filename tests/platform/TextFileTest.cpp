@@ -66,8 +66,9 @@ TEST(TextFile, ReadsUtf16AfterItsBomAndNothingItCannotTell)
     for (const auto &c : cases) {
         bool lossy = !c.lossy;
         EXPECT_EQ(TextFile::decode(c.bytes, &lossy), c.text) << c.name;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(lossy, c.lossy) << c.name;
+        }
     }
 }
 

@@ -33,9 +33,6 @@ public:
 
     // The file was read to its end, or there was none: rewriting it loses nothing.
     bool isReadWhole() const { return m_read_whole; }
-    // The file is there but could not be read (a FIFO, a folder, a file too large or that this user
-    // may not open, text in an encoding the program cannot read): it is never written over.
-    bool isUnreadable() const { return m_file.isUnreadable(); }
 
     QString Get_SourceName() const { return m_source_name; }
     QString Get_RSS() const { return m_rss; }

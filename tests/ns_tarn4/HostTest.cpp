@@ -101,8 +101,8 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
 }
 
 // A feed file that cannot be read for one load (a FIFO, a link that leads nowhere, a folder, a file
-// too large to be read at every start, UTF-16 without its BOM) is said, naming the file, and its category's read marks
-// are kept: once the file is back, what was read is still read.
+// too large to be read at every start, UTF-16 without its BOM, one that holds no feed) is said, naming the file, and
+// its category's read marks are kept: once the file is back, what was read is still read.
 TEST_F(FeedHost, AFeedFileThatCannotBeReadForOneLoadKeepsItsReadMarks)
 {
     TestProgramFolder program;
@@ -128,6 +128,18 @@ TEST_F(FeedHost, AFeedFileThatCannotBeReadForOneLoadKeepsItsReadMarks)
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray("[\0N\0e\0w\0s\0", 10));
+         }},
+        // Read, but no feed: what an editor's save cut short leaves, or an address mistyped.
+        {"an empty file",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"an address the plug-in cannot take",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[NewsSource]\r\nSourceName=sports\r\nRSS=htp://127.0.0.1:9/sports.xml\r\n");
          }},
     };
     for (const auto &unreadable : unreadables) {

@@ -4,9 +4,14 @@
 #include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
+#include <ctime>
+
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+constexpr qint64 kNsPerSecond = 1000000000;
+// The coarsest time stamps a file system keeps: FAT's two seconds.
+constexpr qint64 kCoarsestStampNs = 2 * kNsPerSecond;
 
 } // namespace
 
@@ -23,7 +28,7 @@ std::optional<QByteArray> KeptFile::read(FileDoor::Refusal *why)
     m_unreadable = false;
     m_lossy = false;
     // Taken before the read: a file changed while it is read is another version, kept at the first save.
-    m_onDisk = FileStamps::versionOf(m_path);
+    know(FileStamps::versionOf(m_path));
     FileDoor::Refusal refusal = FileDoor::Refusal::None;
     std::optional<QByteArray> bytes = FileDoor::read(m_path, m_maxBytes, &refusal);
     if (why)
@@ -64,7 +69,7 @@ bool KeptFile::save(const QList<QByteArray> &pieces)
     }
     if (!m_known) {
         m_known = true;
-        m_onDisk = FileStamps::versionOf(m_path);
+        know(FileStamps::versionOf(m_path));
         if (m_onDisk.exists) {
             const std::optional<QByteArray> disk = FileDoor::read(m_path, m_maxBytes);
             // What cannot be read now is no file of a load: it is kept before it is written over.
@@ -84,7 +89,7 @@ bool KeptFile::save(const QList<QByteArray> &pieces)
     const bool saved =
         TextFile::writePieces(m_path, pieces, &written, [this](const QString &oldPath) { keepDisplaced(oldPath); });
     if (written.exists) {
-        m_onDisk = written;
+        know(written);
         m_written = pieces;
         m_wasWritten = true;
     }
@@ -96,7 +101,7 @@ bool KeptFile::save(const QList<QByteArray> &pieces)
 bool KeptFile::changedOnDisk(std::optional<QByteArray> &disk)
 {
     const FileStamps::Version now = FileStamps::versionOf(m_path);
-    if (now == m_onDisk)
+    if (isKnown(now))
         return false;
     // The stamp tells only that something touched the file (a sync tool, `touch`, the same bytes
     // saved again): the bytes tell whether anything was written.
@@ -105,14 +110,14 @@ bool KeptFile::changedOnDisk(std::optional<QByteArray> &disk)
     disk = FileDoor::read(m_path, m_maxBytes);
     if (!disk || !holdsWhatWasKnown(*disk))
         return true;
-    m_onDisk = now;
+    know(now);
     return false;
 }
 
 void KeptFile::keepDisplaced(const QString &oldPath)
 {
     // Another program may have written the file between the look before the save and the save.
-    if (FileStamps::versionOf(oldPath) == m_onDisk)
+    if (isKnown(FileStamps::versionOf(oldPath)))
         return;
     const std::optional<QByteArray> bytes = FileDoor::read(oldPath, m_maxBytes);
     if (bytes && holdsWhatWasKnown(*bytes))
@@ -123,6 +128,24 @@ void KeptFile::keepDisplaced(const QString &oldPath)
         copy = KeptCopy::moveAside(m_path, oldPath);
     if (copy && !copy->isEmpty())
         FileNotices::note(KeptCopy::saidChanged(m_name, *copy));
+}
+
+void KeptFile::know(const FileStamps::Version &version)
+{
+    m_onDisk = version;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_seenNs = qint64(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+bool KeptFile::isKnown(const FileStamps::Version &version) const
+{
+    if (version != m_onDisk)
+        return false;
+    // A file system that keeps whole seconds (ext3, FAT's two, HFS+, many NFS servers) gives a file
+    // written again in the second it was seen in the same stamp: only its bytes can tell.
+    const bool wholeSeconds = version.modifiedNs % kNsPerSecond == 0;
+    return !wholeSeconds || m_seenNs >= version.modifiedNs + kCoarsestStampNs;
 }
 
 bool KeptFile::holdsWhatWasKnown(const QByteArray &disk) const
@@ -148,7 +171,7 @@ bool KeptFile::keepBeside(QString (*said)(const QString &name, const QString &co
     if (!copy)
         return false;
     m_lossy = false;
-    m_onDisk = version;
+    know(version);
     if (bytes)
         knowRead(*bytes);
     if (!copy->isEmpty())

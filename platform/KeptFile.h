@@ -53,6 +53,10 @@ private:
     // `disk` receives the bytes read to tell (nothing when they could not be read).
     bool changedOnDisk(std::optional<QByteArray> &disk);
     bool holdsWhatWasKnown(const QByteArray &disk) const;
+    // Takes `version` as the file last read or written, seen now.
+    void know(const FileStamps::Version &version);
+    // Whether `version` is the one last read or written, as far as its stamp can tell.
+    bool isKnown(const FileStamps::Version &version) const;
     // What a save displaced at `oldPath`: kept beside the file, and said, when another program wrote
     // it after the look before the save.
     void keepDisplaced(const QString &oldPath);
@@ -71,6 +75,8 @@ private:
     // The file as last read or written: its version, and the bytes read by their length and hash, or
     // those written as the pieces (shared with the caller's until it changes them).
     FileStamps::Version m_onDisk;
+    // When m_onDisk was taken, as the system clock said (nanoseconds since the epoch).
+    qint64 m_seenNs = 0;
     qint64 m_readSize = 0;
     size_t m_readHash = 0;
     QList<QByteArray> m_written;

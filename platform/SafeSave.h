@@ -27,9 +27,14 @@ using Replaced = std::function<void(const QString &oldPath)>;
 // The same with the file's bytes in pieces, written one after the other without being put together.
 // `written`, when given, receives the version of the file written, as the disk holds it now. With
 // `replaced`, the new file takes the old one's place in one exchange, so nothing written to the old
-// one up to that instant goes unseen (where the file system cannot exchange, it is renamed over).
+// one up to that instant goes unseen; where the file system cannot exchange, the old file is linked
+// under a second name and the new one renamed over it, so only a file another program puts in its
+// place in the moment between the two goes unseen.
 bool replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written = nullptr,
              const Replaced &replaced = {});
+
+// Tests only: saves act as on a file system that cannot exchange two files (NFS, most FUSE ones).
+void refuseExchangeForTesting(bool refuse);
 
 // Syncs a folder, so that names made, moved or removed in it are on the disk. False on an I/O error.
 bool syncFolder(const QString &folder);

@@ -17,8 +17,9 @@
 
 namespace {
 
-// Window placements, the voices and a few paths: anything larger is no key of ours.
-constexpr qint64 kMaxKeyBytes = 4 * FileDoor::SmallMaxBytes;
+// Window placements, the voices and a few paths: anything larger is no key of ours, and reading it
+// (each of the times the start opens the key) would hold up the start.
+constexpr qint64 kMaxKeyBytes = FileDoor::SmallMaxBytes / 4;
 const QString kSpokenName = QStringLiteral("ユーザー設定");
 
 QString &lastProblem()

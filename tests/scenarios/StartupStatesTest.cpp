@@ -452,6 +452,23 @@ const StartState kStates[] = {
              << heard.toStdString();
          EXPECT_EQ(QFileInfo(home.filePath("scrapbook.list")).size(), qint64(300) * 1024 * 1024);
      }},
+    // A per-user key of 300,000 values, which no key of the program's holds: said and left as it is,
+    // and the start is not held up reading it.
+    {"AUserKeyOfAHundredThousandsOfValues",
+     [](const QDir &home, const QDir &) {
+         QByteArray key = "[Speech]\n";
+         for (int i = 0; i < 300000; ++i)
+             key += "k" + QByteArray::number(i) + "=v\n";
+         put(home.filePath(kUserKey), key);
+     },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*tolvane\\.ini "
+     "を確かめて起動し直すまで、保存しません.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &) { EXPECT_EQ(contents(home.filePath(kUserKey)).count('\n'), 300001); }},
     // The per-user key as Notepad saves it, with a BOM: read (the favourites are imported) and written
     // (the voices offered are recorded).
     {"AUserKeyWithABom",

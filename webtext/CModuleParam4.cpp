@@ -43,6 +43,14 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// The comment lines a save writes at the top of the file: the rest of a file's comments are its
+// writer's own, which a save would drop.
+bool isOwnComment(const QString &line)
+{
+    return line == QLatin1String("# made by tolvane.exe") ||
+           (line.startsWith(QLatin1String("# ")) && line.endsWith(QLatin1String(" param4 module ver.0.01")));
+}
+
 QString escapeRulePart(const QString &text)
 {
     QString out = text;
@@ -87,6 +95,7 @@ bool CModuleParam4::InitInstance(const QString &FName)
     if (lossy)
         m_file.setLossy();
     m_read_whole = !m_file.isUnreadable();
+    m_dropped = false;
     if (text) {
         Section section = Section::None;
         for (const QString &line : splitLines(*text)) {
@@ -97,6 +106,10 @@ bool CModuleParam4::InitInstance(const QString &FName)
             }
         }
     }
+    // A line the settings hold no place for (a comment of the file's writer, a key or section of
+    // another program) is not written back: the file as it was is kept before the first save.
+    if (m_dropped)
+        m_file.setLossy();
     return complete && isAcceptedUrl(m_rss);
 }
 
@@ -110,8 +123,12 @@ bool CModuleParam4::isAcceptedUrl(const QString &url)
 
 bool CModuleParam4::readLine(const QString &line, Section &section)
 {
-    if (line.isEmpty() || line.startsWith(u'#'))
+    if (line.isEmpty())
         return true;
+    if (line.startsWith(u'#')) {
+        m_dropped = m_dropped || !isOwnComment(line);
+        return true;
+    }
     if (line.startsWith(u'[')) {
         const QString header = trimSpaces(line);
         if (header == QLatin1String("[NewsSource]"))
@@ -120,24 +137,27 @@ bool CModuleParam4::readLine(const QString &line, Section &section)
             section = Section::Body;
         else if (header == QLatin1String("[Replace]"))
             section = Section::Replace;
+        else
+            m_dropped = true;
         return true;
     }
     switch (section) {
     case Section::NewsSource:
-        readNewsSourceLine(line);
+        m_dropped = !readNewsSourceLine(line) || m_dropped;
         return true;
     case Section::Body:
-        readBodyLine(line);
+        m_dropped = !readBodyLine(line) || m_dropped;
         return true;
     case Section::Replace:
         return readReplaceLine(line);
     case Section::None:
         break;
     }
+    m_dropped = m_dropped || !trimSpaces(line).isEmpty();
     return true;
 }
 
-void CModuleParam4::readNewsSourceLine(const QString &line)
+bool CModuleParam4::readNewsSourceLine(const QString &line)
 {
     static const QString sourceName = QStringLiteral("SourceName=");
     static const QString rss = QStringLiteral("RSS=");
@@ -151,20 +171,24 @@ void CModuleParam4::readNewsSourceLine(const QString &line)
         m_sort_type = trimSpaces(line.mid(sortType.size()));
     else if (line.startsWith(webPage))
         m_webpage = trimSpaces(line.mid(webPage.size()));
+    else
+        return trimSpaces(line).isEmpty();
+    return true;
 }
 
-void CModuleParam4::readBodyLine(const QString &line)
+bool CModuleParam4::readBodyLine(const QString &line)
 {
     static const QString startEnd = QStringLiteral("StartEnd=");
     if (!line.startsWith(startEnd))
-        return;
+        return trimSpaces(line).isEmpty();
     const QString value = line.mid(startEnd.size());
     const qsizetype comma = value.indexOf(u',');
     if (comma < 0)
-        return;
+        return false;
     m_starts.append(value.left(comma));
     m_ends.append(value.mid(comma + 1));
     ++m_body_num;
+    return true;
 }
 
 bool CModuleParam4::readReplaceLine(const QString &raw)
@@ -178,8 +202,10 @@ bool CModuleParam4::readReplaceLine(const QString &raw)
     line.replace(QLatin1String("\\t"), QLatin1String("\t"));
 
     m_regex.Pattern = QStringLiteral("/([^/]+)/([^/]*)/");
-    if (!m_regex.Test(line))
+    if (!m_regex.Test(line)) {
+        m_dropped = true;
         return true;
+    }
     QString from = m_regex.Replace(line, QStringLiteral("$1"));
     QString to = m_regex.Replace(line, QStringLiteral("$2"));
     from.replace(kSlashMark, QLatin1String("/"));

@@ -58,14 +58,17 @@ private:
     void clear();
     // False when a replace rule does not compile, which ends the reading.
     bool readLine(const QString &line, Section &section);
-    void readNewsSourceLine(const QString &line);
-    void readBodyLine(const QString &line);
+    // Each false for a line it holds no place for.
+    bool readNewsSourceLine(const QString &line);
+    bool readBodyLine(const QString &line);
     bool readReplaceLine(const QString &line);
     bool Save_Param();
 
     // What was last read or written of the file, so that nothing it held is lost by a save.
     KeptFile m_file;
     bool m_read_whole = true;
+    // The file held a line the settings have no place for, which a save would drop.
+    bool m_dropped = false;
     QString m_source_name;
     QString m_rss;
     QString m_sort_type;

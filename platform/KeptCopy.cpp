@@ -89,6 +89,9 @@ QString KeptCopy::said(const QString &name, const QString &copy)
 
 QString KeptCopy::saidChanged(const QString &name, const QString &copy)
 {
-    return name + QStringLiteral("のファイルがほかのプログラムで書き換えられていたため、そのファイルを ") + copy +
+    // A name that already says it is a file ("フィードの設定ファイル") is not made "…ファイルのファイル".
+    const QString file = QStringLiteral("ファイル");
+    return (name.endsWith(file) ? name : name + u'の' + file) +
+           QStringLiteral("がほかのプログラムで書き換えられていたため、そのファイルを ") + copy +
            QStringLiteral(" として残しました");
 }

@@ -280,6 +280,21 @@ TEST_F(FeedParamFile, WhatTheReadCouldNotKeepIsCopiedBeforeTheRewrite)
     }
 }
 
+// What another program wrote to the file while its settings were open is kept before the save, and
+// said by the name the user knows the file by.
+TEST_F(FeedParamFile, WhatAnotherProgramWroteSinceTheReadIsKeptAndSaid)
+{
+    GlobalState::reset();
+    ASSERT_TRUE(load("[NewsSource]\r\nSourceName=a\r\nRSS=http://a/\r\n"));
+    const QByteArray theirs = "[NewsSource]\r\nSourceName=theirs\r\nRSS=http://theirs/\r\n";
+    folder.writeFile(QStringLiteral("param/ns_feed.param4"), theirs);
+    ASSERT_TRUE(param.Set_Value(QStringLiteral("New"), QStringLiteral("http://a/"), QString(), QString(), QString()));
+    EXPECT_EQ(folder.readFile(QStringLiteral("param/ns_feed.param4.元のまま")), theirs);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("フィードの設定ファイルがほかのプログラムで書き換えられていたため、そのファイルを ") +
+                  path() + QStringLiteral(".元のまま として残しました"));
+}
+
 TEST_F(FeedParamFile, ReadsAShiftJisFileAndAnUnreadablePathAsMissing)
 {
     EXPECT_TRUE(load("[NewsSource]\r\nSourceName=\x93\x56\x8B\x43\r\nRSS=http://a/\r\n"));

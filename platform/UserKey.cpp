@@ -65,6 +65,42 @@ std::optional<QByteArray> asUtf8Key(const QByteArray &bytes)
     return body;
 }
 
+// Whether a value holds a comment QSettings drops: a ";" outside quotes.
+bool endsInComment(QByteArrayView value)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ';' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// The key without the lines QSettings cannot read or would not write again: a comment line, or a
+// line that is no value (with which QSettings would write nothing at all). `dropped` says whether a
+// change loses anything the file holds, a comment after a value included.
+QByteArray valueLines(const QByteArray &key, bool &dropped)
+{
+    dropped = false;
+    QByteArrayList kept;
+    for (const QByteArray &line : key.split('\n')) {
+        const QByteArray bare = line.trimmed();
+        const qsizetype equals = bare.indexOf('=');
+        if (bare.startsWith(';') || bare.startsWith('#') || (!bare.isEmpty() && !bare.startsWith('[') && equals < 0)) {
+            dropped = true;
+            continue;
+        }
+        dropped = dropped || (equals >= 0 && endsInComment(QByteArrayView(bare).sliced(equals + 1)));
+        kept.append(line);
+    }
+    return kept.join('\n');
+}
+
 // The key's bytes as UTF-8: empty where there is none; nothing, and the problem noted, when it is
 // there but cannot be read. Such a key is not read, nor written over with what is left of it.
 std::optional<QByteArray> readKey(const QString &path, bool remember)
@@ -146,7 +182,8 @@ std::unique_ptr<QSettings> UserKey::open(const QString &appName)
 {
     const QString path = fileName(appName);
     const std::optional<QByteArray> bytes = readKey(path, true);
-    auto key = std::make_unique<KeyCopy>(bytes.value_or(QByteArray()));
+    bool dropped = false;
+    auto key = std::make_unique<KeyCopy>(valueLines(bytes.value_or(QByteArray()), dropped));
     if (bytes && !bytes->isEmpty() && !key->isMade()) {
         noteNoScratch(path);
         // What the copy could not hold is not handed out as the key.
@@ -177,7 +214,8 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
     const QString copy = scratch.filePath(QStringLiteral("edited.ini"));
     if (!before)
         return false;
-    if (!scratch.isValid() || !writeScratch(copy, *before)) {
+    bool dropped = false;
+    if (!scratch.isValid() || !writeScratch(copy, valueLines(*before, dropped))) {
         noteNoScratch(path);
         return false;
     }
@@ -199,6 +237,9 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
     if (*after == *before)
         return true;
     QDir().mkpath(QFileInfo(path).path());
+    // What the change does not write again is kept in the file as it was.
+    if (dropped)
+        keptKey(path).setLossy();
     // The file as another program wrote it since the key was last read or written (its comments,
     // which QSettings drops, or its own order) is kept beside it first.
     return keptKey(path).save({*after});

@@ -168,6 +168,39 @@ TEST(UserKey, WhatAnotherProgramWroteIsKeptBeforeTheNextChange)
     EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
 }
 
+// A key written by hand holds what QSettings drops when it writes the key again (a comment line, a
+// comment after a value, a line that is no value): the key as it was is kept before the first change,
+// and that is said; the change is made and read back.
+TEST(UserKey, WhatAChangeWouldDropOfAKeyWrittenByHandIsKeptFirst)
+{
+    const QByteArray values = "[Favorites]\nPath=/home/you/Fav\n";
+    for (const QByteArray &bytes :
+         {"; synced from the laptop\n" + values, "# synced from the laptop\n" + values,
+          QByteArray("[Favorites]\nPath=/home/you/Fav ; the old one\n"), values + "[Notes]\nask before editing\n"}) {
+        SCOPED_TRACE(bytes.toStdString());
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        GlobalState::reset();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(UserKey::fileName()).path()));
+        ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
+        ASSERT_EQ(UserKey::open()->value(kFavourites).toString(), QStringLiteral("/home/you/Fav"));
+
+        ASSERT_TRUE(UserKey::change([](QSettings &key) { key.setValue(kVoices, QStringList{"Open JTalk", "en"}); }));
+        const QString copy = UserKey::fileName() + QStringLiteral(".元のまま");
+        EXPECT_EQ(bytesOf(copy), bytes);
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                  QStringLiteral("ユーザー設定に読み込めない行があったため、元のファイルを ") + copy +
+                      QStringLiteral(" として残しました"));
+        EXPECT_EQ(UserKey::open()->value(kVoices).toStringList(), (QStringList{"Open JTalk", "en"}));
+
+        // Its own file since, a ";" in a value it wrote too: the next changes keep no copy.
+        for (const char *path : {"/opt/u;v", "/opt/w"})
+            ASSERT_TRUE(UserKey::change([path](QSettings &k) { k.setValue(QStringLiteral("Install/Path"), path); }));
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("2")));
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+    }
+}
+
 class UserKeyOnAFailingDisk : public ::testing::TestWithParam<FailingDisk::Fault>
 {
 };

@@ -194,7 +194,7 @@ TEST(UserKey, WhatAChangeWouldDropOfAKeyWrittenByHandIsKeptFirst)
         EXPECT_EQ(UserKey::open()->value(kVoices).toStringList(), (QStringList{"Open JTalk", "en"}));
 
         // Its own file since, a ";" in a value it wrote too: the next changes keep no copy.
-        for (const char *path : {"/opt/u;v", "/opt/w"})
+        for (const char *path : {"/opt/u;v", "a\";b", "c\\;d", "/opt/w"})
             ASSERT_TRUE(UserKey::change([path](QSettings &k) { k.setValue(QStringLiteral("Install/Path"), path); }));
         EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("2")));
         EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());

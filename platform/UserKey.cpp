@@ -220,20 +220,25 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
         return false;
     }
 
+    // Every copy below is in the temporary folder: one that cannot be written whole (a full
+    // folder takes an empty key, not the change) is that folder's failure, and said.
     QSettings edited(copy, QSettings::IniFormat);
     edit(edited);
     edited.sync();
-    if (edited.status() != QSettings::NoError)
-        return false;
     // QSettings writes through a buffer whose failure it does not notice, so what it wrote is read
     // back from a file of another name: it answers a name it has just written from memory.
-    const std::optional<QByteArray> after = FileDoor::read(copy, kMaxKeyBytes);
+    const std::optional<QByteArray> after =
+        edited.status() == QSettings::NoError ? FileDoor::read(copy, kMaxKeyBytes) : std::nullopt;
     const QString check = scratch.filePath(QStringLiteral("check.ini"));
-    if (!after || !writeScratch(check, *after))
+    if (!after || !writeScratch(check, *after)) {
+        noteNoScratch(path);
         return false;
+    }
     QSettings written(check, QSettings::IniFormat);
-    if (written.status() != QSettings::NoError || !sameKey(edited, written))
+    if (written.status() != QSettings::NoError || !sameKey(edited, written)) {
+        noteNoScratch(path);
         return false;
+    }
     if (*after == *before)
         return true;
     QDir().mkpath(QFileInfo(path).path());

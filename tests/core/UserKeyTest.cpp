@@ -102,15 +102,22 @@ TEST(UserKey, AKeyWithABomIsReadAndChanged)
 }
 
 // Without a temporary folder to make its private copy in (TMPDIR names no folder, or a full one), the
-// key is not taken for an empty one: that is said, and the key is left as it is.
+// key is not taken for an empty one: that is said, and the key is left as it is. So is a first
+// change with no key yet, whose empty copy a full folder still takes.
 TEST(UserKey, ATemporaryFolderThatCannotBeUsedIsSaidAndTheKeyLeftAsItIs)
 {
-    for (const bool full : {false, true}) {
-        SCOPED_TRACE(full ? "a full temporary folder" : "a file named as the temporary folder");
+    for (const auto &[full, bytes] :
+         {std::pair{false, QByteArray("[Favorites]\nPath=/home/you/Favorites\n")},
+          std::pair{true, QByteArray("[Favorites]\nPath=/home/you/Favorites\n")}, std::pair{true, QByteArray()}}) {
+        SCOPED_TRACE(std::string(full ? "a full temporary folder" : "a file named as the temporary folder") +
+                     (bytes.isEmpty() ? ", no key yet" : ""));
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const QByteArray bytes = "[Favorites]\nPath=/home/you/Favorites\n";
-        ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
+        GlobalState::reset();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(UserKey::fileName()).path()));
+        if (!bytes.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(put(UserKey::fileName(), bytes));
+        }
         const QString tmp = QDir(config.path()).filePath(QStringLiteral("tmp"));
         std::unique_ptr<FailingDisk> disk;
         if (full) {
@@ -132,8 +139,7 @@ TEST(UserKey, ATemporaryFolderThatCannotBeUsedIsSaidAndTheKeyLeftAsItIs)
             qunsetenv("TMPDIR");
         EXPECT_TRUE(key->allKeys().isEmpty());
         EXPECT_FALSE(changed);
-        EXPECT_TRUE(UserKey::problem().startsWith(QStringLiteral("一時フォルダ ") + tmp))
-            << UserKey::problem().toStdString();
+        EXPECT_TRUE(GlobalState::instance().takeFileNotices().startsWith(QStringLiteral("一時フォルダ ") + tmp));
         EXPECT_EQ(bytesOf(UserKey::fileName()), bytes);
     }
 }

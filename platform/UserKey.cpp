@@ -227,11 +227,14 @@ bool UserKey::change(const std::function<void(QSettings &)> &edit, const QString
     edited.sync();
     // QSettings writes through a buffer whose failure it does not notice, so what it wrote is read
     // back from a file of another name: it answers a name it has just written from memory.
+    FileDoor::Refusal why = FileDoor::Refusal::None;
     const std::optional<QByteArray> after =
-        edited.status() == QSettings::NoError ? FileDoor::read(copy, kMaxKeyBytes) : std::nullopt;
+        edited.status() == QSettings::NoError ? FileDoor::read(copy, kMaxKeyBytes, &why) : std::nullopt;
     const QString check = scratch.filePath(QStringLiteral("check.ini"));
     if (!after || !writeScratch(check, *after)) {
-        noteNoScratch(path);
+        // A key grown past what is read back is the change's fault, not the folder's.
+        if (why != FileDoor::Refusal::TooLarge)
+            noteNoScratch(path);
         return false;
     }
     QSettings written(check, QSettings::IniFormat);

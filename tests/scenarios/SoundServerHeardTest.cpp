@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +277,90 @@ TEST_P(VoiceMoved, StaysThereThroughAnOutage)
 INSTANTIATE_TEST_SUITE_P(Outages, VoiceMoved, ::testing::Values(Outage::Restarted, Outage::Stopped),
                          [](const ::testing::TestParamInfo<Outage> &info) {
                              return info.param == Outage::Restarted ? "ServerRestarted" : "ServerStopped";
+                         });
+
+// A sound server that does not answer as the program starts, stopped or a socket that takes
+// connections and never reads them, holds nothing: each key is acted on, Ctrl+Shift+Q ends the
+// program at once, and the voice is heard once the server goes on.
+enum class Away { Stopped, Unread };
+
+class ServerAwayAtStart : public SoundServerStates, public ::testing::WithParamInterface<Away>
+{
+protected:
+    ServerAwayAtStart()
+        : SoundServerStates(GetParam() == Away::Stopped ? PrivatePulse::Start::Now : PrivatePulse::Start::Later)
+    {}
+
+    // Makes the server's place unanswering; false when it cannot be.
+    bool goAway()
+    {
+        if (GetParam() == Away::Stopped) {
+            if (!pulse.why().isEmpty())
+                return false;
+            pulse.freeze();
+            return true;
+        }
+        if (!pulse.server().startsWith(QLatin1String("unix:")))
+            return false;
+        unread = std::make_unique<QLocalServer>();
+        return unread->listen(pulse.server().mid(5));
+    }
+    // The server answers: let go on, or started in the silent socket's place.
+    bool goOn()
+    {
+        if (GetParam() == Away::Stopped) {
+            pulse.thaw();
+            return true;
+        }
+        unread.reset();
+        return pulse.start();
+    }
+    // The program started on the unanswering server, taking keys: false when it never took one.
+    bool startAway()
+    {
+        startProgram(10);
+        const qsizetype before = notes().size();
+        return run.pressKey(QStringLiteral("Down")) && QTest::qWaitFor([&] { return notes().size() > before; }, 10000);
+    }
+
+    std::unique_ptr<QLocalServer> unread;
+};
+
+TEST_P(ServerAwayAtStart, HoldsNoKeyAndTheVoiceComesWithTheServer)
+{
+    if (!goAway())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(startAway()) << run.report().toStdString();
+    for (int key = 0; key < 3; ++key) {
+        SCOPED_TRACE(key);
+        const qsizetype before = notes().size();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes().size() > before; }, 1000)) << run.report().toStdString();
+    }
+    ASSERT_TRUE(goOn()) << qPrintable(pulse.why());
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    ASSERT_TRUE(waitForQuiet(700));
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+}
+
+TEST_P(ServerAwayAtStart, EndsAtOnceOnCtrlShiftQ)
+{
+    if (!goAway())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(startAway()) << run.report().toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(5000));
+    EXPECT_LT(ending.elapsed(), 1000);
+    goOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, ServerAwayAtStart, ::testing::Values(Away::Stopped, Away::Unread),
+                         [](const ::testing::TestParamInfo<Away> &info) {
+                             return info.param == Away::Stopped ? "ServerStopped" : "SocketNeverRead";
                          });
 
 // A program started three seconds before its sound server is heard once the server is there.

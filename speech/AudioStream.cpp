@@ -54,8 +54,6 @@ void AudioStream::connect(pa_context *context)
 {
     if (m_stream || m_channel->sampleRate() <= 0)
         return;
-    // A new stream has its own time to be heard in.
-    m_unheardSinceUs = -1;
     pa_sample_spec sampleFormat;
     sampleFormat.format = PA_SAMPLE_S16NE;
     sampleFormat.rate = uint32_t(m_channel->sampleRate());
@@ -255,23 +253,18 @@ bool AudioStream::pump(qint64 nowUs)
     if (m_mode == Mode::Waiting && m_server.isDown())
         toClock(nowUs);
     bool progress = false;
-    bool unheard = false;
     switch (m_mode) {
     case Mode::Stream:
-        unheard = pumpStream(nowUs, progress);
+        m_waits = pumpStream(nowUs, progress);
         break;
     case Mode::Clock:
-        unheard = pumpClock(nowUs);
+        m_waits = pumpClock(nowUs);
         break;
     case Mode::Waiting:
-        unheard = std::any_of(m_queue.cbegin(), m_queue.cend(), [](const Utterance &u) { return !u.pcm.isEmpty(); });
+        m_waits = std::any_of(m_queue.cbegin(), m_queue.cend(), [](const Utterance &u) { return !u.pcm.isEmpty(); });
         break;
     }
     m_heard = progress;
-    if (!unheard)
-        m_unheardSinceUs = -1;
-    else if (progress || m_unheardSinceUs < 0)
-        m_unheardSinceUs = nowUs;
     return !m_queue.isEmpty();
 }
 

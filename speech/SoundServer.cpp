@@ -164,13 +164,14 @@ void SoundServer::pumpAll()
     const qint64 now = nowUs();
     std::erase_if(m_streams, [](const std::unique_ptr<AudioStream> &s) { return s->isClosed(); });
     bool busy = false;
-    qint64 unheardUs = 0;
+    bool waits = false;
     bool heard = false;
     for (const std::unique_ptr<AudioStream> &s : m_streams) {
         busy = s->pump(now) || busy;
-        unheardUs = qMax(unheardUs, s->unheardUs(now));
+        waits = waits || s->waits();
         heard = heard || s->heard();
     }
+    const qint64 unheardUs = m_unheard.update(now, waits, heard);
     m_heardSinceBack = m_heardSinceBack || heard;
     if (heard && m_lostTold && m_backWhenHeard) {
         m_lostTold = false;
@@ -246,6 +247,7 @@ void SoundServer::up()
     m_down = false;
     m_backoffMs = 0;
     m_connected = true;
+    m_unheard.restart(nowUs());
     if (m_lostTold && !m_backWhenHeard) {
         m_lostTold = false;
         m_heardSinceBack = false;
@@ -293,6 +295,7 @@ void SoundServer::unheard()
         dropContext();
         m_backoffMs = 0;
         down(kFirstRetryMs);
+        m_unheard.restart(nowUs());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/UnheardTime.h"
+
 #include <QtGlobal>
 
 #include <pulse/mainloop-api.h>
@@ -25,10 +27,11 @@ struct pa_threaded_mainloop;
 // The server may be there at start or come later, go away, restart or stop answering (a stopped
 // process, a socket that accepts and never answers): the connection is tried again without end, a
 // moment after each failure, and each stream is made again once it is back; meanwhile the streams
-// time their audio by its length. A connection whose audio has waited unheard (not played) for two
-// seconds is given up and tried afresh, and that loss is told once (VoiceLoss), as is the return
-// after it: once the server answers again, or, when the server answered all along and played
-// nothing (a stopped or suspended output), once audio is heard again.
+// time their audio by its length. The time audio waits with nothing heard (not played) is added up
+// across utterances and the stops between them, however fast keys cut them short, from the last
+// sound heard: at two seconds the connection is given up and tried afresh, and that loss is told
+// once (VoiceLoss), as is the return after it: once the server answers again, or, when the server
+// answered all along and played nothing (a stopped or suspended output), once audio is heard again.
 class SoundServer
 {
 public:
@@ -93,6 +96,7 @@ private:
     bool m_backWhenHeard = false;
     // Audio was heard since the server was last told back (or ever).
     bool m_heardSinceBack = true;
+    UnheardTime m_unheard;
     int m_backoffMs = 0;
     std::string m_chosenSink;
     std::vector<std::unique_ptr<AudioStream>> m_streams;

@@ -177,6 +177,61 @@ TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
     pulse.thaw();
 }
 
+// The server killed or stopped just as the voice is heard, and a key pressed every second after it:
+// however the keys cut the texts short, the loss is told within three seconds of that last sound, and
+// its return once the voice is heard again.
+enum class Loss { Killed, Stopped };
+
+class LossWhileKeysCome : public SoundServerStates, public ::testing::WithParamInterface<Loss>
+{
+};
+
+TEST_P(LossWhileKeysCome, IsToldWithinThreeSecondsOfTheLastSound)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    ASSERT_GE(recording->firstSoundAfter(0, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    ASSERT_GE(heardAfter("Down", 5000), 0) << run.report().toStdString();
+    if (GetParam() == Loss::Killed)
+        pulse.kill();
+    else
+        pulse.freeze();
+    QElapsedTimer since;
+    since.start();
+    qint64 toldMs = -1;
+    const auto told = [&] {
+        if (toldMs < 0 && run.report().contains(QLatin1String("the sound server is gone")))
+            toldMs = since.elapsed();
+    };
+    for (int key = 1; key <= 6; ++key) {
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        while (since.elapsed() < key * 1000) {
+            told();
+            QTest::qWait(20);
+        }
+    }
+    EXPECT_GE(toldMs, 0) << "the loss was not told\n" << run.report().toStdString();
+    EXPECT_LT(toldMs, 3000);
+
+    if (GetParam() == Loss::Killed)
+        ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    else
+        pulse.thaw();
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    ASSERT_TRUE(waitForQuiet(700));
+    EXPECT_GE(heardAfter("Down", 1000), 0) << run.report().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.report().contains(QLatin1String("the sound server is back")); }, 5000))
+        << run.report().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, LossWhileKeysCome, ::testing::Values(Loss::Killed, Loss::Stopped),
+                         [](const ::testing::TestParamInfo<Loss> &info) {
+                             return info.param == Loss::Killed ? "ServerKilled" : "ServerStopped";
+                         });
+
 // A sound of the program's own (a dialog's closing sound) waits on no server that stops answering:
 // the program is back to its keys once the sound would have ended, and Ctrl+Shift+Q pressed then ends
 // it within a second. Keys come from the X server, as a user's do, since the sound's wait holds back

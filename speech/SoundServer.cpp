@@ -176,7 +176,7 @@ void SoundServer::pumpAll()
     if (heard && m_lostTold && m_backWhenHeard) {
         m_lostTold = false;
         m_backWhenHeard = false;
-        VoiceLoss::post(true);
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
     if (unheardUs >= kUnheardUs)
         unheard();
@@ -251,7 +251,7 @@ void SoundServer::up()
     if (m_lostTold && !m_backWhenHeard) {
         m_lostTold = false;
         m_heardSinceBack = false;
-        VoiceLoss::post(true);
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
     for (const std::unique_ptr<AudioStream> &s : m_streams)
         s->connect(m_context);
@@ -288,7 +288,7 @@ void SoundServer::unheard()
     if (!m_lostTold && m_heardSinceBack) {
         m_lostTold = true;
         m_backWhenHeard = m_up;
-        VoiceLoss::post(false);
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, false);
     }
     // A server that stopped answering, or a first attempt never answered, is given up for a new one.
     if (m_up || !m_down) {

@@ -174,7 +174,7 @@ void OpenJTalkVoice::keepSpare()
             auto *spare = new OpenJTalkSynth(m_files, this);
             // Ended there (keepSpare() lets it go at the next turn), and counted.
             connect(spare, &OpenJTalkSynth::failedWhileLoaded, this, [this](const QString &why) {
-                fail(why, false);
+                fail(why, Failure::Failed);
                 scheduleAdvance();
             });
             spare->prepare(settings);

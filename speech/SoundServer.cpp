@@ -108,6 +108,12 @@ qint64 SoundServer::nowUs()
         .count();
 }
 
+qint64 SoundServer::playingForUs() const
+{
+    const qint64 since = m_playingSinceUs.load();
+    return since < 0 ? -1 : nowUs() - since;
+}
+
 void SoundServer::attach(const std::shared_ptr<AudioChannel> &channel)
 {
     {
@@ -176,6 +182,7 @@ void SoundServer::pumpAll()
     if (heard && m_lostTold && m_backWhenHeard) {
         m_lostTold = false;
         m_backWhenHeard = false;
+        m_playingSinceUs = now;
         VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
     if (unheardUs >= kUnheardUs)
@@ -253,6 +260,8 @@ void SoundServer::up()
         m_heardSinceBack = false;
         VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
+    if (!m_lostTold)
+        m_playingSinceUs = nowUs();
     for (const std::unique_ptr<AudioStream> &s : m_streams)
         s->connect(m_context);
     scheduleTick();
@@ -260,6 +269,7 @@ void SoundServer::up()
 
 void SoundServer::down(int retryMs)
 {
+    m_playingSinceUs = -1;
     m_up = false;
     m_down = true;
     m_connected = false;
@@ -285,6 +295,7 @@ void SoundServer::unheard()
 {
     // Told once for each loss; a server that answers and still plays nothing is not told again
     // until something has been heard.
+    m_playingSinceUs = -1;
     if (!m_lostTold && m_heardSinceBack) {
         m_lostTold = true;
         m_backWhenHeard = m_up;

@@ -46,6 +46,9 @@ public:
     bool isConnected() const { return m_connected.load(); }
     // False when no audio thread could be made: nothing is played or timed.
     bool isRunning() const { return !m_stopped.load(); }
+    // Any thread: for how long a server has answered and played without a loss, in microseconds; -1
+    // while none does.
+    qint64 playingForUs() const;
 
     // Audio thread, for the streams.
     pa_context *context() const { return m_up ? m_context : nullptr; }
@@ -104,5 +107,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::shared_ptr<AudioChannel>> m_arrivals;
     std::atomic<bool> m_connected{false};
+    // Since when a server has answered and played without a loss; -1 while none does.
+    std::atomic<qint64> m_playingSinceUs{-1};
     std::atomic<bool> m_stopped{false};
 };

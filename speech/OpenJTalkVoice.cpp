@@ -468,7 +468,7 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     }
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
-        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, leadMsOf(place.chunk), chunk.pauseMs);
         chunk.state = State::Made;
         return;
     case OpenJTalkSynth::Outcome::Nothing:

@@ -112,7 +112,7 @@ void OpenJTalkVoice::takeAhead(Text &text)
         if (const std::optional<QByteArray> pcm = m_made.find(chunk.text, settings)) {
             chunk.state = State::Made;
             if (!pcm->isEmpty())
-                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, leadMsOf(i), chunk.pauseMs);
             continue;
         }
         qsizetype at = 0;

@@ -59,17 +59,7 @@ protected:
     // Waits until the sink has been quiet for `quietMs` up to now.
     void waitForQuiet(int quietMs, int timeoutMs)
     {
-        const qint64 now = recording->nowMs();
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeoutMs && run.isRunning()) {
-            recording->collect();
-            const QList<SinkRecording::Span> spans = recording->sound(0, 20);
-            const qint64 recorded = recording->recordedMs();
-            if (recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs))
-                return;
-            QTest::qWait(10);
-        }
+        recording->waitForQuiet(quietMs, timeoutMs, [this] { return run.isRunning(); });
     }
 
     // Milliseconds from pressing `key` to the first sound after it, without waiting for its end; -1

@@ -56,15 +56,7 @@ protected:
     // Waits until the sink has been quiet for `quietMs` up to now; false when it never was.
     bool waitForQuiet(int quietMs)
     {
-        const qint64 now = recording->nowMs();
-        return QTest::qWaitFor(
-            [&] {
-                recording->collect();
-                const QList<SinkRecording::Span> spans = recording->sound(0, 20);
-                const qint64 recorded = recording->recordedMs();
-                return recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs);
-            },
-            15000);
+        return recording->waitForQuiet(quietMs, 15000, [this] { return run.isRunning(); });
     }
 
     // What the voices were given so far, one note for each chunk or utterance made.

@@ -5,7 +5,7 @@
 #include "support/speech/SinkRecording.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -68,15 +68,7 @@ protected:
     // Waits until the sink has been quiet for `quietMs` up to now.
     bool waitForQuiet(int quietMs)
     {
-        const qint64 now = recording->nowMs();
-        return QTest::qWaitFor(
-            [&] {
-                recording->collect();
-                const QList<SinkRecording::Span> spans = recording->sound(0, 20);
-                const qint64 recorded = recording->recordedMs();
-                return recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs);
-            },
-            30000);
+        return recording->waitForQuiet(quietMs, 30000, [this] { return run.isRunning(); });
     }
 
     PrivatePulse pulse;

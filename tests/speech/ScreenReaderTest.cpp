@@ -227,10 +227,16 @@ TEST_F(ScreenReaderMode, WithoutOrcaTextsGoToTheClipboard)
     EXPECT_TRUE(GlobalState::instance().m_SpeechDone);
 }
 
-// The text reaches a real daemon; when the daemon dies, the text it did not take goes to the
-// clipboard behind the words of the loss, and every later one goes there too, until the daemon is
-// back: then the texts reach it again.
-TEST_F(ScreenReaderMode, WithOrcaTextsReachSpeechDispatcherTheClipboardWhileItIsAwayAndItAgainOnceBack)
+// The text reaches a real daemon; when the daemon dies or stops answering, the text it did not take
+// goes to the clipboard behind the words of the loss, and every later one goes there too, until the
+// daemon is back: then the texts reach it again.
+enum class Away { Killed, Stopped };
+
+class DaemonAway : public ScreenReaderMode, public ::testing::WithParamInterface<Away>
+{
+};
+
+TEST_P(DaemonAway, TextsGoToTheClipboardWhileItIsAwayAndReachItAgainOnceBack)
 {
     PrivateSpeechd daemon;
     if (!daemon.why().isEmpty())
@@ -251,54 +257,35 @@ TEST_F(ScreenReaderMode, WithOrcaTextsReachSpeechDispatcherTheClipboardWhileItIs
     EXPECT_TRUE(lost.isEmpty());
 
     // The daemon answered: from here on a call it leaves unanswered fails sooner.
-    source.setCallLimitMs(3000);
-    daemon.kill();
+    source.setCallLimitMs(1000);
+    if (GetParam() == Away::Killed)
+        daemon.kill();
+    else
+        daemon.freeze();
     GlobalDef::Speak(QStringLiteral("二つ目"), false, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.isEmpty(); }, kWaitMs));
     EXPECT_EQ(clipboardText(), QStringLiteral("音声が出せません。speech-dispatcherが応答しません。二つ目"));
     EXPECT_FALSE(source.IsActive());
     GlobalDef::Speak(QStringLiteral("三つ目"), false, 0);
     EXPECT_EQ(clipboardText(), QStringLiteral("三つ目"));
-    EXPECT_EQ(rig.stops, 3);
 
-    ASSERT_TRUE(daemon.start()) << qPrintable(daemon.why());
+    if (GetParam() == Away::Killed)
+        ASSERT_TRUE(daemon.start()) << qPrintable(daemon.why());
+    else
+        daemon.thaw();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !back.isEmpty(); }, kWaitMs));
     EXPECT_TRUE(source.IsActive());
     const qsizetype before = reports.size();
     GlobalDef::Speak(QStringLiteral("四つ目"), false, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= before + 2; }, kWaitMs)) << reports.size();
     EXPECT_EQ(clipboardText(), QStringLiteral("三つ目"));
+    EXPECT_EQ(rig.stops, 4);
 }
 
-// A daemon stopped for a while: the text it does not take within the limit goes to the clipboard,
-// and once it goes on, the texts reach it again.
-TEST_F(ScreenReaderMode, WithOrcaADaemonStoppedForAWhileComesBack)
-{
-    PrivateSpeechd daemon;
-    if (!daemon.why().isEmpty())
-        GTEST_SKIP() << qPrintable(daemon.why());
-    StandInProcess orca(orcaName);
-    CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
-    source.setCallLimitMs(20000);
-    ASSERT_TRUE(source.InitInstance());
-    QSignalSpy reports(&source, &CVoiceSource_Orca::reported);
-    QSignalSpy lost(&source, &CVoiceSource_Orca::lost);
-    QSignalSpy back(&source, &CVoiceSource_Orca::back);
-    GlobalDef::Speak(QStringLiteral("こんにちは"), false, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 2; }, kWaitMs)) << reports.size();
-
-    source.setCallLimitMs(1000);
-    daemon.freeze();
-    GlobalDef::Speak(QStringLiteral("止まった"), false, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(clipboardText().endsWith(QStringLiteral("止まった"))) << qPrintable(clipboardText());
-    daemon.thaw();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !back.isEmpty(); }, kWaitMs));
-    const qsizetype before = reports.size();
-    GlobalDef::Speak(QStringLiteral("動いた"), false, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= before + 2; }, kWaitMs)) << reports.size();
-    EXPECT_TRUE(clipboardText().endsWith(QStringLiteral("止まった"))) << qPrintable(clipboardText());
-}
+INSTANTIATE_TEST_SUITE_P(WithOrca, DaemonAway, ::testing::Values(Away::Killed, Away::Stopped),
+                         [](const ::testing::TestParamInfo<Away> &info) {
+                             return info.param == Away::Killed ? "KilledAndStartedAgain" : "StoppedForAWhile";
+                         });
 
 TEST_F(ScreenReaderMode, ADaemonThatHangsSendsTheTextToTheClipboardWithoutHoldingTheProgram)
 {

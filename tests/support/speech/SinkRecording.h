@@ -45,6 +45,9 @@ public:
     qint64 soundMsBetween(qint64 fromMs, qint64 toMs) const;
     // Waits until the recording holds everything played up to now and a second of quiet after it.
     void catchUp();
+    // Waits until the sink has been quiet for `quietMs` up to now; false when it was not within
+    // `timeoutMs`, or `goesOn` turned false (the player ended).
+    bool waitForQuiet(int quietMs, int timeoutMs, const std::function<bool()> &goesOn);
     // Milliseconds from `fromMs` to the first sound after it, once that sound has ended (700 ms of
     // quiet after it); -1 when none came within a minute or `goesOn` turned false (the player ended).
     double firstSoundAfter(qint64 fromMs, const std::function<bool()> &goesOn);

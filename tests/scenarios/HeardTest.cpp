@@ -66,11 +66,8 @@ protected:
     // for none within `withinMs`.
     double soundStartAfterKey(const char *key, int withinMs)
     {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1;
-        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+        return recording->soundStartAfterDoing([&] { return run.pressKey(QLatin1String(key)); }, withinMs,
+                                               [this] { return run.isRunning(); });
     }
 
     // Starts the program with the default voice at its fastest speech, so each item has ended before

@@ -46,11 +46,8 @@ protected:
     // `withinMs`.
     double heardAfter(const char *key, int withinMs)
     {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1;
-        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+        return recording->soundStartAfterDoing([&] { return run.pressKey(QLatin1String(key)); }, withinMs,
+                                               [this] { return run.isRunning(); });
     }
 
     // Waits until the sink has been quiet for `quietMs` up to now; false when it never was.

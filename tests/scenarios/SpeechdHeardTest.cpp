@@ -51,11 +51,8 @@ protected:
     // `withinMs`.
     double heardAfter(const char *key, int withinMs)
     {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1;
-        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+        return recording->soundStartAfterDoing([&] { return run.pressKey(QLatin1String(key)); }, withinMs,
+                                               [this] { return run.isRunning(); });
     }
     // Milliseconds until the program's error output holds `line`; -1 when it did not within `withinMs`.
     qint64 toldWithin(const char *line, int withinMs)

@@ -63,6 +63,14 @@ void SinkRecording::catchUp()
     }
 }
 
+double SinkRecording::soundStartAfterDoing(const std::function<bool()> &act, int withinMs,
+                                           const std::function<bool()> &goesOn)
+{
+    collect();
+    const qint64 from = nowMs();
+    return act() ? soundStartAfter(from, withinMs, goesOn) : -1;
+}
+
 bool SinkRecording::waitForQuiet(int quietMs, int timeoutMs, const std::function<bool()> &goesOn)
 {
     const qint64 now = nowMs();

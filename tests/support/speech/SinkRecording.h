@@ -54,6 +54,8 @@ public:
     // Milliseconds from `fromMs` to the start of the first sound after it, without waiting for its
     // end; -1 when the recording reached `withinMs` past `fromMs` without one, or `goesOn` turned false.
     double soundStartAfter(qint64 fromMs, int withinMs, const std::function<bool()> &goesOn);
+    // The same from now, once `act` (a key pressed) has been done; -1 when it failed.
+    double soundStartAfterDoing(const std::function<bool()> &act, int withinMs, const std::function<bool()> &goesOn);
     // Milliseconds since the recorder was made, on the recording's own time line.
     qint64 nowMs() const { return m_since.elapsed() - qMax<qint64>(0, m_startMs); }
 

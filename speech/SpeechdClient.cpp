@@ -223,7 +223,7 @@ QList<int> SpeechdClient::ownClientIds()
     return openIds().values();
 }
 
-void SpeechdClient::close()
+void SpeechdClient::close(bool silenced)
 {
     if (!m_conn)
         return;
@@ -231,6 +231,8 @@ void SpeechdClient::close()
         QMutexLocker lock(&routeMutex());
         openIds().remove(this);
     }
+    if (silenced)
+        spd_cancel(m_conn->spd);
     spd_close(m_conn->spd);
     delete m_conn;
     m_conn = nullptr;

@@ -40,7 +40,9 @@ public:
     bool cancel();
     // The daemon answers on this connection.
     bool isConnected();
-    void close();
+    // With `silenced`, the connection's own speech is cancelled first: the daemon goes on with what a
+    // closed connection queued, and the texts of one given up are said again on the next.
+    void close(bool silenced = false);
 
     // Thread-safe: no report comes from this client after it returns, and calls still queued do nothing.
     void detach();

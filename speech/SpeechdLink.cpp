@@ -83,7 +83,7 @@ void SpeechdLink::retire()
     QMetaObject::invokeMethod(
         m_client,
         [client = m_client] {
-            client->close();
+            client->close(true);
             client->deleteLater();
         },
         Qt::QueuedConnection);

@@ -15,6 +15,9 @@ namespace {
 // is back is found within a second, however long it was away.
 constexpr int kFirstRetryMs = 100;
 constexpr int kLastRetryMs = 1000;
+// An attempt unanswered this long is given up for a new one after all: a daemon that went on answers
+// a new connection, whatever became of the one it was given.
+constexpr int kAttemptGivenUpMs = 5000;
 
 } // namespace
 
@@ -108,6 +111,7 @@ void SpeechdLink::attempt()
 {
     renew();
     m_attempting = true;
+    m_attemptClock.start();
     m_watch.start(m_firstLimitMs > 0 ? std::exchange(m_firstLimitMs, 0) : m_callLimitMs);
     const bool sayWhy = !m_downTold;
     run(
@@ -168,10 +172,13 @@ void SpeechdLink::callDone(bool ok)
 
 void SpeechdLink::watchFired()
 {
-    // An attempt not answered is waited for still: a stopped daemon answers once it goes on, and a
-    // second attempt would only wait beside it. A call not answered ends the connection.
+    // An attempt not answered is waited for a while still: a stopped daemon answers once it goes on,
+    // and a second attempt would only wait beside it. A call not answered ends the connection.
     lose();
-    if (!m_attempting)
+    const qint64 waited = m_attempting ? m_attemptClock.elapsed() : kAttemptGivenUpMs;
+    if (waited < kAttemptGivenUpMs)
+        m_watch.start(int(kAttemptGivenUpMs - waited));
+    else
         attempt();
 }
 

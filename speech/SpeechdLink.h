@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -16,9 +17,10 @@ class SpeechdClient;
 // A call that fails (the daemon gone: libspeechd answers at once) or is not answered within the call
 // limit (a stopped daemon) loses the connection: down() is told once, and a new connection is made
 // at once on a new thread, the stuck one cut off and left to end when its call does. An attempt that
-// fails is made again a moment later, for as long as it takes; one not answered is waited for (a
-// stopped daemon answers when it goes on) and counts as a loss once past its limit. Each new
-// connection runs the set-up given to start() before any call, and is told by up().
+// fails is made again a moment later, for as long as it takes; one not answered counts as a loss once
+// past its limit and is waited for a few seconds more (a stopped daemon answers when it goes on)
+// before a new one is made. Each new connection runs the set-up given to start() before any call,
+// and is told by up().
 class SpeechdLink : public QObject
 {
     Q_OBJECT
@@ -70,6 +72,7 @@ private:
     int m_backoffMs = 0;
     int m_firstLimitMs = 0;
     int m_callLimitMs = 3000;
+    QElapsedTimer m_attemptClock;
     QTimer m_watch;
     QTimer m_retry;
 };

@@ -25,16 +25,29 @@ inline const QString kTitleSuffix = QStringLiteral("メニューです");
 inline const QString kChooseItem = QStringLiteral("メニュー項目を選択してください");
 inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kCancelled = QStringLiteral("キャンセルしました");
-// What a failed download says, and after it, when the proxy in use could not be reached (or the
-// setting names none), that it could not: the one place a user hears of the proxy's failure.
+// What a failed download says, and after it why, where that is known: the proxy in use that could not
+// be reached (the setting's or the environment's, by name), a certificate refused, a user name and
+// password a page named that were not sent. The one place a user hears of such a cause.
 inline QString downloadFailed(const QString &failure)
 {
-    if (!CHttp::lastDownloadMissedTheProxy())
-        return failure;
-    QString proxy = CSettings::instance().Get_(SettingsIndex::Proxy);
-    // A user name and password written into the setting by hand are never said or shown.
-    proxy.remove(0, proxy.lastIndexOf(QLatin1Char('@')) + 1);
-    return failure + QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした");
+    switch (CHttp::lastFailureCause()) {
+    case CHttp::Cause::None:
+        break;
+    case CHttp::Cause::Proxy:
+        return failure + QStringLiteral("。プロキシ ") + CHttp::lastMissedProxy() +
+               QStringLiteral(" に接続できませんでした");
+    case CHttp::Cause::SelfSignedCertificate:
+        return failure + QStringLiteral("。サーバーの証明書が自己署名のもので信頼できないため、接続しませんでした");
+    case CHttp::Cause::ExpiredCertificate:
+        return failure + QStringLiteral("。サーバーの証明書の有効期限が切れているため、接続しませんでした");
+    case CHttp::Cause::CertificateForAnother:
+        return failure + QStringLiteral("。サーバーの証明書が別の名前のものだったため、接続しませんでした");
+    case CHttp::Cause::Certificate:
+        return failure + QStringLiteral("。サーバーの証明書を確かめられなかったため、接続しませんでした");
+    case CHttp::Cause::CredentialsNotSent:
+        return failure + QStringLiteral("。ページが指定したユーザー名とパスワードは送っていません");
+    }
+    return failure;
 }
 // Only web pages are opened from a page or an article: a script, a file of this computer or any
 // other scheme a page may name is refused.

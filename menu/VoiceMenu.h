@@ -476,6 +476,8 @@ private:
     qint16 m_help_sub = 0;
     bool m_ready = false;
     bool m_fixed = false;
+    // The link being followed named a user name and password, which are not sent.
+    bool m_link_credentials_dropped = false;
     bool m_first_run = false;
     // Said before the greeting when a stored voice was gone and another took its place.
     QString m_voice_notice;

@@ -105,8 +105,13 @@ void VoiceMenu::Do_ReadingAction(const QString &text, qint16 line_type, bool)
         }
         openOutside(*mail);
     } else if (LineType::isLink(line_type)) {
-        // The page on view holds the link: it is the referer, as a browser sends it.
-        openAddress(text, false, pageOrigin());
+        // The page on view holds the link: it is the referer, as a browser sends it. An address a
+        // page names is read as a browser reads it, and carries no user name or password.
+        const QString page = pageOrigin();
+        const QString address =
+            text.trimmed().isEmpty() ? text : HttpTarget::resolve(text, page, &m_link_credentials_dropped);
+        openAddress(address, false, page);
+        m_link_credentials_dropped = false;
     } else if (line_type == LineType::FeedLink) {
         registerFeedLine(text);
     }
@@ -208,6 +213,8 @@ void VoiceMenu::Go_URL(const QString &url, const QString &, bool direct, const Q
         // A first page that never came leaves no browse behind: the article is still the text on view.
         if (m_browser->Get_Depth() == 1)
             m_browser->Clear();
+        if (m_link_credentials_dropped)
+            CHttp::noteCredentialsNotSent();
         m_text = MenuTexts::downloadFailed(kLoadFailed);
         speak(m_text, true, 0);
         return;

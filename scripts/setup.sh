@@ -27,6 +27,8 @@ build_packages=(
     libpcre2-dev
     # Downloads go through libcurl (kept connections, HTTP/2, proxies); zlib undoes gzip and deflate.
     libcurl4-openssl-dev zlib1g-dev
+    # OpenSSL, libcurl's own: which protocol a secure handshake chose, why a certificate was refused.
+    libssl-dev
 )
 
 # What the program reads at run time beyond the libraries the build brings in.

@@ -274,8 +274,10 @@ void CHtmlTag2::scanElement(const Span &start)
     ++m_count;
     TagElement el;
     el.positions[1] = start.first + 1;
-    if (QStringView(m_text).mid(start.first, start.length).contains(u'>'))
-        el.positions[2] = el.positions[1] + start.length;
+    // The start tag ends at its first ">": a "/" or ">" right after it begins the element's text, as
+    // in a feed's "<link>/news/1.html</link>".
+    if (const qsizetype close = QStringView(m_text).mid(start.first, start.length).indexOf(u'>'); close >= 0)
+        el.positions[2] = el.positions[1] + qint32(close) + 1;
     else
         el.positions[2] = m_args.parse(start.first + start.length, el.args) + 1;
     const qint32 rest = el.positions[2] - 1; // 0-based start of the text after the start tag

@@ -8,22 +8,53 @@
 #include "platform/FileDoor.h"
 #include "platform/JapaneseDecoder.h"
 #include "platform/ProgressHook.h"
+#include "webtext/EnvironmentProxy.h"
 #include "webtext/HtmlTextCopy.h"
 #include "webtext/HttpSession.h"
 #include "webtext/HttpTarget.h"
 #include "webtext/HttpTransfer.h"
+#include "webtext/PageCharset.h"
 #include "webtext/modUtf8Encode.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <QFile>
 
 namespace {
 
 constexpr int kMaxRedirects = 10;
-// Every client of the process (the plug-ins' too) notes here whether its last download failed for
-// want of the proxy.
-constexpr const char *kMissedProxy = "tolvaneProxyMissed";
+// Every client of the process (the plug-ins' too) notes here why its last download failed, and the
+// proxy it could not reach.
+constexpr const char *kFailureCause = "tolvaneFailureCause";
+constexpr const char *kMissedProxy = "tolvaneMissedProxy";
+
+void noteFailure(CHttp::Cause cause, const QString &proxy = QString())
+{
+    AppWide::setNumber(kFailureCause, quint64(cause));
+    AppWide::setText(kMissedProxy, proxy);
+}
+
+// Why a certificate libcurl refused was refused: OpenSSL's verdict, which libcurl 7.88 leaves at
+// none, or sets to "unspecified", when its own check of the name failed.
+CHttp::Cause certificateCause(long verdict)
+{
+    switch (verdict) {
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+        return CHttp::Cause::CertificateForAnother;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return CHttp::Cause::SelfSignedCertificate;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return CHttp::Cause::ExpiredCertificate;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return CHttp::Cause::CertificateForAnother;
+    default:
+        return CHttp::Cause::Certificate;
+    }
+}
 
 QByteArray headerValue(const QString &text)
 {
@@ -110,7 +141,7 @@ QByteArray CHttp::Get_Binary(const QString &url)
 QString CHttp::Get_(const QString &url, QString &nkf_option)
 {
     if (!nkf_option.isEmpty())
-        return AnsiCodec::fromAnsi(m_kept);
+        return asAnsi(m_kept);
     if (m_downloading)
         return QString();
     nkf_option = QStringLiteral("s");
@@ -142,7 +173,7 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
 QString CHttp::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
 {
     if (!nkf_option.isEmpty())
-        return AnsiCodec::fromAnsi(m_kept);
+        return asAnsi(m_kept);
     if (m_downloading)
         return QString();
     nkf_option = QStringLiteral("s");
@@ -170,7 +201,7 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
     if (!target)
         return QString();
     const Fetched fetched = fetch(*target, "POST", AnsiCodec::toAnsi(data), referer, false);
-    return fetched.ok ? AnsiCodec::fromAnsi(fetched.body) : QString();
+    return fetched.ok ? asAnsi(fetched.body) : QString();
 }
 
 float CHttp::Get_Progress() const
@@ -197,6 +228,8 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
     // Each request carries the referer from the one before it, as browsers send it along a chain of
     // redirects: what a hop to another origin or to a plain page cut away is not sent again.
     QByteArray referredFrom = referer.toUtf8();
+    withGivenCredentials(target);
+    bool credentialsDropped = false;
     for (int hop = 0;; ++hop) {
         HttpTransfer transfer(*m_session, {m_connectTimeout, m_sendTimeout, m_receiveTimeout});
         transfer.setStopCheck([this](qint64 arrived) { return !shouldStop(arrived); });
@@ -217,10 +250,13 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         const QByteArray location = transfer.header("Location");
         if (answered && HttpTransfer::isRedirect(transfer.status()) && !location.isEmpty()) {
             // Only on to the web: never to a local file, and not round in circles.
-            const auto next = target.redirected(location);
+            bool dropped = false;
+            const auto next = target.redirected(location, &dropped);
+            credentialsDropped = credentialsDropped || dropped;
             if (!next || hop == kMaxRedirects || m_cancelled)
                 break;
             target = *next;
+            withGivenCredentials(target);
             if (transfer.status() != 307 && transfer.status() != 308) {
                 method = "GET";
                 body.clear();
@@ -239,10 +275,20 @@ CHttp::Fetched CHttp::fetch(HttpTarget target, QByteArray method, QByteArray bod
         }
         break;
     }
+    if (!result.ok && credentialsDropped && lastFailureCause() == Cause::None)
+        noteFailure(Cause::CredentialsNotSent);
     m_total = 0;
     m_received = 0;
     m_downloading = false;
     return result;
+}
+
+void CHttp::withGivenCredentials(HttpTarget &target)
+{
+    if (!target.credentials.isEmpty())
+        m_givenCredentials.insert(target.origin(), target.credentials);
+    else
+        target.credentials = m_givenCredentials.value(target.origin());
 }
 
 void CHttp::forgetLastDownload()
@@ -252,7 +298,7 @@ void CHttp::forgetLastDownload()
         return;
     m_lastStatus = 0;
     m_lastContentType.clear();
-    AppWide::setNumber(kMissedProxy, 0);
+    noteFailure(Cause::None);
 }
 
 bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteArray &method, const QByteArray &body,
@@ -260,7 +306,7 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
 {
     const auto proxy = proxyFor();
     if (!proxy)
-        AppWide::setNumber(kMissedProxy, 1);
+        noteFailure(Cause::Proxy, proxyName());
     if (!proxy || m_cancelled)
         return false;
     HttpTransfer::Request request;
@@ -273,13 +319,30 @@ bool CHttp::send(HttpTransfer &transfer, const HttpTarget &target, const QByteAr
     request.maxBody = kMaxBody;
     request.proxy = *proxy;
     transfer.run(request);
-    // The proxy is the first hop of every request: no connection to it is no connection at all.
-    const int result = transfer.curlResult();
-    if (!proxy->isEmpty() && transfer.failure() == HttpTransfer::Failure::Transport &&
-        (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY ||
-         (result == CURLE_OPERATION_TIMEDOUT && !transfer.answered())))
-        AppWide::setNumber(kMissedProxy, 1);
+    noteCause(transfer, target, *proxy);
     return true;
+}
+
+void CHttp::noteCause(const HttpTransfer &transfer, const HttpTarget &target, const QByteArray &proxy)
+{
+    if (transfer.failure() != HttpTransfer::Failure::Transport)
+        return;
+    const int result = transfer.curlResult();
+    // The proxy is the first hop of every request that goes through it: no connection to it is no
+    // connection at all.
+    const bool unreached = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY ||
+                           (result == CURLE_OPERATION_TIMEDOUT && !transfer.answered());
+    if (unreached && !proxy.isEmpty()) {
+        noteFailure(Cause::Proxy, proxyName());
+    } else if (unreached) {
+        // libcurl chose by the environment's no_proxy whether to go through the proxy it names.
+        const auto named = EnvironmentProxy::forScheme(target.scheme);
+        const HttpSession::Tried tried = m_session->lastTried();
+        if (named && (result == CURLE_COULDNT_RESOLVE_PROXY || named->wasTried(target, tried.address, tried.port)))
+            noteFailure(Cause::Proxy, named->name);
+    } else if (result == CURLE_PEER_FAILED_VERIFICATION) {
+        noteFailure(certificateCause(transfer.certificateVerdict()));
+    }
 }
 
 bool CHttp::shouldStop(qint64 arrived)
@@ -302,9 +365,27 @@ std::optional<QByteArray> CHttp::proxyFor() const
     return "http://" + host + ':' + QByteArray::number(proxy->port);
 }
 
-bool CHttp::lastDownloadMissedTheProxy()
+QString CHttp::proxyName() const
 {
-    return AppWide::number(kMissedProxy) != 0;
+    // A user name and password written into the setting by hand are never said or shown.
+    QString name = m_proxy.trimmed();
+    return name.remove(0, name.lastIndexOf(QLatin1Char('@')) + 1);
+}
+
+CHttp::Cause CHttp::lastFailureCause()
+{
+    return Cause(AppWide::number(kFailureCause));
+}
+
+QString CHttp::lastMissedProxy()
+{
+    return lastFailureCause() == Cause::Proxy ? AppWide::text(kMissedProxy) : QString();
+}
+
+void CHttp::noteCredentialsNotSent()
+{
+    if (lastFailureCause() == Cause::None)
+        noteFailure(Cause::CredentialsNotSent);
 }
 
 QByteArray CHttp::readFile(const QString &url) const
@@ -326,18 +407,17 @@ QByteArray CHttp::readFile(const QString &url) const
 QString CHttp::keptText(bool utf8First, quint64 generation)
 {
     // A picture, a sound or an archive read out would be noise: the download failed.
-    const bool text =
-        !isMediaOrArchive(m_lastContentType) && (hasUtf16Mark(m_kept) || !m_kept.left(kTextSniffBytes).contains('\0'));
+    const bool text = !isMediaOrArchive(m_lastContentType) &&
+                      (PageCharset::isUtf16(m_kept, m_lastContentType) || !m_kept.left(kTextSniffBytes).contains('\0'));
     // Decoding a page of tens of megabytes takes seconds: the keys are heard meanwhile, and a stop
     // fails the download as one during the transfer does.
     const QByteArray bytes = m_kept;
-    const qint32 utf8TestBytes = m_options.utf8TestBytes;
+    const QByteArray contentType = m_lastContentType;
+    const qint32 utf8TestBytes = utf8First ? m_options.utf8TestBytes : 0;
     const std::optional<QString> read =
         !text ? QString()
               : AwaitedWork::run<QString>(
-                    [bytes, utf8TestBytes, utf8First] {
-                        return utf8First ? decodeDownload(bytes, utf8TestBytes) : japaneseText(bytes);
-                    },
+                    [bytes, contentType, utf8TestBytes] { return decodeDownload(bytes, contentType, utf8TestBytes); },
                     generation);
     const QString decoded = read.value_or(QString());
     // What is no text is not kept to be read again as text either.
@@ -346,10 +426,22 @@ QString CHttp::keptText(bool utf8First, quint64 generation)
     return decoded;
 }
 
-QString CHttp::decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes)
+QString CHttp::decodeDownload(const QByteArray &bytes, const QByteArray &contentType, qint32 utf8TestBytes)
 {
+    // The charset the page declares decides; only a page that declares none, or one its bytes are
+    // no text in, is guessed at.
+    if (std::optional<QString> declared = PageCharset::decode(bytes, contentType))
+        return *std::move(declared);
     // UTF-16 holds zero bytes and scattered high bytes that the quick test should not judge.
-    if (!hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, utf8TestBytes))
+    if (utf8TestBytes > 0 && !hasUtf16Mark(bytes) && modUtf8Encode::IsUtf8(bytes, utf8TestBytes))
         return modUtf8Encode::Decode_Utf8(bytes);
     return japaneseText(bytes);
+}
+
+QString CHttp::asAnsi(const QByteArray &bytes) const
+{
+    // A page read again as the system code page is still read in the charset it declares.
+    if (std::optional<QString> declared = PageCharset::decode(bytes, m_lastContentType))
+        return *std::move(declared);
+    return AnsiCodec::fromAnsi(bytes);
 }

@@ -3,6 +3,7 @@
 #include "webtext/TransferPace.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -69,9 +70,23 @@ public:
     QString Post(const QString &host, const QString &object, const QString &referer, const QString &data);
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
-    // Whether the last download of any client in the program failed because the proxy setting names
-    // no proxy that can be used or reached (no connection to it, no such host).
-    static bool lastDownloadMissedTheProxy();
+    // What made the last failed download of any client in the program fail, where that is known.
+    enum class Cause {
+        None,
+        Proxy,                 // the proxy in use (the setting's or the environment's) was not reached
+        SelfSignedCertificate, // the server's certificate was refused: signed by itself
+        ExpiredCertificate,    // past its end
+        CertificateForAnother, // made out to another name than the host asked
+        Certificate,           // refused for another reason
+        CredentialsNotSent,    // an address a page named carried a user name and password, not sent
+    };
+    static Cause lastFailureCause();
+    // The proxy the last download could not reach, as the setting or the environment names it
+    // ("host:port", never a user name or password); empty when it reached every proxy it used.
+    static QString lastMissedProxy();
+    // Said by a caller that dropped the user name and password of an address a page named, after the
+    // download of that address failed: the failure then says they were not sent.
+    static void noteCredentialsNotSent();
     // The status of the last answer of the last download from the web (after redirects); 0 when no
     // answer came or the last download read a file.
     int lastStatus() const { return m_lastStatus; }
@@ -102,7 +117,20 @@ private:
     // Japanese text, or after the quick UTF-8 test first (`utf8First`); nothing as well when the
     // download, begun when the stops stood at `generation`, is stopped while it is decoded.
     QString keptText(bool utf8First, quint64 generation);
-    static QString decodeDownload(const QByteArray &bytes, qint32 utf8TestBytes);
+    // The page in the charset it declares (PageCharset), else as UTF-8 when the quick test on its
+    // first `utf8TestBytes` passes (0: no test), else as Japanese text.
+    static QString decodeDownload(const QByteArray &bytes, const QByteArray &contentType, qint32 utf8TestBytes);
+    // The bytes of the last download (their type) read as the system code page, unless they declare
+    // their charset.
+    QString asAnsi(const QByteArray &bytes) const;
+    // The proxy setting as it is said: without a user name and password.
+    QString proxyName() const;
+    // The user name and password the user gave (a typed or kept address) are kept for their origin
+    // alone: a request there without its own carries them, so they go on through redirects and links
+    // of that origin and never to another. Addresses a page names carry none (HttpTarget::resolve).
+    void withGivenCredentials(HttpTarget &target);
+    // Notes why the request just made failed, where the transfer tells.
+    void noteCause(const HttpTransfer &transfer, const HttpTarget &target, const QByteArray &proxy);
 
     BuildOptions m_options;
     QString m_useragent;
@@ -122,4 +150,5 @@ private:
     std::unique_ptr<HttpSession> m_session;
     HttpTransfer *m_transfer = nullptr;
     QByteArray m_kept;
+    QHash<QString, QByteArray> m_givenCredentials; // by origin, for this client's session only
 };

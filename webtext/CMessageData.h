@@ -32,9 +32,11 @@ public:
     CMessageData &operator=(const CMessageData &) = delete;
 
     // Builds the lines from the title `header` and the body `message` (HTML when `is_html`);
-    // `location_url` is the page's address, the base of relative links and of the anchor jump.
+    // `location_url` is the page's address, the base of the anchor jump and of relative links unless
+    // the page names another (`link_base`, its base element's).
     // Returns 0 when built, 1 when built but cut at 65,535 bytes, -1 when nothing could be built.
-    qint16 InitInstance(const QString &header, QString message, const QString &location_url, bool is_html);
+    qint16 InitInstance(const QString &header, QString message, const QString &location_url, bool is_html,
+                        const QString &link_base = QString());
     float Get_Progress() const;
     // Empties the model; the title, the body text, the English flag and the progress stay.
     void ExitInstance();

@@ -412,7 +412,8 @@ QStringList CMessageData::firstLines(const QString &text, bool &cut)
     }
 }
 
-qint16 CMessageData::InitInstance(const QString &header, QString message, const QString &location_url, bool is_html)
+qint16 CMessageData::InitInstance(const QString &header, QString message, const QString &location_url, bool is_html,
+                                  const QString &link_base)
 {
     ExitInstance();
     regex();
@@ -450,7 +451,7 @@ qint16 CMessageData::InitInstance(const QString &header, QString message, const 
         // The page is held once while it is converted: the copy kept as the original text is made
         // again from the markup below.
         m_org_text = QString();
-        text = Replace_HtmlTags(std::move(text), location_url);
+        text = Replace_HtmlTags(std::move(text), link_base.isEmpty() ? location_url : link_base);
         setProgress(0.26f, true);
         text = Remove_TitleLine(text);
         // The text without its marks stands in for the body only when the read text of quote lines

@@ -8,6 +8,7 @@
 #include "webtext/CHtmlTag2.h"
 #include "webtext/CHttp.h"
 #include "webtext/ControlChars.h"
+#include "webtext/HttpTarget.h"
 
 #include <QRegularExpression>
 
@@ -103,6 +104,8 @@ bool CRssDocument::Initialize(const QString &url)
     m_channel_link.clear();
     m_is_atom = false;
     m_local_feed = isLocalFileUrl(url);
+    // The feed's links are joined to where it was read from, after any redirect.
+    m_feed_location = location.isEmpty() ? address : location;
     YieldBatch batch;
     // Esc while the feed is read fails it as a stopped download.
     const WorkStop stop;
@@ -259,9 +262,15 @@ QString CRssDocument::channelTitle(const QString &title)
     return out;
 }
 
+QString CRssDocument::linkOf(const QString &written) const
+{
+    const QString link = ControlChars::oneLine(written);
+    return link.isEmpty() ? link : HttpTarget::resolve(link, m_feed_location);
+}
+
 void CRssDocument::finishChannelLink()
 {
-    m_channel_link = ControlChars::oneLine(m_channel_link);
+    m_channel_link = linkOf(m_channel_link);
     // Articles without a link of their own are found at the channel's address: from a feed on the
     // web that must not be a file on this computer either.
     if (!m_local_feed && isLocalFileUrl(m_channel_link))
@@ -271,7 +280,7 @@ void CRssDocument::finishChannelLink()
 void CRssDocument::appendArticle(ArticleParts parts)
 {
     parts.headline = ControlChars::oneLine(parts.headline);
-    parts.link = ControlChars::oneLine(parts.link);
+    parts.link = linkOf(parts.link);
     if (parts.headline.isEmpty() || (parts.link.isEmpty() && parts.content.isEmpty() && parts.description.isEmpty()))
         return;
     // A feed from the web must not point the reader at files on this computer; the article stays,

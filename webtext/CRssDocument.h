@@ -78,6 +78,8 @@ private:
     QString withoutTags(const QString &text);
     // CCharRef.decode, skipped for the many texts without a reference.
     QString decoded(const QString &text);
+    // A link the feed names, as one line, joined to the feed's address as browsers join it.
+    QString linkOf(const QString &written) const;
     // The channel link as a one-line text, dropped when a feed from the web names a local file.
     void finishChannelLink();
     // Adds the article unless it has no headline or nothing to read.
@@ -106,6 +108,8 @@ private:
     CCharRef m_charref;
     // Local files may be followed only from a feed that is itself a local file.
     bool m_local_feed = false;
+    // Where the feed was read from (after redirects), which its relative links lead from.
+    QString m_feed_location;
     bool m_busy = false;
     bool m_page_failed = false;
 };

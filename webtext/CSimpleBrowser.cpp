@@ -85,6 +85,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
     // Esc from the download on, while the page is prepared too, stops the page's lines.
     WorkStop stop;
     m_follow = 0;
+    m_credentialsDropped = false;
     qint16 result = -1;
     if (m_history.isEmpty()) {
         m_direct = direct;
@@ -116,13 +117,17 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
             const GlobalDef_ex::ProgressPart download(0.0, 0.5);
             text = m_http->Get2(url, referer, location, nkf_option);
         }
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            if (m_credentialsDropped)
+                CHttp::noteCredentialsNotSent();
             return -1;
+        }
         // The work on each page that comes has a budget of its own, begun once the page is in.
         stop.nextPage();
-        if (Find_MetaRefresh(text, url, referer, location))
+        const QString base = PageScan::linkBase(text, location);
+        if (Find_MetaRefresh(text, url, referer, location, base))
             continue;
-        if (Expand_Frames(text, url, referer, location))
+        if (Expand_Frames(text, url, referer, location, base))
             continue;
 
         if (!reload)
@@ -138,7 +143,7 @@ qint16 CSimpleBrowser::Go(QString url, const QString &title, bool direct, bool r
         if (!reload)
             m_history[m_history.size() - 2].saved.idx = m_mdata->Get_Index();
         const GlobalDef_ex::ProgressPart build(0.5, 1.0);
-        result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html);
+        result = m_mdata->InitInstance(top().title, std::move(prepared), location, is_html, base);
         break;
     }
     top().saved = saveModel();

@@ -76,10 +76,12 @@ private:
     void jumpInPage(const QString &url);
     void takeTitle(const QString &text);
 
-    // In CSimpleBrowserPage.cpp: what a downloaded page goes through before it is built.
-    bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location);
-    bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location);
-    QString inlineFrames(const QString &text, const QString &location, const QString &mode);
+    // In CSimpleBrowserPage.cpp: what a downloaded page at `location` goes through before it is built;
+    // the addresses it names are joined to `base` (PageScan::linkBase).
+    bool Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location,
+                          const QString &base);
+    bool Expand_Frames(QString &text, QString &url, QString &referer, const QString &location, const QString &base);
+    QString inlineFrames(const QString &text, const QString &location, const QString &base, const QString &mode);
     // `text` comes by value so that a caller handing over its only copy saves a copy of the page.
     QString Prepare_Html(QString text, bool &is_html);
     QString feedLinks(const QString &text);
@@ -93,4 +95,6 @@ private:
     bool m_direct = false;
     qint16 m_follow = 0;
     bool m_loading = false;
+    // The refresh or frame followed named a user name and password, which were not sent.
+    bool m_credentialsDropped = false;
 };

@@ -24,8 +24,54 @@ namespace {
 // Refreshes and frames followed in one visit: a page whose refresh leads back to itself ends here.
 constexpr qint16 kFollowLimit = 5;
 
-const QString kRefreshPattern =
-    QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$");
+bool isRefreshBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// The address a refresh's content names, as browsers read it: a delay (digits, and dots), then ";",
+// "," or blanks, then the address, after "URL=" (any case, blanks around "=") or not, and in quotes
+// (to the closing one, or the end) or not. Nothing when it names none: no delay, or nothing after it.
+std::optional<QString> refreshAddress(const QString &content)
+{
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && isRefreshBlank(content[i]))
+            ++i;
+    };
+    const auto isDigit = [&](qsizetype at) { return content[at] >= u'0' && content[at] <= u'9'; };
+    skipBlanks();
+    if (i >= n || !isDigit(i))
+        return std::nullopt;
+    while (i < n && (isDigit(i) || content[i] == u'.'))
+        ++i;
+    if (i < n && !isRefreshBlank(content[i]) && content[i] != u';' && content[i] != u',')
+        return std::nullopt;
+    skipBlanks();
+    if (i < n && (content[i] == u';' || content[i] == u','))
+        ++i;
+    skipBlanks();
+    if (i >= n)
+        return std::nullopt;
+    if (QStringView(content).mid(i, 3).compare(QLatin1String("url"), Qt::CaseInsensitive) == 0) {
+        qsizetype at = i + 3;
+        while (at < n && isRefreshBlank(content[at]))
+            ++at;
+        if (at < n && content[at] == u'=') {
+            i = at + 1;
+            skipBlanks();
+        }
+    }
+    qsizetype end = n;
+    if (i < n && (content[i] == u'"' || content[i] == u'\'')) {
+        const qsizetype close = content.indexOf(content[i], i + 1);
+        ++i;
+        if (close >= 0)
+            end = close;
+    }
+    return content.mid(i, end - i);
+}
 
 QString htmlLink(const QString &href, const QString &text)
 {
@@ -50,12 +96,12 @@ bool CSimpleBrowser::refusedTarget(const QString &target, const QString &locatio
     return HttpTarget::isFileAddress(target) && !HttpTarget::isFileAddress(location);
 }
 
-bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location)
+bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString &referer, const QString &location,
+                                      const QString &base)
 {
     if (m_follow >= kFollowLimit)
         return false;
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
-    m_regex.Pattern = kRefreshPattern;
     // The first refresh that names an address decides: a refused one leaves the page as it came.
     std::optional<QString> target;
     tags.forEach(
@@ -63,11 +109,11 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
         [&](qint32 i) {
             if (tags.Get_Arg(i, QStringLiteral("http-equiv")).toLower() != QLatin1String("refresh"))
                 return true;
-            const QList<RegExpMatch> found = m_regex.Execute(tags.Get_Arg(i, QStringLiteral("content")), 1);
-            if (found.isEmpty())
+            const std::optional<QString> address =
+                refreshAddress(CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("content"))));
+            if (!address || address->trimmed().isEmpty())
                 return true;
-            target =
-                CUrl::global().Get_AbsoluteURL(CCharRef::global().decode(found.first().SubMatches.value(1)), location);
+            target = HttpTarget::resolve(*address, base, &m_credentialsDropped);
             return false;
         });
     if (!target || refusedTarget(*target, location))
@@ -78,7 +124,8 @@ bool CSimpleBrowser::Find_MetaRefresh(const QString &text, QString &url, QString
     return true;
 }
 
-bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer, const QString &location)
+bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer, const QString &location,
+                                   const QString &base)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
     const bool follow = WebTextHooks::setting(SettingsIndex::FollowFrames) == QLatin1String("1");
@@ -100,10 +147,12 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
             if (number++ == 0)
                 expanded += before;
             const QString src = CCharRef::global().decode(tags.Get_Arg(i, QStringLiteral("src")));
-            const QString target = CUrl::global().Get_AbsoluteURL(src, location);
-            if (src.isEmpty() || isJavascript(src) || refusedTarget(target, location))
+            bool dropped = false;
+            const QString target = HttpTarget::resolve(src, base, &dropped);
+            if (src.trimmed().isEmpty() || isJavascript(src) || refusedTarget(target, location))
                 return true;
             if (follow && m_follow < kFollowLimit) {
+                m_credentialsDropped = dropped;
                 ++m_follow;
                 referer = location;
                 url = target;
@@ -128,11 +177,12 @@ bool CSimpleBrowser::Expand_Frames(QString &text, QString &url, QString &referer
 
     const QString mode = WebTextHooks::setting(SettingsIndex::InlineFrames);
     if (mode != QLatin1String("0"))
-        text = inlineFrames(text, location, mode);
+        text = inlineFrames(text, location, base, mode);
     return false;
 }
 
-QString CSimpleBrowser::inlineFrames(const QString &text, const QString &location, const QString &mode)
+QString CSimpleBrowser::inlineFrames(const QString &text, const QString &location, const QString &base,
+                                     const QString &mode)
 {
     CHtmlTag2 &tags = CHtmlTag2::forWholeText();
     QStringList srcs, names;
@@ -148,7 +198,7 @@ QString CSimpleBrowser::inlineFrames(const QString &text, const QString &locatio
     QStringList replacements;
     for (qint32 i = 1; i <= srcs.size(); ++i) {
         const QString &src = srcs.at(i - 1);
-        const QString target = CUrl::global().Get_AbsoluteURL(src, location);
+        const QString target = CUrl::global().Get_AbsoluteURL(src, base);
         if (isJavascript(src) || refusedTarget(target, location)) {
             replacements.append(QString());
         } else if (mode != QLatin1String("2")) {

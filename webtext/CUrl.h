@@ -5,7 +5,8 @@
 #include <QString>
 
 // Questions about URLs answered from their text alone: the parts, the home page, the folder, the
-// referer form, the scheme and the absolute form of a link. No part is decoded or normalised.
+// referer form and the scheme, none of them decoded or normalised; and the absolute form of a link,
+// joined as browsers join it (HttpTarget::resolve).
 class CUrl
 {
 public:
@@ -21,14 +22,12 @@ public:
     QString Get_BaseURL(const QString &url) const;
     QString Get_RefererURL(const QString &url) const;
     QString Get_Protocol(const QString &url);
+    // The link `child_url` found on the page at `parent_url`, as HttpTarget::resolve joins them.
     QString Get_AbsoluteURL(const QString &child_url, const QString &parent_url);
 
 private:
     // The text with the first match of `pattern` replaced by `replacement`.
     QString replaceFirst(const QString &text, const QString &pattern, const QString &replacement);
-    // The parent's scheme and host ($1 of the absolute pattern) or its scheme alone ($2), the rest of
-    // its first line dropped; a parent that is not absolute comes back unchanged.
-    QString absolutePart(const QString &parent_url, bool withHost);
 
     RegExp m_regexp;
 };

@@ -269,16 +269,16 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
         QString bare = target;
         bare.remove(u' ');
         const QString scheme = CUrl::global().Get_Protocol(bare);
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
-            scheme == QLatin1String("shttp") || scheme == QLatin1String("file")) {
-            // A web link as written.
+        if (scheme.isEmpty() || scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("ftp") || scheme == QLatin1String("shttp") || scheme == QLatin1String("file")) {
+            // Joined to the page's address as browsers join it, without a user name or password the
+            // page may name; an address of another scheme stays as written.
+            target = CUrl::global().Get_AbsoluteURL(target, location_url);
         } else if (scheme == QLatin1String("mailto")) {
             open = QStringLiteral(u"《");
             close = QStringLiteral(u"》");
             target = CCharRef::global().Decode_URLEncoding(target);
             target = target.mid(target.indexOf(u':') + 1);
-        } else if (scheme.isEmpty()) {
-            target = CUrl::global().Get_AbsoluteURL(target, location_url);
         } else {
             // A script call or another scheme cannot be followed: only the text stays.
             target.clear();

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -82,6 +83,7 @@ CURLcode HttpSession::perform(CURL *easy, const std::function<bool()> &check)
     m_check = check;
     m_done = false;
     m_dropConnection = false;
+    m_tried = Tried();
     // Whole only when libcurl says so: a loop left before its word (the program ending) is a stop.
     m_result = CURLE_ABORTED_BY_CALLBACK;
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
@@ -136,9 +138,15 @@ int HttpSession::onTimer(CURLM *, long timeoutMs, void *session)
 
 curl_socket_t HttpSession::onOpenSocket(void *session, curlsocktype, curl_sockaddr *address)
 {
+    auto *self = static_cast<HttpSession *>(session);
+    const sockaddr *where = &address->addr;
+    self->m_tried.address = QHostAddress(where);
+    self->m_tried.port = where->sa_family == AF_INET6  ? ntohs(reinterpret_cast<const sockaddr_in6 *>(where)->sin6_port)
+                         : where->sa_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in *>(where)->sin_port)
+                                                       : 0;
     const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket != CURL_SOCKET_BAD)
-        static_cast<HttpSession *>(session)->m_sockets.insert(socket);
+        self->m_sockets.insert(socket);
     return socket;
 }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QHostAddress>
 #include <QTimer>
 
 #include <functional>
@@ -41,6 +42,13 @@ public:
     // From a callback or check of the running transfer: its connection is not kept for another,
     // however the transfer ends.
     void dropConnection() { m_dropConnection = true; }
+    // Where the last transfer last opened a connection (a proxy's address when it went through one);
+    // no port when it opened none.
+    struct Tried {
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    Tried lastTried() const { return m_tried; }
 
 private:
     struct Watch {
@@ -73,5 +81,6 @@ private:
     bool m_done = false;
     bool m_acting = false;
     bool m_dropConnection = false;
+    Tried m_tried;
     CURLcode m_result = CURLE_ABORTED_BY_CALLBACK;
 };

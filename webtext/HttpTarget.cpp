@@ -30,27 +30,58 @@ std::optional<QByteArray> part(CURLU *handle, CURLUPart which, unsigned int flag
     return value;
 }
 
-// The address in libcurl's hands, its path as written: "/a/../b" is asked for as it stands, as the
-// requests themselves send it.
-UrlHandle readAddress(const QString &text, const HttpTarget *base)
+// The address in libcurl's hands, its "." and ".." segments folded as browsers fold them.
+UrlHandle readAddress(const QString &text)
 {
     UrlHandle handle(curl_url());
     if (!handle)
         return nullptr;
-    if (base &&
-        curl_url_set(handle.get(), CURLUPART_URL, base->url().toLatin1().constData(), CURLU_PATH_AS_IS) != CURLUE_OK)
-        return nullptr;
     const QByteArray escaped = HttpTarget::escape(text);
-    if (curl_url_set(handle.get(), CURLUPART_URL, escaped.constData(), CURLU_PATH_AS_IS) != CURLUE_OK)
+    if (curl_url_set(handle.get(), CURLUPART_URL, escaped.constData(), 0) != CURLUE_OK)
         return nullptr;
     return handle;
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The scheme a reference begins with (a letter, then letters, digits, "+", "-" or ".", then ":"), in
+// lower case; empty for none.
+QString schemeOf(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 1 || !isAsciiLetter(text[0]))
+        return QString();
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = text[i];
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return QString();
+    }
+    return text.left(colon).toString().toLower();
+}
+
+// What browsers take out of an address before they read it: tabs and line ends wherever they stand,
+// controls and blanks at both ends.
+QString cleaned(const QString &text)
+{
+    QString out = text;
+    out.removeIf([](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; });
+    qsizetype begin = 0;
+    qsizetype end = out.size();
+    while (begin < end && out[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && out[end - 1].unicode() <= 0x20)
+        --end;
+    return out.mid(begin, end - begin);
+}
+
 } // namespace
 
-std::optional<HttpTarget> HttpTarget::parse(const QString &text, const HttpTarget *base)
+std::optional<HttpTarget> HttpTarget::parse(const QString &text)
 {
-    const UrlHandle handle = readAddress(text, base);
+    const UrlHandle handle = readAddress(text);
     if (!handle)
         return std::nullopt;
     const QString scheme = QString::fromLatin1(part(handle.get(), CURLUPART_SCHEME).value_or(QByteArray())).toLower();
@@ -116,9 +147,50 @@ bool HttpTarget::isFileAddress(const QString &text)
     return text.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location) const
+QString HttpTarget::resolve(const QString &reference, const QString &base, bool *droppedCredentials)
 {
-    return parse(QString::fromUtf8(location), this);
+    if (droppedCredentials)
+        *droppedCredentials = false;
+    const QString text = cleaned(reference);
+    const qsizetype hash = text.indexOf(u'#');
+    const QString fragment = hash < 0 ? QString() : text.mid(hash);
+    const QString address = hash < 0 ? text : text.left(hash);
+    const QString scheme = schemeOf(address);
+    // Another scheme names no place this page's address could lead to.
+    if (!scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("file"))
+        return text;
+    const UrlHandle handle(curl_url());
+    if (!handle)
+        return text;
+    if (scheme.isEmpty()) {
+        if (curl_url_set(handle.get(), CURLUPART_URL, escape(base).constData(), 0) != CURLUE_OK)
+            return text;
+        // A fragment alone, or nothing at all, is the page itself: libcurl 7.88 would take its folder.
+        if (!address.isEmpty() &&
+            curl_url_set(handle.get(), CURLUPART_URL, escape(address).constData(), 0) != CURLUE_OK)
+            return text;
+    } else if (curl_url_set(handle.get(), CURLUPART_URL, escape(address).constData(), 0) != CURLUE_OK) {
+        return text;
+    }
+    const bool namesHost = !scheme.isEmpty() || address.startsWith(QLatin1String("//"));
+    if (droppedCredentials && namesHost &&
+        (part(handle.get(), CURLUPART_USER) || part(handle.get(), CURLUPART_PASSWORD)))
+        *droppedCredentials = true;
+    for (const CURLUPart which : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_FRAGMENT})
+        curl_url_set(handle.get(), which, nullptr, 0);
+    const auto joined = part(handle.get(), CURLUPART_URL);
+    return joined ? QString::fromUtf8(*joined) + fragment : text;
+}
+
+std::optional<HttpTarget> HttpTarget::redirected(const QByteArray &location, bool *droppedCredentials) const
+{
+    return parse(resolve(QString::fromUtf8(location), url(), droppedCredentials));
+}
+
+QString HttpTarget::origin() const
+{
+    return scheme + QStringLiteral("://") + QString::fromLatin1(authority());
 }
 
 QByteArray HttpTarget::refererFrom(const QString &page) const

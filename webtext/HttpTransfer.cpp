@@ -1,9 +1,11 @@
 #include "webtext/HttpTransfer.h"
 
+#include "webtext/CookieStore.h"
 #include "webtext/HeadField.h"
 #include "webtext/HttpSession.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <utility>
@@ -138,6 +140,7 @@ void HttpTransfer::startOver()
 
 int HttpTransfer::perform(const Request &request, const Attempt &attempt)
 {
+    m_cookiesOffered = 0;
     CURL *easy = curl_easy_init();
     if (!easy)
         return CURLE_FAILED_INIT;
@@ -168,6 +171,11 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
     }
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     trustAsTheEnvironmentSays(easy);
+    // libcurl's cookie engine, reading no file and writing none.
+    CURLSH *cookies = CookieStore::shared();
+    if (cookies)
+        curl_easy_setopt(easy, CURLOPT_SHARE, cookies);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // Counted from the start: a secure connection's handshake has the send time-out more.
     if (m_timeouts.connectMs > 0) {
         const qint64 limit = qint64(m_timeouts.connectMs) + (request.secure ? qMax(m_timeouts.sendMs, 0) : 0);
@@ -196,8 +204,12 @@ int HttpTransfer::perform(const Request &request, const Attempt &attempt)
     m_easy = easy;
     const CURLcode result = m_session.perform(easy, [this] { return check(); });
     m_easy = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &m_certificateVerdict) != CURLE_OK)
+        m_certificateVerdict = 0;
     m_idle.stop();
     curl_easy_cleanup(easy);
+    if (cookies)
+        CookieStore::keepBounded(m_cookiesOffered);
     return result;
 }
 
@@ -206,6 +218,9 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *trans
     auto *self = static_cast<HttpTransfer *>(transfer);
     const size_t bytes = size * count;
     self->m_headBytes += qint64(bytes);
+    // libcurl has taken the cookie already, whatever is made of the line here.
+    if (bytes > 11 && qstrnicmp(data, "Set-Cookie:", 11) == 0)
+        ++self->m_cookiesOffered;
     if (self->m_timeouts.receiveMs > 0)
         self->m_idle.start(self->m_timeouts.receiveMs);
     if (self->m_headBytes > kMaxHead)
@@ -335,13 +350,29 @@ bool HttpTransfer::headEnded()
 
 bool HttpTransfer::bodyEndsWithItsStream(ContentDecoder::Coding coding) const
 {
-    long version = 0;
     curl_off_t length = -1;
-    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
-        version != CURL_HTTP_VERSION_2_0 ||
+    if (!m_easy || !negotiatedHttp2() ||
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         return false;
     return length < 0 && coding == ContentDecoder::Coding::Identity && m_rangeSize == 0;
+}
+
+bool HttpTransfer::negotiatedHttp2() const
+{
+    // HTTP/2 is never asked for in clear.
+    const curl_tlssessioninfo *tls = nullptr;
+    if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || !tls || !tls->internals)
+        return false;
+    if (tls->backend != CURLSSLBACKEND_OPENSSL) {
+        // A libcurl built on another TLS library: its word is taken.
+        long version = 0;
+        return curl_easy_getinfo(m_easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+               version == CURL_HTTP_VERSION_2_0;
+    }
+    const unsigned char *protocol = nullptr;
+    unsigned int length = 0;
+    SSL_get0_alpn_selected(static_cast<const SSL *>(tls->internals), &protocol, &length);
+    return length == 2 && protocol[0] == 'h' && protocol[1] == '2';
 }
 
 bool HttpTransfer::transferCodingsUndone() const

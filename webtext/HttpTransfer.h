@@ -26,7 +26,8 @@ class HttpSession;
 // too big for one, or whose length, chunking or range a looser reader would take otherwise than
 // libcurl (HeadField's doubt, a length or chunking folded onto a second line), is no answer: where
 // it ends is in doubt (a length with no figure at all counts as none). Certificate errors end the
-// transfer; they are never ignored.
+// transfer; they are never ignored. Every transfer of the program keeps its cookies in one store
+// (CookieStore): sent where libcurl's cookie rules send them, never written to disk.
 class HttpTransfer
 {
 public:
@@ -97,6 +98,9 @@ public:
     Failure failure() const { return m_failure; }
     // libcurl's result for the request (a CURLcode).
     int curlResult() const { return m_result; }
+    // The check of the server's certificate (an X509 verification result), 0 when it found nothing
+    // wrong or there was none.
+    long certificateVerdict() const { return m_certificateVerdict; }
 
 private:
     enum class Take { Nothing, Body, PastIt };
@@ -132,6 +136,9 @@ private:
     void startOver();
     // Over HTTP/2: a body of this coding that nothing but its stream's end would end.
     bool bodyEndsWithItsStream(ContentDecoder::Coding coding) const;
+    // Whether the connection speaks HTTP/2: its secure handshake chose it. libcurl 7.88 reports the
+    // version the status line names, "HTTP/2" from a server that speaks HTTP/1.1 too.
+    bool negotiatedHttp2() const;
     void waitedTooLong();
 
     HttpSession &m_session;
@@ -143,6 +150,8 @@ private:
     bool m_failed = false;
     Failure m_failure = Failure::None;
     int m_result = 0;
+    long m_certificateVerdict = 0;
+    qsizetype m_cookiesOffered = 0; // Set-Cookie lines of the running request's answers
     bool m_answerBegun = false; // a status line came
     bool m_statusNext = true;   // the next line libcurl hands over is a status line
     bool m_headDone = false;

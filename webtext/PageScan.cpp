@@ -1,4 +1,7 @@
 #include "webtext/PageScan.h"
+#include "webtext/CCharRef.h"
+#include "webtext/CHtmlTag2.h"
+#include "webtext/HttpTarget.h"
 #include "webtext/MarkupScanDetail.h"
 
 using namespace MarkupScanDetail;
@@ -143,3 +146,22 @@ bool isHtml(const QString &text)
 }
 
 } // namespace PageScan
+
+QString PageScan::linkBase(const QString &text, const QString &location)
+{
+    CHtmlTag2 &tags = CHtmlTag2::forWholeText();
+    QString href;
+    tags.forEach(
+        QStringLiteral("base"), text, [](QStringView) { return true; },
+        [&](qint32 i) {
+            href = tags.Get_Arg(i, QStringLiteral("href")).trimmed();
+            return href.isEmpty();
+        });
+    if (href.isEmpty())
+        return location;
+    const QString base = HttpTarget::resolve(CCharRef::global().decode(href), location);
+    // A script, a data address or a file named by a page from the web is no place to join links to.
+    if (HttpTarget::parse(base) || (HttpTarget::isFileAddress(base) && HttpTarget::isFileAddress(location)))
+        return base;
+    return location;
+}

@@ -21,4 +21,10 @@ QString body(const QString &text);
 // begins with "<" and ends with ">", blanks aside.
 bool isHtml(const QString &text);
 
+// The address a page's relative addresses (links, frames, a refresh) are joined to, as browsers take
+// it: the href of its first base element that names one, joined to the page's own address `location`,
+// when that names a web page (or a file, for a page read from one); else `location`. Found by the tag
+// scanner's pass over the page, not by hand.
+QString linkBase(const QString &text, const QString &location);
+
 } // namespace PageScan

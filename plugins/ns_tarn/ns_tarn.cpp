@@ -7,6 +7,7 @@
 #include "plugins/kit/SortType.h"
 #include "plugins/kit/TemplateFill.h"
 #include "webtext/CHttp.h"
+#include "webtext/HttpTarget.h"
 
 #include <QPair>
 #include <QSet>
@@ -289,7 +290,9 @@ QString ns_tarn::Get_URL(qint16 category, qint32 idx)
     if (!i || !m_regex)
         return QString();
     m_regex->Pattern = kStoredAbsolute;
-    return m_regex->Test(i->url) ? i->url : m_param.Get_BaseURL() + i->url;
+    // The rule file's base goes in front of a relative address as its text; what comes of it is read
+    // as a browser reads an address a page names, without a user name or password.
+    return HttpTarget::resolve(m_regex->Test(i->url) ? i->url : m_param.Get_BaseURL() + i->url, QString());
 }
 
 QString ns_tarn::Get_Title(qint16 category, qint32 idx)

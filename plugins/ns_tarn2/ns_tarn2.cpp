@@ -8,6 +8,7 @@
 #include "plugins/rulefile/SiteLinks.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
+#include "webtext/PageScan.h"
 
 #include <QPair>
 #include <QSet>
@@ -33,6 +34,7 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
     budget.capFrom(text.size());
     budget.keep(keptByOtherCategories());
     const QList<RegExpMatch> matches = m_regex->Execute(text, CategoryDiscovery::kMatchLimit);
+    const QString linkBase = PageScan::linkBase(text, pageUrl);
     const QString urlTemplate = m_param.Get_NewsURL();
     const bool linkFromHref = RuleFileReader::trimmed(urlTemplate).isEmpty();
     const QString titleTemplate = m_param.Get_NewsTitle();
@@ -48,7 +50,7 @@ QList<ns_tarn2::NewsItem> ns_tarn2::readPage(const QString &text, const QString 
         if (link.isEmpty())
             continue;
         NewsItem i;
-        i.url = SiteLinks::absolute(*m_url, link, pageUrl);
+        i.url = SiteLinks::absolute(*m_url, link, linkBase);
         i.title = m_charRef.decode(TemplateFill::fill(titleTemplate, m.SubMatches, budget));
         i.date = TemplateFill::fill(dateTemplate, m.SubMatches, budget);
         // A headline made only in part, the page's room for what it keeps spent, is not listed.

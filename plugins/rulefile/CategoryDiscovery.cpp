@@ -9,6 +9,7 @@
 #include "plugins/rulefile/SiteLinks.h"
 #include "webtext/CHttp.h"
 #include "webtext/CUrl.h"
+#include "webtext/PageScan.h"
 
 #include <QSet>
 #include <QtDebug>
@@ -55,6 +56,7 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
         if (matches.isEmpty() || DownloadCancel::stoppedSince(generation))
             return std::nullopt;
         const QString page = location.isEmpty() ? listUrl : location;
+        const QString linkBase = PageScan::linkBase(text, page);
         for (const RegExpMatch &m : matches) {
             if (budget.stopHeard() || budget.full())
                 break;
@@ -68,7 +70,7 @@ std::optional<QList<CategoryDiscovery::Found>> CategoryDiscovery::run(const Rule
                 linkFromHref ? SiteLinks::hrefOf(m.Value) : TemplateFill::fill(urlTemplate, m.SubMatches, budget);
             if (link.isEmpty())
                 continue;
-            const QString url = SiteLinks::absolute(urls, link, page);
+            const QString url = SiteLinks::absolute(urls, link, linkBase);
             if (!SiteLinks::isFollowable(url, page) || known.contains(url))
                 continue;
             if (found.size() >= kMaxCategories)

@@ -65,23 +65,7 @@ bool SiteLinks::namesMissingGroup(const QString &pattern, qsizetype groups)
     return false;
 }
 
-bool SiteLinks::hasScheme(const QString &link)
-{
-    const qsizetype colon = link.indexOf(u':');
-    if (colon < 1 || !link.at(0).isLetter() || link.at(0).unicode() > 0x7f)
-        return false;
-    for (qsizetype i = 1; i < colon; ++i) {
-        const QChar c = link.at(i);
-        const bool allowed = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'+' || c == u'-' || c == u'.';
-        if (!allowed)
-            return false;
-    }
-    return true;
-}
-
 QString SiteLinks::absolute(CUrl &urls, const QString &link, const QString &page)
 {
-    if (hasScheme(link) && !isWebUrl(link) && !isFileUrl(link))
-        return link;
     return urls.Get_AbsoluteURL(link, page);
 }

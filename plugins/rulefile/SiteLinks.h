@@ -17,9 +17,10 @@ public:
     // choice) may lead to files as well.
     static bool isFollowable(const QString &link, const QString &foundOn);
 
-    // The link made absolute against the page it was found on. A link that names another scheme
-    // ("mailto:", "javascript:") stays as it is: joined to the page's folder it would turn into a
-    // web address of the site that was never meant.
+    // The link made absolute against the page it was found on, as browsers join it
+    // (CUrl::Get_AbsoluteURL). A link that names another scheme ("mailto:", "javascript:") stays as
+    // it is: joined to the page's folder it would turn into a web address of the site that was never
+    // meant.
     static QString absolute(CUrl &urls, const QString &link, const QString &page);
 
     // The URL up to and including its last "/".
@@ -35,7 +36,4 @@ public:
 
     static bool isWebUrl(const QString &url);
     static bool isFileUrl(const QString &url);
-    // Whether the link begins with a scheme ("x:" with letters, digits, "+", "-" or "." before
-    // the colon, a letter first), so it is no relative link.
-    static bool hasScheme(const QString &link);
 };

@@ -322,8 +322,8 @@ TEST_F(Browsing, ScriptsFilesAndOtherSchemesAreRefusedAndReadingGoesOn)
     EXPECT_EQ(enterOn(fileLine), QStringList{"このアドレスは開けません"});
     EXPECT_TRUE(vm().IsReadable());
     setting(50, "0");
-    for (const char *address : {"javascript:alert(1)", "file:///etc/passwd", "ftp://127.0.0.1/a.txt", "http:///nohost",
-                                "", "mailto:desk@news.example",
+    for (const char *address : {"javascript:alert(1)", "file:///etc/passwd", "ftp://127.0.0.1/a.txt", "",
+                                "mailto:desk@news.example",
                                 // Read by the client as no address it asks for: never a download, nor the
                                 // user's browser instead.
                                 "http://127.0.0.1:0/page.html", "http://[fe80::1%25lo]/page.html"}) {

@@ -417,6 +417,60 @@ TEST_F(ErrorPages, AProxyThatCannotBeReachedIsSaidWithEveryFailure)
     EXPECT_EQ(said([&] { vm().Entry(false, false); }).value(0), kListFailed);
 }
 
+// Every failure says its cause in words: a proxy the environment names that could not be reached, as
+// the setting's is; a certificate refused, as a certificate; a user name and password a page named
+// that were not sent.
+TEST_F(ErrorPages, EveryFailureSaysItsCause)
+{
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    LoopbackHttpServer tls(LoopbackHttpServer::Transport::Tls);
+    tls.on("/page.html", HttpScript().body("<p>Secret.</p>"));
+    LoopbackHttpServer device;
+    device.on("/admin.cgi", HttpScript(401).body("<p>Who are you?</p>"));
+    server.on("/moving.html",
+              HttpScript()
+                  .header("Content-Type", "text/html")
+                  .body("<html><head><meta http-equiv=\"refresh\" content=\"0; URL=http://admin:admin@" +
+                        device.authority().toLatin1() + "/admin.cgi\"></head></html>"));
+    const auto typed = [&](const QString &address) {
+        return [this, address] {
+            vm().GoMain();
+            scripted.lineEditAnswers << address;
+            vm().Jump_URLInput();
+        };
+    };
+    const struct {
+        const char *what;
+        QByteArray environmentProxy; // http_proxy, none when empty
+        std::function<void()> prepare;
+        std::function<void()> act;
+        QString heard;
+    } cases[] = {
+        {"a typed address, the environment's proxy down", "http://" + proxy.toLatin1(), [] {},
+         typed(server.url(QStringLiteral("/page.html"))),
+         kLoadFailed + QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした")},
+        {"a feed's headlines, the environment's proxy down", proxy.toLatin1(),
+         [&] { toCategory(QStringLiteral("RSS"), QStringLiteral("web")); }, [&] { vm().Entry(false, false); },
+         kListFailed + QStringLiteral("。プロキシ ") + proxy + QStringLiteral(" に接続できませんでした")},
+        {"a self-signed certificate", "", [] {}, typed(tls.url(QStringLiteral("/page.html"))),
+         kLoadFailed + QStringLiteral("。サーバーの証明書が自己署名のもので信頼できないため、接続しませんでした")},
+        {"a refresh naming a password for another host", "", [] {}, typed(server.url(QStringLiteral("/moving.html"))),
+         kLoadFailed + QStringLiteral("。ページが指定したユーザー名とパスワードは送っていません")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startQuietly();
+        c.prepare();
+        if (!c.environmentProxy.isEmpty())
+            qputenv("http_proxy", c.environmentProxy);
+        const QStringList heard = said(c.act);
+        LoopbackHttpServer::clearProxyEnvironment();
+        EXPECT_EQ(heard.value(heard.size() - 1), c.heard) << heard.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(tls.requests().isEmpty());
+    EXPECT_FALSE(device.requests().value(0).hasHeader("Authorization"));
+}
+
 // Esc while a headline list downloads from a host that hangs or trickles: every source answers at
 // once with its failure, stays in the category list, and asks the host nothing more.
 TEST_F(ErrorPages, AStoppedListIsAFailedListAtOnce)

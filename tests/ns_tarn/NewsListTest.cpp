@@ -48,12 +48,31 @@ TEST_F(SiteNewsList, TemplatesBuildUrlsTitlesAndDates)
     EXPECT_EQ(source.Get_Date(1, 1), QStringLiteral("12/13"));
     EXPECT_EQ(source.Get_NewsList(1).mid(0, 2),
               (QStringList{"Costs $15 billion (story/12) [$4] $0 (12/13)", "two (/story/22) [$4] $0"}));
-    // Relative URLs get the base URL put in front as it is; absolute ones are answered as built.
+    // Relative URLs get the base URL put in front as it is; what comes of it, and an absolute URL, is
+    // read as a browser reads an address.
     const QStringList urls{base() + QStringLiteral("story/1"), base() + QStringLiteral("/story/2"),
-                           QStringLiteral("http://other.example/3"), QStringLiteral("HTTPS://other.example/4"),
+                           QStringLiteral("http://other.example/3"), QStringLiteral("https://other.example/4"),
                            QStringLiteral("file:///tmp/5")};
     for (qint32 i = 1; i <= 5; ++i)
         EXPECT_EQ(source.Get_URL(1, i), urls.at(i - 1));
+}
+
+// An article's address is read as a browser reads an address a page names: "." and ".." folded, and
+// no user name or password of the page's; the rule file's own go on to the site it names.
+TEST_F(SiteNewsList, ArticleAddressesAreReadAsABrowserReadsThem)
+{
+    Rules r;
+    r.baseUrl = QStringLiteral("http://u:p@") + server.authority() + QStringLiteral("/news/");
+    serveList("/news/list.html", link("../a/./1.html", "one") + link("http://admin:admin@other.example/2", "two"));
+    server.on("/a/1.html", HttpScript().body("<p>Article one.</p>"));
+    ASSERT_TRUE(init(r));
+    ASSERT_TRUE(source.Make_NewsList(1));
+    const QByteArray basic = "Basic " + QByteArray("u:p").toBase64();
+    EXPECT_EQ(lastRequestFor("/news/list.html").header("Authorization"), basic);
+    EXPECT_EQ(source.Get_URL(1, 1), server.url(QStringLiteral("/a/1.html")));
+    EXPECT_EQ(source.Get_URL(1, 2), QStringLiteral("http://other.example/2"));
+    EXPECT_TRUE(source.Get_Contents(1, 1).contains(QStringLiteral("Article one.")));
+    EXPECT_EQ(lastRequestFor("/a/1.html").header("Authorization"), basic);
 }
 
 TEST_F(SiteNewsList, SortTypes)

@@ -51,6 +51,17 @@ TEST_F(CategoryListNews, ARedirectedCategoryPageKeepsItsFinalUrl)
     EXPECT_EQ(requestsFor("/new/c1.html"), 2);
 }
 
+// A list page's base element is where the links found on it are joined, as a browser joins them.
+TEST_F(CategoryListNews, LinksAreJoinedToTheBaseAListPageNames)
+{
+    serve("/top/lists.html", "<base href=\"/cats/\">" + category("c1.html", "Top"));
+    serve("/cats/c1.html", "<head><base href=\"../news/\"></head>" + headline("a.html", "A"));
+    ASSERT_TRUE(init(Rules()));
+    ASSERT_EQ(source.Get_CategoryNum(), 1);
+    ASSERT_TRUE(source.Make_NewsList(1));
+    EXPECT_EQ(source.Get_URL(1, 1), base() + QStringLiteral("news/a.html"));
+}
+
 TEST_F(CategoryListNews, SortTypes)
 {
     struct Case {

@@ -15,12 +15,16 @@ using Fault = FailingDisk::Fault;
 constexpr int kExitTimeoutMs = 20000;
 
 // The files the program keeps in its data folder, with their bytes. html.txt is only a copy of the
-// last page downloaded, the lock and the handover record belong to the run, and the filler is the
-// test's own.
+// last page downloaded (written beside the work, so its save may still be under way under a
+// temporary name of its own), the lock and the handover record belong to the run, and the filler is
+// the test's own.
 QMap<QString, QByteArray> keptFiles(const QString &folder)
 {
-    return FailingDisk::filesIn(folder, {QStringLiteral("html.txt"), QStringLiteral(".tolvane.lock"),
-                                         QStringLiteral(".tolvane.handover"), QStringLiteral(".filler")});
+    QMap<QString, QByteArray> files =
+        FailingDisk::filesIn(folder, {QStringLiteral("html.txt"), QStringLiteral(".tolvane.lock"),
+                                      QStringLiteral(".tolvane.handover"), QStringLiteral(".filler")});
+    files.removeIf([](const auto &file) { return file.key().startsWith(QStringLiteral(".html.txt")); });
+    return files;
 }
 
 // The running program with its data folder on a disk that fills up, or in a folder that turns

@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"RelativeLinkWithText",
                  {},
                  ja(u"<a href=\"../x.html\">続き</a>"),
-                 {ja(u"0|1||"), ja(u"1|0|〈続き〉|http://h.jp/dir/../x.html"), ja(u"0|0||")}},
+                 {ja(u"0|1||"), ja(u"1|0|〈続き〉|http://h.jp/x.html"), ja(u"0|0||")}},
         HtmlCase{"LinkTextInRunningText",
                  {{53, "0"}},
                  ja(u"<a href=\"/x\">続き</a>"),

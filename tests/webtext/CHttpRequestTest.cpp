@@ -1,6 +1,7 @@
 #include "HttpClientFixture.h"
 
 #include "webtext/CUrl.h"
+#include "webtext/CookieStore.h"
 
 #include <QElapsedTimer>
 #include <QSslSocket>
@@ -383,6 +384,169 @@ TEST_F(ClientRequest, NeverIgnoresACertificateError)
     EXPECT_EQ(location, QStringLiteral("unchanged"));
     EXPECT_EQ(tls.connectionCount(), 1);
     EXPECT_TRUE(tls.requests().isEmpty());
+    // Said as a certificate refused, and why.
+    EXPECT_EQ(CHttp::lastFailureCause(), CHttp::Cause::SelfSignedCertificate);
+    const TrustedLoopbackCertificate trusted;
+    const QString byName = QStringLiteral("https://localhost:%1/secret").arg(tls.port());
+    EXPECT_TRUE(http.Get_Binary2(byName, QString(), location).isEmpty());
+    EXPECT_EQ(CHttp::lastFailureCause(), CHttp::Cause::CertificateForAnother);
+    EXPECT_TRUE(tls.requests().isEmpty());
+}
+
+// A user name and password go where the user gave them: on through redirects and later addresses of
+// that origin, never to another, and never from an address a redirect names.
+TEST_F(ClientRequest, CredentialsGoOnlyWhereTheUserGaveThem)
+{
+    LoopbackHttpServer other;
+    other.on("/", HttpScript().body("elsewhere"));
+    other.on("/denied", HttpScript(401).body("who are you"));
+    server.on("/cred.html", HttpScript::redirect(301, "/credok.html"));
+    server.on("/credok.html", HttpScript().body("welcome"));
+    server.on("/later.html", HttpScript().body("still you"));
+    server.on("/hop", HttpScript::redirect(302, "http://x:y@" + other.authority().toLatin1() + "/"));
+    server.on("/hop-denied", HttpScript::redirect(302, "http://x:y@" + other.authority().toLatin1() + "/denied"));
+    const QByteArray basic = "Basic " + QByteArray("u:p").toBase64();
+    const QString typed = "http://u:p@" + server.authority();
+    struct Case {
+        const char *what;
+        QString asked;
+        QByteArray body;
+        LoopbackHttpServer *heard; // the server of the last request
+        QByteArray authorization;  // the last request's, empty for none
+    };
+    const Case cases[] = {
+        {"typed, redirected on the same host", typed + "/cred.html", "welcome", &server, basic},
+        {"later, on the same origin", server.url(QStringLiteral("/later.html")), "still you", &server, basic},
+        {"a redirect naming another host's", server.url(QStringLiteral("/hop")), "elsewhere", &other, ""},
+        {"typed, then on to another host", typed + "/hop", "elsewhere", &other, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString location;
+        EXPECT_EQ(http.Get_Binary2(c.asked, QString(), location), c.body);
+        EXPECT_EQ(c.heard->requests().last().header("Authorization"), c.authorization);
+        EXPECT_EQ(CHttp::lastFailureCause(), CHttp::Cause::None);
+    }
+    // Another client was given none.
+    CHttp second;
+    second.InitInstance(QString::fromLatin1(kUserAgent), QString(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    QString location;
+    EXPECT_EQ(second.Get_Binary2(server.url(QStringLiteral("/later.html")), QString(), location), "still you");
+    EXPECT_FALSE(server.requests().last().hasHeader("Authorization"));
+    // A failure where the page's user name and password would have been asked for says they were not sent.
+    EXPECT_TRUE(http.Get_Binary2(server.url(QStringLiteral("/hop-denied")), QString(), location).isEmpty());
+    EXPECT_FALSE(other.requests().last().hasHeader("Authorization"));
+    EXPECT_EQ(CHttp::lastFailureCause(), CHttp::Cause::CredentialsNotSent);
+}
+
+// One cookie store for every client of the program, libcurl's, sent where a browser sends a cookie.
+TEST_F(ClientRequest, KeepsCookiesAsBrowsersDo)
+{
+    // A page that lets no one in without the cookie its first answer sets.
+    server.on("/cookies/login",
+              HttpScript::redirect(302, "/cookies/check").header("Set-Cookie", "sid=1; Path=/cookies"));
+    server.on("/cookies/check", HttpScript().body("in"));
+    server.on("/elsewhere", HttpScript().body("out"));
+    EXPECT_EQ(get(QStringLiteral("/cookies/login")), QByteArray("in"));
+    EXPECT_FALSE(server.requests().value(0).hasHeader("Cookie"));
+    EXPECT_EQ(server.requests().value(1).header("Cookie"), QByteArray("sid=1"));
+    // The plug-ins' clients share it.
+    CHttp plugin;
+    plugin.InitInstance(QString::fromLatin1(kUserAgent), QString(), kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    QString location;
+    EXPECT_EQ(plugin.Get_Binary2(server.url(QStringLiteral("/cookies/check")), QString(), location), "in");
+    EXPECT_EQ(server.requests().last().header("Cookie"), QByteArray("sid=1"));
+    // Not outside its path, nor to another host.
+    EXPECT_EQ(get(QStringLiteral("/elsewhere")), QByteArray("out"));
+    EXPECT_FALSE(server.requests().last().hasHeader("Cookie"));
+    const QString byName = QStringLiteral("http://localhost:%1/cookies/check").arg(server.port());
+    EXPECT_EQ(http.Get_Binary2(byName, QString(), location), QByteArray("in"));
+    EXPECT_FALSE(server.requests().last().hasHeader("Cookie"));
+}
+
+// A site that sets cookie after cookie keeps no more in the store than a browser keeps for it: its
+// oldest go, and the store of every site together is bounded likewise.
+TEST_F(ClientRequest, KeepsNoMoreCookiesThanBrowsersDo)
+{
+    server.on("/jar/first", HttpScript().header("Set-Cookie", "first=1; Path=/jar").body("first"));
+    server.on("/jar/show", HttpScript().body("show"));
+    EXPECT_EQ(get(QStringLiteral("/jar/first")), QByteArray("first"));
+    EXPECT_EQ(get(QStringLiteral("/jar/show")), QByteArray("show"));
+    EXPECT_EQ(server.requests().last().header("Cookie"), QByteArray("first=1"));
+    // libcurl takes 50 from one answer: eight answers hold more than a browser keeps for a site, and
+    // the store is looked at at least once after the first 180 of them.
+    for (int answer = 0; answer < 8; ++answer) {
+        HttpScript flood;
+        for (int i = 0; i < 50; ++i)
+            flood.header("Set-Cookie", QStringLiteral("f%1_%2=1; Path=/jar/flood/").arg(answer).arg(i).toUtf8());
+        const QByteArray target = "/jar/flood/" + QByteArray::number(answer);
+        server.on(target, flood.body("flood"));
+        EXPECT_EQ(get(QString::fromLatin1(target)), QByteArray("flood"));
+    }
+    EXPECT_EQ(get(QStringLiteral("/jar/show")), QByteArray("show"));
+    EXPECT_FALSE(server.requests().last().hasHeader("Cookie"));
+    // The newer stay, as they were set.
+    EXPECT_EQ(get(QStringLiteral("/jar/flood/7")), QByteArray("flood"));
+    const QByteArray sent = server.requests().last().header("Cookie");
+    EXPECT_TRUE(sent.startsWith("f")) << sent.left(100).toStdString();
+    EXPECT_FALSE(sent.contains("f0_0=")) << sent.left(100).toStdString();
+
+    QList<QByteArray> store;
+    for (int site = 0; site < 20; ++site) {
+        for (int i = 0; i < 200; ++i)
+            store.append(QStringLiteral("%1site%2.example\tTRUE\t/\tFALSE\t0\tc%3\t1")
+                             .arg(site % 2 ? QStringLiteral("#HttpOnly_.") : QString())
+                             .arg(site)
+                             .arg(i)
+                             .toUtf8());
+    }
+    const QList<qsizetype> kept = CookieStore::kept(store);
+    ASSERT_EQ(kept.size(), CookieStore::kInAll);
+    // 150 of each site, its newest.
+    EXPECT_EQ(kept.first(), 50);
+    EXPECT_EQ(kept.value(150), 250);
+    EXPECT_EQ(kept.last(), store.size() - 1);
+}
+
+// A download that could not reach its proxy names it, whichever named it: the setting or the
+// environment. One that went past the environment's proxy (no_proxy) does not blame it.
+TEST_F(ClientRequest, NamesTheProxyItCouldNotReach)
+{
+    const QString down = QStringLiteral("127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    const QString pageDown = QStringLiteral("http://127.0.0.1:%1/page").arg(LoopbackHttpServer::unusedPort());
+    server.on("/page", HttpScript().body("page"));
+    const struct {
+        const char *what;
+        QString setting;
+        QList<QPair<const char *, QByteArray>> environment;
+        QString asked;
+        QString missed; // the proxy named, empty for none
+    } cases[] = {
+        {"the setting's", down, {}, server.url(QStringLiteral("/page")), down},
+        {"http_proxy", {}, {{"http_proxy", "http://" + down.toLatin1()}}, server.url(QStringLiteral("/page")), down},
+        {"ALL_PROXY, with a password",
+         {},
+         {{"ALL_PROXY", "http://user:secret@" + down.toLatin1() + "/"}},
+         server.url(QStringLiteral("/page")),
+         down},
+        {"no_proxy naming the host, the page down",
+         {},
+         {{"http_proxy", down.toLatin1()}, {"no_proxy", "127.0.0.1"}},
+         pageDown,
+         ""},
+        {"no proxy at all, the page down", {}, {}, pageDown, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        http.InitInstance(QString::fromLatin1(kUserAgent), c.setting, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+        for (const auto &[name, value] : c.environment)
+            qputenv(name, value);
+        QString location;
+        EXPECT_TRUE(http.Get_Binary2(c.asked, QString(), location).isEmpty());
+        LoopbackHttpServer::clearProxyEnvironment();
+        EXPECT_EQ(CHttp::lastMissedProxy(), c.missed);
+        EXPECT_EQ(CHttp::lastFailureCause(), c.missed.isEmpty() ? CHttp::Cause::None : CHttp::Cause::Proxy);
+    }
 }
 
 TEST_F(ClientRequest, PostsDataInTheAnsiCodePage)

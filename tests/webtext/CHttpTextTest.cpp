@@ -17,12 +17,46 @@ const QString kHeadline = QStringLiteral("【速報】台風");
 
 TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
 {
+    const QString latin = QStringLiteral("Le café crème coûte cher à Zürich.");
+    const QByteArray latinBytes = "Le caf\xE9 cr\xE8me co\xFBte cher \xE0 Z\xFCrich.";
+    const QString chinese = QStringLiteral("今天的新闻很重要。");
+    const QByteArray gb2312 = "\xBD\xF1\xCC\xEC\xB5\xC4\xD0\xC2\xCE\xC5\xBA\xDC\xD6\xD8\xD2\xAA\xA1\xA3";
+    const QString korean = QStringLiteral("오늘의 뉴스입니다.");
+    const QByteArray eucKr = "\xBF\xC0\xB4\xC3\xC0\xC7 \xB4\xBA\xBD\xBA\xC0\xD4\xB4\xCF\xB4\xD9.";
+    const QByteArray eucKrMeta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-KR\">";
+    const QByteArray cyrillic = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>\xCD\xEE\xE2\xEE\xF1\xF2\xE8</t>";
+    const QByteArray shiftJis = "\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97";
     struct Case {
         const char *what;
         QByteArray body;
         QString text;
+        QByteArray type = QByteArray(); // the Content-Type head, none when empty
     } cases[] = {
         {"UTF-8", kUtf8Headline, kHeadline},
+        // The charset the page declares decides, as browsers take it: the head, a meta tag, the XML
+        // declaration.
+        {"ISO-8859-1 declared in the head", latinBytes, latin, "text/html; charset=ISO-8859-1"},
+        {"GB2312 declared by a meta tag", "<meta charset=\"gb2312\">" + gb2312,
+         QStringLiteral("<meta charset=\"gb2312\">") + chinese, "text/html"},
+        {"EUC-KR declared by a meta tag's content", eucKrMeta + eucKr, QString::fromLatin1(eucKrMeta) + korean},
+        {"windows-1251 declared by the XML declaration", cyrillic,
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>Новости</t>"), "application/rss+xml"},
+        // A declaration the bytes belie is read as a page that declares none.
+        {"Shift_JIS under a head of ISO-8859-1", shiftJis, kHeadline, "text/html; charset=ISO-8859-1"},
+        {"UTF-8 under a head of Shift_JIS", kUtf8Headline, kHeadline, "text/html; charset=Shift_JIS"},
+        {"a meta tag in a comment declares nothing", "<!-- <meta charset=\"gb2312\"> -->" + shiftJis,
+         QStringLiteral("<!-- <meta charset=\"gb2312\"> -->") + kHeadline},
+        // A label no one knows declares nothing: the next place that names a charset decides.
+        {"EUC-KR by a meta tag under a head naming no charset", eucKrMeta + eucKr,
+         QString::fromLatin1(eucKrMeta) + korean, "text/html; charset=none"},
+        {"EUC-KR by a meta tag under a head of UTF-7", eucKrMeta + eucKr, QString::fromLatin1(eucKrMeta) + korean,
+         "text/html; charset=utf-7"},
+        // UTF-16 without a byte-order mark, declared where it can be: in the head.
+        {"UTF-16 declared in the head", QByteArray("N\0e\0w\0s\0:\0 \0tf\x8C\x30", 16), QStringLiteral("News: 晴れ"),
+         "text/html; charset=UTF-16"},
+        {"Shift_JIS under a head of UTF-16", shiftJis, kHeadline, "text/html; charset=utf-16"},
+        {"UTF-16BE declared in the head", QByteArray("\0N\0e\0w\0s\0:\0 ft\x30\x8C", 16), QStringLiteral("News: 晴れ"),
+         "text/html; charset=utf-16be"},
         {"Shift_JIS", "\x81y\x91\xAC\x95\xF1\x81z\x91\xE4\x95\x97", kHeadline},
         {"EUC-JP", "\xA1\xDA\xC2\xAE\xCA\xF3\xA1\xDB\xC2\xE6\xC9\xF7", kHeadline},
         {"ISO-2022-JP", "\x1B$B!ZB.Js![BfIw\x1B(B", kHeadline},
@@ -36,7 +70,8 @@ TEST_F(ClientText, DecodesEachPageAndWritesItToHtmlText)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        server.on("/page", HttpScript().body(c.body));
+        server.on("/page", c.type.isEmpty() ? HttpScript().body(c.body)
+                                            : HttpScript().header("Content-Type", c.type).body(c.body));
         QString location, option;
         EXPECT_EQ(http.Get2(server.url(QStringLiteral("/page#a")), QString(), location, option), c.text);
         EXPECT_EQ(option, QStringLiteral("s"));

@@ -130,6 +130,10 @@ TEST_F(ClientTransfer, AnswersAsTheServerDelivers)
          HttpScript().header("Content-Range", "bytes 0-126/127").body(body.left(64)), -1, true},
         {"a chunked 200 whose whole range came in part",
          HttpScript().chunked().header("Content-Range", "bytes 0-126/127").piece(body.left(64)), -1, false},
+        // A status line that names HTTP/2 over a connection that never spoke it: read to the close, as
+        // curl reads it.
+        {"HTTP/2 200 on a plain HTTP/1 connection",
+         HttpScript().rawHead("HTTP/2 200\r\nContent-Type: text/html\r\n\r\n").body(body.left(4000)), 4000, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

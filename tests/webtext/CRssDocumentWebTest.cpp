@@ -41,6 +41,25 @@ TEST_F(FeedArticles, TakesTheTextFromTheFeedOrFromTheLinkedPage)
     EXPECT_EQ(doc.Get_Contents(1), QStringLiteral("<html><body><p>The whole article</p></body></html>"));
 }
 
+// A feed's links are joined to where the feed was read from, as browsers join them, and carry no
+// user name or password of the feed's.
+TEST_F(FeedArticles, LinksAreJoinedToTheFeedsAddress)
+{
+    server.on("/news/feed.xml",
+              HttpScript().body("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Web</title>"
+                                "<link>./</link><item><title>One</title><link>../a/./1.html?p=1</link></item>"
+                                "<item><title>Two</title><link>http://admin:admin@other.example/2</link></item>"
+                                "<item><title>Three</title><link>/top/3.html</link></item>"
+                                "<item><title>Four</title><link>//other.example/4</link></item>"
+                                "</channel></rss>"));
+    ASSERT_TRUE(doc.Initialize(server.url(QStringLiteral("/news/feed.xml"))));
+    EXPECT_EQ(doc.Get_ChannelLink(), server.url(QStringLiteral("/news/")));
+    EXPECT_EQ(doc.Get_URL(1), server.url(QStringLiteral("/a/1.html?p=1")));
+    EXPECT_EQ(doc.Get_URL(2), QStringLiteral("http://other.example/2"));
+    EXPECT_EQ(doc.Get_URL(3), server.url(QStringLiteral("/top/3.html")));
+    EXPECT_EQ(doc.Get_URL(4), QStringLiteral("http://other.example/4"));
+}
+
 TEST_F(FeedArticles, AFeedAddressMayNameTheFeedScheme)
 {
     // Stored feed files may name a feed as feed://host/path or feed:http://host/path: it is on the web.
@@ -108,9 +127,9 @@ TEST_F(FeedArticles, AFeedFromTheWebKeepsNoLocalChannelLink)
         EXPECT_EQ(doc.Get_ChannelLink(), QString());
         EXPECT_EQ(doc.Get_ArticleNum(), 1);
     }
-    // A local feed keeps it.
+    // A local feed keeps it, read as a browser reads an address.
     ASSERT_TRUE(readLocal(rss));
-    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("File:///etc/passwd"));
+    EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("file:///etc/passwd"));
     ASSERT_TRUE(readLocal(atom));
     EXPECT_EQ(doc.Get_ChannelLink(), QStringLiteral("file:///etc/passwd"));
 }

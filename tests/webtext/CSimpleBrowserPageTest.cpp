@@ -26,6 +26,25 @@ TEST_F(BrowserPage, AMetaRefreshIsFollowedAtOnce)
     EXPECT_TRUE(shown().contains(QStringLiteral("The new page.")));
 }
 
+// The address in a refresh is read as browsers read it: quoted, with blanks around "=", or without
+// "URL=" at all.
+TEST_F(BrowserPage, ARefreshsAddressIsReadAsBrowsersReadIt)
+{
+    serve("/new.html", page(QStringLiteral("New"), QStringLiteral("<p>The new page.</p>")));
+    const char *contents[] = {"0;URL='new.html'", "0; url = \"new.html\" ", "0;URL='new.html", "0, URL=new.html",
+                              "0; new.html",      "5;URL='new.html'junk"};
+    for (const char *content : contents) {
+        SCOPED_TRACE(content);
+        serve("/old.html", page(QStringLiteral("Moving"), QStringLiteral("<p>Refreshing page.</p>"),
+                                QStringLiteral("<meta http-equiv=\"refresh\" content=\"") +
+                                    QString::fromLatin1(content).toHtmlEscaped() + QStringLiteral("\">")));
+        browser.Clear();
+        ASSERT_EQ(go(QStringLiteral("/old.html")), 0);
+        EXPECT_EQ(server.requests().last().target, QByteArray("/new.html"));
+        EXPECT_TRUE(shown().contains(QStringLiteral("The new page."))) << shown().toStdString();
+    }
+}
+
 TEST_F(BrowserPage, ARefreshToItselfEndsAfterFiveAndIsAnnouncedOnce)
 {
     serve("/loop.html", refreshTo(QStringLiteral("loop.html")));

@@ -30,27 +30,64 @@ TEST(CUrl, SplitsIntoParts)
     }
 }
 
-TEST(CUrl, AbsoluteUrls)
+// Links are joined as RFC 3986 joins them, as browsers do (its own examples first), by libcurl's URL
+// parser; a page never makes an address carry a user name or password.
+TEST(CUrl, AbsoluteUrlsAsBrowsersJoinThem)
 {
     struct Case {
         const char *child, *parent, *expected;
     } cases[] = {
-        {"http://other/x", "http://host/a/b.html", "http://other/x"},
+        // RFC 3986, 5.4.1 and 5.4.2, on its base; "//g" gains the root path browsers give it.
+        {"g", "http://a/b/c/d;p?q", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/d;p?q", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/d;p?q", "http://a/b/c/g/"},
+        {"/g", "http://a/b/c/d;p?q", "http://a/g"},
+        {"//g", "http://a/b/c/d;p?q", "http://g/"},
+        {"?y", "http://a/b/c/d;p?q", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/d;p?q", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/d;p?q", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/d;p?q", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/d;p?q", "http://a/b/c/;x"},
+        {"g;x?y#s", "http://a/b/c/d;p?q", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/d;p?q", "http://a/b/c/"},
+        {"..", "http://a/b/c/d;p?q", "http://a/b/"},
+        {"../g", "http://a/b/c/d;p?q", "http://a/b/g"},
+        {"../../g", "http://a/b/c/d;p?q", "http://a/g"},
+        {"../../../g", "http://a/b/c/d;p?q", "http://a/g"},
+        {"/./g", "http://a/b/c/d;p?q", "http://a/g"},
+        {"/../g", "http://a/b/c/d;p?q", "http://a/g"},
+        {"g.", "http://a/b/c/d;p?q", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/d;p?q", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/c/d;p?q", "http://a/b/g"},
+        {"g/./h", "http://a/b/c/d;p?q", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/d;p?q", "http://a/b/c/h"},
+        {"g?y/./x", "http://a/b/c/d;p?q", "http://a/b/c/g?y/./x"},
+        {"g#s/../x", "http://a/b/c/d;p?q", "http://a/b/c/g#s/../x"},
+        // An article's page and its second page.
+        {"../../x/y.html", "http://h/d1/page.html?page=1", "http://h/x/y.html"},
+        {"./z/../w.html", "http://h/d1/page.html?page=1", "http://h/d1/w.html"},
+        {"?page=2", "http://h/d1/page.html?page=1", "http://h/d1/page.html?page=2"},
+        {"#two", "http://host/a/b.html#one", "http://host/a/b.html#two"},
         {"//cdn.example/x.js", "https://host/a/b.html", "https://cdn.example/x.js"},
         {"/top.html", "http://host:81/a/b.html?q=1", "http://host:81/top.html"},
-        {"#two", "http://host/a/b.html#one", "http://host/a/b.html#two"},
-        {"#two", "http://host/a/b.html", "http://host/a/b.html#two"},
-        {"../c.html", "http://host/a/b/", "http://host/a/b/../c.html"},
-        {"c.html", "http://host/a/b.html", "http://host/a/c.html"},
-        // The parent's query is not removed before its last "/" is looked for.
-        {"c.html", "http://host/p.cgi?u=x/y", "http://host/p.cgi?u=x/c.html"},
-        // A scheme without "//" is not absolute: it is joined to the page's folder.
-        {"mailto:a@b.jp", "http://host/a/b.html", "http://host/a/mailto:a@b.jp"},
-        {"javascript:void(0)", "http://host/", "http://host/javascript:void(0)"},
-        // A parent that is not absolute comes back unchanged from the replacement.
-        {"/x", "relative/page", "relative/page/x"},
-        {"c.html", "nofolder", "c.html"},
-        {"", "http://host/a/b.html", "http://host/a/"},
+        // The query is no folder.
+        {"c.html", "http://host/p.cgi?u=x/y", "http://host/c.html"},
+        // An absolute address is read the same way; a user name and password it names are dropped.
+        {"http://other/x/./y/../z", "http://host/a/b.html", "http://other/x/z"},
+        {"http://admin:admin@router.example/reboot.cgi", "http://host/", "http://router.example/reboot.cgi"},
+        {"//admin@router.example/", "http://host/", "http://router.example/"},
+        // Escaped as a request sends it; the fragment stays as written, as the page's anchors are named.
+        {"記事 1.html#見出し", "http://host/a/b.html", "http://host/a/%E8%A8%98%E4%BA%8B%201.html#見出し"},
+        {"  \t/x\r\n.html  ", "http://host/a/b.html", "http://host/x.html"},
+        // A page read from this computer leads to its neighbours.
+        {"../c.html", "file:///home/user/news/a.html", "file:///home/user/c.html"},
+        // Another scheme, and what is no address, stay as written.
+        {"mailto:a@b.jp", "http://host/a/b.html", "mailto:a@b.jp"},
+        {"javascript:void(0)", "http://host/", "javascript:void(0)"},
+        {"/x", "relative/page", "/x"},
+        {"c.html", "", "c.html"},
     };
     CUrl url;
     for (const Case &c : cases)
@@ -73,26 +110,9 @@ TEST(CUrl, SmallQuestions)
     EXPECT_EQ(url.Get_BaseURL(QStringLiteral("none")), QString());
 }
 
-// The scheme and the absolute form are scanned by hand; they must answer as the patterns they stand
-// for, whatever the letters, slashes and line breaks.
-TEST(CUrl, HandScansAnswerAsThePatterns)
+// The scheme is scanned by hand; it must answer as the pattern it stands for, whatever the letters.
+TEST(CUrl, TheSchemeScanAnswersAsThePattern)
 {
-    const auto byPattern = [](const QString &child, const QString &parent) {
-        RegExp re;
-        re.IgnoreCase = true;
-        const QString absolute = QStringLiteral("^(([a-z]+:)///?[^/]+).*");
-        re.Pattern = absolute;
-        if (re.Test(child))
-            return child;
-        if (child.startsWith(QLatin1String("//")))
-            return re.Replace(parent, QStringLiteral("$2")) + child;
-        if (child.startsWith(QLatin1Char('/')))
-            return re.Replace(parent, QStringLiteral("$1")) + child;
-        const qsizetype hash = parent.lastIndexOf(QLatin1Char('#'));
-        if (child.startsWith(QLatin1Char('#')))
-            return (hash < 0 ? parent : parent.left(hash)) + child;
-        return parent.left(parent.lastIndexOf(QLatin1Char('/')) + 1) + child;
-    };
     const auto protocolByPattern = [](const QString &url) {
         RegExp re;
         re.IgnoreCase = true;
@@ -102,21 +122,26 @@ TEST(CUrl, HandScansAnswerAsThePatterns)
     };
     const auto q = [](const char16_t *s) { return QString::fromUtf16(s); };
     const QString urls[] = {
-        q(u"http://h/a"), q(u"HTTP://H"), q(u"http:///h/a"), q(u"http:////h"), q(u"http://"), q(u"http:///"),
-        q(u"http:/h"), q(u"http:h"), q(u"://h/a"), q(u"1http://h"), q(u"ht-tp://h"), q(u"\u212Aa://h/x"),
-        q(u"\u017Fx:"), q(u"\u00E9t\u00E9://h/"), q(u"h\xD800p://x/y"), q(u"http://\xDC00/y"),
-        q(u"http://h\r\n/x"), q(u"http://h/x\r\ny/z"), q(u"http://h/x\ny"), q(u"http://h\u2028x/y"),
-        q(u"file:///C:/a.html"), q(u"file:///"), q(u"a:"), q(u":"), q(u""), q(u"mailto:a@b"),
-        q(u" http://h/"), q(u"http://h:8?q=/x#f"), q(u"x://\U0001F600/y"),
+        q(u"http://h/a"),
+        q(u"HTTP://H"),
+        q(u"http:///h/a"),
+        q(u"://h/a"),
+        q(u"1http://h"),
+        q(u"ht-tp://h"),
+        q(u"\u212Aa://h/x"),
+        q(u"\u017Fx:"),
+        q(u"\u00E9t\u00E9://h/"),
+        q(u"h\xD800p://x/y"),
+        q(u"a:"),
+        q(u":"),
+        q(u""),
+        q(u"mailto:a@b"),
+        q(u" http://h/"),
+        q(u"x://\U0001F600/y"),
     };
     CUrl url;
-    for (const QString &a : urls) {
+    for (const QString &a : urls)
         EXPECT_EQ(url.Get_Protocol(a), protocolByPattern(a)) << a.toStdString();
-        for (const QString &b : urls)
-            for (const QString &child : {a, "/" + a, "//" + a})
-                EXPECT_EQ(url.Get_AbsoluteURL(child, b), byPattern(child, b))
-                    << child.toStdString() << " on " << b.toStdString();
-    }
 }
 
 } // namespace

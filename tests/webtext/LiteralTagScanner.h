@@ -147,8 +147,9 @@ struct Scan {
         for (const RegExpMatch &m : starts) {
             Element el;
             el.pos[1] = m.FirstIndex + 1;
+            // The text begins right after the ">" that ends the start tag.
             if (m.Value.contains(u'>'))
-                el.pos[2] = el.pos[1] + m.Length;
+                el.pos[2] = el.pos[1] + m.Value.indexOf(u'>') + 1;
             else
                 el.pos[2] = parseTagArgs(text, el.pos[1] + m.Length, el.args) + 1;
             const QString rest = text.mid(el.pos[2] - 1);

@@ -241,8 +241,10 @@ void OpenJTalkVoice::advance()
     // by unheard goes on.
     if (!m_playing.isEmpty())
         m_soundDue.stop();
-    else if (!m_texts.isEmpty() && !m_skimWait.isActive() && !m_soundDue.isActive())
+    else if (!m_texts.isEmpty() && !m_skimWait.isActive() && !m_soundDue.isActive()) {
         m_soundDue.start();
+        m_soundDueWait.start();
+    }
     const Demand demand = startSynthesis();
     // A first sound being made, or handed to the player, has the processors and the UI thread to
     // itself: hints and loaded processes start once it plays, for starting them takes a moment of
@@ -500,7 +502,7 @@ void OpenJTalkVoice::fail(const QString &why, Failure failure)
 {
     if (m_unusable)
         return;
-    if (failure == Failure::Hung && AudioPlayer::playingForMs() < kSoundDueMs) {
+    if (failure == Failure::Hung && AudioPlayer::playingForMs() < m_soundDueWait.elapsed()) {
         if (!std::exchange(m_resting, true))
             std::fprintf(stderr,
                          "tolvane: Open JTalk failed (%s) while the sound server was away; espeak-ng reads "

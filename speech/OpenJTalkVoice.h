@@ -4,6 +4,7 @@
 #include "speech/OpenJTalkSynth.h"
 #include "speech/VoiceBackend.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -168,6 +169,9 @@ private:
     QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
     QTimer m_skimWait;
     QTimer m_soundDue;
+    // How long the listener has waited, in real time as the sound server counts it: the timer may
+    // fire a little early.
+    QElapsedTimer m_soundDueWait;
     bool m_skimming = false; // the last text stopped was never heard
     bool m_behind = false;   // Open JTalk is slower than the listener's keys
     bool m_resting = false;  // it hung while the sound server was away

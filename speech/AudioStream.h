@@ -89,6 +89,8 @@ private:
     // Bytes written to the stream, and how many of them have been played, as last heard.
     qint64 m_streamBytes = 0;
     qint64 m_playedBytes = 0;
+    // A flush went out: the next position read only places m_playedBytes, as no sound.
+    bool m_flushed = false;
     // Timed by the clock: when the utterance in front would have begun.
     qint64 m_clockStartUs = 0;
     bool m_waits = false;

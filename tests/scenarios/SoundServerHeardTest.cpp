@@ -166,10 +166,19 @@ TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
     pulse.thaw();
 }
 
-// The server killed or stopped just as the voice is heard, and a key pressed every second after it:
-// however the keys cut the texts short, the loss is told within three seconds of that last sound, and
-// its return once the voice is heard again.
-enum class Loss { Killed, Stopped };
+// The server killed or stopped, or its output suspended (the server answers and plays nothing), just
+// as the voice is heard, and a key pressed every second after it: however the keys cut the texts
+// short, the loss is told within three seconds of that last sound, and its return once the voice is
+// heard again.
+enum class Loss { Killed, Stopped, Suspended };
+
+bool suspendSink(bool on)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
 
 class LossWhileKeysCome : public SoundServerStates, public ::testing::WithParamInterface<Loss>
 {
@@ -186,8 +195,10 @@ TEST_P(LossWhileKeysCome, IsToldWithinThreeSecondsOfTheLastSound)
     ASSERT_GE(heardAfter("Down", 5000), 0) << run.report().toStdString();
     if (GetParam() == Loss::Killed)
         pulse.kill();
-    else
+    else if (GetParam() == Loss::Stopped)
         pulse.freeze();
+    else
+        ASSERT_TRUE(suspendSink(true));
     QElapsedTimer since;
     since.start();
     qint64 toldMs = -1;
@@ -207,8 +218,10 @@ TEST_P(LossWhileKeysCome, IsToldWithinThreeSecondsOfTheLastSound)
 
     if (GetParam() == Loss::Killed)
         ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
-    else
+    else if (GetParam() == Loss::Stopped)
         pulse.thaw();
+    else
+        ASSERT_TRUE(suspendSink(false));
     ASSERT_TRUE(listen()) << qPrintable(recording->why());
     ASSERT_TRUE(waitForQuiet(700));
     EXPECT_GE(heardAfter("Down", 1000), 0) << run.report().toStdString();
@@ -216,9 +229,11 @@ TEST_P(LossWhileKeysCome, IsToldWithinThreeSecondsOfTheLastSound)
         << run.report().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, LossWhileKeysCome, ::testing::Values(Loss::Killed, Loss::Stopped),
+INSTANTIATE_TEST_SUITE_P(Outages, LossWhileKeysCome, ::testing::Values(Loss::Killed, Loss::Stopped, Loss::Suspended),
                          [](const ::testing::TestParamInfo<Loss> &info) {
-                             return info.param == Loss::Killed ? "ServerKilled" : "ServerStopped";
+                             return info.param == Loss::Killed    ? "ServerKilled"
+                                    : info.param == Loss::Stopped ? "ServerStopped"
+                                                                  : "OutputSuspended";
                          });
 
 // A sound of the program's own (a dialog's closing sound) waits on no server that stops answering:

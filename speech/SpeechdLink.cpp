@@ -80,18 +80,20 @@ void SpeechdLink::retire()
     if (!m_client)
         return;
     // A call stuck in libspeechd cannot be interrupted: the client is cut off, and closes and goes
-    // with its thread once that call returns, if ever.
+    // with its thread once that call returns, if ever. The thread is told to end from there, after
+    // the close: told now, it would end as the stuck call returns, the close never run and the
+    // connection with its reader thread left open for good.
     m_client->detach();
     disconnect(m_client, nullptr, this, nullptr);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     QMetaObject::invokeMethod(
         m_client,
-        [client = m_client] {
+        [client = m_client, thread = m_thread] {
             client->close(true);
-            client->deleteLater();
+            delete client;
+            thread->quit();
         },
         Qt::QueuedConnection);
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    m_thread->quit();
     m_client = nullptr;
     m_thread = nullptr;
 }

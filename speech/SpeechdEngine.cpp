@@ -4,6 +4,7 @@
 
 #include <QSemaphore>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -13,8 +14,10 @@ namespace {
 // A libspeechd call answers in milliseconds; one that takes this long is taken as hung (a stopped
 // daemon, or a lost audio server making spd_cancel block forever).
 constexpr int kCallLimitMs = 3000;
-// Texts that wait this long for a connection make the loss told.
-constexpr int kLossDueMs = 2000;
+// Texts that wait this long with none begun make the loss told.
+constexpr qint64 kLossDueUs = 2000000;
+// How often the wait is looked at while texts wait.
+constexpr int kLossWatchMs = 100;
 // While texts are spoken, how often the daemon is asked whether it is there.
 constexpr int kAliveEveryMs = 1000;
 
@@ -26,9 +29,9 @@ SpeechdEngine::SpeechdEngine(int answerMs, QObject *parent) : SpeechEngine(paren
     connect(&m_link, &SpeechdLink::up, this, &SpeechdEngine::onUp);
     connect(&m_link, &SpeechdLink::down, this, &SpeechdEngine::onDown);
     connect(&m_link, &SpeechdLink::reported, this, &SpeechdEngine::onReported);
-    m_lossDue.setSingleShot(true);
-    m_lossDue.setInterval(kLossDueMs);
-    connect(&m_lossDue, &QTimer::timeout, this, &SpeechdEngine::lossDue);
+    m_clock.start();
+    m_lossWatch.setInterval(kLossWatchMs);
+    connect(&m_lossWatch, &QTimer::timeout, this, [this] { watchLoss(); });
     m_alive.setInterval(kAliveEveryMs);
     connect(&m_alive, &QTimer::timeout, this, &SpeechdEngine::checkAlive);
 
@@ -122,8 +125,7 @@ bool SpeechdEngine::doSpeak(quint64 id, const QString &text)
     m_texts.append({id, text});
     if (m_link.isUp())
         say(m_texts.last());
-    else if (!m_lossTold && !m_lossDue.isActive())
-        m_lossDue.start();
+    watchLoss();
     return true;
 }
 
@@ -142,17 +144,26 @@ void SpeechdEngine::doStop()
     m_texts.clear();
     m_alive.stop();
     m_link.post([](SpeechdClient *client) { return client->cancel(); });
+    watchLoss();
 }
 
 void SpeechdEngine::onReported(quint64 id, bool finished)
 {
     if (!finished) {
+        for (Text &text : m_texts) {
+            if (text.id == id)
+                text.begun = true;
+        }
+        watchLoss(true);
+        if (m_lossTold)
+            tellBack();
         reportStarted(id);
         return;
     }
     m_texts.removeIf([id](const Text &text) { return text.id == id; });
     if (m_texts.isEmpty())
         m_alive.stop();
+    watchLoss();
     reportFinished(id);
 }
 
@@ -165,28 +176,43 @@ void SpeechdEngine::onDown()
         if (!text.said)
             continue;
         text.said = false;
+        text.begun = false;
         if (std::exchange(text.again, true)) {
             reportFinished(text.id);
             m_texts.removeAt(i);
         }
     }
-    if (!m_lossTold && !m_texts.isEmpty() && !m_lossDue.isActive())
-        m_lossDue.start();
+    watchLoss();
 }
 
-void SpeechdEngine::lossDue()
+void SpeechdEngine::watchLoss(bool heard)
 {
-    if (m_link.isUp())
-        return;
-    m_lossTold = true;
-    VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, false);
+    // Only a text not yet begun waits: one begun is being heard, and those behind it wait their turn.
+    const bool waits = !m_texts.isEmpty() &&
+                       std::none_of(m_texts.cbegin(), m_texts.cend(), [](const Text &text) { return text.begun; });
+    const qint64 unheardUs = m_unheard.update(m_clock.nsecsElapsed() / 1000, waits, heard);
+    if (unheardUs >= kLossDueUs && !m_lossTold) {
+        m_lossTold = true;
+        VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, false);
+    }
+    if (!waits)
+        m_lossWatch.stop();
+    else if (!m_lossWatch.isActive())
+        m_lossWatch.start();
+}
+
+void SpeechdEngine::tellBack()
+{
+    m_lossTold = false;
+    VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, true);
 }
 
 void SpeechdEngine::onUp()
 {
-    m_lossDue.stop();
-    if (std::exchange(m_lossTold, false))
-        VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, true);
+    // A new connection has its own time to be heard in.
+    m_unheard.restart(m_clock.nsecsElapsed() / 1000);
+    if (m_lossTold)
+        tellBack();
     // Calls run in order: the voice and values come before the texts.
     if (selectedEngine() >= 1)
         doSelectEngine(selectedEngine());

@@ -3,7 +3,9 @@
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechdClient.h"
 #include "speech/SpeechdLink.h"
+#include "speech/UnheardTime.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QTimer>
@@ -14,9 +16,10 @@
 //
 // When the connection is lost (a call fails or goes unanswered), a new one is made until the daemon
 // answers again; it gets the voice and values back, and the texts not yet ended are said again on it,
-// each once more at most. A loss the texts wait through for two seconds is told (VoiceLoss), and so
-// is the return after it, by voice before the next text too. While texts are spoken the daemon is
-// asked now and then whether it is there, so one that went away mid-text is found.
+// each once more at most. Two seconds of texts waiting with none begun, added up across texts and
+// keys (a daemon gone, or stopped before a call is given up), are told as a loss (VoiceLoss), and so
+// is the return after it (a new connection, or a text begun), by voice before the next text too. While texts are spoken
+// the daemon is asked now and then whether it is there, so one that went away mid-text is found.
 class SpeechdEngine : public SpeechEngine
 {
     Q_OBJECT
@@ -50,6 +53,7 @@ private:
         QString text;
         bool said = false;  // the connection that is up has it
         bool again = false; // said again after a loss already
+        bool begun = false;
     };
 
     void postValue(Param param, int value);
@@ -57,14 +61,18 @@ private:
     void onUp();
     void onDown();
     void onReported(quint64 id, bool finished);
-    void lossDue();
+    // Adds up the time texts wait with none begun, and tells the loss once it is due.
+    void watchLoss(bool heard = false);
+    void tellBack();
     void checkAlive();
 
     QList<SpeechdClient::Voice> m_voices;
     QHash<Param, int> m_values;
     SpeechdLink m_link;
     QList<Text> m_texts; // handed over and not ended, in order
-    QTimer m_lossDue;
+    QElapsedTimer m_clock;
+    UnheardTime m_unheard;
+    QTimer m_lossWatch;
     QTimer m_alive;
     bool m_lossTold = false;
 };

@@ -122,6 +122,7 @@ TEST_F(SpeechdVoice, ComesBackWhenAStoppedDaemonGoesOn)
     ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
     const qint64 told = toldWithin(kLost, 10000);
     EXPECT_GE(told, 0) << run.report().toStdString();
+    EXPECT_LT(told, 3000);
     daemon.thaw();
     EXPECT_GE(toldWithin(kBack, 10000), 0) << run.report().toStdString();
     ASSERT_TRUE(waitForQuiet(700));

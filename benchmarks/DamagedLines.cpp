@@ -60,12 +60,12 @@ QByteArray cp932Neighbour()
 // The line as TextFile::decode reads it in a file of its own and in one whose other line is `other`.
 QString readAlone(const QByteArray &line)
 {
-    return TextFile::decode(line);
+    return TextFile::decode(line).value_or(QString());
 }
 
 QString readBeside(const QByteArray &line, const QByteArray &other)
 {
-    return TextFile::decode(line + "\r\n" + other).section(QStringLiteral("\r\n"), 0, 0);
+    return TextFile::decode(line + "\r\n" + other).value_or(QString()).section(QStringLiteral("\r\n"), 0, 0);
 }
 
 // Lines there is anything to decide for, and those of them read as anything else: alone, and in a
@@ -151,7 +151,7 @@ void count(DamageCounts &counts, const QByteArray &damaged)
         return;
     }
     bool lossy = false;
-    const QString read = TextFile::decode(damaged, &lossy);
+    const QString read = TextFile::decode(damaged, &lossy).value_or(QString());
     bool substituted = false;
     const QString asCp932 = AnsiCodec::fromAnsi(damaged, &substituted);
     if (read != asCp932)

@@ -2,7 +2,6 @@
 
 #include "core/GlobalState.h"
 #include "core/SettingsIndex.h"
-#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -33,6 +32,8 @@ const char *const kDefaults[CSettings::Count] = {
 const QString CSettings::FileName = QStringLiteral("option.ini");
 const QString CSettings::NotSavedWarning = QStringLiteral("設定を保存できませんでした。今回だけ使います");
 const QString CSettings::SpokenName = QStringLiteral("設定");
+const QString CSettings::OverlongNotice =
+    QStringLiteral("option.ini に長すぎる値があったため、その設定は最初の値に戻して使います");
 const QString CSettings::UnreadableNotice =
     QStringLiteral("設定を読み込めませんでした。option.ini を確かめて起動し直すまで、設定は今回だけ使い、保存しません");
 
@@ -59,8 +60,8 @@ QString CSettings::defaultLine()
 
 bool CSettings::isStorable(const QString &value)
 {
-    return !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('\r')) &&
-           !value.contains(QLatin1Char('\n'));
+    return value.size() <= MaxValueLength && !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('\r')) &&
+           !value.contains(QLatin1Char('\n')) && !value.contains(QChar(0));
 }
 
 void CSettings::InitInstance()
@@ -68,17 +69,17 @@ void CSettings::InitInstance()
     m_values.clear();
     m_values.append(QString());
     m_held.clear();
-    m_unreadable = false;
-    m_lossy = false;
+    m_file.setFile(FileName, SpokenName);
 
     // Only where nothing stands is this a first start: a link that leads nowhere, a FIFO or a folder
     // is a file that cannot be read, and is never written over.
-    if (TextFile::isMissing(FileName)) {
+    const std::optional<QByteArray> bytes = m_file.read();
+    if (!bytes && !m_file.isUnreadable()) {
         fillFromDefaults(1);
         Save_Settings();
     } else {
         bool lossy = false;
-        const std::optional<QString> text = TextFile::read(FileName, &lossy);
+        const std::optional<QString> text = bytes ? TextFile::decode(*bytes, &lossy) : std::nullopt;
         // The line ends at CR LF, LF or a CR alone, whatever wrote the file: no value holds either.
         const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
         const QStringView all = text ? QStringView(*text) : QStringView();
@@ -88,18 +89,23 @@ void CSettings::InitInstance()
         const bool moreLines = !std::all_of(rest.cbegin(), rest.cend(), isLineEnd);
         if (!text) {
             // There but unreadable: run on the defaults, and never write over what we cannot see.
+            m_file.setUnreadable();
             fillFromDefaults(1);
-            m_unreadable = true;
             GlobalState::instance().noteFile(UnreadableNotice);
         } else if (first.isEmpty()) {
             fillFromDefaults(1);
-            m_lossy = lossy || moreLines;
+            if (lossy || moreLines)
+                m_file.setLossy();
             Save_Settings();
         } else {
             m_values = first.toString().split(QLatin1Char(';'));
             const bool moreValues = std::any_of(m_values.cbegin() + qMin<qsizetype>(Count + 1, m_values.size()),
                                                 m_values.cend(), [](const QString &s) { return !s.isEmpty(); });
-            m_lossy = lossy || moreLines || moreValues;
+            const bool tooLong = dropOverlongValues();
+            if (lossy || moreLines || moreValues || tooLong)
+                m_file.setLossy();
+            if (tooLong)
+                GlobalState::instance().noteFile(OverlongNotice);
             if (m_values.size() - 1 < Count) {
                 fillFromDefaults(int(m_values.size()));
                 Save_Settings();
@@ -108,6 +114,18 @@ void CSettings::InitInstance()
     }
     // The list of page extensions the browser reads as text is not the user's to keep.
     m_values[SettingsIndex::TextExtensions] = defaultValue(SettingsIndex::TextExtensions);
+}
+
+bool CSettings::dropOverlongValues()
+{
+    bool dropped = false;
+    for (int i = 1; i <= Count && i < m_values.size(); ++i) {
+        if (m_values.at(i).size() > MaxValueLength) {
+            m_values[i] = defaultValue(i);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 void CSettings::fillFromDefaults(int firstIndex)
@@ -156,15 +174,9 @@ bool CSettings::storeHeld()
 
 bool CSettings::Save_Settings()
 {
-    if (m_unreadable)
-        return false;
-    const std::optional<QString> kept = KeptCopy::keepBeforeSave(FileName, SpokenName, m_lossy);
-    if (!kept)
-        return false;
-    GlobalState::instance().noteFile(*kept);
     QString line;
     for (int i = 1; i <= Count; ++i)
         line += QLatin1Char(';') + m_held.value(i, m_values.at(i));
     // A failed write leaves the old file whole; the values stay in memory for this run.
-    return TextFile::writeLines(FileName, {line});
+    return m_file.save({(line + QStringLiteral("\r\n")).toUtf8()});
 }

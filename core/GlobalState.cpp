@@ -1,5 +1,7 @@
 #include "core/GlobalState.h"
 
+#include "platform/FileNotices.h"
+
 GlobalState &GlobalState::instance()
 {
     static GlobalState state;
@@ -9,19 +11,15 @@ GlobalState &GlobalState::instance()
 void GlobalState::reset()
 {
     instance() = GlobalState();
+    FileNotices::clear();
 }
 
 void GlobalState::noteFile(const QString &text)
 {
-    if (text.isEmpty() || FileNoticesQueued.contains(text))
-        return;
-    FileNoticesQueued.insert(text);
-    FileNotices.append(text);
+    FileNotices::note(text);
 }
 
 QString GlobalState::takeFileNotices()
 {
-    const QString text = FileNotices.join(QStringLiteral("。"));
-    FileNotices.clear();
-    return text;
+    return FileNotices::take();
 }

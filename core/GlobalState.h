@@ -63,12 +63,8 @@ struct GlobalState {
     // in place of setting 3, so a readout is heard at the pitch just chosen.
     qint16 PitchPreview = 0;
 
-    // What the user must hear of the files the program keeps (one that could not be read, a copy
-    // kept of what a load could not take, a file moved to the trash to make room): the voice menu says
-    // it with its next text. A notice is said once in a run, however often its cause comes back
-    // (a read-mark file that cannot be read, opened again at each reload of the sources).
-    QStringList FileNotices;
-    QSet<QString> FileNoticesQueued;
+    // What the user must hear of the files the program keeps (FileNotices): the voice menu says it
+    // with its next text, once in a run.
     void noteFile(const QString &text);
     // The notices queued, joined into one text, and the queue emptied.
     QString takeFileNotices();

@@ -345,6 +345,8 @@ private:
     // Builds the list; a list whose page work was cut short is announced as possibly incomplete.
     bool makeNewsList(qint16 source, qint16 category);
     void noteIncompleteList();
+    // Adds what is said of the rule or feed files that could not be read to the list's announcement.
+    void noteUnreadFiles(const QString &notice);
     // True (after telling the user) when a key must wait because a headline list is downloading.
     bool refuseWhileLoading();
     void speak(const QString &text, bool force = false, qint16 kind = 0);

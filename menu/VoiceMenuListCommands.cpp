@@ -97,8 +97,8 @@ QString VoiceMenu::notSavedText(const BookmarkList *store) const
 {
     if (!store || store->IsSaved())
         return QString();
-    if (store->IsUnreadable())
-        return store->refusalText();
+    if (const QString refused = store->refusalText(); !refused.isEmpty())
+        return refused;
     return store == m_scrapbook.get() ? MenuTexts::kScrapbookNotSaved : MenuTexts::kBookmarksNotSaved;
 }
 

@@ -86,7 +86,10 @@ void VoiceMenu::jumpToList(qint16 menu, const BookmarkList *list, const QString 
     m_reading = false;
     m_help_reading = false;
     Return_Setting(false);
-    if (list && list->Get_Num() == 0) {
+    // A list whose file could not be read is not empty: it is said as unreadable.
+    if (list && list->IsUnreadable() && list->Get_Num() == 0) {
+        m_text = list->unreadableText();
+    } else if (list && list->Get_Num() == 0) {
         m_text = emptyText;
     } else {
         Set_Menu(MainMenu);
@@ -95,7 +98,7 @@ void VoiceMenu::jumpToList(qint16 menu, const BookmarkList *list, const QString 
         if (tree)
             m_host.Update_Tree();
     }
-    speak(m_text);
+    speak(m_text + m_extra);
     m_extra.clear();
 }
 

@@ -45,14 +45,25 @@ bool categoriesAtHand(CNewsSource &news, qint16 source, bool &fixed)
 
 } // namespace
 
+// A rule or feed file that could not be read is said where its source or category would be listed.
 void VoiceMenu::buildSources(VoiceMenu &m)
 {
     m.m_items = m.m_news_s ? m.m_news_s->Get_SourceList() : QStringList();
+    if (m.m_news_s)
+        m.noteUnreadFiles(m.m_news_s->unloadedNotice());
 }
 
 void VoiceMenu::buildCategories(VoiceMenu &m)
 {
     m.m_items = m.m_news_s ? m.m_news_s->Get_CategoryNames(m.m_source) : QStringList();
+    if (m.m_news_s)
+        m.noteUnreadFiles(m.m_news_s->unreadableNotice(m.m_source));
+}
+
+void VoiceMenu::noteUnreadFiles(const QString &notice)
+{
+    if (!notice.isEmpty())
+        m_extra = CStringTable::instance().Get_(CaptionIndex::PartJoin) + notice;
 }
 
 void VoiceMenu::buildHeadlines(VoiceMenu &m)

@@ -27,6 +27,7 @@
 namespace {
 
 const QString kHelpMissing = QStringLiteral("ヘルプファイル(help.txt)が見つかりません");
+const QString kHelpUnreadable = QStringLiteral("ヘルプファイル(help.txt)を読み込めません");
 const QString kNoJapaneseEngineHelp = QStringLiteral("日本語SAPI音声エンジンがない場合");
 const QString kEngineError =
     QStringLiteral("音声エンジンの選択時にエラーが発生しました。\r\n\r\n"
@@ -78,7 +79,8 @@ bool VoiceMenu::Initialize()
 
     if (!HelpMenu::global().Initialize()) {
         m_host.setTimerEnabled(IMenuHost::MenuTimer::SrvBlock, false);
-        m_host.fatalMessage(kHelpMissing, IMenuHost::MessageIcon::None);
+        m_host.fatalMessage(HelpMenu::global().isUnreadable() ? kHelpUnreadable : kHelpMissing,
+                            IMenuHost::MessageIcon::None);
         return false;
     }
     if (!chooseEngine())

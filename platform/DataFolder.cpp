@@ -33,6 +33,8 @@ constexpr qsizetype kProbeBytes = 4096;
 const char *const kParamFolder = "param";
 const char *const kTrashFolder = "param/trash";
 const char *const kMarksFolder = "data";
+// Stands in the data folder while the sample files of a first start are copied in.
+const char *const kCopyingMark = ".tolvane.samples";
 
 enum class Trouble { None, Full, Unwritable, Broken };
 
@@ -145,9 +147,16 @@ bool DataFolder::setUp(const QString &programFolder)
         return false;
 
     // Sample feed and rule files arrive with the first start only: one the user has since moved to
-    // the trash or deleted must not come back.
-    const bool firstParam = TextFile::isMissing(target.filePath(QLatin1String(kParamFolder)));
+    // the trash or deleted must not come back. They arrive all of them: a mark stands in the data
+    // folder while they are copied, so a start stopped half-way (killed, a full disk) leaves the next
+    // one to copy the rest.
+    const QString copying = target.filePath(QLatin1String(kCopyingMark));
+    const bool copyParam =
+        TextFile::isMissing(target.filePath(QLatin1String(kParamFolder))) || !TextFile::isMissing(copying);
+    bool paramCopied = true;
     const QDir source(defaultsFolder(programFolder));
+    if (copyParam)
+        SafeSave::replace(copying, QByteArray());
     if (source.exists()) {
         // System entries too: a shipped file that is no file (a FIFO, a link that leads nowhere) is said.
         QDirIterator it(source.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -155,9 +164,8 @@ bool DataFolder::setUp(const QString &programFolder)
             const QString from = it.next();
             const QString relative = source.relativeFilePath(from);
             const QString to = target.filePath(relative);
-            if (!firstParam && relative.startsWith(QLatin1String("param/")))
-                continue;
-            if (!TextFile::isMissing(to))
+            const bool sample = relative.startsWith(QLatin1String("param/"));
+            if ((!copyParam && sample) || !TextFile::isMissing(to))
                 continue;
             // Whole or not at all: a copy cut short by a full disk would stand for the shipped file
             // at every later start. The user's copy is writable whatever the shipped file's mode.
@@ -165,12 +173,17 @@ bool DataFolder::setUp(const QString &programFolder)
             if (!bytes) {
                 if (failed.unreadableShipped.isEmpty())
                     failed.unreadableShipped = from;
+                paramCopied = paramCopied && !sample;
                 continue;
             }
-            if (!QDir().mkpath(QFileInfo(to).path()) || !SafeSave::replace(to, *bytes))
+            if (!QDir().mkpath(QFileInfo(to).path()) || !SafeSave::replace(to, *bytes)) {
                 noteCopyFailure(relative, target.path());
+                paramCopied = paramCopied && !sample;
+            }
         }
     }
+    if (copyParam && paramCopied && QFile::remove(copying))
+        SafeSave::syncFolder(target.path());
     // The program makes its folders again where it needs them; one that cannot be made now is said.
     for (const char *sub : {kTrashFolder, kMarksFolder}) {
         if (!target.mkpath(QLatin1String(sub)))

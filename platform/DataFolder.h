@@ -15,8 +15,9 @@ public:
     // Creates the data folder, copies in every shipped file it does not have yet (a file the user
     // already has is never overwritten, nor is anything else that stands under its name: a link, a
     // folder), makes param/, param/trash/ and data/ and changes into it. Shipped files under param/
-    // are copied only while the data folder has no param/ yet. False when the folder could not be
-    // made or entered; shipped files that could not be copied are told by copyProblem().
+    // are copied only while the data folder has no param/ yet, all of them: a start stopped while it
+    // copied them leaves the next one to copy the rest. False when the folder could not be made or
+    // entered; shipped files that could not be copied are told by copyProblem().
     static bool setUp(const QString &programFolder);
     // What the user must hear of the shipped files the last setUp() could not copy in: why (a full
     // disk, a folder that cannot be written, a shipped file that cannot be read) and what to do, with

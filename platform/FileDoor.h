@@ -25,6 +25,9 @@ enum class Refusal {
 // files a user or another program keeps beside them.
 constexpr qint64 DefaultMaxBytes = qint64(256) * 1024 * 1024;
 constexpr qint64 SmallMaxBytes = qint64(1) * 1024 * 1024;
+// A rule or feed file: a few lines, patterns and replace rules, written by hand or from one feed. All
+// of them are read at every start, so none may hold it up.
+constexpr qint64 RuleMaxBytes = qint64(16) * 1024 * 1024;
 
 // The whole file; nothing when it is refused (`why`, when given, says why).
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes = DefaultMaxBytes, Refusal *why = nullptr);

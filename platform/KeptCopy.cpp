@@ -1,9 +1,15 @@
 #include "platform/KeptCopy.h"
 
+#include "platform/SafeSave.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -30,6 +36,15 @@ bool holds(const QString &copy, const QByteArray &bytes)
     return QFileInfo(copy).size() == bytes.size() && TextFile::readBytes(copy, bytes.size()) == bytes;
 }
 
+// The first name of a copy beside `path` that nothing stands at.
+QString freeName(const QString &path)
+{
+    QString copy = path + kKeptSuffix;
+    for (int n = 2; !TextFile::isMissing(copy); ++n)
+        copy = path + kKeptSuffix + QString::number(n);
+    return copy;
+}
+
 } // namespace
 
 std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &bytes)
@@ -45,23 +60,25 @@ std::optional<QString> KeptCopy::make(const QString &path, const QByteArray &byt
         if ((name == firstName || numbered) && holds(first.dir().filePath(name), bytes))
             return path + kKeptSuffix + name.mid(firstName.size());
     }
-    QString copy = path + kKeptSuffix;
-    for (int n = 2; !TextFile::isMissing(copy); ++n)
-        copy = path + kKeptSuffix + QString::number(n);
+    const QString copy = freeName(path);
     if (!TextFile::writeBytes(copy, bytes))
         return std::nullopt;
     return copy;
 }
 
-std::optional<QString> KeptCopy::keepBeforeSave(const QString &path, const QString &name, bool &lossy)
+std::optional<QString> KeptCopy::moveAside(const QString &path, const QString &from)
 {
-    if (!lossy)
-        return QString();
-    const std::optional<QString> copy = make(path);
-    if (!copy)
-        return std::nullopt;
-    lossy = false;
-    return copy->isEmpty() ? QString() : said(name, *copy);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString copy = freeName(path);
+        if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(copy).constData(),
+                        RENAME_NOREPLACE) == 0) {
+            SafeSave::syncFolder(QFileInfo(copy).path());
+            return copy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
 }
 
 QString KeptCopy::said(const QString &name, const QString &copy)
@@ -72,6 +89,9 @@ QString KeptCopy::said(const QString &name, const QString &copy)
 
 QString KeptCopy::saidChanged(const QString &name, const QString &copy)
 {
-    return name + QStringLiteral("のファイルがほかのプログラムで書き換えられていたため、そのファイルを ") + copy +
+    // A name that already says it is a file ("フィードの設定ファイル") is not made "…ファイルのファイル".
+    const QString file = QStringLiteral("ファイル");
+    return (name.endsWith(file) ? name : name + u'の' + file) +
+           QStringLiteral("がほかのプログラムで書き換えられていたため、そのファイルを ") + copy +
            QStringLiteral(" として残しました");
 }

@@ -17,10 +17,9 @@ namespace KeptCopy {
 std::optional<QString> make(const QString &path);
 // The same with the file's bytes as they were just read.
 std::optional<QString> make(const QString &path, const QByteArray &bytes);
-// Before a save writes over a file its load could not take whole (`lossy`): the file kept once, and
-// `lossy` cleared. What the user hears of it ("" when nothing was kept, the file being gone or
-// `lossy` false); nothing when no copy could be made, and the file must then not be written over.
-std::optional<QString> keepBeforeSave(const QString &path, const QString &name, bool &lossy);
+// The file at `from` (what a save displaced, whatever it is) moved beside `path` under the next free
+// name of a copy; nothing when it could not be moved.
+std::optional<QString> moveAside(const QString &path, const QString &from);
 // What the user hears of the copy, with the name the user knows the file by: of a file the load could
 // not take whole, and of one another program wrote.
 QString said(const QString &name, const QString &copy);

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -79,13 +80,18 @@ bool writeAll(int fd, const QList<QByteArray> &pieces)
     return true;
 }
 
+// A new temporary name beside `target`, of the kind removeLeftovers knows.
+QByteArray temporaryName(const QString &target)
+{
+    const QFileInfo info(target);
+    return QFile::encodeName(info.dir().filePath(leftoverPrefix(info.fileName())) + randomPart());
+}
+
 // Opens a new temporary file beside `target` with the target's permissions; -1 when none can be made.
 int openTemporary(const QString &target, QByteArray &tempName)
 {
-    const QFileInfo info(target);
-    const QString prefix = info.dir().filePath(leftoverPrefix(info.fileName()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = QFile::encodeName(prefix + randomPart());
+        tempName = temporaryName(target);
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -107,7 +113,69 @@ bool SafeSave::replace(const QString &path, const QByteArray &bytes)
     return replace(path, QList<QByteArray>{bytes});
 }
 
-bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
+namespace {
+
+enum class Swap { Exchanged, Renamed, Failed };
+
+std::atomic<bool> g_refuseExchange = false;
+
+// The new file renamed over the target, where the file system cannot exchange them (NFS, many FUSE
+// file systems): the old file is first given a second name beside it, so that what another program
+// wrote to it up to the rename is still there to be seen at `displaced` afterwards.
+Swap renameOver(const QByteArray &tempName, const QString &target, QByteArray &displaced)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray aside;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = temporaryName(target);
+        if (::link(targetName.constData(), aside.constData()) == 0)
+            break;
+        // Nothing there yet, or a file system without hard links: renamed over all the same.
+        aside.clear();
+        if (errno != EEXIST)
+            break;
+    }
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        if (!aside.isEmpty())
+            ::unlink(aside.constData());
+        return Swap::Failed;
+    }
+    displaced = aside;
+    return Swap::Renamed;
+}
+
+// The new file in the target's place: exchanged with what stands there, so that the old file is still
+// at `tempName` afterwards; renamed where nothing stands there, or where the file system cannot
+// exchange. `displaced`, when `exchange` is asked for, receives where the old file is now.
+Swap putInPlace(const QByteArray &tempName, const QString &target, bool exchange, QByteArray &displaced)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    for (int attempt = 0; exchange && !g_refuseExchange && attempt < 3; ++attempt) {
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
+            displaced = tempName;
+            return Swap::Exchanged;
+        }
+        if (errno == EINVAL || errno == ENOSYS)
+            break;
+        if (errno != ENOENT)
+            return Swap::Failed;
+        // Nothing there to exchange with: put in place only while that holds.
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE) == 0)
+            return Swap::Renamed;
+        if (errno == EINVAL || errno == ENOSYS)
+            break;
+        if (errno != EEXIST)
+            return Swap::Failed;
+    }
+    if (exchange)
+        return renameOver(tempName, target, displaced);
+    return ::rename(tempName.constData(), targetName.constData()) == 0 ? Swap::Renamed : Swap::Failed;
+}
+
+} // namespace
+
+bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written,
+                       const Replaced &replaced)
 {
     const QString target = finalTarget(path);
     QByteArray tempName;
@@ -119,13 +187,24 @@ bool SafeSave::replace(const QString &path, const QList<QByteArray> &pieces, Fil
     // Taken before the rename: what the file is called changes nothing of what it is.
     const FileStamps::Version version = FileStamps::versionOf(fd);
     whole = ::close(fd) == 0 && whole;
-    if (!whole || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+    QByteArray displaced;
+    const Swap swap = whole ? putInPlace(tempName, target, bool(replaced), displaced) : Swap::Failed;
+    if (!displaced.isEmpty()) {
+        replaced(QFile::decodeName(displaced));
+        ::unlink(displaced.constData());
+    }
+    if (swap == Swap::Failed) {
         ::unlink(tempName.constData());
         return false;
     }
     if (written)
         *written = version;
     return syncFolder(QFileInfo(target).path());
+}
+
+void SafeSave::refuseExchangeForTesting(bool refuse)
+{
+    g_refuseExchange = refuse;
 }
 
 bool SafeSave::syncFolder(const QString &folder)

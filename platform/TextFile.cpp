@@ -4,6 +4,7 @@
 #include "platform/SafeSave.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <mutex>
@@ -40,32 +41,68 @@ std::optional<QStringList> TextFile::readLines(const QString &path, qint64 maxBy
     const std::optional<QByteArray> bytes = readBytes(path, maxBytes);
     if (!bytes)
         return std::nullopt;
-    return splitLines(decode(*bytes));
+    const std::optional<QString> text = decode(*bytes);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
 }
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+const QByteArray kUtf32LeBom("\xFF\xFE\0\0", 4);
+
+// UTF-16 after its BOM (a Windows editor's "Unicode"): an odd byte at the end, or a surrogate without
+// its other half, is read as U+FFFD and the file counts as not read whole.
+QString fromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding, bool &lossy)
+{
+    // Only the file's own BOM goes: a U+FEFF after it is text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    lossy = decoder.hasError() || bytes.size() % 2 != 0;
+    // The decoder lets a surrogate without its other half through, which no save could write back.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+            lossy = true;
+        }
+    }
+    return text;
+}
 
 } // namespace
 
-QString TextFile::decode(const QByteArray &bytes, bool *lossy)
+std::optional<QString> TextFile::decode(const QByteArray &bytes, bool *lossy)
 {
     QByteArrayView rest(bytes);
     bool lost = false;
+    const auto answer = [&](QString text) {
+        if (lossy)
+            *lossy = lost;
+        return std::optional<QString>(std::move(text));
+    };
+    // UTF-32 begins as UTF-16 LE does: it is told first, and not read.
+    if (rest.startsWith(kUtf16LeBom) && !rest.startsWith(kUtf32LeBom))
+        return answer(fromUtf16(rest.sliced(2), QStringConverter::Utf16LE, lost));
+    if (rest.startsWith(kUtf16BeBom))
+        return answer(fromUtf16(rest.sliced(2), QStringConverter::Utf16BE, lost));
     // A BOM says the file is UTF-8: only a damaged line is read otherwise.
     if (rest.startsWith(kBom)) {
         rest = rest.sliced(kBom.size());
-        if (isValidUtf8(rest)) {
-            if (lossy)
-                *lossy = false;
-            return LineEncoding::fromUtf8(rest);
-        }
+        if (isValidUtf8(rest))
+            return answer(LineEncoding::fromUtf8(rest));
     }
+    // Neither UTF-8 nor CP932 text holds a NUL: a file with one is in another encoding (UTF-16 or
+    // UTF-32 without a BOM), which read byte by byte would be garbage.
+    if (rest.contains('\0'))
+        return std::nullopt;
     QString text = LineEncoding::decodeLines(rest, lost);
-    if (lossy)
-        *lossy = lost;
-    return text;
+    return answer(std::move(text));
 }
 
 bool TextFile::write(const QString &path, const QString &text)
@@ -137,15 +174,16 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
     return SafeSave::replace(path, bytes);
 }
 
-bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written)
+bool TextFile::writePieces(const QString &path, const QList<QByteArray> &pieces, FileStamps::Version *written,
+                           const SafeSave::Replaced &replaced)
 {
     qint64 size = 0;
     for (const QByteArray &piece : pieces)
         size += piece.size();
     const FileSizeCap cap(size);
     if (!pieces.isEmpty() && pieces.first().startsWith(kBom))
-        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written);
-    return SafeSave::replace(path, pieces, written);
+        return SafeSave::replace(path, QList<QByteArray>{kBom} + pieces, written, replaced);
+    return SafeSave::replace(path, pieces, written, replaced);
 }
 
 bool TextFile::isValidUtf8(QByteArrayView bytes)

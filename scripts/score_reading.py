@@ -3,11 +3,14 @@
 
   scripts/score_reading.py                       every path over tests/fixtures/reading-corpus.tsv
   scripts/score_reading.py --path espeak --show  one path, with every sentence that has a wrong word
+  scripts/score_reading.py --corpus tests/fixtures/reading-headlines.tsv   the headlines' forms
 
 The espeak-ng path is the text our reading step hands to espeak-ng, printed line by line by
-build/benchmarks/reading_dump. The Open JTalk paths are the pronunciation field of open_jtalk's text
-analysis, one run a sentence: "Open JTalk alone" given the sentence as it is written, "Open JTalk as
-fed" given what the program's Open JTalk voice hands it (reading_dump --open-jtalk).
+build/benchmarks/reading_dump, which gives each sentence the way the program gives a line it speaks
+(the shipped reading rules, data/readconv.txt, first). The Open JTalk paths are the pronunciation
+field of open_jtalk's text analysis: "Open JTalk alone" given the sentence as it is written, one run,
+"Open JTalk as fed" given what the program's Open JTalk voice hands it (reading_dump --open-jtalk),
+one run for each chunk, as the voice runs it.
 
 How a sentence is scored:
 - Both sides become a sequence of symbols: one a kana, one a run of Latin letters (a word), one any
@@ -17,6 +20,9 @@ How a sentence is scored:
   エ (コウ = コー, ケイ = ケー). A reference word ワ or エ (the particles は and へ) also accepts ハ or ヘ.
 - Newsreaders lengthen the one-mora digits in numbers (ニーテンゴ for 2.5): a path's ニー and ゴー written
   with the long-vowel mark also match a plain ニ or ゴ.
+- A path's pauses are breaks: a chunk open_jtalk is given alone, a pause in its analysis ("、"), a
+  comma or full stop in the text given to espeak-ng. A break costs nothing between words, but a word
+  with one inside it counts wrong: a number cut in two is two numbers, however its kana join up.
 - The two sequences are aligned with the fewest edits. A reference word counts right when all its
   symbols are matched and nothing was inserted inside it or just before it
   (or, for the last word, after it).
@@ -93,16 +99,23 @@ def fold_kana(text, hypothesis=False, before=""):
     return out
 
 
+BREAK = "|"
+BREAKS = "\t、。,."
+
+
 def symbols(text, hypothesis=False, before=""):
     """The symbols of a text: kana one by one (folded), other letters and digits; Latin words of a path
-    as their letter names, of the reference as one lowercased symbol a word."""
+    as their letter names, of the reference as one lowercased symbol a word; a path's pauses as BREAK."""
+    if hypothesis:
+        text = text.replace("\t", BREAK)
     text = unicodedata.normalize("NFKC", text)
     result = []
     kana = []
 
     def flush():
         if kana:
-            result.extend(fold_kana("".join(kana), hypothesis, result[-1] if result else before))
+            last = [s for s in result if s != BREAK]
+            result.extend(fold_kana("".join(kana), hypothesis, last[-1] if last else before))
             kana.clear()
 
     for match in re.finditer(r"[A-Za-z]+|.", text, re.S):
@@ -111,7 +124,10 @@ def symbols(text, hypothesis=False, before=""):
             kana.append(token)
             continue
         flush()
-        if token[0].isascii() and token[0].isalpha():
+        if hypothesis and (token == BREAK or token in BREAKS):
+            if result and result[-1] != BREAK:
+                result.append(BREAK)
+        elif token[0].isascii() and token[0].isalpha():
             if hypothesis:
                 result.extend(fold_kana("".join(LETTER_NAMES[c] for c in token.lower())))
             else:
@@ -123,8 +139,8 @@ def symbols(text, hypothesis=False, before=""):
 
 
 def align(ref, particles, hyp):
-    """Edit-distance alignment; returns, per reference symbol, whether it matched, and the reference
-    positions before which something was inserted."""
+    """Edit-distance alignment; returns, per reference symbol, whether it matched, the reference
+    positions before which something was inserted, and those before which a path paused."""
     n, m = len(ref), len(hyp)
 
     def same(i, j):
@@ -133,7 +149,7 @@ def align(ref, particles, hyp):
         return i in particles and (ref[i], hyp[j]) in (("ワ", "ハ"), ("エ", "ヘ"))
 
     def insert_cost(j):
-        return 0 if hyp[j].startswith("~") else 1
+        return 0 if hyp[j].startswith("~") or hyp[j] == BREAK else 1
 
     cost = [[0] * (m + 1) for _ in range(n + 1)]
     for i in range(1, n + 1):
@@ -146,6 +162,7 @@ def align(ref, particles, hyp):
                              cost[i - 1][j] + 1, cost[i][j - 1] + insert_cost(j - 1))
     matched = [False] * n
     inserted_before = set()
+    breaks_before = set()
     i, j = n, m
     while i > 0 or j > 0:
         if i > 0 and j > 0 and cost[i][j] == cost[i - 1][j - 1] + (0 if same(i - 1, j - 1) else 1):
@@ -156,8 +173,10 @@ def align(ref, particles, hyp):
         else:
             if insert_cost(j - 1):
                 inserted_before.add(i)
+            if hyp[j - 1] == BREAK:
+                breaks_before.add(i)
             j -= 1
-    return matched, inserted_before, cost[n][m]
+    return matched, inserted_before, breaks_before, cost[n][m]
 
 
 def score_words(words, hyp_text):
@@ -172,12 +191,13 @@ def score_words(words, hyp_text):
         spans.append((start, len(ref)))
         if word in ("ワ", "エ"):
             particles.update(range(start, len(ref)))
-    matched, inserted_before, distance = align(ref, particles, symbols(hyp_text, hypothesis=True))
+    matched, inserted_before, breaks_before, distance = align(ref, particles, symbols(hyp_text, hypothesis=True))
     right = []
     for index, (start, end) in enumerate(spans):
         # Something inserted between two words spoils the word after it; at the end, the last word.
         last = end + 1 if index == len(spans) - 1 else end
         ok = all(matched[start:end]) and not any(k in inserted_before for k in range(start, last))
+        ok = ok and not any(k in breaks_before for k in range(start + 1, end))
         right.append(ok)
     return right, distance
 
@@ -217,29 +237,33 @@ def dump(sentences, tool, *options):
     return lines[:len(sentences)]
 
 
+def open_jtalk_words(text, tmp):
+    """open_jtalk's pronunciation of one line, its words apart by spaces."""
+    text_file = os.path.join(tmp, "input.txt")
+    trace_file = os.path.join(tmp, "trace.txt")
+    with open(text_file, "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    subprocess.run(["open_jtalk", "-x", OPEN_JTALK_DIC, "-m", OPEN_JTALK_VOICE, "-ot", trace_file,
+                    "-ow", os.devnull, text_file], check=True, capture_output=True)
+    words = []
+    with open(trace_file, encoding="utf-8") as f:
+        inside = False
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                inside = line == "[Text analysis result]"
+                continue
+            fields = line.split(",")
+            if inside and len(fields) > 9:
+                words.append(fields[9].replace("’", ""))
+    return " ".join(words)
+
+
 def open_jtalk_path(sentences):
-    readings = []
+    """What open_jtalk says for each sentence, one run for each of its chunks (apart by tabs), the
+    chunks' readings apart by tabs."""
     with tempfile.TemporaryDirectory() as tmp:
-        text_file = os.path.join(tmp, "input.txt")
-        trace_file = os.path.join(tmp, "trace.txt")
-        for sentence in sentences:
-            with open(text_file, "w", encoding="utf-8") as f:
-                f.write(sentence + "\n")
-            subprocess.run(["open_jtalk", "-x", OPEN_JTALK_DIC, "-m", OPEN_JTALK_VOICE, "-ot", trace_file,
-                            "-ow", os.devnull, text_file], check=True, capture_output=True)
-            words = []
-            with open(trace_file, encoding="utf-8") as f:
-                inside = False
-                for line in f:
-                    line = line.rstrip("\n")
-                    if line.startswith("["):
-                        inside = line == "[Text analysis result]"
-                        continue
-                    fields = line.split(",")
-                    if inside and len(fields) > 9:
-                        words.append(fields[9].replace("’", ""))
-            readings.append(" ".join(words))
-    return readings
+        return ["\t".join(open_jtalk_words(chunk, tmp) for chunk in sentence.split("\t")) for sentence in sentences]
 
 
 def report(name, pairs, outputs, show, check_kanji):

@@ -1,43 +1,30 @@
 #include "sources/BookmarkList.h"
 
 #include "core/GlobalState.h"
-#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 
-bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
+bool BookmarkList::InitInstance(const QString &path, qint16 param_num, qint64 maxBytes)
 {
     if (param_num < 1)
         return false;
-    m_path = path;
+    m_file.setFile(path, m_name, maxBytes);
     m_paramNum = param_num;
     m_records.clear();
     m_lines.clear();
     m_saved = true;
-    m_unreadable = false;
-    m_lossy = false;
-    m_onDisk = {};
-    m_readSize = 0;
-    m_readHash = qHash(QByteArrayView());
-    m_written.clear();
-    m_wasWritten = false;
     if (path.isEmpty())
         return true;
-    // Taken before the read: a file changed while it is read is another version, kept at the first save.
-    m_onDisk = FileStamps::versionOf(path);
-    // A link that leads nowhere is there: a file that cannot be read, not an empty list.
-    if (TextFile::isMissing(path))
-        return true;
+    const std::optional<QByteArray> bytes = m_file.read();
     bool lossy = false;
-    const std::optional<QByteArray> bytes = TextFile::readBytes(path);
-    if (!bytes) {
-        m_unreadable = true;
-        GlobalState::instance().noteFile(unreadableText(m_name, m_path));
+    const std::optional<QString> text = bytes ? TextFile::decode(*bytes, &lossy) : std::nullopt;
+    // Text in an encoding the program cannot read is no list to show, nor one to write over.
+    if (bytes && !text)
+        m_file.setUnreadable();
+    if (m_file.isUnreadable())
+        GlobalState::instance().noteFile(unreadableText());
+    if (!text)
         return true;
-    }
-    m_readSize = bytes->size();
-    m_readHash = qHash(QByteArrayView(*bytes));
-    const QString text = TextFile::decode(*bytes, &lossy);
-    for (const QString &line : SplitRecords(text, m_paramNum)) {
+    for (const QString &line : SplitRecords(*text, m_paramNum)) {
         // An empty line is no record, also where one field per record would let it pass as one.
         if (line.isEmpty())
             continue;
@@ -52,7 +39,8 @@ bool BookmarkList::InitInstance(const QString &path, qint16 param_num)
         m_records.append(record);
     }
     m_lines.resize(m_records.size());
-    m_lossy = lossy;
+    if (lossy)
+        m_file.setLossy();
     return true;
 }
 
@@ -129,17 +117,8 @@ void BookmarkList::Move(qint32 source, qint32 dest)
 
 bool BookmarkList::Save()
 {
-    if (m_path.isEmpty())
+    if (m_file.path().isEmpty())
         return true;
-    // What could not be read is not written over; a file another program wrote since, or one the load
-    // could not take whole, is kept first.
-    std::optional<QByteArray> disk;
-    const bool changed = !m_unreadable && changedOnDisk(disk);
-    if (m_unreadable || (changed && !keepBeside(KeptCopy::saidChanged, disk)) ||
-        (!changed && m_lossy && !keepBeside(KeptCopy::said))) {
-        m_saved = false;
-        return false;
-    }
     // Each record's line is made once and kept until the record changes: a move in a long list
     // writes the lines it already has.
     for (qsizetype i = 0; i < m_records.size(); ++i) {
@@ -147,43 +126,8 @@ bool BookmarkList::Save()
             m_lines[i] = lineOf(m_records[i]);
     }
     // A failed write keeps the previous file whole; the list in memory keeps the change.
-    FileStamps::Version written;
-    m_saved = TextFile::writePieces(m_path, m_lines, &written);
-    if (written.exists) {
-        m_onDisk = written;
-        m_written = m_lines;
-        m_wasWritten = true;
-    }
+    m_saved = m_file.save(m_lines);
     return m_saved;
-}
-
-bool BookmarkList::changedOnDisk(std::optional<QByteArray> &disk)
-{
-    const FileStamps::Version now = FileStamps::versionOf(m_path);
-    if (now == m_onDisk)
-        return false;
-    // The stamp tells only that something touched the file (a sync tool, `touch`, the same bytes
-    // saved again): the bytes tell whether anything was written.
-    if (!now.exists)
-        return true;
-    disk = TextFile::readBytes(m_path);
-    if (!disk || !holdsWhatWasKnown(*disk))
-        return true;
-    m_onDisk = now;
-    return false;
-}
-
-bool BookmarkList::holdsWhatWasKnown(const QByteArray &disk) const
-{
-    if (!m_wasWritten)
-        return disk.size() == m_readSize && qHash(QByteArrayView(disk)) == m_readHash;
-    qsizetype at = 0;
-    for (const QByteArray &piece : m_written) {
-        if (disk.size() - at < piece.size() || QByteArrayView(disk).sliced(at, piece.size()) != piece)
-            return false;
-        at += piece.size();
-    }
-    return at == disk.size();
 }
 
 QByteArray BookmarkList::lineOf(const QStringList &record)
@@ -197,30 +141,19 @@ QByteArray BookmarkList::lineOf(const QStringList &record)
     return line + "\r\n";
 }
 
-bool BookmarkList::keepBeside(QString (*said)(const QString &name, const QString &copy),
-                              const std::optional<QByteArray> &bytes)
-{
-    // Whatever the copy holds is safe from now on: a write that fails next is not copied again.
-    const FileStamps::Version version = FileStamps::versionOf(m_path);
-    const std::optional<QString> copy = bytes ? KeptCopy::make(m_path, *bytes) : KeptCopy::make(m_path);
-    if (!copy)
-        return false;
-    m_lossy = false;
-    m_onDisk = version;
-    if (bytes) {
-        m_readSize = bytes->size();
-        m_readHash = qHash(QByteArrayView(*bytes));
-        m_wasWritten = false;
-        m_written.clear();
-    }
-    if (!copy->isEmpty())
-        GlobalState::instance().noteFile(said(m_name, *copy));
-    return true;
-}
-
 QString BookmarkList::refusalText() const
 {
-    return m_unreadable ? m_name + QStringLiteral("を読み込めなかったため、保存しません") : QString();
+    if (m_saved)
+        return QString();
+    switch (m_file.refusal()) {
+    case KeptFile::Refusal::Unreadable:
+        return m_name + QStringLiteral("を読み込めなかったため、保存しません");
+    case KeptFile::Refusal::TooLarge:
+        return m_name + QStringLiteral("が大きくなりすぎて読み込めなくなるため、保存しませんでした。"
+                                       "要らないものを削除してください");
+    default:
+        return QString();
+    }
 }
 
 QString BookmarkList::unreadableText(const QString &name, const QString &path)
@@ -258,9 +191,11 @@ QStringList BookmarkList::Get_Items(qint16 last_idx) const
 
 QString BookmarkList::EscapeField(const QString &field)
 {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('\r')))
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('\r')) && !field.contains(QChar(0)))
         return field;
     QString out = field;
+    // A NUL shows and says nothing, and a file holding one reads as text of another encoding.
+    out.remove(QChar(0));
     out.replace(QLatin1String(","), QLatin1String("&com;"));
     out.replace(QLatin1String("\r\n"), QLatin1String("&ret;"));
     // A lone CR would end the line when read back and cost the whole record.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileStamps.h"
+#include "platform/KeptFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,17 +14,19 @@
 // line break "&ret;". Field arrays cross the interface as QStringList, field 1 at index 0.
 // Records are numbered from 1.
 //
-// Nothing the file held is lost by a save: a file that is there but cannot be read is never
-// written in this run (the list works in memory, and each save is refused); before the first save
-// over a file whose load dropped lines or could not decode some bytes, the file as it was is kept
-// beside it; and so is the file another program wrote since the list last read or wrote it. All are
-// said: the notices go to GlobalState::noteFile under the list's name.
+// Nothing the file held is lost by a save (KeptFile): a file that is there but cannot be read is
+// never written in this run (the list works in memory, and each save is refused); before the first
+// save over a file whose load dropped lines or could not decode some bytes, the file as it was is
+// kept beside it; and so is the file another program wrote since the list last read or wrote it. A
+// save that would make the file too large to be read back is refused. All are said under the list's
+// name.
 class BookmarkList
 {
 public:
     // An empty path keeps the list in memory only. A missing file loads empty; so does one that
-    // cannot be read, which is then never written.
-    bool InitInstance(const QString &path, qint16 param_num);
+    // cannot be read, which is then never written. The file is read up to `maxBytes`, and no save
+    // makes it larger.
+    bool InitInstance(const QString &path, qint16 param_num, qint64 maxBytes = FileDoor::DefaultMaxBytes);
     // The name the user knows the list by, used in what is said of its file; set before InitInstance.
     void setSpokenName(const QString &name) { m_name = name; }
 
@@ -42,10 +44,12 @@ public:
     // (the change is kept in memory for this run), true again once a write succeeds.
     bool IsSaved() const { return m_saved; }
     // The file was there but could not be read: nothing is written to it in this run.
-    bool IsUnreadable() const { return m_unreadable; }
-    // Said in place of a save's confirmation while the file is not written because it could not be
-    // read; "" otherwise.
+    bool IsUnreadable() const { return m_file.isUnreadable(); }
+    // Said in place of a save's confirmation when the last save wrote nothing because the file could
+    // not be read, or because the list would have grown past what can be read back; "" otherwise.
     QString refusalText() const;
+    // Said where the list would be shown when its file could not be read.
+    QString unreadableText() const { return unreadableText(m_name, m_file.path()); }
 
     qint32 Get_Num() const { return qint32(m_records.size()); }
     qint16 Get_ParamNum() const { return m_paramNum; }
@@ -65,34 +69,14 @@ public:
 
 private:
     bool isRecord(qint32 idx) const { return idx >= 1 && idx <= Get_Num(); }
-    // Keeps the file as the disk holds it (`bytes`, when just read) beside it, under a name of its
-    // own, and notes `said` of the copy; false when it could not be kept.
-    bool keepBeside(QString (*said)(const QString &name, const QString &copy),
-                    const std::optional<QByteArray> &bytes = std::nullopt);
-    // Whether another program wrote the file since this list last read or wrote it: its version on
-    // the disk is another, and so are its bytes (a file only touched, or written again with the same
-    // bytes, is not). `disk` receives the bytes read to tell; nothing when the file cannot be read.
-    bool changedOnDisk(std::optional<QByteArray> &disk);
-    bool holdsWhatWasKnown(const QByteArray &disk) const;
     // A record as its line of the file, UTF-8, CR LF ended.
     static QByteArray lineOf(const QStringList &record);
 
-    QString m_path;
+    KeptFile m_file;
     QString m_name;
     qint16 m_paramNum = 1;
     QList<QStringList> m_records;
     // Each record's line of the file, made at its first save; empty until then and after a change.
     QList<QByteArray> m_lines;
     bool m_saved = true;
-    bool m_unreadable = false;
-    // The load dropped a line or read bytes as "?": the file as it was must be kept before a save.
-    bool m_lossy = false;
-    // The file as this list last read or wrote it; another version on the disk with other bytes is kept
-    // before a save. The bytes read are known by their length and hash, those written as the lines
-    // (shared with m_lines until a record changes).
-    FileStamps::Version m_onDisk;
-    qint64 m_readSize = 0;
-    size_t m_readHash = 0;
-    QList<QByteArray> m_written;
-    bool m_wasWritten = false;
 };

@@ -1,8 +1,10 @@
 #include "sources/CNewsSource.h"
 
+#include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
 #include "platform/EventYield.h"
 #include "plugins/ISourcePlugin.h"
+#include "plugins/kit/PluginMessages.h"
 #include "sources/FileT.h"
 #include "sources/HostHooks.h"
 #include "sources/UnreadSearch.h"
@@ -10,8 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,10 +26,11 @@ constexpr int kRebuildWaitMs = 100;
 // The names matching `pattern` in `dir`, sorted so that source numbers stay the same from run to
 // run. The match ignores letter case; names whose extension differs from `extension` in case are
 // left out, since no module name or class can be cut from them.
-QStringList listFiles(const QDir &dir, const QString &pattern, const QString &extension)
+QStringList listFiles(const QDir &dir, const QString &pattern, const QString &extension,
+                      QDir::Filters entries = QDir::Files)
 {
     QStringList names;
-    for (const QString &name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+    for (const QString &name : dir.entryList({pattern}, entries, QDir::Name)) {
         if (name.endsWith(extension))
             names.append(name);
     }
@@ -126,6 +131,15 @@ void CNewsSource::runPending()
 void CNewsSource::load(const HttpParams &params)
 {
     release();
+    m_unloaded.clear();
+    // What a plug-in could not read while it is made is told to the host, which keeps it with the
+    // source (or with the missing sources) and says it.
+    m_reported.clear();
+    PluginMessages::setUnreadableHandler([this](const QString &path) {
+        m_reported.append(path);
+        GlobalState::instance().noteFile(unreadableText(path));
+    });
+    const auto noMoreReports = qScopeGuard([] { PluginMessages::setUnreadableHandler({}); });
     const QDir program(m_programFolder);
     const QStringList libraries = listFiles(program, QStringLiteral("ns_*") + kLibraryExtension, kLibraryExtension);
 
@@ -137,9 +151,12 @@ void CNewsSource::load(const HttpParams &params)
     const QString ext1 = QStringLiteral(".param");
     const QString ext2 = QStringLiteral(".param2");
     const QString ext3 = QStringLiteral(".param3");
-    const QStringList rules1 = listFiles(param, QStringLiteral("ns_*") + ext1, ext1);
-    const QStringList rules2 = listFiles(param, QStringLiteral("ns_*") + ext2, ext2);
-    const QStringList rules3 = listFiles(param, QStringLiteral("ns_*") + ext3, ext3);
+    // A rule file that cannot be read (a FIFO, a link that leads nowhere, a folder) is listed too: its
+    // plug-in tells it, and it is said.
+    const QDir::Filters rules = QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot;
+    const QStringList rules1 = listFiles(param, QStringLiteral("ns_*") + ext1, ext1, rules);
+    const QStringList rules2 = listFiles(param, QStringLiteral("ns_*") + ext2, ext2, rules);
+    const QStringList rules3 = listFiles(param, QStringLiteral("ns_*") + ext3, ext3, rules);
 
     for (const QString &library : libraries) {
         if (library == QLatin1String("ns_tarn.so"))
@@ -180,6 +197,7 @@ void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, cons
     // Source numbers cross every interface as 16-bit numbers.
     if (m_sources.size() >= size_t(std::numeric_limits<qint16>::max()))
         return;
+    m_reported.clear();
     const QString path = QDir(m_programFolder).absoluteFilePath(fileName);
     const QString progId =
         QLatin1String(ISourcePlugin::ProgIdPrefix) + fileName.left(fileName.lastIndexOf(kLibraryExtension));
@@ -200,14 +218,17 @@ void CNewsSource::loadOne(const QString &fileName, const QString &ruleFile, cons
         if (!retryOnce(retried, fileName))
             return;
     }
-    if (!accepted->toBool())
+    if (!accepted->toBool()) {
+        m_unloaded += std::exchange(m_reported, {});
         return;
+    }
 
     SourceEntry source;
     source.plugin = std::move(plugin);
     source.ruleFile = !ruleFile.isEmpty();
     source.moduleName = source.ruleFile ? moduleName(ruleFile, extension) : moduleName(fileName, kLibraryExtension);
     source.path = source.ruleFile ? fparam : path;
+    source.unreadable = std::exchange(m_reported, {});
     m_sources.push_back(std::move(source));
     if (ruleFile.isEmpty()) {
         SourceEntry &recorded = m_sources.back();
@@ -284,7 +305,10 @@ bool CNewsSource::LoadSource(qint16 source)
     for (int i = 1; i <= count; ++i)
         names.append(Get_CategoryName(source, i));
     e->readLists.open(e->moduleName, names);
-    // Without a full answer nothing can tell a file of a lost category from a current one.
+    // Without a full answer nothing can tell a file of a lost category from a current one; nor while
+    // a file of the source could not be read, whose categories are there though not listed.
+    if (!e->unreadable.isEmpty())
+        return true;
     if (const std::optional<QStringList> current = categoryNames(source))
         ReadMarks::removeStale(e->moduleName, *current);
     return true;
@@ -303,6 +327,37 @@ std::optional<QStringList> CNewsSource::categoryNames(qint16 source)
         names.append(*name);
     }
     return names;
+}
+
+QString CNewsSource::unreadableText(const QString &path)
+{
+    const QString kind = path.endsWith(QLatin1String(".param4")) ? QStringLiteral("フィードの設定ファイル")
+                                                                 : QStringLiteral("ルールファイル");
+    return kind + QLatin1Char(' ') + QDir::current().relativeFilePath(path) +
+           QStringLiteral(" を読み込めませんでした。ファイルを確かめてから、ニュースソースを読み込み直してください");
+}
+
+namespace {
+
+QString joinedTexts(const QStringList &paths)
+{
+    QStringList texts;
+    for (const QString &path : paths)
+        texts.append(CNewsSource::unreadableText(path));
+    return texts.join(QStringLiteral("。"));
+}
+
+} // namespace
+
+QString CNewsSource::unloadedNotice() const
+{
+    return joinedTexts(m_unloaded);
+}
+
+QString CNewsSource::unreadableNotice(qint16 source) const
+{
+    const SourceEntry *e = entry(source);
+    return e ? joinedTexts(e->unreadable) : QString();
 }
 
 bool CNewsSource::loadIfNeeded(qint16 source)

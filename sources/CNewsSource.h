@@ -73,6 +73,15 @@ public:
     QString Get_Option(qint16 source, qint16 idx) const;
     qint16 Get_WickIdx() const { return m_wickIdx; }
 
+    // A rule or feed file that is there but could not be read at the last load (said with the next
+    // text once, when it was found): nothing kept for it is removed. What is said where the source
+    // would be listed: in the source list, of the rule files whose sources are missing; in a source's
+    // category list, of its feed files whose categories are missing. "" when every file was read.
+    QString unloadedNotice() const;
+    QString unreadableNotice(qint16 source) const;
+    // What is said of such a file, by its path below the data folder.
+    static QString unreadableText(const QString &path);
+
     QString Get_SourceName(qint16 source);
     // Every caller passes "" as source_name.
     qint16 Get_CategoryNum(qint16 source, const QString &source_name);
@@ -116,6 +125,8 @@ private:
         QString path;
         // The categories whose list has been asked for since the source was loaded.
         QSet<qint16> asked;
+        // The source's files that could not be read at load: its read marks are all kept.
+        QStringList unreadable;
     };
     struct HttpParams {
         QString useragent;
@@ -156,6 +167,10 @@ private:
     PluginLibraries m_libraries;
     std::vector<SourceEntry> m_sources;
     qint16 m_wickIdx = 0;
+    // The files a plug-in could not read while it was loaded, and the rule files whose sources could
+    // not be loaded for it.
+    QStringList m_reported;
+    QStringList m_unloaded;
     // The unread headlines of the list read last, lowered as items are marked read.
     qint32 m_unreadCount = 0;
     SourceTrash m_trash;

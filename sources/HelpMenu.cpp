@@ -2,8 +2,6 @@
 
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -30,11 +28,12 @@ HelpMenu &HelpMenu::global()
 bool HelpMenu::Initialize()
 {
     const QString path = QStringLiteral("help.txt");
-    if (!QFileInfo(path).isFile())
+    const std::optional<QStringList> lines = TextFile::readLines(path);
+    m_unreadable = !lines && !TextFile::isMissing(path);
+    if (!lines)
         return false;
-    const QStringList lines = TextFile::readLines(path).value_or(QStringList());
     QString text;
-    for (const QString &line : lines)
+    for (const QString &line : *lines)
         text += line + kCrLf;
     Load(text);
     return true;

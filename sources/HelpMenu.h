@@ -12,8 +12,12 @@ public:
     // The program-wide instance, created on first use.
     static HelpMenu &global();
 
-    // Loads help.txt from the current directory; false when it does not exist.
+    // Loads help.txt from the current directory; false when it does not exist or cannot be read
+    // (isUnreadable() tells which).
     bool Initialize();
+    // help.txt was there at the last Initialize() but could not be read (a FIFO, a link that leads
+    // nowhere or to a device, a file too large, text in an encoding the program cannot read).
+    bool isUnreadable() const { return m_unreadable; }
     // The same from any text, for the loader and the tests.
     void Load(const QString &text);
 
@@ -38,6 +42,7 @@ private:
     QString lookUp(int topic_idx, const QString &title) const;
 
     QList<Topic> m_topics;
+    bool m_unreadable = false;
     int m_menuTopic = 0;
     int m_dialogTopic = 0;
 };

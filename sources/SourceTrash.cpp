@@ -74,11 +74,11 @@ bool SourceTrash::GoBack_Trash(qint32 idx)
     return e && moveToParam(e->path);
 }
 
-QString SourceTrash::sourceName(const QString &path)
+std::optional<QString> SourceTrash::sourceName(const QString &path)
 {
-    const std::optional<QStringList> lines = TextFile::readLines(path);
+    const std::optional<QStringList> lines = TextFile::readLines(path, FileDoor::RuleMaxBytes);
     if (!lines)
-        return QString();
+        return std::nullopt;
     QString name;
     bool inSection = false;
     for (const QString &line : *lines) {
@@ -105,8 +105,10 @@ void SourceTrash::ScanTrash()
             names.append(name);
     }
     for (const QString &name : names) {
-        // An unreadable file gives no name and is left out; the rest are still listed.
-        const QString display = sourceName(trash.filePath(name));
+        // A file without a name is left out; one that cannot be read is not hidden for it: it is
+        // listed by its file name, and can be restored or deleted all the same.
+        const std::optional<QString> written = sourceName(trash.filePath(name));
+        const QString display = written ? *written : name + QStringLiteral("（読み込めません）");
         if (display.isEmpty())
             continue;
         const bool feed = name.endsWith(QLatin1Char('4'));

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The trash of parameter files: rule files and feed files moved out of use into param/trash/ of
 // the data folder, from where the user restores them or deletes them for good. The list shows each
-// file by the SourceName= value written in it.
+// file by the SourceName= value written in it, and one that cannot be read by its file name.
 class SourceTrash
 {
 public:
@@ -44,8 +46,8 @@ public:
     qint32 count() const { return qint32(m_entries.size()); }
 
     // The display name a parameter file gives itself: the last SourceName= value of a
-    // [NewsSource] section, trimmed; "" when there is none or the file cannot be read.
-    static QString sourceName(const QString &path);
+    // [NewsSource] section, trimmed; "" when there is none; nothing when the file cannot be read.
+    static std::optional<QString> sourceName(const QString &path);
 
 private:
     void ScanTrash();

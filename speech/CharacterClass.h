@@ -13,6 +13,8 @@ constexpr char32_t kTextSelector = 0xFE0E;
 constexpr char32_t kEmojiSelector = 0xFE0F;
 constexpr char32_t kKeycap = 0x20E3;
 constexpr char32_t kZeroWidthJoiner = 0x200D;
+// Between two numbers, a fraction (2⁄3).
+constexpr char32_t kFractionSlash = 0x2044;
 
 enum class Kind {
     Letter,     // a letter to read, or a digit

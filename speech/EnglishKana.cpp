@@ -197,6 +197,19 @@ QString EnglishKana::fromPhonemes(QStringView word, QStringView phonemes)
             const bool last = wordEnd && k + 1 == onset.size();
             if (last && k == 0 && lastShort && isStop(c))
                 out += u'ッ';
+            // t and s with no vowel between are one sound (sports スポーツ, cats キャッツ), as are d
+            // and z (cards カーズ).
+            const bool ts = c->mnemonic == QStringView(u"t") && k + 1 < onset.size() &&
+                            onset.at(k + 1)->mnemonic == QStringView(u"s");
+            const bool dz = c->mnemonic == QStringView(u"d") && k + 1 < onset.size() &&
+                            onset.at(k + 1)->mnemonic == QStringView(u"z");
+            if (ts || dz) {
+                if (ts && wordEnd && k == 0 && k + 2 == onset.size() && lastShort)
+                    out += u'ッ';
+                out += ts ? u'ツ' : u'ズ';
+                ++k;
+                continue;
+            }
             if (c->mnemonic == QStringView(u"m") && after && QStringView(u"pbm").contains(QChar(after->mnemonic[0])) &&
                 after->mnemonic[1] == 0)
                 out += u'ン';

@@ -111,6 +111,15 @@ bool EspeakSynth::synthesize(const QString &text, const Settings &settings, cons
     g_cutShort = false;
     const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8, nullptr, nullptr);
+    // A synthesis cut short leaves espeak-ng's reader inside the text: the next text made into
+    // phonemes would begin with what was left ("pink" as "Chinese letter, P, I, N, K"). An empty text
+    // read to its end puts it back at a start.
+    if (g_cutShort) {
+        const Sink discard = [](const qint16 *, int) { return true; };
+        g_sink = &discard;
+        g_cutShort = false;
+        espeak_Synth("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    }
     g_sink = nullptr;
     return result == EE_OK;
 }

@@ -1,7 +1,7 @@
 #include "speech/KanaReader.h"
 
+#include "speech/EnglishKana.h"
 #include "speech/KcText.h"
-
 #include "speech/ReadingRewriter.h"
 #include "speech/ReadingTables.h"
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <mecab.h>
+#include <unicode/uchar.h>
 
 namespace {
 
@@ -40,24 +41,96 @@ bool isKanji(char32_t c)
            (c >= 0x20000 && c <= 0x3FFFF) || c == U'々' || c == U'〆' || c == U'〇';
 }
 
+bool isKatakana(const QString &word)
+{
+    return !word.isEmpty() &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return (c >= u'ァ' && c <= u'ヺ') || c == u'ー'; });
+}
+
 bool isLatin(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// The last safety net before the synthesizer: no kanji (a pause instead), Latin words apart from
-// what surrounds them, single spaces.
+bool isDash(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DASH_PUNCTUATION;
+}
+
+// Whether a long-vowel mark after `out` lengthens a vowel: after a kana that ends in one. espeak-ng
+// spells the kana around a mark that stands anywhere else (after ン or ッ, a second one, alone) as
+// "Japanese letter".
+bool lengthensVowel(const QString &out)
+{
+    if (out.isEmpty())
+        return false;
+    const QChar last = out.back();
+    const bool kana = (last >= u'ぁ' && last <= u'ゖ') || (last >= u'ァ' && last <= u'ヺ');
+    return kana && !QStringView(u"んっンッー").contains(last);
+}
+
+// The vowel a kana ends in (ア to オ), or none.
+QChar vowelOf(QChar kana)
+{
+    static const QString rows[] = {
+        QStringLiteral("アカサタナハマヤラワガザダバパァャヮあかさたなはまやらわがざだばぱぁゃゎ"),
+        QStringLiteral("イキシチニヒミリギジヂビピィいきしちにひみりぎじぢびぴぃ"),
+        QStringLiteral("ウクスツヌフムユルグズヅブプゥュヴうくすつぬふむゆるぐずづぶぷぅゅ"),
+        QStringLiteral("エケセテネヘメレゲゼデベペェえけせてねへめれげぜでべぺぇ"),
+        QStringLiteral("オコソトノホモヨロヲゴゾドボポォョおこそとのほもよろをごぞどぼぽぉょ"),
+    };
+    static const QString vowels = QStringLiteral("アイウエオ");
+    for (int v = 0; v < 5; ++v) {
+        if (rows[v].contains(kana))
+            return vowels.at(v);
+    }
+    return {};
+}
+
+// Whether `out` ends in a vowel kana that repeats the vowel before it (トオ, スウ): espeak-ng spells
+// such a pair with a long-vowel mark or a small vowel after it ("トオーサカ", "スウェーデン"), and
+// reads it right as two words.
+bool endsInDoubledVowel(const QString &out)
+{
+    if (out.size() < 2)
+        return false;
+    const QChar last = out.back();
+    const QChar vowel = vowelOf(last);
+    return !vowel.isNull() && QStringView(u"アイウエオあいうえお").contains(last) &&
+           vowelOf(out.at(out.size() - 2)) == vowel;
+}
+
+// What espeak-ng's Japanese voice says in another language where it stands (a script's name, "hash"):
+// punctuation and signs other than the ones it pauses at. Symbols are named before this.
+bool isForeignMark(char32_t c)
+{
+    if (c < 0x80)
+        return !QStringView(u"!\"'(),.:;?[]{} ").contains(QChar(char16_t(c))) && u_ispunct(UChar32(c));
+    if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65))
+        return false;
+    const int8_t type = u_charType(UChar32(c));
+    return (type >= U_DASH_PUNCTUATION && type <= U_OTHER_PUNCTUATION) || type == U_INITIAL_PUNCTUATION ||
+           type == U_FINAL_PUNCTUATION || (type >= U_MATH_SYMBOL && type <= U_OTHER_SYMBOL);
+}
+
+// The last safety net before the synthesizer: no kanji, no dash and no mark it would say in another
+// language (a pause instead), a long-vowel mark only where it lengthens a vowel, Latin words apart
+// from what surrounds them, single spaces.
 QString finish(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 16);
     const QList<uint> codes = text.toUcs4();
     for (uint code : codes) {
-        const char32_t c = code;
-        if (isKanji(c)) {
-            out += QStringLiteral("、");
+        char32_t c = code;
+        if (c == U'ー' && !lengthensVowel(out))
             continue;
-        }
+        if (QStringView(u"ーァィゥェォぁぃぅぇぉ").contains(QChar(char16_t(c))) && endsInDoubledVowel(out))
+            out.insert(out.size() - 1, QLatin1Char(' '));
+        if (isForeignMark(c))
+            c = U'、';
+        if (isKanji(c) || isDash(c))
+            c = U'、';
         // Iteration marks the dictionary did not take in with their word say nothing on their own.
         if (c == U'〃' || c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')
             continue;
@@ -120,7 +193,8 @@ KanaReader::~KanaReader()
 QString KanaReader::toReading(const QString &text)
 {
     const QString normal = KcText::normalized(ReadingRewriter::clean(text));
-    const QString rewritten = ReadingRewriter(ReadingTables::shared()).rewrite(normal);
+    const QString rewritten =
+        ReadingRewriter(ReadingTables::shared(), ReadingRewriter::Voice::Espeak, &EnglishKana::reading).rewrite(normal);
     QString out;
     out.reserve(rewritten.size() * 2);
     // MeCab's lattice grows with the text: parse it in pieces ending at a pause where there is one.
@@ -165,7 +239,9 @@ QString KanaReader::readWithMecab(const QString &text)
         const QByteArray surface(node->surface, node->length);
         // A lone iteration mark repeats the unknown kanji before it, which only we can read.
         const bool known = !word.isEmpty() && surface != "々";
-        if (!known)
+        // Katakana is said as written: a word MeCab finds inside a longer one would take its long
+        // vowel from the wrong place ("トウェルブ" as "トー" and "ェルブ", which espeak-ng spells).
+        if (!known || isKatakana(QString::fromUtf8(surface)))
             word = surface;
         words.append({QString::fromUtf8(word), known});
     }

@@ -8,8 +8,10 @@ struct mecab_lattice_t;
 
 // Turns Japanese text into the kana the speech synthesizer can read. Numbers, counters, dates, times,
 // acronyms and symbols are read first (ReadingRewriter), then MeCab gives each word its pronunciation
-// (今日は becomes キョーワ), else its reading. A kanji MeCab cannot read gets one from our kanji table,
-// else a short pause: no kanji ever reaches the synthesizer, and Latin words stay apart from kana.
+// (今日は becomes キョーワ), else its reading; katakana as written. A kanji MeCab cannot read gets one
+// from our kanji table, else a short pause: no kanji ever reaches the synthesizer, nor a mark espeak-ng
+// would spell the words around (a dash, a long-vowel mark that lengthens nothing, another script's
+// punctuation), and Latin words the reading leaves stay apart from kana.
 // Not thread-safe: each synthesis thread keeps its own reader.
 class KanaReader
 {

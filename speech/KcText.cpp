@@ -1,6 +1,7 @@
 #include "speech/KcText.h"
 
 #include "speech/CharacterClass.h"
+#include "speech/NumberForms.h"
 
 #include <unicode/uchar.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr char32_t kFractionSlash = 0x2044;
+constexpr char32_t kMinusSign = 0x2212;
 
 // `text` with every run of combining marks past kKeptMarks left out.
 QString marksCut(const QString &text)
@@ -99,39 +100,16 @@ void appendFraction(Out &out, QStringView numerator, QStringView denominator)
     out.apart = true;
 }
 
-// Digits written as a fraction with the fraction slash, whose NFKC form keeps the slash: read as the
-// fraction characters are.
-QString slashFractionsRead(const QString &text)
-{
-    if (!text.contains(QChar(kFractionSlash)))
-        return text;
-    Out out;
-    qsizetype copied = 0;
-    for (qsizetype slash = text.indexOf(QChar(kFractionSlash)); slash >= 0;
-         slash = text.indexOf(QChar(kFractionSlash), slash + 1)) {
-        qsizetype from = slash;
-        while (from > copied && text.at(from - 1).isDigit() && text.at(from - 1).unicode() < 0x80)
-            --from;
-        qsizetype to = slash + 1;
-        while (to < text.size() && text.at(to).isDigit() && text.at(to).unicode() < 0x80)
-            ++to;
-        if (from == slash || to == slash + 1)
-            continue;
-        out.text += QStringView(text).mid(copied, from - copied);
-        appendFraction(out, QStringView(text).mid(from, slash - from),
-                       QStringView(text).mid(slash + 1, to - slash - 1));
-        copied = to;
-        slash = to - 1;
-    }
-    out.text += QStringView(text).mid(copied);
-    return out.text;
-}
-
 } // namespace
 
 namespace KcText {
 
 QString normalized(const QString &text)
+{
+    return NumberForms::rewritten(normalizedAsWritten(text));
+}
+
+QString normalizedAsWritten(const QString &text)
 {
     const QString kept = marksCut(text);
     Out out;
@@ -144,6 +122,19 @@ QString normalized(const QString &text)
             out.append(self, c);
             continue;
         }
+        // The minus sign is the hyphen-minus of Japanese text (CP932's full-width one read through
+        // JIS's table): 03−1234−5678 is a telephone number and 3−2 a score, as with "-".
+        if (c == kMinusSign) {
+            out.append(u"-", U'-');
+            continue;
+        }
+        // So is a dash between numbers (1990—2000, 3–5): Open JTalk says a number before any other
+        // dash digit by digit.
+        if (c >= 0x2010 && c <= 0x2015 && out.endsWithDigit() && i + 1 < kept.size() &&
+            isDigit(CharacterClass::codeAt(kept, i + 1))) {
+            out.append(u"-", U'-');
+            continue;
+        }
         if (const QString digits = valueOf(c); !digits.isEmpty()) {
             out.appendNumber(digits);
             continue;
@@ -151,7 +142,7 @@ QString normalized(const QString &text)
         const int decomposition = decompositionOf(c);
         if (decomposition == U_DT_FRACTION) {
             const QString parts = self.toString().normalized(QString::NormalizationForm_KD);
-            const qsizetype slash = parts.indexOf(QChar(kFractionSlash));
+            const qsizetype slash = parts.indexOf(QChar(char16_t(CharacterClass::kFractionSlash)));
             if (slash > 0 && slash + 1 < parts.size()) {
                 appendFraction(out, QStringView(parts).left(slash), QStringView(parts).mid(slash + 1));
                 continue;
@@ -174,7 +165,7 @@ QString normalized(const QString &text)
             out.apart = true;
         out.append(self, first);
     }
-    return slashFractionsRead(out.text.normalized(QString::NormalizationForm_KC));
+    return out.text.normalized(QString::NormalizationForm_KC);
 }
 
 QString folded(const QString &text)

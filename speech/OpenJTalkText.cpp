@@ -25,14 +25,39 @@ bool followsSentenceEnd(QChar c)
     return closing.contains(c);
 }
 
-bool isComma(QChar c)
+// Whether the character at `i` stands inside a number (the comma of 12,500, the point of 3.14, the
+// colon of 12:30): a chunk cut there would make two numbers of one. A comma before other than three
+// digits parts a list (1,2,3).
+bool insideNumber(QStringView text, qsizetype i)
 {
-    return c == QChar(0x3001) || c == QLatin1Char(',');
+    if (i == 0 || i + 1 >= text.size() || !text.at(i - 1).isDigit() || !text.at(i + 1).isDigit())
+        return false;
+    const QChar c = text.at(i);
+    if (c == QLatin1Char(','))
+        return i + 3 < text.size() && text.at(i + 2).isDigit() && text.at(i + 3).isDigit() &&
+               (i + 4 == text.size() || !text.at(i + 4).isDigit());
+    return c == QLatin1Char('.') || c == QLatin1Char(':');
 }
 
-bool isPause(QChar c)
+// A digit, a mark inside a number, or a kanji of its scale after a digit (the 億 of 1億2000万).
+bool numberPart(QStringView text, qsizetype i)
 {
-    return isComma(c) || c == QLatin1Char(' ') || c == QLatin1Char(';') || c == QLatin1Char(':');
+    static const QString scales = QStringLiteral("十百千万億兆京");
+    return text.at(i).isDigit() || insideNumber(text, i) ||
+           (i > 0 && text.at(i - 1).isDigit() && scales.contains(text.at(i)));
+}
+
+bool isComma(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return (c == QChar(0x3001) || c == QLatin1Char(',')) && !insideNumber(text, i);
+}
+
+bool isPause(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return isComma(text, i) || c == QLatin1Char(' ') || c == QLatin1Char(';') ||
+           (c == QLatin1Char(':') && !insideNumber(text, i));
 }
 
 int utf8Bytes(QChar c)
@@ -85,10 +110,18 @@ QStringList pieces(const QString &sentence, int maxBytes)
         if (fit < sentence.size() && sentence.at(fit).isLowSurrogate())
             --fit;
         qsizetype cut = fit;
-        while (cut > from && !isPause(sentence.at(cut - 1)))
+        while (cut > from && !isPause(sentence, cut - 1))
             --cut;
-        if (cut == from)
-            cut = qMax(fit, from + 1);
+        if (cut == from) {
+            // No pause fits: cut before the number the last whole character that fits is part of,
+            // unless the number alone is longer than a chunk. A chunk never ends in a number either:
+            // its counter or unit would be read alone (2026|年 as "ニセンニジューロク、トシ").
+            cut = fit;
+            while (cut > from && cut < sentence.size() && numberPart(sentence, cut - 1))
+                --cut;
+            if (cut == from)
+                cut = qMax(fit, from + 1);
+        }
         out.append(sentence.mid(from, cut - from));
         left -= utf8Bytes(QStringView(sentence).mid(from, cut - from));
         from = cut;
@@ -102,7 +135,7 @@ QStringList pieces(const QString &sentence, int maxBytes)
 qsizetype clauseLength(const QString &sentence)
 {
     for (qsizetype i = 2; i + 1 < sentence.size(); ++i) {
-        if (!isComma(sentence.at(i)))
+        if (!isComma(sentence, i))
             continue;
         qsizetype end = i + 1;
         while (end < sentence.size() && sentence.at(end) == QLatin1Char(' '))
@@ -181,9 +214,8 @@ bool isUnreadableKanji(char32_t code)
     return AnsiCodec::reduce(kanji) != kanji;
 }
 
-} // namespace
-
-QString OpenJTalkText::clean(const QString &text)
+// The text made plain (`normalize`: NFKC and more) and cleaned as clean() says.
+QString cleaned(const QString &text, QString (*normalize)(const QString &))
 {
     QString whole;
     whole.reserve(text.size());
@@ -196,7 +228,7 @@ QString OpenJTalkText::clean(const QString &text)
             whole.append(c);
         }
     }
-    const QString normal = KcText::normalized(whole);
+    const QString normal = normalize(whole);
 
     QString out;
     out.reserve(normal.size());
@@ -222,10 +254,18 @@ QString OpenJTalkText::clean(const QString &text)
     return out;
 }
 
+} // namespace
+
+QString OpenJTalkText::clean(const QString &text)
+{
+    return cleaned(text, &KcText::normalized);
+}
+
 QString OpenJTalkText::spoken(const QString &text)
 {
     const ReadingRewriter rewriter(ReadingTables::shared(), ReadingRewriter::Voice::OpenJTalk, &EnglishKana::reading);
-    return clean(rewriter.rewrite(clean(text)));
+    // The number forms once, on the text as written.
+    return cleaned(rewriter.rewrite(clean(text)), &KcText::normalizedAsWritten);
 }
 
 QStringList OpenJTalkText::chunks(const QString &cleanText, int maxBytes)

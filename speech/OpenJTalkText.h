@@ -24,7 +24,8 @@ public:
     // comes in chunks of its own, a leading item number and its first phrase or clause alone, so its
     // sound is ready sooner; later
     // sentences are kept whole and run together up to `maxBytes`. A sentence longer than that is cut
-    // at a comma or a space, else anywhere between characters.
+    // at a comma or a space, else anywhere between characters. No chunk ends inside a number (at the
+    // comma of 12,500, the point of 3.14, the colon of 12:30), unless the number alone is too long.
     static QStringList chunks(const QString &cleanText, int maxBytes = kMaxChunkBytes);
     // Whether a text holds anything to say: a letter (not a long-vowel or iteration mark) or a digit,
     // by ICU's tables; a kanji neither voice can read is none.

@@ -35,7 +35,8 @@ QList<Line> tableLines(const QString &path)
         QString line = raw;
         if (line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+        // A comment starts with "#"; the symbols table's entry for "#" itself is "#" and a tab.
+        if ((line.startsWith(QLatin1Char('#')) && !line.startsWith(QLatin1String("#\t"))) || line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.trimmed().endsWith(QLatin1Char(']'))) {
             section = line.trimmed();

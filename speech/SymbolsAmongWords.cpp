@@ -4,6 +4,7 @@
 #include "speech/CharacterNames.h"
 #include "speech/Graphemes.h"
 #include "speech/KcText.h"
+#include "speech/ReadingRewriter.h"
 #include "speech/ReadingTables.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@
 namespace {
 
 using CharacterClass::kEmojiSelector;
+using CharacterClass::kFractionSlash;
 using CharacterClass::kKeycap;
 using CharacterClass::kTextSelector;
 using CharacterClass::kZeroWidthJoiner;
@@ -93,6 +95,15 @@ bool isJoinMark(QStringView text, qsizetype at)
     while (i < after.size() && i < 2 && after.at(i).isDigit())
         ++i;
     return i > 0 && after.mid(i).startsWith(u'月');
+}
+
+// A kanji, a katakana or a Latin letter: what a name before it could run into, where a particle or
+// an ending in hiragana joins the name as it would the word it stands for.
+bool startsWord(char32_t c)
+{
+    if (CharacterClass::isIdeograph(c) || (c >= 0x30A1 && c <= 0x30FA))
+        return true;
+    return c < 0x10000 && QChar(char16_t(c)).isLetter() && QChar::script(c) == QChar::Script_Latin;
 }
 
 class Walk
@@ -172,8 +183,22 @@ private:
         if (codes.size() == 1 &&
             (m_tables.hasSymbol(codes.first()) || !m_tables.openJTalkReading(codes.first()).isEmpty()))
             return true;
-        qsizetype length = 0;
+        // A sign read as minus (▲3.5, −5), and the fraction slash and a minus sign read as a hyphen
+        // between digits (2⁄3, 03−1234−5678).
+        if (ReadingRewriter::isMinusSign(m_text, at))
+            return true;
         const bool afterNumber = at > 0 && m_text.at(at - 1).isDigit();
+        const qsizetype end = at + cluster.size();
+        const bool beforeNumber = end < m_text.size() && m_text.at(end).isDigit();
+        if (codes == QList<char32_t>{kFractionSlash})
+            return afterNumber && beforeNumber;
+        // A minus sign after a name in Latin letters is its hyphen too (U−23, A−1).
+        if (plain == QLatin1String("-")) {
+            const char16_t prev = at > 0 ? m_text.at(at - 1).unicode() : 0;
+            const bool afterLatin = (prev < 0x80 || (prev >= 0xFF21 && prev <= 0xFF5A)) && QChar(prev).isLetter();
+            return (afterNumber || afterLatin) && beforeNumber;
+        }
+        qsizetype length = 0;
         return afterNumber && m_tables.counterAt(plain, 0, &length) && length == plain.size();
     }
 
@@ -183,6 +208,8 @@ private:
         if (run.isEmpty())
             return;
         const QString names = CharacterNames::namesOf(run, m_dictionary, &m_known);
+        // A currency's name makes one word with the next (₩安 ウォン安), as the currency's does.
+        const bool currency = u_charType(UChar32(CharacterClass::codeAt(run.last(), 0))) == U_CURRENCY_SYMBOL;
         run.clear();
         if (names.isEmpty())
             return;
@@ -192,6 +219,12 @@ private:
         m_out += names;
         if (end < m_text.size() && m_text.at(end).isDigit() && names.back().isDigit())
             m_out += QLatin1Char(' ');
+        // Nor into a word after it, with a pause as between names: "☂雨" is not the one word "傘雨"
+        // (カサウ). A space would not do: MeCab reads past it. A keycap's digit is a number before
+        // its counter (1️⃣位).
+        if (!currency && !names.back().isDigit() && end < m_text.size() &&
+            startsWord(CharacterClass::codeAt(m_text, end)))
+            m_out += QStringLiteral("、");
     }
 
     const QString &m_text;

@@ -1,12 +1,8 @@
 #include "webtext/CModuleParam4.h"
 
-#include "core/GlobalState.h"
-#include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "webtext/TextTrim.h"
 #include "webtext/WebTextHooks.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -47,6 +43,14 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// The comment lines a save writes at the top of the file: the rest of a file's comments are its
+// writer's own, which a save would drop.
+bool isOwnComment(const QString &line)
+{
+    return line == QLatin1String("# made by tolvane.exe") ||
+           (line.startsWith(QLatin1String("# ")) && line.endsWith(QLatin1String(" param4 module ver.0.01")));
+}
+
 QString escapeRulePart(const QString &text)
 {
     QString out = text;
@@ -75,29 +79,37 @@ void CModuleParam4::clear()
 
 bool CModuleParam4::InitInstance(const QString &FName)
 {
-    m_fname = FName;
     clear();
     m_regex.IgnoreCase = true;
     m_regex.Global = true;
 
     bool complete = true;
-    // A file that exists but cannot be read (a folder of that name, no permission) counts as missing,
-    // though not as read whole.
-    m_read_whole = !QFileInfo::exists(FName);
-    m_lossy = false;
-    if (QFileInfo(FName).isFile()) {
-        if (const auto text = TextFile::read(FName, &m_lossy)) {
-            m_read_whole = true;
-            Section section = Section::None;
-            for (const QString &line : splitLines(*text)) {
-                if (!readLine(line, section)) {
-                    complete = false;
-                    m_read_whole = false;
-                    break;
-                }
+    // A file that is there but cannot be read (a FIFO, a folder of that name, no permission, too
+    // large) is no feed and not read whole; a missing one is a feed file yet to be written.
+    m_file.setFile(FName, kSpokenName, FileDoor::RuleMaxBytes);
+    const std::optional<QByteArray> bytes = m_file.read();
+    bool lossy = false;
+    const std::optional<QString> text = bytes ? TextFile::decode(*bytes, &lossy) : std::nullopt;
+    if (bytes && !text)
+        m_file.setUnreadable();
+    if (lossy)
+        m_file.setLossy();
+    m_read_whole = !m_file.isUnreadable();
+    m_dropped = false;
+    if (text) {
+        Section section = Section::None;
+        for (const QString &line : splitLines(*text)) {
+            if (!readLine(line, section)) {
+                complete = false;
+                m_read_whole = false;
+                break;
             }
         }
     }
+    // A line the settings hold no place for (a comment of the file's writer, a key or section of
+    // another program) is not written back: the file as it was is kept before the first save.
+    if (m_dropped)
+        m_file.setLossy();
     return complete && isAcceptedUrl(m_rss);
 }
 
@@ -111,8 +123,12 @@ bool CModuleParam4::isAcceptedUrl(const QString &url)
 
 bool CModuleParam4::readLine(const QString &line, Section &section)
 {
-    if (line.isEmpty() || line.startsWith(u'#'))
+    if (line.isEmpty())
         return true;
+    if (line.startsWith(u'#')) {
+        m_dropped = m_dropped || !isOwnComment(line);
+        return true;
+    }
     if (line.startsWith(u'[')) {
         const QString header = trimSpaces(line);
         if (header == QLatin1String("[NewsSource]"))
@@ -121,24 +137,27 @@ bool CModuleParam4::readLine(const QString &line, Section &section)
             section = Section::Body;
         else if (header == QLatin1String("[Replace]"))
             section = Section::Replace;
+        else
+            m_dropped = true;
         return true;
     }
     switch (section) {
     case Section::NewsSource:
-        readNewsSourceLine(line);
+        m_dropped = !readNewsSourceLine(line) || m_dropped;
         return true;
     case Section::Body:
-        readBodyLine(line);
+        m_dropped = !readBodyLine(line) || m_dropped;
         return true;
     case Section::Replace:
         return readReplaceLine(line);
     case Section::None:
         break;
     }
+    m_dropped = m_dropped || !trimSpaces(line).isEmpty();
     return true;
 }
 
-void CModuleParam4::readNewsSourceLine(const QString &line)
+bool CModuleParam4::readNewsSourceLine(const QString &line)
 {
     static const QString sourceName = QStringLiteral("SourceName=");
     static const QString rss = QStringLiteral("RSS=");
@@ -152,20 +171,24 @@ void CModuleParam4::readNewsSourceLine(const QString &line)
         m_sort_type = trimSpaces(line.mid(sortType.size()));
     else if (line.startsWith(webPage))
         m_webpage = trimSpaces(line.mid(webPage.size()));
+    else
+        return trimSpaces(line).isEmpty();
+    return true;
 }
 
-void CModuleParam4::readBodyLine(const QString &line)
+bool CModuleParam4::readBodyLine(const QString &line)
 {
     static const QString startEnd = QStringLiteral("StartEnd=");
     if (!line.startsWith(startEnd))
-        return;
+        return trimSpaces(line).isEmpty();
     const QString value = line.mid(startEnd.size());
     const qsizetype comma = value.indexOf(u',');
     if (comma < 0)
-        return;
+        return false;
     m_starts.append(value.left(comma));
     m_ends.append(value.mid(comma + 1));
     ++m_body_num;
+    return true;
 }
 
 bool CModuleParam4::readReplaceLine(const QString &raw)
@@ -179,8 +202,10 @@ bool CModuleParam4::readReplaceLine(const QString &raw)
     line.replace(QLatin1String("\\t"), QLatin1String("\t"));
 
     m_regex.Pattern = QStringLiteral("/([^/]+)/([^/]*)/");
-    if (!m_regex.Test(line))
+    if (!m_regex.Test(line)) {
+        m_dropped = true;
         return true;
+    }
     QString from = m_regex.Replace(line, QStringLiteral("$1"));
     QString to = m_regex.Replace(line, QStringLiteral("$2"));
     from.replace(kSlashMark, QLatin1String("/"));
@@ -271,10 +296,10 @@ bool CModuleParam4::Save_Param()
             lines << u'/' + escapeRulePart(m_froms.at(i)) + u'/' + escapeRulePart(m_tos.at(i)) + u'/';
         }
     }
-    // Bytes read as "?", or read in a way the rewrite changes, are kept as they were first.
-    const std::optional<QString> kept = KeptCopy::keepBeforeSave(m_fname, kSpokenName, m_lossy);
-    if (!kept)
-        return false;
-    GlobalState::instance().noteFile(*kept);
-    return TextFile::writeLines(m_fname, lines);
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    // Bytes read as "?", or read in a way the rewrite changes, or what another program wrote since,
+    // are kept as they were first.
+    return m_file.save({text.toUtf8()});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeptFile.h"
 #include "platform/RegExp.h"
 
 #include <QString>
@@ -57,16 +58,17 @@ private:
     void clear();
     // False when a replace rule does not compile, which ends the reading.
     bool readLine(const QString &line, Section &section);
-    void readNewsSourceLine(const QString &line);
-    void readBodyLine(const QString &line);
+    // Each false for a line it holds no place for.
+    bool readNewsSourceLine(const QString &line);
+    bool readBodyLine(const QString &line);
     bool readReplaceLine(const QString &line);
     bool Save_Param();
 
-    QString m_fname;
+    // What was last read or written of the file, so that nothing it held is lost by a save.
+    KeptFile m_file;
     bool m_read_whole = true;
-    // Some bytes were read as "?" or may be read otherwise than they were written: the file as it was
-    // is kept before it is written over.
-    bool m_lossy = false;
+    // The file held a line the settings have no place for, which a save would drop.
+    bool m_dropped = false;
     QString m_source_name;
     QString m_rss;
     QString m_sort_type;

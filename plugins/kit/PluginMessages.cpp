@@ -10,6 +10,12 @@ PluginMessages::Handler &handler()
     return h;
 }
 
+PluginMessages::UnreadableHandler &unreadableHandler()
+{
+    static PluginMessages::UnreadableHandler h;
+    return h;
+}
+
 } // namespace
 
 QString PluginMessages::title()
@@ -28,4 +34,17 @@ void PluginMessages::show(const QString &text)
 void PluginMessages::setHandler(Handler h)
 {
     handler() = std::move(h);
+}
+
+void PluginMessages::tellUnreadable(const QString &path)
+{
+    if (unreadableHandler())
+        unreadableHandler()(path);
+    else
+        qWarning().noquote() << title() << "cannot read" << path;
+}
+
+void PluginMessages::setUnreadableHandler(UnreadableHandler h)
+{
+    unreadableHandler() = std::move(h);
 }

@@ -16,4 +16,12 @@ public:
     // Without a handler the message goes to the log.
     static void show(const QString &text);
     static void setHandler(Handler handler);
+
+    // A rule or feed file of the plug-in's that is there but could not be read (a FIFO, a folder, a
+    // link that leads nowhere, a file too large or that this user may not open, text in an encoding
+    // the program cannot read): the host says it, and keeps everything the user kept for it. Without
+    // a handler it goes to the log.
+    using UnreadableHandler = std::function<void(const QString &path)>;
+    static void tellUnreadable(const QString &path);
+    static void setUnreadableHandler(UnreadableHandler handler);
 };

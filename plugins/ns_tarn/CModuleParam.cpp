@@ -5,8 +5,6 @@
 #include "plugins/kit/PluginText.h"
 #include "webtext/TextTrim.h"
 
-#include <QFileInfo>
-
 #include <limits>
 
 namespace {
@@ -54,12 +52,14 @@ bool CModuleParam::InitInstance(const QString &fname)
     m_rules.clear();
     m_categoryNum = 0;
     m_section = Section::None;
-    // A folder of that name, or a file that cannot be read, counts as missing.
-    if (!QFileInfo(fname).isFile())
+    const std::optional<QStringList> lines = TextFile::readLines(fname, FileDoor::RuleMaxBytes);
+    if (!lines) {
+        // There but not to be read (a FIFO, a folder, a file too large): no source, and the host
+        // says so and keeps what the user kept for it.
+        if (!TextFile::isMissing(fname))
+            PluginMessages::tellUnreadable(fname);
         return false;
-    const std::optional<QStringList> lines = TextFile::readLines(fname);
-    if (!lines)
-        return false;
+    }
     for (const QString &line : *lines) {
         if (!readLine(line))
             return false;

@@ -16,7 +16,10 @@ QStringList FeedFiles::list(const QString &folder, const TimeOf &timeOf)
     };
     const QDir dir(folder);
     std::vector<Entry> entries;
-    for (const QString &name : dir.entryList({QStringLiteral("ns_*.param4")}, QDir::Files, QDir::Name)) {
+    // What cannot be read stands among them too (a FIFO, a link that leads nowhere, a folder), so
+    // that it is said and what the user kept for it is not taken for a feed gone.
+    const QDir::Filters kinds = QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot;
+    for (const QString &name : dir.entryList({QStringLiteral("ns_*.param4")}, kinds, QDir::Name)) {
         // The pattern ignores letter case; the feed files are named in lower case.
         if (!name.startsWith(QLatin1String("ns_")) || !name.endsWith(QLatin1String(".param4")))
             continue;

@@ -1,6 +1,7 @@
 #include "plugins/ns_tarn4/ns_tarn4.h"
 
 #include "platform/FileStamps.h"
+#include "platform/TextFile.h"
 #include "platform/WorkStop.h"
 #include "plugins/kit/BodyCut.h"
 #include "plugins/kit/PluginMessages.h"
@@ -51,8 +52,13 @@ bool ns_tarn4::InitInstance(const QString &useragent, const QString &proxy, qint
 void ns_tarn4::addCategory(const QString &path)
 {
     auto param = std::make_unique<CModuleParam4>();
-    if (!param->InitInstance(path))
+    if (!param->InitInstance(path)) {
+        // There but not to be read as a feed (a FIFO, a file an editor's save left empty or cut short,
+        // an address the plug-in cannot take): the host says so, and keeps the feed's read marks.
+        if (!TextFile::isMissing(path))
+            PluginMessages::tellUnreadable(path);
         return;
+    }
     auto c = std::make_unique<FeedCategory>();
     c->path = path;
     c->name = param->Get_SourceName();

@@ -3,7 +3,6 @@
 #include "platform/TextFile.h"
 #include "plugins/kit/PluginMessages.h"
 
-#include <QFileInfo>
 #include <QtDebug>
 
 namespace {
@@ -69,12 +68,14 @@ bool RuleFileReader::read(const QString &fname)
     m_fname = fname;
     m_regex.Global = true;
     m_regex.IgnoreCase = true;
-    // A folder of that name, or a file that cannot be read, is no source.
-    if (!QFileInfo(fname).isFile())
+    const std::optional<QStringList> lines = TextFile::readLines(fname, FileDoor::RuleMaxBytes);
+    if (!lines) {
+        // There but not to be read (a FIFO, a folder, a file too large): no source, and the host
+        // says so and keeps what the user kept for it.
+        if (!TextFile::isMissing(fname))
+            PluginMessages::tellUnreadable(fname);
         return false;
-    const std::optional<QStringList> lines = TextFile::readLines(fname);
-    if (!lines)
-        return false;
+    }
     for (const QString &line : *lines) {
         if (!readLine(line))
             return false;

@@ -204,7 +204,8 @@ TEST(CSettings, RefusesValuesThatWouldBreakTheLine)
     const QByteArray before = folder.readFile(QStringLiteral("option.ini"));
 
     for (const QString &bad :
-         {QStringLiteral("host;8080"), QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("a\r\nb")}) {
+         {QStringLiteral("host;8080"), QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("a\r\nb"),
+          QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QString(CSettings::MaxValueLength + 1, u'a')}) {
         EXPECT_FALSE(settings.Set_(28, bad));
         EXPECT_FALSE(settings.Set_(28, bad, true));
         EXPECT_EQ(settings.Get_(28), QStringLiteral("proxy.example:8080"));
@@ -295,6 +296,75 @@ TEST(CSettings, WhatTheLoadCouldNotTakeIsKeptBeforeTheFirstSave)
     settings.InitInstance();
     ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("option.ini.元のまま")));
+}
+
+// A value longer than any setting holds (a font's name of a million characters, which the fonts
+// would take minutes over) is said, and the setting's built-in value used; the file as it was is kept
+// before the first save over it.
+TEST(CSettings, AValueTooLongForAnySettingIsSaidAndItsDefaultUsed)
+{
+    TempDataFolder folder;
+    GlobalState::reset();
+    QStringList values = numbered(60);
+    values[43] = QString(400000, u'あ');
+    const QByteArray file = lineOf(values) + "\r\n";
+    folder.writeFile(QStringLiteral("option.ini"), file);
+    CSettings settings;
+    settings.InitInstance();
+    EXPECT_EQ(settings.Get_(44), CSettings::defaultValue(44));
+    EXPECT_EQ(settings.Get_(45), QStringLiteral("v45"));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), CSettings::OverlongNotice);
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), file);
+
+    ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini.元のまま")), file);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              KeptCopy::said(CSettings::SpokenName, QStringLiteral("option.ini.元のまま")));
+    values[0] = QStringLiteral("7");
+    values[43] = CSettings::defaultValue(44);
+    values[51] = CSettings::defaultValue(52);
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini")), lineOf(values) + "\r\n");
+}
+
+// Another program that writes option.ini while the program runs (an editor saving by rename, a sync
+// tool): before the next save the file as it wrote it is kept beside it and said; a file only touched,
+// or written again with the same bytes, changed nothing.
+TEST(CSettings, WhatAnotherProgramWroteIsKeptBeforeTheNextSave)
+{
+    TempDataFolder folder;
+    GlobalState::reset();
+    folder.writeFile(QStringLiteral("option.ini"), lineOf(numbered(60)) + "\r\n");
+    CSettings settings;
+    settings.InitInstance();
+    ASSERT_TRUE(settings.Set_(1, QStringLiteral("7")));
+
+    // The same bytes written again by another program, then only touched: no change.
+    const QByteArray ours = folder.readFile(QStringLiteral("option.ini"));
+    folder.writeFile(QStringLiteral("option.new"), ours);
+    ASSERT_TRUE(QFile::remove(QStringLiteral("option.ini")));
+    ASSERT_TRUE(QFile::rename(QStringLiteral("option.new"), QStringLiteral("option.ini")));
+    ASSERT_TRUE(settings.Set_(2, QStringLiteral("8")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("option.ini.元のまま")));
+
+    QStringList theirs = numbered(60);
+    theirs[0] = QStringLiteral("7");
+    theirs[1] = QStringLiteral("8");
+    theirs[20] = QStringLiteral("14");
+    theirs[43] = QStringLiteral("IPAGothic");
+    const QByteArray edited = lineOf(theirs) + "\r\n";
+    folder.writeFile(QStringLiteral("option.new"), edited);
+    ASSERT_TRUE(QFile::remove(QStringLiteral("option.ini")));
+    ASSERT_TRUE(QFile::rename(QStringLiteral("option.new"), QStringLiteral("option.ini")));
+    ASSERT_TRUE(settings.Set_(3, QStringLiteral("9")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("option.ini.元のまま")), edited);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              KeptCopy::saidChanged(CSettings::SpokenName, QStringLiteral("option.ini.元のまま")));
+    EXPECT_TRUE(folder.readFile(QStringLiteral("option.ini")).startsWith(";7;8;9;v4;"));
+
+    // Kept once: the next save writes over what is the program's own file again.
+    ASSERT_TRUE(settings.Set_(4, QStringLiteral("1")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("option.ini.元のまま2")));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
 }
 
 } // namespace

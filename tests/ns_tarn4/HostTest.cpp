@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "platform/DownloadCancel.h"
+#include "platform/FileDoor.h"
 #include "sources/CNewsSource.h"
 #include "sources/HostHooks.h"
 #include "support/PluginConformance.h"
@@ -13,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +97,87 @@ TEST_F(FeedHost, ReadsAnArticleFromTheFeedSource)
     EXPECT_EQ(data.readFile(QStringLiteral("param/trash/ns_weather(2).param4")), QByteArray("older copy"));
     EXPECT_EQ(GlobalState::instance().takeFileNotices(),
               QStringLiteral("ゴミ箱にあった同じ名前の ns_weather.param4 は、ns_weather(2).param4 として残しました"));
+    HostHooks::reset();
+}
+
+// A feed file that cannot be read for one load (a FIFO, a link that leads nowhere, a folder, a file
+// too large to be read at every start, UTF-16 without its BOM, one that holds no feed) is said, naming the file, and
+// its category's read marks are kept: once the file is back, what was read is still read.
+TEST_F(FeedHost, AFeedFileThatCannotBeReadForOneLoadKeepsItsReadMarks)
+{
+    TestProgramFolder program;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVANE_NS_TARN4), program.filePath(QStringLiteral("ns_tarn4.so"))));
+    HostHooks::setFatalMessage([](const QString &text) { ADD_FAILURE() << text.toStdString(); });
+    const QString feed = QStringLiteral("param/ns_sports.param4");
+    const struct {
+        const char *what;
+        std::function<void(const QString &path)> make;
+    } unreadables[] = {
+        {"a FIFO", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link that leads nowhere",
+         [](const QString &path) { ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path)); }},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a file larger than any feed file",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(FileDoor::RuleMaxBytes + 1));
+         }},
+        {"UTF-16 without its BOM",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("[\0N\0e\0w\0s\0", 10));
+         }},
+        // Read, but no feed: what an editor's save cut short leaves, or an address mistyped.
+        {"an empty file",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"an address the plug-in cannot take",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[NewsSource]\r\nSourceName=sports\r\nRSS=htp://127.0.0.1:9/sports.xml\r\n");
+         }},
+    };
+    for (const auto &unreadable : unreadables) {
+        SCOPED_TRACE(unreadable.what);
+        feedFile(QStringLiteral("weather"), QStringLiteral("http://127.0.0.1:9/weather.xml"));
+        feedFile(QStringLiteral("sports"), QStringLiteral("http://127.0.0.1:9/sports.xml"));
+        const QByteArray sportsFile = data.readFile(feed);
+        const QByteArray marks = QStringLiteral("決勝は雨天順延,2024/05/01 10:00\r\n").toUtf8();
+        data.writeFile(QStringLiteral("data/tarn4/sports.list"), marks);
+        CNewsSource host;
+        host.setProgramFolder(program.path());
+        ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+        ASSERT_EQ(host.Get_CategoryNum(1, QString()), 2);
+
+        ASSERT_TRUE(QFile::remove(data.filePath(feed)));
+        ASSERT_NO_FATAL_FAILURE(unreadable.make(feed));
+        GlobalState::reset();
+        ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+        EXPECT_EQ(host.Get_CategoryNum(1, QString()), 1);
+        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                  QStringLiteral("フィードの設定ファイル param/ns_sports.param4 を読み込めませんでした。"
+                                 "ファイルを確かめてから、ニュースソースを読み込み直してください"));
+        EXPECT_EQ(host.unreadableNotice(1), CNewsSource::unreadableText(data.filePath(feed)));
+        EXPECT_EQ(data.readFile(QStringLiteral("data/tarn4/sports.list")), marks);
+
+        // The file back: its category and its marks with it.
+        ASSERT_TRUE(QFile::remove(data.filePath(feed)) || QDir(data.filePath(feed)).removeRecursively());
+        data.writeFile(feed, sportsFile);
+        ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+        EXPECT_EQ(host.Get_CategoryNum(1, QString()), 2);
+        EXPECT_EQ(host.unreadableNotice(1), QString());
+        EXPECT_EQ(data.readFile(QStringLiteral("data/tarn4/sports.list")), marks);
+        // A feed that is gone for good takes its marks with it, as before.
+        ASSERT_TRUE(QFile::remove(data.filePath(feed)));
+        ASSERT_TRUE(host.InitInstance(QStringLiteral("UA"), QString(), 2000, 2000, 2000));
+        EXPECT_EQ(host.Get_CategoryNum(1, QString()), 1);
+        EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("data/tarn4/sports.list"))));
+    }
     HostHooks::reset();
 }
 

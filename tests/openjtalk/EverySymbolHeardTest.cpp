@@ -4,16 +4,13 @@
 #include "speech/OpenJTalkSynth.h"
 #include "speech/OpenJTalkText.h"
 #include "speech/ReadingTables.h"
+#include "support/speech/VoiceAnalysis.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <memory>
-#include <vector>
 
 #include <unicode/uchar.h>
 
@@ -33,7 +30,6 @@ const QString kAfterSaid = QStringLiteral("オーサカ");
 const QString kEnd = QStringLiteral("。");
 // open_jtalk reads a line of about 1 KB and writes ASCII as full-width letters, three bytes each.
 constexpr int kLineBytes = 900;
-constexpr int kRunsAtOnce = 6;
 
 struct Entry {
     QString what;  // the symbol or sequence
@@ -98,61 +94,6 @@ qsizetype weight(const QString &text)
     return 3 * text.size();
 }
 
-// What open_jtalk says for each word of each line: its analysis, the pronunciations of its words in
-// order, the end marks between entries as kEnd. Several processes at a time; the sound they make
-// nobody hears, so it is made fast and coarse.
-QList<QStringList> pronunciations(const QStringList &lines, const OpenJTalkSynth::Files &files, QString *why)
-{
-    QTemporaryDir dir;
-    QList<QStringList> out(lines.size());
-    std::vector<std::pair<qsizetype, std::unique_ptr<QProcess>>> running;
-    qsizetype next = 0;
-    const auto finish = [&](qsizetype i) {
-        QFile trace(dir.filePath(QStringLiteral("%1.trace").arg(i)));
-        if (!trace.open(QIODevice::ReadOnly)) {
-            *why = QStringLiteral("no analysis for line %1: %2").arg(i).arg(lines.at(i));
-            return;
-        }
-        bool inside = false;
-        for (const QString &row : QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'))) {
-            if (row.startsWith(QLatin1String("[Text analysis result]"))) {
-                inside = true;
-            } else if (inside && row.isEmpty()) {
-                break;
-            } else if (inside) {
-                const QStringList fields = row.split(QLatin1Char(','));
-                if (fields.size() >= 10)
-                    out[i].append(fields.at(0) == kEnd ? kEnd : QString(fields.at(9)).remove(u'’'));
-            }
-        }
-    };
-    while (next < lines.size() || !running.empty()) {
-        while (next < lines.size() && running.size() < size_t(kRunsAtOnce)) {
-            const QString text = dir.filePath(QStringLiteral("%1.txt").arg(next));
-            QFile file(text);
-            if (!file.open(QIODevice::WriteOnly) || file.write((lines.at(next) + QLatin1Char('\n')).toUtf8()) < 0)
-                return {};
-            file.close();
-            auto process = std::make_unique<QProcess>();
-            process->start(files.program, {QStringLiteral("-x"), files.dictionary, QStringLiteral("-m"), files.voice,
-                                           QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-s"),
-                                           QStringLiteral("8000"), QStringLiteral("-p"), QStringLiteral("40"),
-                                           QStringLiteral("-ot"), dir.filePath(QStringLiteral("%1.trace").arg(next)),
-                                           QStringLiteral("-ow"), QStringLiteral("/dev/null"), text});
-            running.emplace_back(next++, std::move(process));
-        }
-        for (auto r = running.begin(); r != running.end();) {
-            if (!r->second->waitForFinished(running.size() == 1 ? 60000 : 5)) {
-                ++r;
-                continue;
-            }
-            finish(r->first);
-            r = running.erase(r);
-        }
-    }
-    return out;
-}
-
 TEST(EverySymbol, IsReadWhereItStandsAndItsNeighboursKeepTheirReadings)
 {
     const OpenJTalkSynth::Files files = OpenJTalkSynth::Files::installed();
@@ -202,7 +143,7 @@ TEST(EverySymbol, IsReadWhereItStandsAndItsNeighboursKeepTheirReadings)
         onLine.last().append(i);
     }
     QString why;
-    const QList<QStringList> said = pronunciations(lines, files, &why);
+    const QList<QStringList> said = VoiceAnalysis::openJTalkWords(lines, files, &why);
     ASSERT_TRUE(why.isEmpty()) << qPrintable(why);
     ASSERT_EQ(said.size(), lines.size());
 

@@ -3,15 +3,19 @@
 #include "support/TempDataFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +73,54 @@ TEST(DataFolder, SamplesTheUserRemovedStayGone)
     ASSERT_TRUE(DataFolder::setUp(program.path()));
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("param/ns_sample.param4"))));
     EXPECT_EQ(home.readFile(QStringLiteral("caption.txt")), QByteArray("shipped"));
+}
+
+// A first start killed while it copies the sample feeds leaves the next start to copy the rest: the
+// samples arrive whole or not at all, however far the first got.
+TEST(DataFolder, AFirstStartKilledWhileCopyingIsCompletedByTheNext)
+{
+    QTemporaryDir program;
+    const QDir defaults(DataFolder::defaultsFolder(program.path()));
+    ASSERT_TRUE(defaults.mkpath(QStringLiteral("param")));
+    constexpr int kSamples = 300;
+    const auto sampleName = [](int i) { return QStringLiteral("param/ns_sample%1.param4").arg(i); };
+    for (int i = 0; i < kSamples; ++i) {
+        QFile f(defaults.filePath(sampleName(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("feed " + QByteArray::number(i));
+    }
+    // Each try kills a first start as soon as its first sample is there; one that was quicker than
+    // the kill shows nothing, and is tried again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        TempDataFolder home;
+        const QDir param(home.filePath(QStringLiteral("param")));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DataFolder::setUp(program.path());
+            ::_exit(0);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (param.entryList({QStringLiteral("ns_*")}, QDir::Files).isEmpty() && waited.elapsed() < 20000) {
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const qsizetype copied = param.entryList({QStringLiteral("ns_*")}, QDir::Files).size();
+        if (copied == kSamples)
+            continue;
+        ASSERT_GT(copied, 0);
+
+        ASSERT_TRUE(DataFolder::setUp(program.path()));
+        for (int i = 0; i < kSamples; ++i)
+            ASSERT_EQ(home.readFile(sampleName(i)), "feed " + QByteArray::number(i)) << i;
+        // Copied whole now, the samples are the user's: one removed stays gone.
+        ASSERT_TRUE(QFile::remove(home.filePath(sampleName(0))));
+        ASSERT_TRUE(DataFolder::setUp(program.path()));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(sampleName(0))));
+        return;
+    }
+    FAIL() << "every first start copied all the samples before it was killed";
 }
 
 TEST(DataFolder, FollowsTolvaneHome)

@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,41 @@ TEST(TextFile, ReadsUtf8WithOrWithoutBomElseCp932)
         EXPECT_EQ(TextFile::read(dir.filePath(QString::fromLatin1(c.name))).value_or(QString()), expected) << c.name;
     }
     EXPECT_FALSE(TextFile::read(dir.filePath(QStringLiteral("missing.txt"))).has_value());
+}
+
+// A file a Windows editor saved as "Unicode" is UTF-16 after its BOM, little or big endian; a file in
+// an encoding that cannot be told (UTF-32, UTF-16 without its BOM) is not read at all, so that it is
+// said as unreadable and never written over, rather than read as garbage with NULs or as nothing.
+TEST(TextFile, ReadsUtf16AfterItsBomAndNothingItCannotTell)
+{
+    const QString text = QStringLiteral("\uFEFF港湾新報,港,日本語～\r\nBBC,News,\r\n");
+    const auto encoded = [](QStringConverter::Encoding encoding, const QString &s) {
+        return QByteArray(QStringEncoder(encoding, QStringConverter::Flag::Stateless)(s));
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QString> text;
+        bool lossy;
+    } cases[] = {
+        {"UTF-16 LE", "\xFF\xFE" + encoded(QStringConverter::Utf16LE, text), text, false},
+        {"UTF-16 BE", "\xFE\xFF" + encoded(QStringConverter::Utf16BE, text), text, false},
+        {"UTF-16 LE with a lone surrogate",
+         QByteArray("\xFF\xFE"
+                    "a\0\x00\xD8",
+                    6),
+         QStringLiteral("a\uFFFD"), true},
+        {"UTF-16 LE without its BOM", encoded(QStringConverter::Utf16LE, QStringLiteral("BBC,News,\r\n")), {}, false},
+        {"UTF-32 LE", encoded(QStringConverter::Utf32LE, QStringLiteral("\uFEFFBBC")), {}, false},
+        {"UTF-32 BE", encoded(QStringConverter::Utf32BE, QStringLiteral("\uFEFFBBC")), {}, false},
+    };
+    for (const auto &c : cases) {
+        bool lossy = !c.lossy;
+        EXPECT_EQ(TextFile::decode(c.bytes, &lossy), c.text) << c.name;
+        if (c.text) {
+            EXPECT_EQ(lossy, c.lossy) << c.name;
+        }
+    }
 }
 
 // A file merged from an old Shift_JIS one and a new UTF-8 one, or touched by another program: each

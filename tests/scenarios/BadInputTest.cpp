@@ -17,8 +17,6 @@ using Answer = RuleFileSites::Answer;
 
 constexpr int kTimeoutMs = 20000;
 
-const QString kReadMarks = QStringLiteral("data/tarn4/ループバック新聞.list");
-
 QByteArray readHomeFile(const ProgramRun &run, const QString &name)
 {
     QFile file(QDir(run.homePath()).filePath(name));
@@ -94,19 +92,10 @@ TEST_P(RandomDataFolder, StartsGreetsSaysWhatFailedAndKeepsEveryFile)
     ASSERT_NO_FATAL_FAILURE(endsNormally());
     EXPECT_EQ(run.spokenTexts().size(), script.position()) << run.report().toStdString();
 
-    // Two files are written whole by design: the settings, completed from the defaults and with the
-    // engine the wizard chose, and the feed's read marks, which keep the marks of the headlines
-    // listed now (the one just read); both as they were are kept beside them.
-    expectKeptUnchanged({QStringLiteral("option.ini"), kReadMarks});
-    for (const auto &[name, bytes] : kept) {
-        if (name == kReadMarks || name == QStringLiteral("option.ini")) {
-            EXPECT_TRUE(readHomeFile(run, name + QStringLiteral(".元のまま")) == bytes) << qPrintable(name);
-        }
-    }
-    const QStringList settings = QString::fromUtf8(readHomeFile(run, QStringLiteral("option.ini"))).split(';');
-    ASSERT_GT(settings.size(), 60);
-    EXPECT_FALSE(settings.at(4).trimmed().isEmpty());
-    EXPECT_TRUE(QString::fromUtf8(readHomeFile(run, kReadMarks)).startsWith(QStringLiteral("県内で桜が満開に")));
+    // Random bytes hold NULs, which no text the program reads or writes holds: every such file is one
+    // that cannot be read, and none is written over.
+    expectKeptUnchanged({});
+    EXPECT_FALSE(QFile::exists(QDir(run.homePath()).filePath(QStringLiteral("option.ini.元のまま"))));
 }
 
 TEST_P(BadSites, StallNotFoundAndRandomBytesAreSaidAsFailures)

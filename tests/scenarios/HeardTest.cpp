@@ -1,8 +1,12 @@
+#include "speech/NumberReading.h"
+#include "speech/OpenJTalkSynth.h"
 #include "support/NewsSite.h"
 #include "support/ProgramRun.h"
 #include "support/SymbolSite.h"
 #include "support/speech/PrivatePulse.h"
+#include "support/speech/ReadingScore.h"
 #include "support/speech/SinkRecording.h"
+#include "support/speech/VoiceAnalysis.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,6 +177,149 @@ TEST_F(HeardSymbols, CharactersOfUnicode15AndAHeadlineOfEmojiAreHeard)
     // Down has reached the headline, and it was heard: by its emoji's names too.
     EXPECT_TRUE(QTest::qWaitFor([&] { return given().contains(QStringLiteral("タコ")); }, 5000)) << qPrintable(given());
 }
+
+// A few headlines of the reading table, read with Down in a headline list by one of the program's
+// own Japanese voices on a private sound server, each beside a headline that is its reading in
+// katakana: each is heard, its sound about as long as its reading's by the same voice (a symbol said
+// by its shape or a word spelled letter by letter is far longer), and what the voice was given for
+// it as it ran, chunk by chunk, is read right by the voice's own analysis.
+class HeardHeadlines : public HeardSymbols, public ::testing::WithParamInterface<int>
+{
+protected:
+    bool openJTalk() const { return GetParam() == 1; }
+
+    QStringList notes() const
+    {
+        const QString pattern = openJTalk() ? QStringLiteral("openjtalk-*.txt") : QStringLiteral("utterance-*.txt");
+        return QDir(wav.path()).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+
+    // A note's field ("text", "id").
+    QString field(const QString &note, const QString &name) const
+    {
+        QFile file(QDir(wav.path()).filePath(note));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(name + QLatin1Char('=')))
+                return line.mid(name.size() + 1);
+        }
+        return {};
+    }
+
+    // What the voice was given for the last text it spoke since the notes `before` were there: Open
+    // JTalk's chunks of it, or espeak-ng's one text.
+    QStringList givenLast(const QStringList &before) const
+    {
+        QStringList fresh;
+        for (const QString &note : notes()) {
+            if (!before.contains(note))
+                fresh.append(note);
+        }
+        if (fresh.isEmpty())
+            return {};
+        if (!openJTalk())
+            return {field(fresh.last(), QStringLiteral("text"))};
+        const QString id = field(fresh.last(), QStringLiteral("id"));
+        QStringList chunks;
+        for (const QString &note : std::as_const(fresh)) {
+            if (field(note, QStringLiteral("id")) == id)
+                chunks.append(field(note, QStringLiteral("text")));
+        }
+        return chunks;
+    }
+
+    // What the voice says for what it was given: Open JTalk's analysis of each chunk, or espeak-ng's
+    // clauses (with nothing in English).
+    QStringList said(const QStringList &given, const OpenJTalkSynth::Files &files)
+    {
+        QString why;
+        QStringList out;
+        if (openJTalk()) {
+            for (const QStringList &words : VoiceAnalysis::openJTalkWords(given, files, &why))
+                out.append(words.join(QString()));
+        } else {
+            for (const VoiceAnalysis::EspeakHeard &heard : VoiceAnalysis::espeakHeard(given, &why)) {
+                out += heard.clauses;
+                EXPECT_EQ(heard.english, QString());
+            }
+        }
+        EXPECT_EQ(why, QString());
+        return out;
+    }
+};
+
+TEST_P(HeardHeadlines, AreHeardAsTheyAreRead)
+{
+    const OpenJTalkSynth::Files files = OpenJTalkSynth::Files::installed();
+    if (openJTalk() && !files.missing().isEmpty())
+        GTEST_SKIP() << "Open JTalk is not installed: " << qPrintable(files.missing());
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    recording = std::make_unique<SinkRecording>(20);
+    if (!recording->why().isEmpty())
+        GTEST_SKIP() << qPrintable(recording->why());
+    const QStringList heard = {QStringLiteral("１２，５００人が参加"), QStringLiteral("前年比▲3.5%の減少"),
+                               QStringLiteral("速報―地震発生"), QStringLiteral("e-Sportsの大会"),
+                               QStringLiteral(".5%の利下げ")};
+    QList<ReadingScore::Row> rows;
+    for (const ReadingScore::Row &row : ReadingScore::rows(QStringLiteral(TOLVANE_FIXTURES "/reading-headlines.tsv"))) {
+        if (heard.contains(row.text))
+            rows.append(row);
+    }
+    ASSERT_EQ(rows.size(), heard.size());
+    // The list opens on a headline of its own, said with the list's announcement; then each headline
+    // of the table, and after it its reading.
+    QStringList titles = {QStringLiteral("見出しの一覧")};
+    for (const ReadingScore::Row &row : std::as_const(rows))
+        titles << row.text << QString(row.reading).remove(QLatin1Char(' ')).section(QLatin1Char('|'), 0, 0);
+    const SymbolSite site(QStringList(titles.size(), QStringLiteral("本文")), QString(), titles);
+    run.useDefaultVoice();
+    run.setEnvironment(QStringLiteral("TOLVANE_SPEECH_WAV_DIR"), wav.path());
+    run.writeHomeFile(QStringLiteral("param/ns_loopback.param4"), site.feedFile());
+    // The fastest speech with the voice of the parameter: 1 Open JTalk, 2 espeak-ng's Japanese.
+    run.writeHomeFile(QStringLiteral("option.ini"), QByteArrayLiteral(";10;10;5;") + QByteArray::number(GetParam()));
+    ASSERT_TRUE(run.start()) << run.report().toStdString();
+    ASSERT_GE(soundAfter(0, 1000, 60000), 1000) << run.report().toStdString();
+    for (const char *key : {"Home", "Return", "Down", "Return", "Down", "Return"})
+        ASSERT_GT(press(key, 700), 0) << key << "\n" << run.report().toStdString();
+
+    QList<qint64> ms;
+    QList<QStringList> given;
+    for (qsizetype item = 1; item < titles.size(); ++item) {
+        SCOPED_TRACE(qPrintable(titles.at(item)));
+        const QStringList before = notes();
+        ms.append(press("Down", 700));
+        EXPECT_GT(ms.last(), 0) << "not heard\n" << run.report().toStdString();
+        // A voice writes what it was given as it works, which on a busy machine may be a moment after
+        // the sound was heard.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !givenLast(before).isEmpty(); }, 5000)) << "no note of what was given";
+        given.append(givenLast(before));
+    }
+
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const ReadingScore::Row &row = rows.at(r);
+        SCOPED_TRACE(qPrintable(row.text));
+        QStringList chunks = given.at(2 * r);
+        std::cout << qPrintable(row.text) << ": " << ms.at(2 * r) << " ms of sound, its reading's " << ms.at(2 * r + 1)
+                  << " ms; given " << qPrintable(chunks.join(QLatin1Char('|'))) << "\n";
+        const double ratio = double(ms.at(2 * r)) / double(qMax<qint64>(1, ms.at(2 * r + 1)));
+        EXPECT_GT(ratio, 0.8);
+        EXPECT_LT(ratio, 1.2);
+        // The item's number (a chunk of its own for Open JTalk) and its unread mark come first.
+        const QString number = QString::number(2 * r + 2);
+        QString reading = QStringLiteral("ミドク ") + row.reading;
+        if (openJTalk() && !chunks.isEmpty() && chunks.first().trimmed() == number)
+            chunks.removeFirst();
+        else
+            reading.prepend(NumberReading::integer(number) + QLatin1Char(' '));
+        ASSERT_FALSE(chunks.isEmpty());
+        EXPECT_EQ(ReadingScore::differs(reading, said(chunks, files)), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, HeardHeadlines, ::testing::Values(1, 2),
+                         [](const auto &info) { return std::string(info.param == 1 ? "OpenJTalk" : "Espeak"); });
 
 // An open_jtalk that never ends, and a listener who keeps moving: a key every 1.5 s, never leaving
 // one alone for the two seconds a hang takes to show. Every key from the second on is heard (the

@@ -149,6 +149,28 @@ TEST_F(KeptFilesHeard, AListAnotherProgramWroteIsKeptAtTheNextMove)
     EXPECT_FALSE(QFile::exists(home(QStringLiteral("bookmark.list.元のまま3"))));
 }
 
+// Another program writes option.ini while the program runs (an editor saving by rename): the next
+// setting stored keeps what it wrote as a copy first, and says so; the settings are then saved as
+// the user chose them.
+TEST_F(KeptFilesHeard, SettingsAnotherProgramWroteAreKeptAtTheNextSetting)
+{
+    ASSERT_TRUE(run.start()) << run.failure().toStdString();
+    ScenarioScript script(run);
+    ASSERT_TRUE(script.play(QStringLiteral("kept_settings_chosen"))) << script.failure().toStdString();
+    QByteArray theirs = homeFile(QStringLiteral("option.ini"));
+    ASSERT_TRUE(theirs.startsWith(";10;5;5;1;")) << theirs.toStdString();
+    theirs.replace(";10;5;5;1;", ";10;5;5;1;9;");
+    ASSERT_TRUE(run.writeHomeFile(QStringLiteral("option.new"), theirs));
+    ASSERT_EQ(std::rename(QFile::encodeName(home(QStringLiteral("option.new"))).constData(),
+                          QFile::encodeName(home(QStringLiteral("option.ini"))).constData()),
+              0);
+    ASSERT_TRUE(script.play(QStringLiteral("kept_settings_stored"))) << script.failure().toStdString();
+    EXPECT_EQ(homeFile(QStringLiteral("option.ini.元のまま")), theirs);
+    EXPECT_TRUE(homeFile(QStringLiteral("option.ini")).startsWith(";1;5;5;1;10;"));
+    ASSERT_TRUE(run.pressKey(QStringLiteral("q")));
+    ASSERT_TRUE(run.waitForExit(kExitTimeoutMs)) << run.report().toStdString();
+}
+
 // A feed restored from the trash over the one the user edited since: the edited one is kept in the
 // trash under a numbered name, which is said.
 TEST_F(KeptFilesHeard, ARestoreOverAnEditedFeedKeepsTheEditedOne)

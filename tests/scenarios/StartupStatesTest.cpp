@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,6 +101,10 @@ void touch(const QString &path)
 const QByteArray kDamagedEmoji = "S," + QStringLiteral("🎌🩷🩷🎌").toUtf8().remove(5, 1) + ",\r\nT,x,\r\n";
 const QByteArray kTwoBookmarks = QStringLiteral("RSS,みなと新聞,\r\nRSS,天気,\r\n").toUtf8();
 constexpr int kFavourites = 2000;
+// A feed of the user's, and the read marks of another whose file is there.
+const QByteArray kHarbourFeed =
+    QStringLiteral("[NewsSource]\r\nSourceName=みなと新聞\r\nRSS=http://127.0.0.1:9/feed.xml\r\n").toUtf8();
+const QByteArray kWeatherMarks = QStringLiteral("あすは晴れ,2024/05/01 10:00\r\n").toUtf8();
 
 // A lock as a copy of the program writes it, naming a process and a machine.
 QByteArray lockRecord(const QByteArray &host, const QByteArray &machine)
@@ -224,12 +229,18 @@ const StartState kStates[] = {
          ASSERT_TRUE(QFile::link(home.filePath("option.ini"), home.filePath("option.ini")));
      },
      "Tolvaneへようこそ。.*設定を読み込めませんでした。.*", kRuns, std::nullopt},
-    // The help file is read before a voice is chosen: its message is heard all the same.
+    // The help file is read before a voice is chosen: its message is heard all the same. It is there,
+    // though it cannot be read: it is not said to be missing.
     {"HelpThatIsADanglingLink",
      [](const QDir &home, const QDir &outside) {
          ASSERT_TRUE(QFile::link(outside.filePath("gone.txt"), home.filePath("help.txt")));
      },
-     "ヘルプファイル\\(help\\.txt\\)が見つかりません", kEnds, std::nullopt},
+     "ヘルプファイル\\(help\\.txt\\)を読み込めません", kEnds, std::nullopt},
+    {"HelpThatLeadsToDevZero",
+     [](const QDir &home, const QDir &) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), home.filePath("help.txt")));
+     },
+     "ヘルプファイル\\(help\\.txt\\)を読み込めません", kEnds, std::nullopt},
     {"BookmarksThatAreADanglingLink",
      [](const QDir &home, const QDir &outside) {
          ASSERT_TRUE(QFile::link(outside.filePath("gone.list"), home.filePath("bookmark.list")));
@@ -367,6 +378,139 @@ const StartState kStates[] = {
      [](const QDir &home, const QDir &) { put(home.filePath(kUserKey), "[Favorites]\nPath=/usr\n"); },
      "Tolvaneへようこそ。.*お気に入りのフォルダ /usr はファイルが多すぎるため、途中までしか読み込みませんでした。.*",
      kRuns, std::nullopt},
+    // A feed file that cannot be read for one start: said at start and in the feed source's category
+    // list, naming the file, and its category's read marks are kept for when it is back.
+    {"AFeedFileThatIsAFifo",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath("param/ns_harbour.param4"), kHarbourFeed);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath("param/ns_weather.param4")).constData(), 0600), 0);
+         put(home.filePath("data/tarn4/天気.list"), kWeatherMarks);
+     },
+     "Tolvaneへようこそ。.*フィードの設定ファイル param/ns_weather\\.param4 を読み込めませんでした。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "n Down Return Down",
+     [](const QDir &home, const QString &heard) {
+         EXPECT_TRUE(
+             heard.contains(QStringLiteral("カテゴリメニューです、フィードの設定ファイル param/ns_weather.param4 "
+                                           "を読み込めませんでした。ファイルを確かめてから、ニュースソースを読み込み直"
+                                           "してください\n")) &&
+             heard.endsWith(QStringLiteral("\n1 みなと新聞")))
+             << heard.toStdString();
+         EXPECT_EQ(contents(home.filePath("data/tarn4/天気.list")), kWeatherMarks);
+     }},
+    // A font's name of 400,000 characters (1.2 MB), which the fonts would take minutes over: said, and
+    // the built-in font used.
+    {"AFontNameOfAMillionBytes",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath("option.ini"),
+             (QStringLiteral(
+                  ";10;5;5;1;10;5;5;1;1;0;0;0;0;1;1;2;1;0;0;1;11;1;2;0;0;0;0;;0;1;0;1;0;0;2;1;1;1;1;1;0;0;1;") +
+              QString(400000, u'あ'))
+                 .toUtf8());
+     },
+     "Tolvaneへようこそ。.*option\\.ini に長すぎる値があったため、その設定は最初の値に戻して使います.*", kRuns,
+     std::nullopt},
+    // A scrapbook a Windows editor saved as "Unicode" (UTF-16 after its BOM): its scraps are listed.
+    {"AScrapbookInUtf16",
+     [](const QDir &home, const QDir &) {
+         put(home.filePath("scrapbook.list"),
+             "\xFF\xFE" +
+                 QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral(
+                     "港湾新報,港,記事一,本文一\r\n港湾新報,港,記事二,本文二\r\n港湾新報,港,記事三,本文三\r\n")));
+     },
+     "Tolvaneへようこそ。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "Down Down Down Down Return Down Down Down",
+     [](const QDir &, const QString &heard) {
+         for (const char *scrap : {"記事一", "記事二", "記事三"})
+             EXPECT_TRUE(heard.contains(QString::fromUtf8(scrap))) << heard.toStdString();
+     }},
+    // A scrapbook grown past what the program reads: said at start, and said again when opened, never
+    // opened as an empty one.
+    {"AScrapbookPastItsReadBound",
+     [](const QDir &home, const QDir &) {
+         QFile file(home.filePath("scrapbook.list"));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(qint64(300) * 1024 * 1024));
+     },
+     "Tolvaneへようこそ。.*スクラップブックを読み込めませんでした。scrapbook\\.list "
+     "を確かめて起動し直すまで、保存しません.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "Down Down Down Down Return",
+     [](const QDir &home, const QString &heard) {
+         EXPECT_TRUE(heard.endsWith(QStringLiteral(
+             "スクラップブックを読み込めませんでした。scrapbook.list を確かめて起動し直すまで、保存しません")))
+             << heard.toStdString();
+         EXPECT_EQ(QFileInfo(home.filePath("scrapbook.list")).size(), qint64(300) * 1024 * 1024);
+     }},
+    // A per-user key of 300,000 values, which no key of the program's holds: said and left as it is,
+    // and the start is not held up reading it.
+    {"AUserKeyOfAHundredThousandsOfValues",
+     [](const QDir &home, const QDir &) {
+         QByteArray key = "[Speech]\n";
+         for (int i = 0; i < 300000; ++i)
+             key += "k" + QByteArray::number(i) + "=v\n";
+         put(home.filePath(kUserKey), key);
+     },
+     "Tolvaneへようこそ。.*ユーザー設定を読み込めませんでした。.*tolvane\\.ini "
+     "を確かめて起動し直すまで、保存しません.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &) { EXPECT_EQ(contents(home.filePath(kUserKey)).count('\n'), 300001); }},
+    // The per-user key as Notepad saves it, with a BOM: read (the favourites are imported) and written
+    // (the voices offered are recorded).
+    {"AUserKeyWithABom",
+     [](const QDir &home, const QDir &outside) {
+         put(outside.filePath("favourites/site.url"),
+             "[InternetShortcut]\r\n[DEFAULT]\r\nBASEURL=http://127.0.0.1:9/site\r\n");
+         put(home.filePath(kUserKey),
+             "\xEF\xBB\xBF[Favorites]\r\nPath=" + QFile::encodeName(outside.filePath("favourites")) + "\r\n");
+     },
+     "Tolvaneへようこそ。.*",
+     kRuns,
+     std::nullopt,
+     {},
+     {},
+     "",
+     [](const QDir &home, const QString &heard) {
+         EXPECT_FALSE(heard.contains(QStringLiteral("ユーザー設定"))) << heard.toStdString();
+         EXPECT_EQ(contents(home.filePath("bbookmark.list")).count("\r\n"), 1);
+         EXPECT_TRUE(contents(home.filePath(kUserKey)).contains("[Speech]"));
+     }},
+    // A temporary folder that cannot be used (TMPDIR names a file): the per-user key is not taken for an
+    // empty one. That is said, the favourites are not imported from nothing, and the key is left alone.
+    {"ATemporaryFolderThatCannotBeUsed",
+     [](const QDir &home, const QDir &outside) {
+         put(outside.filePath("favourites/site.url"),
+             "[InternetShortcut]\r\n[DEFAULT]\r\nBASEURL=http://127.0.0.1:9/site\r\n");
+         put(home.filePath(kUserKey), "[Favorites]\nPath=" + QFile::encodeName(outside.filePath("favourites")) + '\n');
+         put(outside.filePath("tmp-file"), "not a folder");
+     },
+     "Tolvaneへようこそ。.*一時フォルダ .+tmp-file を使えないため、ユーザー設定 .+tolvane\\.ini "
+     "を読み書きできません。.*",
+     kRuns,
+     std::nullopt,
+     [](ProgramRun &run, const QDir &outside) {
+         run.setEnvironment(QStringLiteral("TMPDIR"), outside.filePath("tmp-file"));
+     },
+     {},
+     "",
+     [](const QDir &home, const QString &) {
+         EXPECT_FALSE(QFileInfo::exists(home.filePath("bbookmark.list")));
+         EXPECT_FALSE(contents(home.filePath(kUserKey)).contains("[Speech]"));
+     }},
 };
 
 // The program started on each state its data folder may be left in by a crash, a full disk, a

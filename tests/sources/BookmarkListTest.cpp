@@ -1,6 +1,7 @@
 #include "sources/BookmarkList.h"
 #include "core/GlobalState.h"
 #include "platform/AnsiCodec.h"
+#include "platform/FileDoor.h"
 #include "platform/KeptCopy.h"
 #include "platform/TextFile.h"
 #include "support/TempDataFolder.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -211,6 +213,11 @@ QByteArray utf8Line(const QStringList &record)
     return record.join(QLatin1Char(',')).toUtf8();
 }
 
+QByteArray utf16(QStringConverter::Encoding encoding, const QByteArray &utf8)
+{
+    return QStringEncoder(encoding, QStringConverter::Flag::Stateless)(QString::fromUtf8(utf8));
+}
+
 QByteArray sjisLine(const QStringList &record)
 {
     return AnsiCodec::toAnsi(record.join(QLatin1Char(',')));
@@ -266,6 +273,19 @@ TEST(BookmarkList, WhatAFileFromElsewhereHoldsIsKeptByTheNextSave)
              return sjisLine(r("一", n)) + "\r\n" + utf8Line(r("二", n)) + "\n" + utf8Line(r("三", n)) + "\r\n";
          },
          three, true},
+        // As a Windows editor saves "Unicode": UTF-16 after its BOM, read as it says and written as UTF-8.
+        {"UTF-16 LE with its BOM",
+         [&](qint16 n) {
+             return "\xFF\xFE" + utf16(QStringConverter::Utf16LE, utf8Line(r("一", n)) + "\r\n" + utf8Line(r("二", n)) +
+                                                                      "\r\n" + utf8Line(r("三", n)) + "\r\n");
+         },
+         three, false},
+        {"UTF-16 BE with its BOM, LF",
+         [&](qint16 n) {
+             return "\xFE\xFF" + utf16(QStringConverter::Utf16BE, utf8Line(r("一", n)) + "\n" + utf8Line(r("二", n)) +
+                                                                      "\n" + utf8Line(r("三", n)));
+         },
+         three, false},
         // As older versions wrote a field's lone LF: inside its line.
         {"a lone LF in a field",
          [&](qint16 n) { return utf8Line(r("一\n続き", n)) + "\r\n" + utf8Line(r("二", n)) + "\r\n"; },
@@ -476,42 +496,110 @@ TEST(BookmarkList, NoFilePutInTheListsPlaceIsWaitedOnOrWrittenOver)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-// A list file that is there but cannot be read (here one that answers every read with an I/O
-// error) lists nothing, is said at once, and is never written in this run: every save is refused,
-// with the reason.
+// A list file that is there but cannot be read (one that answers every read with an I/O error, one
+// larger than any list the program writes, one in an encoding that cannot be told) lists nothing, is
+// said at once, and is never written in this run: every save is refused, with the reason.
 TEST(BookmarkList, AFileThatCannotBeReadIsNeverWrittenOver)
 {
+    const struct {
+        const char *what;
+        std::function<void(const QString &path)> make;
+    } unreadables[] = {
+        {"an I/O error", [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path)); }},
+        {"past the read bound",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(FileDoor::DefaultMaxBytes + 1));
+         }},
+        {"UTF-16 without its BOM",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(utf16(QStringConverter::Utf16LE, "RSS,News,\r\n"));
+         }},
+    };
     for (const KeptList &kept : kKeptLists) {
-        SCOPED_TRACE(kept.path);
-        const QString path = QString::fromUtf8(kept.path);
-        const QString name = QString::fromUtf8(kept.name);
-        TempDataFolder dir;
-        GlobalState::reset();
-        QDir().mkpath(QFileInfo(path).path());
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
-        BookmarkList list;
-        list.setSpokenName(name);
-        ASSERT_TRUE(list.InitInstance(path, kept.fields));
-        EXPECT_EQ(list.Get_Num(), 0);
-        EXPECT_TRUE(list.IsUnreadable());
-        EXPECT_EQ(GlobalState::instance().takeFileNotices(),
-                  name + QStringLiteral("を読み込めませんでした。") + path +
-                      QStringLiteral(" を確かめて起動し直すまで、保存しません"));
+        for (const auto &unreadable : unreadables) {
+            SCOPED_TRACE(std::string(kept.path) + ": " + unreadable.what);
+            const QString path = QString::fromUtf8(kept.path);
+            const QString name = QString::fromUtf8(kept.name);
+            TempDataFolder dir;
+            GlobalState::reset();
+            QDir().mkpath(QFileInfo(path).path());
+            ASSERT_NO_FATAL_FAILURE(unreadable.make(path));
+            const QFileInfo before(path);
+            BookmarkList list;
+            list.setSpokenName(name);
+            ASSERT_TRUE(list.InitInstance(path, kept.fields));
+            EXPECT_EQ(list.Get_Num(), 0);
+            EXPECT_TRUE(list.IsUnreadable());
+            EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+                      name + QStringLiteral("を読み込めませんでした。") + path +
+                          QStringLiteral(" を確かめて起動し直すまで、保存しません"));
+            EXPECT_EQ(list.unreadableText(), BookmarkList::unreadableText(name, path));
 
-        EXPECT_TRUE(list.Add(recordOf(QStringLiteral("新しい記事"), kept.fields)));
-        EXPECT_EQ(list.Get_Num(), 1);
-        EXPECT_FALSE(list.IsSaved());
-        EXPECT_FALSE(list.Save());
-        EXPECT_EQ(list.refusalText(), name + QStringLiteral("を読み込めなかったため、保存しません"));
-        EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
-        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+            EXPECT_TRUE(list.Add(recordOf(QStringLiteral("新しい記事"), kept.fields)));
+            EXPECT_EQ(list.Get_Num(), 1);
+            EXPECT_FALSE(list.IsSaved());
+            EXPECT_FALSE(list.Save());
+            EXPECT_EQ(list.refusalText(), name + QStringLiteral("を読み込めなかったため、保存しません"));
+            const QFileInfo after(path);
+            EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+            EXPECT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.lastModified(), before.lastModified());
+            EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 
-        // Read again in the same run, it is not said twice.
-        BookmarkList again;
-        again.setSpokenName(name);
-        again.InitInstance(path, kept.fields);
-        EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+            // Read again in the same run, it is not said twice.
+            BookmarkList again;
+            again.setSpokenName(name);
+            again.InitInstance(path, kept.fields);
+            EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+        }
     }
+}
+
+// Saves that would take a list past what the program reads back (a scrapbook of whole pages) are
+// refused and said: the file stays as the last save that fitted left it, and every record in it is
+// read back at the next start. The change is kept for this run, and written once there is room.
+TEST(BookmarkList, ASaveThatWouldOutgrowWhatCanBeReadBackIsRefused)
+{
+    constexpr qint64 kBound = 8192;
+    TempDataFolder dir;
+    GlobalState::reset();
+    const QString path = QStringLiteral("scrapbook.list");
+    BookmarkList list;
+    list.setSpokenName(QStringLiteral("スクラップブック"));
+    ASSERT_TRUE(list.InitInstance(path, 4, kBound));
+    const auto scrap = [](int n) {
+        return QStringList{QStringLiteral("港湾新報"), QStringLiteral("港"), QStringLiteral("記事%1").arg(n),
+                           QString(1000, QChar(u'あ' + n))};
+    };
+    int saved = 0;
+    while (list.Add(scrap(saved)) && list.IsSaved())
+        ++saved;
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(list.Get_Num(), saved + 1);
+    EXPECT_EQ(list.refusalText(), QStringLiteral("スクラップブックが大きくなりすぎて読み込めなくなるため、"
+                                                 "保存しませんでした。要らないものを削除してください"));
+    const QByteArray fitted = dir.readFile(path);
+    EXPECT_LE(fitted.size(), kBound);
+    EXPECT_FALSE(list.Save());
+    EXPECT_EQ(dir.readFile(path), fitted);
+
+    BookmarkList next;
+    ASSERT_TRUE(next.InitInstance(path, 4, kBound));
+    EXPECT_FALSE(next.IsUnreadable());
+    EXPECT_EQ(next.Get_Num(), saved);
+    EXPECT_EQ(next.Get_Params(saved), scrap(saved - 1));
+
+    // Room made by removing a scrap: the one held in memory is written with the rest.
+    list.Remove(1);
+    EXPECT_TRUE(list.IsSaved());
+    ASSERT_TRUE(next.InitInstance(path, 4, kBound));
+    EXPECT_EQ(next.Get_Num(), saved);
+    EXPECT_EQ(next.Get_Params(saved), scrap(saved));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
 }
 
 TEST(BookmarkList, AFirstFieldBeginningWithU_FEFFComesBack)

@@ -23,7 +23,7 @@ TEST(SourceTrash, ListsFilesByTheNameWrittenInThem)
     TempDataFolder data;
     const struct {
         const char *file;
-        const char *text;
+        QByteArray text;
     } files[] = {
         {"param/trash/ns_feed.param4", "# feed\n[NewsSource]\nSourceName=  World  \nRSS=http://127.0.0.1/\n"},
         {"param/trash/ns_site.param2", "[NewsSource]\r\nSourceName=World\r\n"},
@@ -34,15 +34,19 @@ TEST(SourceTrash, ListsFilesByTheNameWrittenInThem)
         {"param/trash/ns_case.param", "[NewsSource]\nsourcename=lower\n"},
         {"param/trash/ns_sjis.param", "[NewsSource]\nSourceName=\x93\xfa\x96\x7b\n"},
         {"param/trash/other.param", "[NewsSource]\nSourceName=Not ours\n"},
+        // Kept by the user all the same: listed by its file name.
+        {"param/trash/ns_utf16.param4", QByteArray("[\0N\0", 4)},
     };
     for (const auto &f : files)
-        data.writeFile(QString::fromLatin1(f.file), QByteArray(f.text));
+        data.writeFile(QString::fromLatin1(f.file), f.text);
 
     SourceTrash trash;
-    EXPECT_EQ(trash.Get_TrashList(), (QStringList{"日本", "Second", "（RSS）World", "World"}));
-    EXPECT_EQ(trash.count(), 4);
+    EXPECT_EQ(trash.Get_TrashList(),
+              (QStringList{"日本", "Second", "（RSS）World", "World", "（RSS）ns_utf16.param4（読み込めません）"}));
+    EXPECT_EQ(trash.count(), 5);
     QFile::remove(data.filePath("param/trash/ns_sjis.param"));
-    EXPECT_EQ(trash.Get_TrashList(), (QStringList{"Second", "（RSS）World", "World"}));
+    EXPECT_EQ(trash.Get_TrashList(),
+              (QStringList{"Second", "（RSS）World", "World", "（RSS）ns_utf16.param4（読み込めません）"}));
 }
 
 TEST(SourceTrash, RestoresAndDeletesByPositionOfTheLastList)

@@ -51,7 +51,7 @@ TEST_F(CharacterNamesTest, ALineOfNothingToSayIsSaidAsTheNamesOfItsCharacters)
 {
     expectNamed({
         {"CLDR's names before the dictionary's, the dictionary's before Unicode's", QStringLiteral("→※★"),
-         QStringLiteral("右向き矢印、米印、クロボシ")},
+         QStringLiteral("右向き矢印、コメジルシ、クロボシ")},
         {"a run of four or more counted", QStringLiteral("★★★★★"), QStringLiteral("クロボシが5個")},
         {"runs of two and three said again", QStringLiteral("★★ ☆☆☆"),
          QStringLiteral("クロボシ、クロボシ、シロボシ、シロボシ、シロボシ")},
@@ -168,15 +168,20 @@ TEST_F(CharacterNamesTest, SymbolsAmongWordsAreNamedWhereTheyStand)
         {"a rating", QStringLiteral("評価は★★★☆☆です"),
          QStringLiteral("評価はクロボシ、クロボシ、クロボシ、シロボシ、シロボシです")},
         {"a star before a number", QStringLiteral("ホテル★5つ"), QStringLiteral("ホテルクロボシ5つ")},
-        {"an arrow", QStringLiteral("株価→上昇"), QStringLiteral("株価右向き矢印上昇")},
+        {"an arrow", QStringLiteral("株価→上昇"), QStringLiteral("株価右向き矢印、上昇")},
+        // A name runs into no word after it (☂雨 is no 傘雨), but a currency's makes one with it.
+        {"a name before a word", QStringLiteral("☂雨と₩安"), QStringLiteral("傘、雨とウォン安")},
         {"a text-style emoji", QStringLiteral("愛❤してる"), QStringLiteral("愛赤いハートしてる")},
         {"marks and signs", QStringLiteral("※注意、©2024、$3と€5、楽しい♪"),
-         QStringLiteral("米印注意、著作権マーク2024、ドル3とユーロ5、楽しいハチブ音符")},
+         QStringLiteral("コメジルシ、注意、著作権マーク2024、ドル3とユーロ5、楽しいハチブ音符")},
         {"read by the reading rules or by Open JTalk", QStringLiteral("〒100-0001、¥100、3×4、10%、+5、5℃、♂"),
          QStringLiteral("〒100-0001、¥100、3×4、10%、+5、5℃、♂")},
+        // Signs read as minus before a number, and the fraction slash between digits.
+        {"signs of numbers", QStringLiteral("▲3.5%、△１，０００円、−5℃、2⁄3"),
+         QStringLiteral("▲3.5%、△１，０００円、−5℃、2⁄3")},
         {"the marks the program joins a headline with", QStringLiteral("見出し■名前:太郎■10月15日16時52分"),
          QStringLiteral("見出し■名前:太郎■10月15日16時52分")},
-        {"a square of the text", QStringLiteral("■特集"), QStringLiteral("黒四角特集")},
+        {"a square of the text", QStringLiteral("■特集"), QStringLiteral("黒四角、特集")},
         {"a text-style hand with a skin tone", QStringLiteral("ピース✌🏻です"),
          QStringLiteral("ピースVサイン 薄い肌色です")},
         {"a run of them", QStringLiteral("✌🏻✌🏻✌🏻✌🏻です"),
@@ -188,7 +193,7 @@ TEST_F(CharacterNamesTest, SymbolsAmongWordsAreNamedWhereTheyStand)
         {"after what shows nothing", u16(u"あ\u0600★い"), u16(u"あ\u0600クロボシい")},
         // An icon font's character, and one the fonts show before the character tables know it.
         {"what no voice can read", u16(u"新型\uE000登場\U000F0000と\u0378\u0378です"),
-         QStringLiteral("新型私用文字登場私用文字と未定義文字、未定義文字です")},
+         QStringLiteral("新型私用文字、登場私用文字と未定義文字、未定義文字です")},
     });
     // Every run of a long line is named, not only the first ones.
     const QString said = CharacterNames::spoken(QStringLiteral("あ😀").repeated(200), *dictionary);

@@ -116,10 +116,10 @@ TEST(EspeakWorker, PreparesTextForEspeak)
         const char *expected;
     };
     const Case cases[] = {
-        {"今日は", true, "キョーワ"},              // pronunciation, not the reading キョウハ
-        {"２０２４年に", true, "ニセンニジュウヨネンニ"}, // full-width digits are made narrow, then read
-        {"ＮＨＫ ニュース", true, "エヌエイチケー ニュース"}, // the space between words stays
-        {"Hello world と言う", true, "Hello world トイウ"},
+        {"今日は", true, "キョーワ"},                           // pronunciation, not the reading キョウハ
+        {"２０２４年に", true, "ニセンニジュウヨネンニ"},       // full-width digits are made narrow, then read
+        {"ＮＨＫ ニュース", true, "エヌエイチケー ニュース"},   // the space between words stays
+        {"Hello world と言う", true, "ヘロー ワールド トイウ"}, // Latin words said from their English sound
         {"ｶﾞｷﾞ", true, "ガギ"},
         {"２０２４年", false, "2024年"}, // English voice: normalised only
         {"", true, ""},

@@ -116,11 +116,13 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"3:30", "サンジサンジュップン"},
         {"10:00", "ジュウジ"},
         {"10〜20度", "ジュウカラニジュウド"},
-        // Acronyms touching kana become letter names; other Latin words stay apart from kana.
+        // Acronyms become letter names; other Latin words are said from their English sound, as one
+        // word across a hyphen.
         {"NHKニュース", "エヌエイチケーニュース"},
         {"AIを", "エーアイヲ"},
         {"G7サミット", "ジーセブンサミット"},
-        {"iOSのアプリ", "iOS ノアプリ"},
+        {"iOSのアプリ", "アイオーエスノアプリ"},
+        {"e-Sportsの大会", "イースポーツノタイカイ"},
         // Kanji the dictionary cannot read: a variant read as its common form, else our table.
         {"髙橋", "タカハシ"},
         {"山﨑", "ヤマザキ"},
@@ -132,6 +134,9 @@ TEST_F(KanaReading, NumbersCountersDatesAndSymbolsAreReadAsANewsreaderSaysThem)
         {"ア/イ", "ア、イ"},
         {"〇〇市", "マルマルシ"},
         {"ドイツ・ベルリン", "ドイツ ベルリン"},
+        // espeak-ng spells the kana around a dash, and around a long-vowel mark that lengthens nothing.
+        {"速報―地震、東京—大阪", "ソクホー、ジシン、トーキョー、オーサカ"},
+        {"すごーーい、ン―ン", "スゴーイ、ン、ン"},
         {"東京〜大阪", "トーキョーカラオーサカ"},
         // Numbers keep their meaning; symbols Open JTalk reads by itself are read as it reads them.
         {"手順①②を確認", "テジュンイチ ニヲカクニン"},
@@ -156,7 +161,7 @@ TEST_F(KanaReading, BadInputGivesCleanTextAndNeverHangs)
     const QString symbols = reader.toReading(QStringLiteral("!!??・・〜〜==//\\#*"));
     EXPECT_FALSE(std::any_of(symbols.begin(), symbols.end(), [](QChar c) { return c.isLetterOrNumber(); }))
         << qPrintable(symbols);
-    EXPECT_EQ(reader.toReading(QStringLiteral("hello world")), QStringLiteral("hello world"));
+    EXPECT_EQ(reader.toReading(QStringLiteral("hello world")), QStringLiteral("ヘロー ワールド"));
 
     // 100,000 characters drawn from what trips the reading up, in any order.
     const QString pieces = QStringLiteral("0123456789,.:〜~-−%°日月人本分時円万億兆割あアA漢璃髙𠮷x・=/〇 、。") + nul +

@@ -65,6 +65,8 @@ TEST(OpenJTalkReading, EnglishWordsAreSaidInKatakanaFromTheirPhonemes)
         {"power", "p'aU3r-", "パワー"},
         {"wireless", "w'aI@l@s", "ワイアレス"}, // a silent vowel letter inside: the schwa's e counted from the end
         {"careless", "k'e@l@s", "ケアレス"},
+        {"sports", "sp'o@ts", "スポーツ"}, // t and s with no vowel between: ツ
+        {"cats", "k'ats", "キャッツ"},
         {"x", "", ""},
     };
     for (const Case &c : cases)
@@ -79,6 +81,20 @@ TEST(OpenJTalkReading, ALatinWordNoTableKnowsIsSaidNotSpelled)
         GTEST_SKIP() << "espeak-ng cannot start here";
     const QString given = OpenJTalkText::spoken(QStringLiteral("新しいcomputerとHello World"));
     EXPECT_EQ(given, QStringLiteral("新しいコンピューターとヘロー ワールド"));
+}
+
+// A Japanese text cut short by a key (a stop) leaves espeak-ng as it was: the next word asked for
+// is read as itself, not after what was left of the text ("Chinese letter, P, I, N, K").
+TEST(OpenJTalkReading, AWordAfterATextCutShortIsReadAsItself)
+{
+    if (!EspeakSynth::initialize())
+        GTEST_SKIP() << "espeak-ng cannot start here";
+    EspeakSynth::Settings settings;
+    settings.voice = QByteArrayLiteral("ja");
+    int pieces = 0;
+    EspeakSynth::synthesize(QStringLiteral("本日は晴天なり。").repeated(8), settings,
+                            [&](const qint16 *, int) { return ++pieces < 2; });
+    EXPECT_EQ(EnglishKana::reading(u"pink"), QStringLiteral("ピンク"));
 }
 
 // Hints read their Latin words on the key path while espeak-ng may be making a long text for the

@@ -2,6 +2,7 @@
 #include "speech/KcText.h"
 #include "speech/PcmSilence.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +89,10 @@ TEST(OpenJTalkText, FirstSentenceAloneItsItemNumberAndFirstPhraseFirstThenSenten
         {"3.5 度の差", {"3.5 度の差"}},
         {"12", {"12"}},
         {"1234567 件の記録", {"1234567 件の記録"}},
+        // A number is never cut: not at its group commas, its point or its colon; a list is.
+        {"12,500人が参加", {"12,500人が参加"}},
+        {"売上高は3.14億円、12:30に発表", {"売上高は", "3.14億円、12:30に発表"}},
+        {"手順1,2,3", {"手順1,", "2,3"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OpenJTalkText::chunks(OpenJTalkText::clean(QString::fromUtf8(c.text))), c.expected) << c.text;
@@ -98,6 +103,22 @@ TEST(OpenJTalkText, FirstSentenceAloneItsItemNumberAndFirstPhraseFirstThenSenten
     ASSERT_EQ(cut.size(), 4);
     EXPECT_EQ(cut[1], clause);
     EXPECT_EQ(cut[3], clause);
+
+    // Where no pause fits, a long sentence is cut before the number that would be cut.
+    const QString number = QStringLiteral("1,234,567.89");
+    for (QString chunk : OpenJTalkText::chunks(QStringLiteral("計") + (number + QStringLiteral("円計")).repeated(30))) {
+        EXPECT_FALSE(chunk.remove(number).contains(QRegularExpression(QStringLiteral("[0-9,.]")))) << qPrintable(chunk);
+    }
+    // Nor does a chunk end right after a number, wherever the cut falls: its counter or the rest of
+    // it would be read alone (2026|年 "トシ", 1億2000|万円).
+    const QRegularExpression endsInNumber(QStringLiteral("[0-9][十百千万億兆]?$"));
+    for (int pad = 0; pad < 30; ++pad) {
+        const QString sentence = QString(pad, u'計') +
+                                 QStringLiteral("2026年12月16日に1億2000万円を計上し").repeated(6) +
+                                 QStringLiteral("た");
+        for (const QString &chunk : OpenJTalkText::chunks(sentence))
+            EXPECT_FALSE(chunk.contains(endsInNumber)) << pad << " " << qPrintable(chunk);
+    }
 }
 
 // A letter under a pile of combining marks (text a site or a rule file controls) keeps a few of
@@ -142,6 +163,8 @@ TEST(OpenJTalkText, NumbersKeepTheirMeaning)
         {"1⁄2", "2ぶんの1"},
         {"10²と10₂", "10の2乗と10 2"},
         {"CO₂と１２３", "シーオーツーと123"},
+        // The minus sign between numbers is a hyphen's: a telephone number, a score (said apart).
+        {"03−1234−5678、3−2", "03-1234-5678、3、2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OpenJTalkText::spoken(QString::fromUtf8(c.text)), QString::fromUtf8(c.given)) << c.text;

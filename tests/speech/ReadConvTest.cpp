@@ -175,7 +175,7 @@ TEST_F(ShippedReadConv, EveryRuleLineIsAWorkingRule)
 TEST_F(ShippedReadConv, ReadsNewsTextAsExpected)
 {
     const std::pair<QString, QString> cases[] = {
-        {"時速60km/hで走行", "時速60キロメートル毎時で走行"},
+        {"時速60km/hで走行、最高100km/h", "時速60キロで走行、最高時速100キロ"},
         {"10kmと10ｋｍと10㎞", "10キロメートルと10キロメートルと10キロメートル"},
         {"5mの高さ、5mmの雨、3cmの雪", "5メートルの高さ、5ミリメートルの雨、3センチメートルの雪"},
         {"3kgと500gと20mg", "3キログラムと500グラムと20ミリグラム"},
@@ -184,7 +184,11 @@ TEST_F(ShippedReadConv, ReadsNewsTextAsExpected)
         {"最高気温は-5℃、30°C", "最高気温は-5度、30度"},
         {"支持率は25%、２５％", "支持率は25パーセント、２５パーセント"},
         {"1,000,000円", "1000000円"},
+        {"１２，５００人と１，２３４，５６７円", "１２５００人と１２３４５６７円"},
         {"$1,200と¥500", "1200ドルと500円"},
+        // An amount's scale word goes before the currency's name, to be read in 億 and 万.
+        {"$1.5bnと€200m、＄５ ｂｉｌｌｉｏｎ", "1.5bnドルと200mユーロ、５ ｂｉｌｌｉｏｎドル"},
+        {"98℉、98°F", "華氏98度、華氏98度"},
         // The yen sign in all its forms, also the backslash a Shift_JIS page shows as one.
         {"¥100と￥1,000と\\2,500と\\ 3", "100円と1000円と2500円と\\ 3"},
         {"3～5日", "3から5日"},

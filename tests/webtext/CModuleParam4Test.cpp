@@ -136,6 +136,20 @@ TEST_F(FeedParamFile, MissingFileIsEmptyAndSetValueCreatesIt)
     EXPECT_EQ(again.Get_SourceName(), QStringLiteral("天気(RSS2.0)"));
 }
 
+// A file the program wrote, its own comments and all, is read whole: saved again, no copy is kept.
+TEST_F(FeedParamFile, AFileItWroteIsSavedWithoutACopy)
+{
+    ASSERT_TRUE(load("[NewsSource]\r\nSourceName=Old\r\nRSS=http://old/\r\n[Replace]\r\n/a/b/\r\n"));
+    ASSERT_TRUE(param.Set_Value(QStringLiteral("New"), QStringLiteral("http://new/"), QString(), QString(), QString()));
+    GlobalState::reset();
+    CModuleParam4 reread;
+    ASSERT_TRUE(reread.InitInstance(path()));
+    ASSERT_TRUE(
+        reread.Set_Value(QStringLiteral("Newer"), QStringLiteral("http://new/"), QString(), QString(), QString()));
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".元のまま")));
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(), QString());
+}
+
 TEST_F(FeedParamFile, WritesBackWhatItReadWithTheNewValues)
 {
     ASSERT_TRUE(load("[NewsSource]\r\nSourceName=Old\r\nRSS=http://old/\r\nSortType=2\r\nWebPage=0\r\n"
@@ -236,13 +250,19 @@ TEST_F(FeedParamFile, AFailedWriteIsReportedAndKeepsTheOldFile)
 }
 
 // A file not read as it was written (a damaged line; a CP932 line among UTF-8 ones, which may be UTF-8
-// damaged into clean CP932) is kept before the rewrite changes its bytes, and that is said.
+// damaged into clean CP932), or holding lines the settings have no place for (its writer's comments, a
+// key or a section of another program, a rule that is no rule), is kept before the rewrite changes
+// its bytes, and that is said.
 TEST_F(FeedParamFile, WhatTheReadCouldNotKeepIsCopiedBeforeTheRewrite)
 {
     const QByteArray damaged = "[NewsSource]\r\nSourceName=\xE5\xA4\xA9\xE6\xB0\r\nRSS=http://a/\r\n";
     const QByteArray mixed = "[NewsSource]\r\nSourceName=\x93\x56\x8B\x43\r\nRSS=http://a/\r\n[Replace]\r\n/" +
                              QStringLiteral("晴れ/はれ/\r\n").toUtf8();
-    for (const QByteArray &bytes : {damaged, mixed}) {
+    const QByteArray plain = "[NewsSource]\r\nSourceName=a\r\nRSS=http://a/\r\n";
+    for (const QByteArray &bytes :
+         {damaged, mixed, "# the sports desk's feed, ask before editing\r\n" + plain, plain + "Folder=news\r\n",
+          plain + "[Sync]\r\nrevision=7\r\n", plain + "[Replace]\r\nno rule\r\n", plain + "[Body]\r\nStartEnd=<p>\r\n",
+          "loose line\r\n" + plain}) {
         SCOPED_TRACE(bytes.toStdString());
         GlobalState::reset();
         QFile::remove(path() + QStringLiteral(".元のまま"));
@@ -258,6 +278,21 @@ TEST_F(FeedParamFile, WhatTheReadCouldNotKeepIsCopiedBeforeTheRewrite)
             param.Set_Value(QStringLiteral("Newer"), QStringLiteral("http://a/"), QString(), QString(), QString()));
         EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".元のまま2")));
     }
+}
+
+// What another program wrote to the file while its settings were open is kept before the save, and
+// said by the name the user knows the file by.
+TEST_F(FeedParamFile, WhatAnotherProgramWroteSinceTheReadIsKeptAndSaid)
+{
+    GlobalState::reset();
+    ASSERT_TRUE(load("[NewsSource]\r\nSourceName=a\r\nRSS=http://a/\r\n"));
+    const QByteArray theirs = "[NewsSource]\r\nSourceName=theirs\r\nRSS=http://theirs/\r\n";
+    folder.writeFile(QStringLiteral("param/ns_feed.param4"), theirs);
+    ASSERT_TRUE(param.Set_Value(QStringLiteral("New"), QStringLiteral("http://a/"), QString(), QString(), QString()));
+    EXPECT_EQ(folder.readFile(QStringLiteral("param/ns_feed.param4.元のまま")), theirs);
+    EXPECT_EQ(GlobalState::instance().takeFileNotices(),
+              QStringLiteral("フィードの設定ファイルがほかのプログラムで書き換えられていたため、そのファイルを ") +
+                  path() + QStringLiteral(".元のまま として残しました"));
 }
 
 TEST_F(FeedParamFile, ReadsAShiftJisFileAndAnUnreadablePathAsMissing)

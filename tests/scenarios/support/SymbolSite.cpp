@@ -11,14 +11,13 @@ const QStringList &SymbolSite::lines()
 
 SymbolSite::SymbolSite() : SymbolSite(lines()) {}
 
-SymbolSite::SymbolSite(const QStringList &stories, const QString &headline)
+SymbolSite::SymbolSite(const QStringList &stories, const QString &headline, const QStringList &titles)
 {
     QString items;
     for (qsizetype i = 0; i < stories.size(); ++i) {
         const QString path = QStringLiteral("/n/%1.html").arg(i + 1);
-        items += QStringLiteral("<item><title>記号の記事%1</title><link>%2</link></item>")
-                     .arg(i + 1)
-                     .arg(m_server.url(path));
+        const QString title = titles.value(i, QStringLiteral("記号の記事%1").arg(i + 1));
+        items += QStringLiteral("<item><title>%1</title><link>%2</link></item>").arg(title, m_server.url(path));
         const QString page = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>記号</title></head><body>"
                                             "<div class=\"story\"><p>%1</p></div></body></html>")
                                  .arg(stories[i]);

@@ -12,9 +12,11 @@ class SymbolSite
 {
 public:
     SymbolSite();
-    // Articles of `stories`, and when `headline` is given one more item after them with that title
-    // and a date, which the list says after it.
-    explicit SymbolSite(const QStringList &stories, const QString &headline = QString());
+    // Articles of `stories`, titled by `titles` where given (else "記号の記事1" and so on), and when
+    // `headline` is given one more item after them with that title and a date, which the list says
+    // after it.
+    explicit SymbolSite(const QStringList &stories, const QString &headline = QString(),
+                        const QStringList &titles = {});
 
     // The default story lines, in the order of the articles.
     static const QStringList &lines();

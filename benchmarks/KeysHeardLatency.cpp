@@ -10,8 +10,10 @@
 //  - article: an article opened and read to its end, then Home, Down, Up, Tab, Space and End in it.
 // Then a listener who skims a list of 200 new headlines (SkimListening), the program held to a few
 // processors, a fresh start for each: Down every 0.3 s and every 0.5 s, Down held (key repeat) and
-// let go, and Down with each headline heard to its end. There only the first sound of the text of
-// the item reached counts, and the share of keys heard before the next key is reported beside it.
+// let go (the item reached is to be heard within 120 ms of the last key on a quiet machine; alone
+// with --only=repeat), and Down with each headline heard to its end. There only the first sound of
+// the text of the item reached counts, and the share of keys heard before the next key is reported
+// beside it.
 // Then a feed whose first headline is "a" under 16,000 U+0301 and 16,000 U+0316: Enter on the
 // feed, whose headline list says that headline first, and Esc 1 s after it, timed to its answer.
 // Last, a change of mind: Esc a moment after Enter on a slow category (ChangeOfMind).
@@ -142,7 +144,7 @@ bool skimming(int rounds, int cpus, bool repeatOnly)
     std::printf("program held to %d processors\n", cpus);
     reportSkim("skim Down every 0.3 s", paced300, 150);
     reportSkim("skim Down every 0.5 s", paced500, 150);
-    reportSkim("key repeat let go", repeat, 200);
+    reportSkim("key repeat let go", repeat, 120);
     std::printf("%-28s sound while the keys came: at most %.0f ms\n", "", soundDuringRepeat);
     reportSkim("long list, each heard", waited, 120);
     return true;

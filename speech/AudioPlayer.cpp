@@ -27,6 +27,12 @@ bool AudioPlayer::hasDevice()
     return SoundServer::instance().isConnected();
 }
 
+qint64 AudioPlayer::playingForMs()
+{
+    const qint64 us = SoundServer::instance().playingForUs();
+    return us < 0 ? -1 : us / 1000;
+}
+
 void AudioPlayer::append(quint64 id, const QByteArray &pcm)
 {
     if (m_threadless)

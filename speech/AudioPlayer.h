@@ -22,6 +22,9 @@ public:
 
     // A sound server answers now.
     static bool hasDevice();
+    // For how long a sound server has answered and played without a loss, in milliseconds; -1 while
+    // none does.
+    static qint64 playingForMs();
     // More audio for utterance `id`; utterances play in the order they first appear.
     void append(quint64 id, const QByteArray &pcm);
     // Utterance `id` has no more audio coming (it may have had none at all).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -54,8 +55,6 @@ void AudioStream::connect(pa_context *context)
 {
     if (m_stream || m_channel->sampleRate() <= 0)
         return;
-    // A new stream has its own time to be heard in.
-    m_unheardSinceUs = -1;
     pa_sample_spec sampleFormat;
     sampleFormat.format = PA_SAMPLE_S16NE;
     sampleFormat.rate = uint32_t(m_channel->sampleRate());
@@ -176,6 +175,7 @@ void AudioStream::toStream()
     m_mode = Mode::Stream;
     m_streamBytes = 0;
     m_playedBytes = 0;
+    m_flushed = false;
     const qint64 nowUs = SoundServer::nowUs();
     // The utterance in front goes on from where its time had reached.
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
@@ -227,8 +227,10 @@ void AudioStream::clear(quint64 generation)
     // Everything before has been played once the queue is empty; else it is dropped from the server's
     // buffer and the output at once.
     if (!m_queue.isEmpty() && m_mode == Mode::Stream && m_stream) {
-        if (pa_operation *flush = pa_stream_flush(m_stream, nullptr, nullptr))
+        if (pa_operation *flush = pa_stream_flush(m_stream, nullptr, nullptr)) {
             pa_operation_unref(flush);
+            m_flushed = true;
+        }
     }
     m_queue.clear();
 }
@@ -255,23 +257,18 @@ bool AudioStream::pump(qint64 nowUs)
     if (m_mode == Mode::Waiting && m_server.isDown())
         toClock(nowUs);
     bool progress = false;
-    bool unheard = false;
     switch (m_mode) {
     case Mode::Stream:
-        unheard = pumpStream(nowUs, progress);
+        m_waits = pumpStream(nowUs, progress);
         break;
     case Mode::Clock:
-        unheard = pumpClock(nowUs);
+        m_waits = pumpClock(nowUs);
         break;
     case Mode::Waiting:
-        unheard = std::any_of(m_queue.cbegin(), m_queue.cend(), [](const Utterance &u) { return !u.pcm.isEmpty(); });
+        m_waits = std::any_of(m_queue.cbegin(), m_queue.cend(), [](const Utterance &u) { return !u.pcm.isEmpty(); });
         break;
     }
     m_heard = progress;
-    if (!unheard)
-        m_unheardSinceUs = -1;
-    else if (progress || m_unheardSinceUs < 0)
-        m_unheardSinceUs = nowUs;
     return !m_queue.isEmpty();
 }
 
@@ -313,7 +310,11 @@ bool AudioStream::pumpStream(qint64 nowUs, bool &progress)
     int negative = 0;
     if (pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
         const qint64 played = m_streamBytes - (negative ? 0 : bytesOf(qint64(latency)));
-        if (played > m_playedBytes) {
+        if (std::exchange(m_flushed, false)) {
+            // What the flush dropped was never played, though the position leaps past it: a key that
+            // cuts a text short on an output that plays nothing is no sound.
+            m_playedBytes = played;
+        } else if (played > m_playedBytes) {
             // A sample or two is the rounding of the latency, not sound.
             progress = played - m_playedBytes >= bytesOf(kEndSlackUs);
             m_playedBytes = played;

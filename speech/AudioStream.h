@@ -37,8 +37,8 @@ public:
     // Takes the channel's orders, feeds the stream and tells what started and ended. True while it
     // has audio to play or time.
     bool pump(qint64 nowUs);
-    // How long audio has waited without being heard (nothing played); 0 when none waits.
-    qint64 unheardUs(qint64 nowUs) const { return m_unheardSinceUs < 0 ? 0 : nowUs - m_unheardSinceUs; }
+    // Audio waited to be heard at the last pump.
+    bool waits() const { return m_waits; }
     // Audio was played at the last pump.
     bool heard() const { return m_heard; }
     pa_stream *stream() const { return m_ready ? m_stream : nullptr; }
@@ -89,9 +89,11 @@ private:
     // Bytes written to the stream, and how many of them have been played, as last heard.
     qint64 m_streamBytes = 0;
     qint64 m_playedBytes = 0;
+    // A flush went out: the next position read only places m_playedBytes, as no sound.
+    bool m_flushed = false;
     // Timed by the clock: when the utterance in front would have begun.
     qint64 m_clockStartUs = 0;
-    qint64 m_unheardSinceUs = -1;
+    bool m_waits = false;
     bool m_heard = false;
     qint64 m_retryAtUs = 0;
 };

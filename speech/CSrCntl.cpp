@@ -9,6 +9,13 @@ CSrCntl &CSrCntl::instance()
     return cntl;
 }
 
+CSrCntl::CSrCntl()
+{
+    const QString underTest = qEnvironmentVariable("TOLVANE_ORCA_UNDER_TEST");
+    if (!qEnvironmentVariableIsEmpty("TOLVANE_UNDER_TEST") && !underTest.isEmpty())
+        m_orcaName = underTest;
+}
+
 void CSrCntl::InitInstance()
 {
     ExitInstance();

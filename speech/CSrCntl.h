@@ -33,11 +33,14 @@ public:
     // What resets Orca; tests follow its rounds.
     SpeechdSilencer &silencer() { return m_silencer; }
 
-    // The process name Orca is looked for by; tests give a name of their own.
+    // The process name Orca is looked for by; tests give a name of their own (a run of the whole
+    // program marked as under test, TOLVANE_UNDER_TEST, takes it from TOLVANE_ORCA_UNDER_TEST).
     void setOrcaProcessName(const QString &name) { m_orcaName = name; }
     QString orcaProcessName() const { return m_orcaName; }
 
 private:
+    CSrCntl();
+
     QList<qint16> m_readers;
     bool m_ready = false;
     SpeechdSilencer m_silencer;

@@ -1,14 +1,13 @@
 #include "speech/CVoiceSource_Orca.h"
 
+#include "core/CStringTable.h"
 #include "speech/CSrCntl.h"
 #include "speech/RunningProcess.h"
 #include "speech/SpeechdClient.h"
+#include "speech/SpeechdLink.h"
+#include "speech/VoiceLoss.h"
 
-#include <QMetaObject>
-#include <QThread>
-
-#include <csignal>
-#include <cstdio>
+#include <utility>
 
 CVoiceSource_Orca &CVoiceSource_Orca::instance()
 {
@@ -16,12 +15,7 @@ CVoiceSource_Orca &CVoiceSource_Orca::instance()
     return source;
 }
 
-CVoiceSource_Orca::~CVoiceSource_Orca()
-{
-    // The program is ending: no report may reach this object any more.
-    if (m_client)
-        m_client->detach();
-}
+CVoiceSource_Orca::~CVoiceSource_Orca() = default;
 
 bool CVoiceSource_Orca::InitInstance()
 {
@@ -29,71 +23,25 @@ bool CVoiceSource_Orca::InitInstance()
     m_found = RunningProcess::isRunning(CSrCntl::instance().orcaProcessName());
     if (!m_found)
         return false;
-    // A daemon that has gone makes libspeechd write to a closed socket: that must fail the call,
-    // not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    m_callWatch.setSingleShot(true);
-    connect(&m_callWatch, &QTimer::timeout, this, &CVoiceSource_Orca::giveUp, Qt::UniqueConnection);
-    startClient();
-    post(0, [](SpeechdClient *client) {
-        QString error;
-        const bool ok = client->open(&error);
-        if (!ok)
-            std::fprintf(stderr, "tolvane: speech-dispatcher: %s\n", qPrintable(error));
-        return ok;
-    });
+    m_link = std::make_unique<SpeechdLink>(QStringLiteral("orca-speechd"));
+    m_link->setCallLimitMs(m_callLimitMs);
+    connect(m_link.get(), &SpeechdLink::reported, this, &CVoiceSource_Orca::reported);
+    connect(m_link.get(), &SpeechdLink::up, this, &CVoiceSource_Orca::onUp);
+    connect(m_link.get(), &SpeechdLink::down, this, &CVoiceSource_Orca::onDown);
+    m_link->start(nullptr, m_callLimitMs);
     return true;
 }
 
-void CVoiceSource_Orca::startClient()
+void CVoiceSource_Orca::setCallLimitMs(int ms)
 {
-    const int generation = ++m_generation;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("orca-speechd"));
-    m_client = new SpeechdClient([this, generation](quint64 id, bool finished) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, id, finished] {
-                if (generation == m_generation)
-                    emit reported(id, finished);
-            },
-            Qt::QueuedConnection);
-    });
-    m_client->moveToThread(m_thread);
-    m_thread->start();
-    m_inFlight = 0;
+    m_callLimitMs = ms;
+    if (m_link)
+        m_link->setCallLimitMs(ms);
 }
 
-void CVoiceSource_Orca::post(quint64 id, std::function<bool(SpeechdClient *)> call)
+bool CVoiceSource_Orca::IsActive() const
 {
-    ++m_inFlight;
-    if (!m_callWatch.isActive())
-        m_callWatch.start(m_callLimitMs);
-    const int generation = m_generation;
-    QMetaObject::invokeMethod(
-        m_client,
-        [this, client = m_client, call = std::move(call), generation, id] {
-            const bool ok = client->isDetached() || call(client);
-            QMetaObject::invokeMethod(
-                this, [this, generation, id, ok] { callDone(generation, id, ok); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-}
-
-void CVoiceSource_Orca::callDone(int generation, quint64 id, bool ok)
-{
-    if (generation != m_generation || !m_client)
-        return;
-    --m_inFlight;
-    if (m_inFlight <= 0)
-        m_callWatch.stop();
-    else
-        m_callWatch.start(m_callLimitMs);
-    if (!ok) {
-        giveUp();
-        return;
-    }
-    m_unconfirmed.remove(id);
+    return m_found && m_link && !m_lost;
 }
 
 bool CVoiceSource_Orca::Speak(const QString &text, Fallback fallback)
@@ -102,66 +50,69 @@ bool CVoiceSource_Orca::Speak(const QString &text, Fallback fallback)
         return false;
     if (text.isEmpty())
         return true;
+    m_fallback = std::move(fallback);
+    if (m_link->isUp())
+        say(text);
+    else
+        m_waiting = text;
+    return true;
+}
+
+void CVoiceSource_Orca::say(const QString &text)
+{
     const quint64 id = m_nextId++;
     m_unconfirmed.insert(id, text);
-    m_fallback = std::move(fallback);
-    post(id, [id, text](SpeechdClient *client) {
-        client->cancel();
-        return client->say(id, text);
-    });
-    return true;
+    // The program's texts are in the language of its captions.
+    const bool japanese = !CStringTable::instance().Get_Lang().startsWith(QLatin1String("en"));
+    const QString said = VoiceLoss::takeBackNotice(VoiceLoss::Path::SpeechDispatcher, japanese) + text;
+    m_link->post([id, said](SpeechdClient *client) { return client->cancel() && client->say(id, said); },
+                 [this, id] { m_unconfirmed.remove(id); });
 }
 
 void CVoiceSource_Orca::VoiceReset()
 {
+    m_waiting.clear();
     if (IsActive())
-        post(0, [](SpeechdClient *client) {
-            client->cancel();
-            return true;
-        });
+        m_link->post([](SpeechdClient *client) { return client->cancel(); });
 }
 
-void CVoiceSource_Orca::giveUp()
+void CVoiceSource_Orca::onUp()
 {
-    if (!m_client)
-        return;
-    std::fprintf(stderr, "tolvane: speech-dispatcher does not answer; the texts go to the clipboard\n");
-    // The clipboard holds one text: the last one the daemon did not take goes there.
-    ExitInstance();
-    emit gaveUp();
+    if (std::exchange(m_lost, false)) {
+        VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, true);
+        emit back();
+    }
+    if (!m_waiting.isEmpty())
+        say(std::exchange(m_waiting, QString()));
 }
 
-void CVoiceSource_Orca::ExitInstance()
+void CVoiceSource_Orca::onDown()
 {
-    m_callWatch.stop();
-    ++m_generation;
-    QString lost;
+    // The clipboard holds one text: the last one the daemon did not take goes there, behind the
+    // words of the loss.
+    QString text = std::exchange(m_waiting, QString());
     quint64 newest = 0;
     for (auto it = m_unconfirmed.cbegin(); it != m_unconfirmed.cend(); ++it) {
         if (it.key() >= newest) {
             newest = it.key();
-            lost = it.value();
+            text = it.value();
         }
     }
     m_unconfirmed.clear();
-    if (m_client) {
-        // A call stuck in libspeechd cannot be interrupted: the client is cut off, and closes and goes
-        // with its thread once that call returns, if ever.
-        m_client->detach();
-        QMetaObject::invokeMethod(
-            m_client,
-            [client = m_client] {
-                client->close();
-                client->deleteLater();
-            },
-            Qt::QueuedConnection);
-        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-        m_thread->quit();
-        m_client = nullptr;
-        m_thread = nullptr;
-    }
+    m_lost = true;
+    const bool withText = !text.isEmpty() && m_fallback;
+    if (withText)
+        m_fallback(VoiceLoss::lostNotice(VoiceLoss::Path::SpeechDispatcher) + text);
+    VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, false, withText);
+    emit lost();
+}
+
+void CVoiceSource_Orca::ExitInstance()
+{
+    m_link.reset();
     m_found = false;
-    if (!lost.isEmpty() && m_fallback)
-        m_fallback(lost);
+    m_lost = false;
+    m_unconfirmed.clear();
+    m_waiting.clear();
     m_fallback = nullptr;
 }

@@ -3,21 +3,22 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 
-class QThread;
-class SpeechdClient;
+class SpeechdLink;
 
 // The program's texts spoken beside Orca in screen-reader mode. Orca speaks through
 // speech-dispatcher, so each text goes to the same daemon on a connection of the program's own, in
 // the user's default voice, a new text cutting off the one before.
 //
-// Every libspeechd call runs on a thread of its own and the UI thread never waits on one. A call
-// the daemon does not answer within a moment, or a text it refuses, ends the connection for the rest
-// of the run: the text goes to the fallback (the clipboard) and so does every later one, so nothing
-// is lost and nothing stalls.
+// Every libspeechd call runs beside the program (SpeechdLink) and the UI thread never waits on one.
+// A call the daemon does not answer within a moment, or one it fails, loses the connection: the
+// text it did not take goes to the fallback (the clipboard) behind the words of the loss, which go
+// to standard error too, and so does every later text while the daemon is away, so nothing is lost
+// and nothing stalls. The connection is made again until the daemon answers; then the return is
+// told on standard error and the texts are spoken again, the first led by the words of the return.
 class CVoiceSource_Orca : public QObject
 {
     Q_OBJECT
@@ -29,8 +30,8 @@ public:
 
     // Looks for Orca; when it runs, connects to speech-dispatcher in the background. True when Orca runs.
     bool InitInstance();
-    // Orca runs and the daemon has not failed.
-    bool IsActive() const { return m_found && m_client; }
+    // Orca runs and the daemon is not lost: connected, or being connected for the first time.
+    bool IsActive() const;
     // Hands `text` to the daemon; false when this output cannot take it. When the daemon fails to
     // take it after all, it goes to `fallback`.
     bool Speak(const QString &text, Fallback fallback);
@@ -39,31 +40,30 @@ public:
     // Drops the connection and forgets Orca.
     void ExitInstance();
 
-    // How long a call may take before the daemon counts as failed.
-    void setCallLimitMs(int ms) { m_callLimitMs = ms; }
+    // How long a call may take before the daemon counts as lost.
+    void setCallLimitMs(int ms);
 
 signals:
     // The daemon began (finished false) or ended text `id` (the value Speak's texts are counted by).
     void reported(quint64 id, bool finished);
-    // The daemon failed: from now on the texts go to the fallback.
-    void gaveUp();
+    // The daemon was lost: the texts go to the fallback until it is back.
+    void lost();
+    void back();
 
 private:
     CVoiceSource_Orca() = default;
-    void startClient();
-    void post(quint64 id, std::function<bool(SpeechdClient *)> call);
-    void callDone(int generation, quint64 id, bool ok);
-    void giveUp();
+    void say(const QString &text);
+    void onUp();
+    void onDown();
 
     bool m_found = false;
-    QThread *m_thread = nullptr;
-    SpeechdClient *m_client = nullptr;
-    int m_generation = 0;
-    int m_inFlight = 0;
+    bool m_lost = false;
+    std::unique_ptr<SpeechdLink> m_link;
     quint64 m_nextId = 1;
     int m_callLimitMs = 3000;
-    QTimer m_callWatch;
     // Texts handed over that the daemon has not yet taken, with where each goes if it never does.
     QHash<quint64, QString> m_unconfirmed;
+    // The text given while the first connection is made, said once it is.
+    QString m_waiting;
     Fallback m_fallback;
 };

@@ -216,7 +216,7 @@ bool EspeakEngine::doSpeak(quint64 id, const QString &text)
         pending.backend = m_espeak;
     }
     // The first text after the sound server is back says so: the listener knows the silence was its.
-    pending.job.text.prepend(VoiceLoss::takeBackNotice(pending.job.japanese));
+    pending.job.text.prepend(VoiceLoss::takeBackNotice(VoiceLoss::Path::SoundServer, pending.job.japanese));
     m_pending.append(pending);
     dispatch();
     return true;

@@ -5,6 +5,18 @@
 
 #include <espeak-ng/speak_lib.h>
 
+// espeak-ng 1.51 makes a sound output of its own as it starts, whatever the output mode: libpcaudio
+// opens a PulseAudio connection there (then ALSA), and libpulse's simple API waits without end on a
+// sound server that does not answer, stopped or a socket nobody reads. Its samples only ever come
+// back to us, for our own stream, so it is given no output: this maker stands in for libpcaudio's,
+// since the dynamic linker finds a program's own symbols before a library's. espeak-ng uses the
+// output only in its playback modes, which it never runs in here.
+extern "C" __attribute__((visibility("default"))) struct audio_object *
+create_audio_device_object(const char *, const char *, const char *)
+{
+    return nullptr;
+}
+
 namespace {
 
 // Length of the pieces espeak-ng hands back; short pieces let playback start early.

@@ -151,7 +151,7 @@ void OpenJTalkVoice::speak(const Job &job)
         text.chunks.append(chunk);
     }
     text.waitedFromMs = Clock::elapsedMs();
-    if (m_unusable) {
+    if (m_unusable || resting()) {
         text.failedAt = 0;
     } else if (m_behind && !probe(text)) {
         // Open JTalk behind the keys: a text whose first sound is not made already goes back at once,
@@ -241,8 +241,10 @@ void OpenJTalkVoice::advance()
     // by unheard goes on.
     if (!m_playing.isEmpty())
         m_soundDue.stop();
-    else if (!m_texts.isEmpty() && !m_skimWait.isActive() && !m_soundDue.isActive())
+    else if (!m_texts.isEmpty() && !m_skimWait.isActive() && !m_soundDue.isActive()) {
         m_soundDue.start();
+        m_soundDueWait.start();
+    }
     const Demand demand = startSynthesis();
     // A first sound being made, or handed to the player, has the processors and the UI thread to
     // itself: hints and loaded processes start once it plays, for starting them takes a moment of
@@ -468,7 +470,7 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
     }
     switch (outcome) {
     case OpenJTalkSynth::Outcome::Audio:
-        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+        chunk.pcm = PcmSilence::trimmed(pcm, OpenJTalkSynth::kSampleRate, leadMsOf(place.chunk), chunk.pauseMs);
         chunk.state = State::Made;
         return;
     case OpenJTalkSynth::Outcome::Nothing:
@@ -484,14 +486,31 @@ void OpenJTalkVoice::onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const 
         text->failedAt = place.chunk;
     // One failing text counts once, however many of its chunks were being made.
     if (firstInText)
-        fail(why, outcome == OpenJTalkSynth::Outcome::FilesBroken);
+        fail(why, outcome == OpenJTalkSynth::Outcome::FilesBroken ? Failure::Broken : Failure::Failed);
 }
 
-void OpenJTalkVoice::fail(const QString &why, bool filesBroken)
+bool OpenJTalkVoice::resting()
+{
+    if (m_resting && AudioPlayer::playingForMs() >= 0) {
+        m_resting = false;
+        std::fprintf(stderr, "tolvane: the sound server plays again; Open JTalk is tried again\n");
+    }
+    return m_resting;
+}
+
+void OpenJTalkVoice::fail(const QString &why, Failure failure)
 {
     if (m_unusable)
         return;
-    if (!filesBroken && ++m_failuresInRow < kFailuresToGiveUp) {
+    if (failure == Failure::Hung && AudioPlayer::playingForMs() < m_soundDueWait.elapsed()) {
+        if (!std::exchange(m_resting, true))
+            std::fprintf(stderr,
+                         "tolvane: Open JTalk failed (%s) while the sound server was away; espeak-ng reads "
+                         "until the server plays again\n",
+                         qPrintable(why));
+        return;
+    }
+    if (failure != Failure::Broken && ++m_failuresInRow < kFailuresToGiveUp) {
         std::fprintf(stderr, "tolvane: Open JTalk failed (%s); espeak-ng reads the rest of the text\n",
                      qPrintable(why));
         return;
@@ -562,7 +581,7 @@ void OpenJTalkVoice::soundOverdue()
         // Every text asked for was passed by unheard, and open_jtalk has not answered since: it hangs
         // as surely as if the listener had waited, unless nothing was left for it to make.
         if (m_texts.isEmpty() && !m_aheadSynths.isEmpty())
-            fail(why, false);
+            fail(why, Failure::Hung);
         return;
     }
     Text &front = m_texts.first();
@@ -577,7 +596,7 @@ void OpenJTalkVoice::soundOverdue()
     // Whatever open_jtalk is doing for it, the listener has waited long enough: the rest goes to
     // espeak-ng at once, and the hang counts as a failure like any other.
     front.failedAt = at;
-    fail(why, false);
+    fail(why, Failure::Hung);
     settleFront();
     scheduleAdvance();
 }

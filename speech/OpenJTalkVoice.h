@@ -4,6 +4,7 @@
 #include "speech/OpenJTalkSynth.h"
 #include "speech/VoiceBackend.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -37,8 +38,10 @@ class AudioPlayer;
 // open_jtalk finishes for a text already passed, only a sound or a chunk of the text waited for; and
 // when they pass with every text passed by and open_jtalk still making what was asked, that too is a
 // failure. Two failures in a row, or a dictionary or voice that cannot be loaded, make the backend
-// unusable(). A text Open JTalk had no sound for at all goes back the same way, without counting as
-// a failure.
+// unusable(). A hang counts only while the sound server has answered and played through the wait:
+// around an outage the machine is busy and open_jtalk as slow as a hung one, so a hang then only
+// rests Open JTalk, every text going back at once, until the server plays again. A text Open JTalk
+// had no sound for at all goes back the same way, without counting as a failure.
 //
 // Open JTalk slower than the listener's keys (a busy machine) is no failure, but it would leave
 // every key unheard: once a text is passed by after the listener waited kBehindMs for it in silence
@@ -130,7 +133,10 @@ private:
     void onMade(quint64 run, OpenJTalkSynth::Outcome outcome, const QByteArray &pcm, const QString &why);
     void onPlayerStarted(quint64 playing);
     void onPlayerFinished(quint64 playing);
-    void fail(const QString &why, bool filesBroken);
+    enum class Failure { Broken, Failed, Hung };
+    void fail(const QString &why, Failure failure);
+    // Whether Open JTalk rests after a hang the sound server was away for, till the server plays.
+    bool resting();
     // open_jtalk finished a chunk of the text waited for: it answers, and the wait for a sound
     // starts again.
     void voiceAnswered();
@@ -163,8 +169,12 @@ private:
     QHash<QString, QStringList> m_chunkMemory;      // a text's chunks, by the text
     QTimer m_skimWait;
     QTimer m_soundDue;
+    // How long the listener has waited, in real time as the sound server counts it: the timer may
+    // fire a little early.
+    QElapsedTimer m_soundDueWait;
     bool m_skimming = false; // the last text stopped was never heard
     bool m_behind = false;   // Open JTalk is slower than the listener's keys
+    bool m_resting = false;  // it hung while the sound server was away
     QString m_wavDir;
     QSet<size_t> m_wavWritten; // chunks and settings written there
     quint64 m_nextRun = 0;

@@ -112,7 +112,7 @@ void OpenJTalkVoice::takeAhead(Text &text)
         if (const std::optional<QByteArray> pcm = m_made.find(chunk.text, settings)) {
             chunk.state = State::Made;
             if (!pcm->isEmpty())
-                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, kLeadMs, chunk.pauseMs);
+                chunk.pcm = PcmSilence::trimmed(*pcm, OpenJTalkSynth::kSampleRate, leadMsOf(i), chunk.pauseMs);
             continue;
         }
         qsizetype at = 0;
@@ -174,7 +174,7 @@ void OpenJTalkVoice::keepSpare()
             auto *spare = new OpenJTalkSynth(m_files, this);
             // Ended there (keepSpare() lets it go at the next turn), and counted.
             connect(spare, &OpenJTalkSynth::failedWhileLoaded, this, [this](const QString &why) {
-                fail(why, false);
+                fail(why, Failure::Failed);
                 scheduleAdvance();
             });
             spare->prepare(settings);

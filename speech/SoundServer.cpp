@@ -108,6 +108,12 @@ qint64 SoundServer::nowUs()
         .count();
 }
 
+qint64 SoundServer::playingForUs() const
+{
+    const qint64 since = m_playingSinceUs.load();
+    return since < 0 ? -1 : nowUs() - since;
+}
+
 void SoundServer::attach(const std::shared_ptr<AudioChannel> &channel)
 {
     {
@@ -164,18 +170,20 @@ void SoundServer::pumpAll()
     const qint64 now = nowUs();
     std::erase_if(m_streams, [](const std::unique_ptr<AudioStream> &s) { return s->isClosed(); });
     bool busy = false;
-    qint64 unheardUs = 0;
+    bool waits = false;
     bool heard = false;
     for (const std::unique_ptr<AudioStream> &s : m_streams) {
         busy = s->pump(now) || busy;
-        unheardUs = qMax(unheardUs, s->unheardUs(now));
+        waits = waits || s->waits();
         heard = heard || s->heard();
     }
+    const qint64 unheardUs = m_unheard.update(now, waits, heard);
     m_heardSinceBack = m_heardSinceBack || heard;
     if (heard && m_lostTold && m_backWhenHeard) {
         m_lostTold = false;
         m_backWhenHeard = false;
-        VoiceLoss::post(true);
+        m_playingSinceUs = now;
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
     if (unheardUs >= kUnheardUs)
         unheard();
@@ -246,11 +254,14 @@ void SoundServer::up()
     m_down = false;
     m_backoffMs = 0;
     m_connected = true;
+    m_unheard.restart(nowUs());
     if (m_lostTold && !m_backWhenHeard) {
         m_lostTold = false;
         m_heardSinceBack = false;
-        VoiceLoss::post(true);
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, true);
     }
+    if (!m_lostTold)
+        m_playingSinceUs = nowUs();
     for (const std::unique_ptr<AudioStream> &s : m_streams)
         s->connect(m_context);
     scheduleTick();
@@ -258,6 +269,7 @@ void SoundServer::up()
 
 void SoundServer::down(int retryMs)
 {
+    m_playingSinceUs = -1;
     m_up = false;
     m_down = true;
     m_connected = false;
@@ -283,16 +295,18 @@ void SoundServer::unheard()
 {
     // Told once for each loss; a server that answers and still plays nothing is not told again
     // until something has been heard.
+    m_playingSinceUs = -1;
     if (!m_lostTold && m_heardSinceBack) {
         m_lostTold = true;
         m_backWhenHeard = m_up;
-        VoiceLoss::post(false);
+        VoiceLoss::post(VoiceLoss::Path::SoundServer, false);
     }
     // A server that stopped answering, or a first attempt never answered, is given up for a new one.
     if (m_up || !m_down) {
         dropContext();
         m_backoffMs = 0;
         down(kFirstRetryMs);
+        m_unheard.restart(nowUs());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/UnheardTime.h"
+
 #include <QtGlobal>
 
 #include <pulse/mainloop-api.h>
@@ -25,10 +27,11 @@ struct pa_threaded_mainloop;
 // The server may be there at start or come later, go away, restart or stop answering (a stopped
 // process, a socket that accepts and never answers): the connection is tried again without end, a
 // moment after each failure, and each stream is made again once it is back; meanwhile the streams
-// time their audio by its length. A connection whose audio has waited unheard (not played) for two
-// seconds is given up and tried afresh, and that loss is told once (VoiceLoss), as is the return
-// after it: once the server answers again, or, when the server answered all along and played
-// nothing (a stopped or suspended output), once audio is heard again.
+// time their audio by its length. The time audio waits with nothing heard (not played) is added up
+// across utterances and the stops between them, however fast keys cut them short, from the last
+// sound heard: at two seconds the connection is given up and tried afresh, and that loss is told
+// once (VoiceLoss), as is the return after it: once the server answers again, or, when the server
+// answered all along and played nothing (a stopped or suspended output), once audio is heard again.
 class SoundServer
 {
 public:
@@ -43,6 +46,9 @@ public:
     bool isConnected() const { return m_connected.load(); }
     // False when no audio thread could be made: nothing is played or timed.
     bool isRunning() const { return !m_stopped.load(); }
+    // Any thread: for how long a server has answered and played without a loss, in microseconds; -1
+    // while none does.
+    qint64 playingForUs() const;
 
     // Audio thread, for the streams.
     pa_context *context() const { return m_up ? m_context : nullptr; }
@@ -93,6 +99,7 @@ private:
     bool m_backWhenHeard = false;
     // Audio was heard since the server was last told back (or ever).
     bool m_heardSinceBack = true;
+    UnheardTime m_unheard;
     int m_backoffMs = 0;
     std::string m_chosenSink;
     std::vector<std::unique_ptr<AudioStream>> m_streams;
@@ -100,5 +107,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::shared_ptr<AudioChannel>> m_arrivals;
     std::atomic<bool> m_connected{false};
+    // Since when a server has answered and played without a loss; -1 while none does.
+    std::atomic<qint64> m_playingSinceUs{-1};
     std::atomic<bool> m_stopped{false};
 };

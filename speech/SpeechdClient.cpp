@@ -162,39 +162,46 @@ bool SpeechdClient::selectVoice(const Voice &voice)
     if (!voice.language.isEmpty())
         spd_set_language(m_conn->spd, voice.language.toUtf8().constData());
     ok = spd_set_synthesis_voice(m_conn->spd, voice.name.toUtf8().constData()) == 0 && ok;
-    return ok;
+    return ok || isConnected();
 }
 
-void SpeechdClient::setRate(int value)
+bool SpeechdClient::setRate(int value)
 {
-    if (m_conn && !m_detached)
-        spd_set_voice_rate(m_conn->spd, value);
+    return m_conn && !m_detached && (spd_set_voice_rate(m_conn->spd, value) == 0 || isConnected());
 }
 
-void SpeechdClient::setPitch(int value)
+bool SpeechdClient::setPitch(int value)
 {
-    if (m_conn && !m_detached)
-        spd_set_voice_pitch(m_conn->spd, value);
+    return m_conn && !m_detached && (spd_set_voice_pitch(m_conn->spd, value) == 0 || isConnected());
 }
 
-void SpeechdClient::setVolume(int value)
+bool SpeechdClient::setVolume(int value)
 {
-    if (m_conn && !m_detached)
-        spd_set_volume(m_conn->spd, value);
+    return m_conn && !m_detached && (spd_set_volume(m_conn->spd, value) == 0 || isConnected());
+}
+
+bool SpeechdClient::isConnected()
+{
+    // libspeechd fails a call on a lost connection as it fails one the daemon refused, and asking the
+    // daemon again there crashes it; but its reader thread lets go of the connection's stream when
+    // the daemon has gone.
+    return m_conn && !m_detached && m_conn->spd->stream != nullptr;
 }
 
 bool SpeechdClient::say(quint64 id, const QString &text)
 {
-    if (m_detached)
+    if (!m_conn || m_detached)
         return false;
-    const int msgId = m_conn ? spd_say(m_conn->spd, SPD_TEXT, text.toUtf8().constData()) : -1;
+    const int msgId = spd_say(m_conn->spd, SPD_TEXT, text.toUtf8().constData());
+    if (msgId < 0 && !isConnected())
+        return false;
     QMutexLocker lock(&routeMutex());
     const auto it = routes().find(this);
     if (it == routes().end())
-        return msgId >= 0;
+        return true;
     if (msgId < 0) {
         it->report(id, true);
-        return false;
+        return true;
     }
     it->ids.insert(size_t(msgId), id);
     for (int type : it->early.take(size_t(msgId))) {
@@ -205,10 +212,9 @@ bool SpeechdClient::say(quint64 id, const QString &text)
     return true;
 }
 
-void SpeechdClient::cancel()
+bool SpeechdClient::cancel()
 {
-    if (m_conn && !m_detached)
-        spd_cancel(m_conn->spd);
+    return m_conn && !m_detached && (spd_cancel(m_conn->spd) == 0 || isConnected());
 }
 
 QList<int> SpeechdClient::ownClientIds()
@@ -217,7 +223,7 @@ QList<int> SpeechdClient::ownClientIds()
     return openIds().values();
 }
 
-void SpeechdClient::close()
+void SpeechdClient::close(bool silenced)
 {
     if (!m_conn)
         return;
@@ -225,6 +231,8 @@ void SpeechdClient::close()
         QMutexLocker lock(&routeMutex());
         openIds().remove(this);
     }
+    if (silenced)
+        spd_cancel(m_conn->spd);
     spd_close(m_conn->spd);
     delete m_conn;
     m_conn = nullptr;

@@ -8,8 +8,9 @@
 #include <functional>
 
 // One connection to speech-dispatcher through libspeechd. Every member but detach() blocks on the
-// daemon, so it lives on a thread of its own and is only called there. The daemon's begin, end
-// and cancel notices arrive on libspeechd's own thread and go to the report function.
+// daemon, so it lives on a thread of its own and is only called there (SpeechdLink). The daemon's
+// begin, end and cancel notices arrive on libspeechd's own thread and go to the report function.
+// The members that return a bool answer false only when the connection is lost.
 class SpeechdClient : public QObject
 {
     Q_OBJECT
@@ -29,14 +30,19 @@ public:
     bool open(QString *error);
     // Every output module's voices, sorted by module and name so the numbering stays the same.
     QList<Voice> listVoices();
+    // A voice the daemon does not have leaves the one there was.
     bool selectVoice(const Voice &voice);
-    void setRate(int value);
-    void setPitch(int value);
-    void setVolume(int value);
-    // Queues a text; its end is reported even when the daemon refuses it. False when it did.
+    bool setRate(int value);
+    bool setPitch(int value);
+    bool setVolume(int value);
+    // Queues a text; its end is reported when the daemon refuses it.
     bool say(quint64 id, const QString &text);
-    void cancel();
-    void close();
+    bool cancel();
+    // The daemon answers on this connection.
+    bool isConnected();
+    // With `silenced`, the connection's own speech is cancelled first: the daemon goes on with what a
+    // closed connection queued, and the texts of one given up are said again on the next.
+    void close(bool silenced = false);
 
     // Thread-safe: no report comes from this client after it returns, and calls still queued do nothing.
     void detach();
@@ -46,8 +52,8 @@ public:
     static QList<int> ownClientIds();
 
 signals:
-    // A call on the client's thread has returned; the owner's watchdog counts these.
-    void callDone();
+    // A call (or an attempt to connect) made for connection `generation` returned `ok`.
+    void answered(int generation, bool ok, bool attempt);
 
 private:
     struct Connection;

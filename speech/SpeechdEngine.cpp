@@ -1,145 +1,63 @@
 #include "speech/SpeechdEngine.h"
 
-#include <QMetaObject>
-#include <QSemaphore>
-#include <QThread>
+#include "speech/VoiceLoss.h"
 
+#include <QSemaphore>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
-namespace
-{
+namespace {
 
-// A libspeechd call that takes longer than this is taken as hung (a lost audio server makes
-// spd_cancel block forever).
-constexpr int kCallLimitMs = 8000;
-
-void sayOnce(bool &said, const QString &text)
-{
-    if (said)
-        return;
-    said = true;
-    std::fprintf(stderr, "tolvane: %s\n", qPrintable(text));
-}
+// A libspeechd call answers in milliseconds; one that takes this long is taken as hung (a stopped
+// daemon, or a lost audio server making spd_cancel block forever).
+constexpr int kCallLimitMs = 3000;
+// Texts that wait this long with none begun make the loss told.
+constexpr qint64 kLossDueUs = 2000000;
+// How often the wait is looked at while texts wait.
+constexpr int kLossWatchMs = 100;
+// While texts are spoken, how often the daemon is asked whether it is there.
+constexpr int kAliveEveryMs = 1000;
 
 } // namespace
 
-SpeechdEngine::SpeechdEngine(int answerMs, QObject *parent) : SpeechEngine(parent), m_answerMs(answerMs)
+SpeechdEngine::SpeechdEngine(int answerMs, QObject *parent) : SpeechEngine(parent), m_link(QStringLiteral("speechd"))
 {
-    m_callWatch.setSingleShot(true);
-    connect(&m_callWatch, &QTimer::timeout, this, &SpeechdEngine::callWatchFired);
-    startClient();
+    m_link.setCallLimitMs(kCallLimitMs);
+    connect(&m_link, &SpeechdLink::up, this, &SpeechdEngine::onUp);
+    connect(&m_link, &SpeechdLink::down, this, &SpeechdEngine::onDown);
+    connect(&m_link, &SpeechdLink::reported, this, &SpeechdEngine::onReported);
+    m_clock.start();
+    m_lossWatch.setInterval(kLossWatchMs);
+    connect(&m_lossWatch, &QTimer::timeout, this, [this] { watchLoss(); });
+    m_alive.setInterval(kAliveEveryMs);
+    connect(&m_alive, &QTimer::timeout, this, &SpeechdEngine::checkAlive);
 
-    // The engine list is needed before anything else, so wait for it, but never past the limit.
+    // The engine list is needed before anything else, so wait for it, but never past the limit. It is
+    // read on the first connection; later ones only get the voice and values back (onUp).
     struct Answer {
         QSemaphore ready;
+        std::atomic<bool> listed{false};
         QList<SpeechdClient::Voice> voices;
-        QString error;
     };
     auto answer = std::make_shared<Answer>();
-    QMetaObject::invokeMethod(
-        m_client,
-        [client = m_client, answer] {
-            if (client->open(&answer->error))
+    m_link.start(
+        [answer](SpeechdClient *client) {
+            if (!answer->listed.exchange(true))
                 answer->voices = client->listVoices();
-            answer->ready.release();
+            return true;
         },
-        Qt::QueuedConnection);
-    static bool said = false;
-    if (!answer->ready.tryAcquire(1, m_answerMs)) {
-        sayOnce(said, QStringLiteral("speech-dispatcher does not answer"));
-        abandonClient();
-        startClient();
+        answerMs, [answer] { answer->ready.release(); });
+    if (!answer->ready.tryAcquire(1, answerMs)) {
+        std::fprintf(stderr, "tolvane: speech-dispatcher does not answer\n");
         return;
     }
     m_voices = answer->voices;
-    if (!answer->error.isEmpty())
-        sayOnce(said, QStringLiteral("speech-dispatcher: %1").arg(answer->error));
 }
 
-SpeechdEngine::~SpeechdEngine()
-{
-    if (!m_client)
-        return;
-    m_client->detach();
-    QMetaObject::invokeMethod(
-        m_client, [client = m_client] { client->close(); }, Qt::QueuedConnection);
-    m_thread->quit();
-    if (m_thread->wait(2000)) {
-        delete m_client;
-        delete m_thread;
-    }
-    // Otherwise a call is stuck in libspeechd: leave the thread to the end of the process.
-}
-
-void SpeechdEngine::startClient()
-{
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("speechd"));
-    m_client = new SpeechdClient([this](quint64 id, bool finished) {
-        if (finished)
-            reportFinished(id);
-        else
-            reportStarted(id);
-    });
-    m_client->moveToThread(m_thread);
-    connect(m_client, &SpeechdClient::callDone, this, &SpeechdEngine::onCallDone, Qt::QueuedConnection);
-    m_thread->start();
-    m_inFlight = 0;
-}
-
-void SpeechdEngine::abandonClient()
-{
-    // The stuck call cannot be interrupted: cut the client off and let its thread be.
-    m_client->detach();
-    disconnect(m_client, nullptr, this, nullptr);
-    m_thread->quit();
-    m_client = nullptr;
-    m_thread = nullptr;
-    m_callWatch.stop();
-}
-
-void SpeechdEngine::post(std::function<void(SpeechdClient *)> call)
-{
-    ++m_inFlight;
-    if (!m_callWatch.isActive())
-        m_callWatch.start(kCallLimitMs);
-    QMetaObject::invokeMethod(
-        m_client,
-        [client = m_client, call = std::move(call)] {
-            if (!client->isDetached())
-                call(client);
-            emit client->callDone();
-        },
-        Qt::QueuedConnection);
-}
-
-void SpeechdEngine::onCallDone()
-{
-    --m_inFlight;
-    if (m_inFlight <= 0)
-        m_callWatch.stop();
-    else
-        m_callWatch.start(kCallLimitMs);
-}
-
-void SpeechdEngine::callWatchFired()
-{
-    static bool said = false;
-    sayOnce(said, QStringLiteral("speech-dispatcher stopped answering; connecting again"));
-    abandonClient();
-    startClient();
-    post([](SpeechdClient *client) { client->open(nullptr); });
-    applyVoiceAndValues();
-}
-
-void SpeechdEngine::applyVoiceAndValues()
-{
-    if (selectedEngine() >= 1)
-        doSelectEngine(selectedEngine());
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        doSetValue(it.key(), it.value());
-}
+SpeechdEngine::~SpeechdEngine() = default;
 
 QString SpeechdEngine::modeName(int n) const
 {
@@ -173,36 +91,140 @@ int SpeechdEngine::languageIdOf(const QString &code)
 bool SpeechdEngine::doSelectEngine(int n)
 {
     const SpeechdClient::Voice voice = m_voices[n - 1];
-    post([voice](SpeechdClient *client) { client->selectVoice(voice); });
+    m_link.post([voice](SpeechdClient *client) { return client->selectVoice(voice); });
     return true;
 }
 
 void SpeechdEngine::doSetValue(Param param, int value)
 {
     m_values[param] = value;
+    // One volume: either value sets it, and callers send both with the same level.
+    if (param == Param::Volume || param == Param::Volume2)
+        m_values[Param::Volume] = m_values[Param::Volume2] = value;
+    postValue(param, value);
+}
+
+void SpeechdEngine::postValue(Param param, int value)
+{
     switch (param) {
     case Param::Speed:
-        post([value](SpeechdClient *client) { client->setRate(value); });
+        m_link.post([value](SpeechdClient *client) { return client->setRate(value); });
         break;
     case Param::Pitch:
-        post([value](SpeechdClient *client) { client->setPitch(value); });
+        m_link.post([value](SpeechdClient *client) { return client->setPitch(value); });
         break;
     case Param::Volume:
     case Param::Volume2:
-        // One volume: either value sets it, and callers send both with the same level.
-        m_values[Param::Volume] = m_values[Param::Volume2] = value;
-        post([value](SpeechdClient *client) { client->setVolume(value); });
+        m_link.post([value](SpeechdClient *client) { return client->setVolume(value); });
         break;
     }
 }
 
 bool SpeechdEngine::doSpeak(quint64 id, const QString &text)
 {
-    post([id, text](SpeechdClient *client) { client->say(id, text); });
+    m_texts.append({id, text});
+    if (m_link.isUp())
+        say(m_texts.last());
+    watchLoss();
     return true;
+}
+
+void SpeechdEngine::say(Text &text)
+{
+    // The first text after a return says so: the listener knows the silence was the daemon's.
+    const bool japanese = languageId(selectedEngine()) == 1041;
+    const QString said = VoiceLoss::takeBackNotice(VoiceLoss::Path::SpeechDispatcher, japanese) + text.text;
+    text.said = m_link.post([id = text.id, said](SpeechdClient *client) { return client->say(id, said); });
+    if (text.said && !m_alive.isActive())
+        m_alive.start();
 }
 
 void SpeechdEngine::doStop()
 {
-    post([](SpeechdClient *client) { client->cancel(); });
+    m_texts.clear();
+    m_alive.stop();
+    m_link.post([](SpeechdClient *client) { return client->cancel(); });
+    watchLoss();
+}
+
+void SpeechdEngine::onReported(quint64 id, bool finished)
+{
+    if (!finished) {
+        for (Text &text : m_texts) {
+            if (text.id == id)
+                text.begun = true;
+        }
+        watchLoss(true);
+        if (m_lossTold)
+            tellBack();
+        reportStarted(id);
+        return;
+    }
+    m_texts.removeIf([id](const Text &text) { return text.id == id; });
+    if (m_texts.isEmpty())
+        m_alive.stop();
+    watchLoss();
+    reportFinished(id);
+}
+
+void SpeechdEngine::onDown()
+{
+    m_alive.stop();
+    // What the lost connection had is said again on the next, once; a text lost twice ends there.
+    for (qsizetype i = m_texts.size() - 1; i >= 0; --i) {
+        Text &text = m_texts[i];
+        if (!text.said)
+            continue;
+        text.said = false;
+        text.begun = false;
+        if (std::exchange(text.again, true)) {
+            reportFinished(text.id);
+            m_texts.removeAt(i);
+        }
+    }
+    watchLoss();
+}
+
+void SpeechdEngine::watchLoss(bool heard)
+{
+    // Only a text not yet begun waits: one begun is being heard, and those behind it wait their turn.
+    const bool waits = !m_texts.isEmpty() &&
+                       std::none_of(m_texts.cbegin(), m_texts.cend(), [](const Text &text) { return text.begun; });
+    const qint64 unheardUs = m_unheard.update(m_clock.nsecsElapsed() / 1000, waits, heard);
+    if (unheardUs >= kLossDueUs && !m_lossTold) {
+        m_lossTold = true;
+        VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, false);
+    }
+    if (!waits)
+        m_lossWatch.stop();
+    else if (!m_lossWatch.isActive())
+        m_lossWatch.start();
+}
+
+void SpeechdEngine::tellBack()
+{
+    m_lossTold = false;
+    VoiceLoss::post(VoiceLoss::Path::SpeechDispatcher, true);
+}
+
+void SpeechdEngine::onUp()
+{
+    // A new connection has its own time to be heard in.
+    m_unheard.restart(m_clock.nsecsElapsed() / 1000);
+    if (m_lossTold)
+        tellBack();
+    // Calls run in order: the voice and values come before the texts.
+    if (selectedEngine() >= 1)
+        doSelectEngine(selectedEngine());
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (it.key() != Param::Volume2)
+            postValue(it.key(), it.value());
+    }
+    for (Text &text : m_texts)
+        say(text);
+}
+
+void SpeechdEngine::checkAlive()
+{
+    m_link.post([](SpeechdClient *client) { return client->isConnected(); });
 }

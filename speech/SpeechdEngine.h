@@ -2,18 +2,24 @@
 
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechdClient.h"
+#include "speech/SpeechdLink.h"
+#include "speech/UnheardTime.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QTimer>
 
-#include <functional>
-
-class QThread;
-
 // The user's own voices through speech-dispatcher: one engine for each voice of each output
-// module, sorted by module and voice name. Every libspeechd call runs on a thread of its own;
-// a call that does not return in time makes the engine drop that connection and open a new one,
-// so a stuck daemon never freezes the program.
+// module, sorted by module and voice name. Every libspeechd call runs beside the program
+// (SpeechdLink), so a daemon that is stopped, gone or slow never holds it.
+//
+// When the connection is lost (a call fails or goes unanswered), a new one is made until the daemon
+// answers again; it gets the voice and values back, and the texts not yet ended are said again on it,
+// each once more at most. Two seconds of texts waiting with none begun, added up across texts and
+// keys (a daemon gone, or stopped before a call is given up), are told as a loss (VoiceLoss), and so
+// is the return after it (a new connection, or a text begun), by voice before the next text too. While texts are spoken
+// the daemon is asked now and then whether it is there, so one that went away mid-text is found.
 class SpeechdEngine : public SpeechEngine
 {
     Q_OBJECT
@@ -42,18 +48,31 @@ protected:
     void doStop() override;
 
 private:
-    void startClient();
-    void abandonClient();
-    void post(std::function<void(SpeechdClient *)> call);
-    void onCallDone();
-    void callWatchFired();
-    void applyVoiceAndValues();
+    struct Text {
+        quint64 id = 0;
+        QString text;
+        bool said = false;  // the connection that is up has it
+        bool again = false; // said again after a loss already
+        bool begun = false;
+    };
+
+    void postValue(Param param, int value);
+    void say(Text &text);
+    void onUp();
+    void onDown();
+    void onReported(quint64 id, bool finished);
+    // Adds up the time texts wait with none begun, and tells the loss once it is due.
+    void watchLoss(bool heard = false);
+    void tellBack();
+    void checkAlive();
 
     QList<SpeechdClient::Voice> m_voices;
     QHash<Param, int> m_values;
-    QThread *m_thread = nullptr;
-    SpeechdClient *m_client = nullptr;
-    int m_inFlight = 0;
-    int m_answerMs;
-    QTimer m_callWatch;
+    SpeechdLink m_link;
+    QList<Text> m_texts; // handed over and not ended, in order
+    QElapsedTimer m_clock;
+    UnheardTime m_unheard;
+    QTimer m_lossWatch;
+    QTimer m_alive;
+    bool m_lossTold = false;
 };

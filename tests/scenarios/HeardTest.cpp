@@ -63,28 +63,15 @@ protected:
     // Waits until the sink has been quiet for `quietMs` up to now.
     void waitForQuiet(int quietMs, int timeoutMs)
     {
-        const qint64 now = recording->nowMs();
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeoutMs && run.isRunning()) {
-            recording->collect();
-            const QList<SinkRecording::Span> spans = recording->sound(0, 20);
-            const qint64 recorded = recording->recordedMs();
-            if (recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs))
-                return;
-            QTest::qWait(10);
-        }
+        recording->waitForQuiet(quietMs, timeoutMs, [this] { return run.isRunning(); });
     }
 
     // Milliseconds from pressing `key` to the first sound after it, without waiting for its end; -1
     // for none within `withinMs`.
     double soundStartAfterKey(const char *key, int withinMs)
     {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1;
-        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+        return recording->soundStartAfterDoing([&] { return run.pressKey(QLatin1String(key)); }, withinMs,
+                                               [this] { return run.isRunning(); });
     }
 
     // Starts the program with the default voice at its fastest speech, so each item has ended before

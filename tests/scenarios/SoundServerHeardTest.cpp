@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,25 +46,14 @@ protected:
     // `withinMs`.
     double heardAfter(const char *key, int withinMs)
     {
-        recording->collect();
-        const qint64 from = recording->nowMs();
-        if (!run.pressKey(QLatin1String(key)))
-            return -1;
-        return recording->soundStartAfter(from, withinMs, [this] { return run.isRunning(); });
+        return recording->soundStartAfterDoing([&] { return run.pressKey(QLatin1String(key)); }, withinMs,
+                                               [this] { return run.isRunning(); });
     }
 
     // Waits until the sink has been quiet for `quietMs` up to now; false when it never was.
     bool waitForQuiet(int quietMs)
     {
-        const qint64 now = recording->nowMs();
-        return QTest::qWaitFor(
-            [&] {
-                recording->collect();
-                const QList<SinkRecording::Span> spans = recording->sound(0, 20);
-                const qint64 recorded = recording->recordedMs();
-                return recorded >= now && (spans.isEmpty() || recorded - spans.last().endMs >= quietMs);
-            },
-            15000);
+        return recording->waitForQuiet(quietMs, 15000, [this] { return run.isRunning(); });
     }
 
     // What the voices were given so far, one note for each chunk or utterance made.
@@ -176,6 +166,76 @@ TEST_F(SoundServerStates, AStoppedServerHoldsNoKey)
     pulse.thaw();
 }
 
+// The server killed or stopped, or its output suspended (the server answers and plays nothing), just
+// as the voice is heard, and a key pressed every second after it: however the keys cut the texts
+// short, the loss is told within three seconds of that last sound, and its return once the voice is
+// heard again.
+enum class Loss { Killed, Stopped, Suspended };
+
+bool suspendSink(bool on)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("suspend-sink"), QStringLiteral("null"), QLatin1String(on ? "1" : "0")});
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+class LossWhileKeysCome : public SoundServerStates, public ::testing::WithParamInterface<Loss>
+{
+};
+
+TEST_P(LossWhileKeysCome, IsToldWithinThreeSecondsOfTheLastSound)
+{
+    if (!pulse.why().isEmpty())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    if (!listen())
+        GTEST_SKIP() << qPrintable(recording->why());
+    startProgram(10);
+    ASSERT_GE(recording->firstSoundAfter(0, [this] { return run.isRunning(); }), 0) << run.report().toStdString();
+    ASSERT_GE(heardAfter("Down", 5000), 0) << run.report().toStdString();
+    if (GetParam() == Loss::Killed)
+        pulse.kill();
+    else if (GetParam() == Loss::Stopped)
+        pulse.freeze();
+    else
+        ASSERT_TRUE(suspendSink(true));
+    QElapsedTimer since;
+    since.start();
+    qint64 toldMs = -1;
+    const auto told = [&] {
+        if (toldMs < 0 && run.report().contains(QLatin1String("the sound server is gone")))
+            toldMs = since.elapsed();
+    };
+    for (int key = 1; key <= 6; ++key) {
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        while (since.elapsed() < key * 1000) {
+            told();
+            QTest::qWait(20);
+        }
+    }
+    EXPECT_GE(toldMs, 0) << "the loss was not told\n" << run.report().toStdString();
+    EXPECT_LT(toldMs, 3000);
+
+    if (GetParam() == Loss::Killed)
+        ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    else if (GetParam() == Loss::Stopped)
+        pulse.thaw();
+    else
+        ASSERT_TRUE(suspendSink(false));
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    ASSERT_TRUE(waitForQuiet(700));
+    EXPECT_GE(heardAfter("Down", 1000), 0) << run.report().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.report().contains(QLatin1String("the sound server is back")); }, 5000))
+        << run.report().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, LossWhileKeysCome, ::testing::Values(Loss::Killed, Loss::Stopped, Loss::Suspended),
+                         [](const ::testing::TestParamInfo<Loss> &info) {
+                             return info.param == Loss::Killed    ? "ServerKilled"
+                                    : info.param == Loss::Stopped ? "ServerStopped"
+                                                                  : "OutputSuspended";
+                         });
+
 // A sound of the program's own (a dialog's closing sound) waits on no server that stops answering:
 // the program is back to its keys once the sound would have ended, and Ctrl+Shift+Q pressed then ends
 // it within a second. Keys come from the X server, as a user's do, since the sound's wait holds back
@@ -276,6 +336,90 @@ TEST_P(VoiceMoved, StaysThereThroughAnOutage)
 INSTANTIATE_TEST_SUITE_P(Outages, VoiceMoved, ::testing::Values(Outage::Restarted, Outage::Stopped),
                          [](const ::testing::TestParamInfo<Outage> &info) {
                              return info.param == Outage::Restarted ? "ServerRestarted" : "ServerStopped";
+                         });
+
+// A sound server that does not answer as the program starts, stopped or a socket that takes
+// connections and never reads them, holds nothing: each key is acted on, Ctrl+Shift+Q ends the
+// program at once, and the voice is heard once the server goes on.
+enum class Away { Stopped, Unread };
+
+class ServerAwayAtStart : public SoundServerStates, public ::testing::WithParamInterface<Away>
+{
+protected:
+    ServerAwayAtStart()
+        : SoundServerStates(GetParam() == Away::Stopped ? PrivatePulse::Start::Now : PrivatePulse::Start::Later)
+    {}
+
+    // Makes the server's place unanswering; false when it cannot be.
+    bool goAway()
+    {
+        if (GetParam() == Away::Stopped) {
+            if (!pulse.why().isEmpty())
+                return false;
+            pulse.freeze();
+            return true;
+        }
+        if (!pulse.server().startsWith(QLatin1String("unix:")))
+            return false;
+        unread = std::make_unique<QLocalServer>();
+        return unread->listen(pulse.server().mid(5));
+    }
+    // The server answers: let go on, or started in the silent socket's place.
+    bool goOn()
+    {
+        if (GetParam() == Away::Stopped) {
+            pulse.thaw();
+            return true;
+        }
+        unread.reset();
+        return pulse.start();
+    }
+    // The program started on the unanswering server, taking keys: false when it never took one.
+    bool startAway()
+    {
+        startProgram(10);
+        const qsizetype before = notes().size();
+        return run.pressKey(QStringLiteral("Down")) && QTest::qWaitFor([&] { return notes().size() > before; }, 10000);
+    }
+
+    std::unique_ptr<QLocalServer> unread;
+};
+
+TEST_P(ServerAwayAtStart, HoldsNoKeyAndTheVoiceComesWithTheServer)
+{
+    if (!goAway())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(startAway()) << run.report().toStdString();
+    for (int key = 0; key < 3; ++key) {
+        SCOPED_TRACE(key);
+        const qsizetype before = notes().size();
+        ASSERT_TRUE(run.pressKey(QStringLiteral("Down")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes().size() > before; }, 1000)) << run.report().toStdString();
+    }
+    ASSERT_TRUE(goOn()) << qPrintable(pulse.why());
+    ASSERT_TRUE(listen()) << qPrintable(recording->why());
+    ASSERT_TRUE(waitForQuiet(700));
+    const double ms = heardAfter("Down", 1000);
+    EXPECT_GE(ms, 0) << "not heard\n" << run.report().toStdString();
+    EXPECT_LT(ms, 1000);
+}
+
+TEST_P(ServerAwayAtStart, EndsAtOnceOnCtrlShiftQ)
+{
+    if (!goAway())
+        GTEST_SKIP() << qPrintable(pulse.why());
+    ASSERT_TRUE(startAway()) << run.report().toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(run.pressKey(QStringLiteral("ctrl+shift+q")));
+    EXPECT_TRUE(run.waitForExit(5000));
+    EXPECT_LT(ending.elapsed(), 1000);
+    goOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, ServerAwayAtStart, ::testing::Values(Away::Stopped, Away::Unread),
+                         [](const ::testing::TestParamInfo<Away> &info) {
+                             return info.param == Away::Stopped ? "ServerStopped" : "SocketNeverRead";
                          });
 
 // A program started three seconds before its sound server is heard once the server is there.

@@ -1,3 +1,4 @@
+#include "speech/AudioPlayer.h"
 #include "speech/CShosaiYomi.h"
 #include "speech/EspeakEngine.h"
 #include "speech/mSpeakTextBox.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,6 +101,23 @@ protected:
         QFile script(with.program);
         if (script.open(QIODevice::WriteOnly))
             script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        return with;
+    }
+
+    // Open JTalk with an open_jtalk that never ends when its text comes while `flag` exists, and is the
+    // real one after.
+    OpenJTalkSynth::Files hangingWhile(const QString &flag)
+    {
+        OpenJTalkSynth::Files with = files;
+        with.program = dir.filePath(QStringLiteral("open_jtalk"));
+        QFile script(with.program);
+        if (script.open(QIODevice::WriteOnly))
+            script.write(QStringLiteral("#!/bin/sh\ntext=$(cat)\nif [ -e '%1' ]; then exec sleep 600; fi\n"
+                                        "printf '%s' \"$text\" | exec '%2' \"$@\"\n")
+                             .arg(flag, files.program)
+                             .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         return with;
@@ -202,6 +221,41 @@ TEST_F(NothingUnheard, ATextPassedByUnheardCountsTowardGivingUpAHangingOpenJTalk
     const double ms = heard(*e, QStringLiteral("三つ目の記事です。"), 1000);
     EXPECT_GE(ms, 0) << "never heard";
     EXPECT_LT(ms, 1000);
+}
+
+// open_jtalk hanging while the sound server is gone, as on a machine busy with the server's restart:
+// the texts are heard from espeak-ng meanwhile, the second at once, and once the server plays
+// again Open JTalk speaks again: an outage never gives it up for the session.
+TEST_F(NothingUnheard, AnOutageNeverGivesOpenJTalkUp)
+{
+    QFile flag(dir.filePath(QStringLiteral("busy")));
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    auto e = engine(hangingWhile(flag.fileName()));
+    if (!e)
+        GTEST_SKIP() << "the private sound server does not answer";
+    pulse.kill();
+    QSignalSpy stops(e.get(), &SpeechEngine::AudioStop);
+    e->speak(QStringLiteral("一つ目の記事です。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given(QStringLiteral("utterance")).size() == 1; }, 10000));
+    QElapsedTimer second;
+    second.start();
+    e->stop();
+    e->speak(QStringLiteral("二つ目の記事です。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given(QStringLiteral("utterance")).size() == 2; }, 10000));
+    EXPECT_LT(second.elapsed(), 1500);
+
+    ASSERT_TRUE(flag.remove());
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.why());
+    ASSERT_TRUE(QTest::qWaitFor([] { return AudioPlayer::playingForMs() >= 0; }, 10000));
+    recording = std::make_unique<SinkRecording>(20);
+    ASSERT_TRUE(recording->why().isEmpty()) << qPrintable(recording->why());
+    const double ms = heard(*e, QStringLiteral("三つ目の記事です。"), 2000);
+    EXPECT_GE(ms, 0) << "never heard";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return given(QStringLiteral("openjtalk")).join(QString()).contains(QStringLiteral("三つ目")); }, 10000))
+        << qPrintable(given(QStringLiteral("openjtalk")).join(QLatin1Char('|')));
+    EXPECT_EQ(given(QStringLiteral("utterance")).size(), 2);
 }
 
 } // namespace

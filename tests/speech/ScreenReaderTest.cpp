@@ -227,9 +227,16 @@ TEST_F(ScreenReaderMode, WithoutOrcaTextsGoToTheClipboard)
     EXPECT_TRUE(GlobalState::instance().m_SpeechDone);
 }
 
-// The text reaches a real daemon; when the daemon dies, the text it did not take and every later one
-// go to the clipboard.
-TEST_F(ScreenReaderMode, WithOrcaTextsReachSpeechDispatcherAndTheClipboardWhenItDies)
+// The text reaches a real daemon; when the daemon dies or stops answering, the text it did not take
+// goes to the clipboard behind the words of the loss, and every later one goes there too, until the
+// daemon is back: then the texts reach it again.
+enum class Away { Killed, Stopped };
+
+class DaemonAway : public ScreenReaderMode, public ::testing::WithParamInterface<Away>
+{
+};
+
+TEST_P(DaemonAway, TextsGoToTheClipboardWhileItIsAwayAndReachItAgainOnceBack)
 {
     PrivateSpeechd daemon;
     if (!daemon.why().isEmpty())
@@ -239,26 +246,46 @@ TEST_F(ScreenReaderMode, WithOrcaTextsReachSpeechDispatcherAndTheClipboardWhenIt
     source.setCallLimitMs(20000);
     ASSERT_TRUE(source.InitInstance());
     QSignalSpy reports(&source, &CVoiceSource_Orca::reported);
-    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+    QSignalSpy lost(&source, &CVoiceSource_Orca::lost);
+    QSignalSpy back(&source, &CVoiceSource_Orca::back);
 
     GlobalDef::Speak(QStringLiteral("こんにちは"), false, 0);
     EXPECT_EQ(rig.stops, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 2; }, kWaitMs)) << reports.size();
     EXPECT_EQ(reports.last().at(1).toBool(), true);
     EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-    EXPECT_TRUE(gaveUp.isEmpty());
+    EXPECT_TRUE(lost.isEmpty());
 
     // The daemon answered: from here on a call it leaves unanswered fails sooner.
-    source.setCallLimitMs(3000);
-    daemon.kill();
+    source.setCallLimitMs(1000);
+    if (GetParam() == Away::Killed)
+        daemon.kill();
+    else
+        daemon.freeze();
     GlobalDef::Speak(QStringLiteral("二つ目"), false, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(clipboardText(), QStringLiteral("二つ目"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(clipboardText(), QStringLiteral("音声が出せません。speech-dispatcherが応答しません。二つ目"));
     EXPECT_FALSE(source.IsActive());
     GlobalDef::Speak(QStringLiteral("三つ目"), false, 0);
     EXPECT_EQ(clipboardText(), QStringLiteral("三つ目"));
-    EXPECT_EQ(rig.stops, 3);
+
+    if (GetParam() == Away::Killed)
+        ASSERT_TRUE(daemon.start()) << qPrintable(daemon.why());
+    else
+        daemon.thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !back.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(source.IsActive());
+    const qsizetype before = reports.size();
+    GlobalDef::Speak(QStringLiteral("四つ目"), false, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= before + 2; }, kWaitMs)) << reports.size();
+    EXPECT_EQ(clipboardText(), QStringLiteral("三つ目"));
+    EXPECT_EQ(rig.stops, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithOrca, DaemonAway, ::testing::Values(Away::Killed, Away::Stopped),
+                         [](const ::testing::TestParamInfo<Away> &info) {
+                             return info.param == Away::Killed ? "KilledAndStartedAgain" : "StoppedForAWhile";
+                         });
 
 TEST_F(ScreenReaderMode, ADaemonThatHangsSendsTheTextToTheClipboardWithoutHoldingTheProgram)
 {
@@ -273,13 +300,13 @@ TEST_F(ScreenReaderMode, ADaemonThatHangsSendsTheTextToTheClipboardWithoutHoldin
     CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
     source.setCallLimitMs(500);
     ASSERT_TRUE(source.InitInstance());
-    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+    QSignalSpy lost(&source, &CVoiceSource_Orca::lost);
 
     GlobalDef::Speak(QStringLiteral("待たせない"), false, 0);
     // Speak has returned before the daemon was given up on.
     EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(clipboardText(), QStringLiteral("待たせない"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(clipboardText().endsWith(QStringLiteral("待たせない"))) << qPrintable(clipboardText());
     qunsetenv("SPEECHD_ADDRESS");
 }
 
@@ -290,10 +317,10 @@ TEST_F(ScreenReaderMode, WithOrcaButNoDaemonTheTextGoesToTheClipboard)
     StandInProcess orca(orcaName);
     CVoiceSource_Orca &source = CVoiceSource_Orca::instance();
     ASSERT_TRUE(source.InitInstance());
-    QSignalSpy gaveUp(&source, &CVoiceSource_Orca::gaveUp);
+    QSignalSpy lost(&source, &CVoiceSource_Orca::lost);
     GlobalDef::Speak(QStringLiteral("届く"), false, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gaveUp.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(clipboardText(), QStringLiteral("届く"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(clipboardText().endsWith(QStringLiteral("届く"))) << qPrintable(clipboardText());
     qunsetenv("SPEECHD_ADDRESS");
 }
 

@@ -68,6 +68,40 @@ TEST(SpeechdEngine, SpeaksWithTheDaemonsJapaneseVoiceAndStopsWithOneEnd)
     EXPECT_FALSE(engine.isBusy());
 }
 
+// The process's open descriptors and threads.
+int entriesOf(const char *dir)
+{
+    return int(QDir(QLatin1String(dir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// A connection given up for a daemon stopped mid-call is closed once that call returns: a daemon
+// stopped again and again leaves no descriptor and no thread behind.
+TEST(SpeechdEngine, AConnectionGivenUpForAStoppedDaemonEndsOnceItGoesOn)
+{
+    PrivateSpeechd daemon;
+    if (!daemon.why().isEmpty())
+        GTEST_SKIP() << qPrintable(daemon.why());
+    SpeechdEngine engine(60000);
+    ASSERT_TRUE(engine.selectEngine(qMax(1, japaneseEngine(engine))));
+    QSignalSpy stops(&engine, &SpeechEngine::AudioStop);
+    engine.speak(QStringLiteral("こんにちは"));
+    ASSERT_TRUE(waitFor(stops, 1));
+    const int descriptors = entriesOf("/proc/self/fd");
+    const int threads = entriesOf("/proc/self/task");
+    for (int round = 1; round <= 2; ++round) {
+        daemon.freeze();
+        engine.speak(QStringLiteral("つぎ"));
+        // Past the call's limit: the connection is given up for a new one.
+        QTest::qWait(3500);
+        daemon.thaw();
+        ASSERT_TRUE(waitFor(stops, 1 + round));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entriesOf("/proc/self/fd") <= descriptors; }, 5000))
+        << entriesOf("/proc/self/fd") << " descriptors, " << descriptors << " before";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entriesOf("/proc/self/task") <= threads; }, 5000))
+        << entriesOf("/proc/self/task") << " threads, " << threads << " before";
+}
+
 TEST(SpeechdEngine, ADaemonThatNeverAnswersDoesNotHoldTheProgram)
 {
     // Left open to the end of the process: libspeechd crashes when a connection it waits on is closed.

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-PrivateSpeechd::PrivateSpeechd()
+PrivateSpeechd::PrivateSpeechd(Output output)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
     const QString module = QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng");
@@ -11,15 +11,17 @@ PrivateSpeechd::PrivateSpeechd()
         m_daemon.setWhy(QStringLiteral("speech-dispatcher or its espeak-ng module is not installed"));
         return;
     }
+    m_installed = true;
     const QDir root = m_daemon.root();
     root.mkpath(QStringLiteral("conf/modules"));
     root.mkpath(QStringLiteral("home"));
     root.mkpath(QStringLiteral("log"));
-    PrivateDaemon::writeFile(root.filePath(QStringLiteral("conf/speechd.conf")),
-                             "AudioOutputMethod \"libao\"\n"
-                             "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                             "DefaultModule espeak-ng\n"
-                             "LogLevel 1\n");
+    PrivateDaemon::writeFile(
+        root.filePath(QStringLiteral("conf/speechd.conf")),
+        QByteArray(output == Output::SoundServer ? "AudioOutputMethod \"pulse\"\n" : "AudioOutputMethod \"libao\"\n") +
+            "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+            "DefaultModule espeak-ng\n"
+            "LogLevel 1\n");
     PrivateDaemon::writeFile(root.filePath(QStringLiteral("conf/modules/espeak-ng.conf")), "");
     PrivateDaemon::writeFile(root.filePath(QStringLiteral("home/.libao")), "default_driver=null\n");
     m_socket = root.filePath(QStringLiteral("run/speechd.sock"));

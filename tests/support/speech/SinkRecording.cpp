@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cmath>
 
@@ -60,6 +61,29 @@ void SinkRecording::catchUp()
         }
         m_parec.waitForReadyRead(50);
     }
+}
+
+double SinkRecording::soundStartAfterDoing(const std::function<bool()> &act, int withinMs,
+                                           const std::function<bool()> &goesOn)
+{
+    collect();
+    const qint64 from = nowMs();
+    return act() ? soundStartAfter(from, withinMs, goesOn) : -1;
+}
+
+bool SinkRecording::waitForQuiet(int quietMs, int timeoutMs, const std::function<bool()> &goesOn)
+{
+    const qint64 now = nowMs();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs && goesOn()) {
+        collect();
+        const QList<Span> spans = sound(0, 20);
+        if (recordedMs() >= now && (spans.isEmpty() || recordedMs() - spans.last().endMs >= quietMs))
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
 }
 
 qint64 SinkRecording::soundMs(const QByteArray &pcm, int rate)

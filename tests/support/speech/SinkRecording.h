@@ -45,12 +45,17 @@ public:
     qint64 soundMsBetween(qint64 fromMs, qint64 toMs) const;
     // Waits until the recording holds everything played up to now and a second of quiet after it.
     void catchUp();
+    // Waits until the sink has been quiet for `quietMs` up to now; false when it was not within
+    // `timeoutMs`, or `goesOn` turned false (the player ended).
+    bool waitForQuiet(int quietMs, int timeoutMs, const std::function<bool()> &goesOn);
     // Milliseconds from `fromMs` to the first sound after it, once that sound has ended (700 ms of
     // quiet after it); -1 when none came within a minute or `goesOn` turned false (the player ended).
     double firstSoundAfter(qint64 fromMs, const std::function<bool()> &goesOn);
     // Milliseconds from `fromMs` to the start of the first sound after it, without waiting for its
     // end; -1 when the recording reached `withinMs` past `fromMs` without one, or `goesOn` turned false.
     double soundStartAfter(qint64 fromMs, int withinMs, const std::function<bool()> &goesOn);
+    // The same from now, once `act` (a key pressed) has been done; -1 when it failed.
+    double soundStartAfterDoing(const std::function<bool()> &act, int withinMs, const std::function<bool()> &goesOn);
     // Milliseconds since the recorder was made, on the recording's own time line.
     qint64 nowMs() const { return m_since.elapsed() - qMax<qint64>(0, m_startMs); }
 

@@ -13,8 +13,8 @@ namespace {
 
 // After a failed attempt the next comes after a pause that doubles up to the last, so a daemon that
 // is back is found within a second, however long it was away.
-constexpr int kFirstRetryMs = 100;
-constexpr int kLastRetryMs = 1000;
+constexpr int kFirstAttemptMs = 100;
+constexpr int kLastAttemptMs = 1000;
 // An attempt unanswered this long is given up for a new one after all: a daemon that went on answers
 // a new connection, whatever became of the one it was given.
 constexpr int kAttemptGivenUpMs = 5000;
@@ -141,7 +141,7 @@ void SpeechdLink::attempted(bool ok)
         return;
     }
     lose();
-    m_backoffMs = qBound(kFirstRetryMs, m_backoffMs * 2, kLastRetryMs);
+    m_backoffMs = qBound(kFirstAttemptMs, m_backoffMs * 2, kLastAttemptMs);
     m_retry.start(m_backoffMs);
 }
 

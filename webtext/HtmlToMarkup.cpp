@@ -49,8 +49,8 @@ QString itemNumber(qint32 j, const QString &type)
 // How long a stretch of the page between two links may be before it is made into text a block at a
 // time: the first blocks of a stretch of megabytes usually show all the article can read.
 constexpr qsizetype kStretchBlock = qsizetype(1) << 18;
-// How many times what the article can read a link's text or address may take in the page.
-constexpr qsizetype kLinkMarkupShare = 16;
+// How many times what the article can read a link's text or address, or a list, may take in the page.
+constexpr qsizetype kMarkupShare = 16;
 
 // Where a block of a long stretch may end, from `from` on: after a blank (a CR excepted, which may
 // stand before its LF), or else before an "&", outside any tag, so that no tag, reference, address or
@@ -203,12 +203,19 @@ QString HtmlToMarkup::imageMapAreas(const QString &text, CHtmlTag2 &scanner)
     });
 }
 
-QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner)
+QString HtmlToMarkup::orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner, qsizetype readable)
 {
+    // A list of megabytes is taken only as far as an article could show of it, as a link is: its
+    // items are scanned again inside it, a table entry each.
+    const qsizetype most = kMarkupShare * readable;
     return scanner.replaceEach(QStringLiteral("ol"), text, [&](qint32 i) {
-        const QString items = scanner.Get_Text(i);
-        if (!hasInlineTag(scanner, i, QStringLiteral("li")))
-            return items;
+        QString items = scanner.Get_Text(i, most + 1);
+        if (items.size() > most) {
+            ScanNotice::noteIncomplete();
+            items.truncate(most);
+        }
+        // Items are looked for only in what was taken: a table of every tag of the whole list would
+        // take tens of bytes a tag. A list without items is given back as it is.
         const QString type = scanner.Get_Arg(i, QStringLiteral("type"));
         qint32 number = 0;
         return inner.replaceEach(QStringLiteral("li"), items, [&](qint32 j) {
@@ -334,7 +341,7 @@ QString HtmlToMarkup::anchor(CHtmlTag2 &scanner, CHtmlTag2 &inner, qint32 i, con
 {
     // Markup and references show less than they take, but a link of millions of characters is no
     // link anyone could hear whole: each pass over it would copy it several times over.
-    const qsizetype most = kLinkMarkupShare * readable;
+    const qsizetype most = kMarkupShare * readable;
     const auto readableOf = [most](QString text) {
         if (text.size() <= most)
             return text;
@@ -441,7 +448,7 @@ QString HtmlToMarkup::convert(QString html, const QString &location_url, LinkFin
     step(0.07f);
     if (stopped())
         return giveUp();
-    text = orderedLists(text, scanner, inner);
+    text = orderedLists(text, scanner, inner, readable);
     step(0.08f);
     if (stopped())
         return giveUp();

@@ -39,7 +39,7 @@ private:
     static QString headingTags(const QString &text, bool ends);
     QString replaceAll(const QString &text, const QString &pattern, const QString &replacement);
     QString imageMapAreas(const QString &text, CHtmlTag2 &scanner);
-    QString orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner);
+    QString orderedLists(const QString &text, CHtmlTag2 &scanner, CHtmlTag2 &inner, qsizetype readable);
     // A link's text and address are taken as far as the article could show of them (`readable`
     // characters, with room for the markup and references that show less than they take): past that
     // they are cut, and the page said as possibly incomplete.

@@ -376,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HostileLinesKeys, ::testing::ValuesIn(keysDuri
 // working meanwhile), a page one byte past the download cap (said as too large), and at the cap a
 // page of "&amp;" (its first line read, not its title alone) and a feed whose one description is
 // "&amp;amp;"; a plain page of 63 MB of a letter to every thousand line ends (its lines read); and a
-// page that is one link whose text is 60 MB of words.
+// page that is one link whose text is 60 MB of words; and a page that is one ordered list of 60 MB,
+// of short items or of one item of words.
 // Each in well under 500 MB.
 struct Outcome {
     const char *name;
@@ -443,22 +444,25 @@ constexpr qint64 kBudgetAndDownloadMs = MatchBudget::kPageBudgetMs + 5000;
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostileLinesOutcome,
-    ::testing::Values(Outcome{"Items", HostileArticles::Page::Items, 1000000, 0, "", "",
-                              "記事リストの一部を読み取れなかった可能性があります。", "見出し2", kBudgetAndDownloadMs},
-                      Outcome{"Frames", HostileArticles::Page::Frames, 20000, 0, "",
-                              "インラインフレーム1を読み込み中です", "このページは", "", kBudgetAndDownloadMs},
-                      Outcome{"FeedPage", HostileArticles::Page::Mail, 48, 0, "", "記事本文をダウンロード中です",
-                              "この記事は", "", kBudgetAndDownloadMs},
-                      Outcome{"PastTheCap", HostileArticles::Page::Tags, 0, kAtTheCap + 1, "&amp;", "",
-                              "を超えるデータは読み込めません", "", kBudgetAndDownloadMs},
-                      Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは",
-                              "&&&&", kBudgetAndDownloadMs},
-                      Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "",
-                              "この記事は", "", kBudgetAndDownloadMs},
-                      Outcome{"LineEnds", HostileArticles::Page::Plain, 63, 0, kLineEnds.c_str(), "", "このページは",
-                              "", kBudgetAndDownloadMs},
-                      Outcome{"LinkText", HostileArticles::Page::Link, 60, 0, "word ", "", "このページは", "",
-                              kBudgetAndDownloadMs}),
+    ::testing::Values(
+        Outcome{"Items", HostileArticles::Page::Items, 1000000, 0, "", "",
+                "記事リストの一部を読み取れなかった可能性があります。", "見出し2", kBudgetAndDownloadMs},
+        Outcome{"Frames", HostileArticles::Page::Frames, 20000, 0, "", "インラインフレーム1を読み込み中です",
+                "このページは", "", kBudgetAndDownloadMs},
+        Outcome{"FeedPage", HostileArticles::Page::Mail, 48, 0, "", "記事本文をダウンロード中です", "この記事は", "",
+                kBudgetAndDownloadMs},
+        Outcome{"PastTheCap", HostileArticles::Page::Tags, 0, kAtTheCap + 1, "&amp;", "",
+                "を超えるデータは読み込めません", "", kBudgetAndDownloadMs},
+        Outcome{"AmpAtTheCap", HostileArticles::Page::Tags, 0, kAtTheCap, "&amp;", "", "このページは", "&&&&",
+                kBudgetAndDownloadMs},
+        Outcome{"DescriptionAtTheCap", HostileArticles::Page::Description, 0, kAtTheCap, "&amp;amp;", "", "この記事は",
+                "", kBudgetAndDownloadMs},
+        Outcome{"LineEnds", HostileArticles::Page::Plain, 63, 0, kLineEnds.c_str(), "", "このページは", "",
+                kBudgetAndDownloadMs},
+        Outcome{"LinkText", HostileArticles::Page::Link, 60, 0, "word ", "", "このページは", "", kBudgetAndDownloadMs},
+        Outcome{"ListItems", HostileArticles::Page::List, 60, 0, "<li>x", "", "このページは", "", kBudgetAndDownloadMs},
+        Outcome{"ListItemWords", HostileArticles::Page::List, 60, 0, "word ", "", "このページは", "",
+                kBudgetAndDownloadMs}),
     [](const ::testing::TestParamInfo<Outcome> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -121,6 +121,11 @@ void HostileArticles::installBytes(ProgramRun &run, Page page, qsizetype bytes, 
                         .header("Content-Type", "text/html")
                         .body(wrapped("<html><body><a href=\"/x.html\">", piece, "</a></body></html>", bytes)));
         return;
+    case Page::List:
+        m_server.on("/u.html", HttpScript()
+                                   .header("Content-Type", "text/html")
+                                   .body(wrapped("<html><body><ol><li>", piece, "</ol></body></html>", bytes)));
+        return;
     case Page::Plain:
         m_server.on("/u.html",
                     HttpScript()
@@ -175,7 +180,8 @@ qsizetype HostileArticles::open(ProgramRun &run, Page page) const
             return -1;
         return run.spoken().size();
     }
-    if (page != Page::Tags && page != Page::Plain && page != Page::Pre && page != Page::Frames && page != Page::Link) {
+    if (page != Page::Tags && page != Page::Plain && page != Page::Pre && page != Page::Frames && page != Page::Link &&
+        page != Page::List) {
         // The category's list, then Enter on its one headline.
         if (!toCategory(run))
             return -1;

@@ -20,13 +20,14 @@
 //    then on its headline);
 //  - Frames: a page opened with U of as many inline frames as `size` says, each a short page, with
 //    inline frames read in place (setting 58 = 2);
-//  - Link: a page opened with U that is one link whose text is `piece` repeated.
+//  - Link: a page opened with U that is one link whose text is `piece` repeated;
+//  - List: a page opened with U that is one ordered list, "<li>" and then `piece` repeated.
 // Pages are made when first asked for, as some are tens of megabytes; a page of `megabytes` is that
 // long, its markup around the repeated piece included.
 class HostileArticles
 {
 public:
-    enum class Page { Mail, Tags, Plain, Long, Big, Pre, Items, Description, Frames, Link };
+    enum class Page { Mail, Tags, Plain, Long, Big, Pre, Items, Description, Frames, Link, List };
 
     explicit HostileArticles(LoopbackHttpServer &server) : m_server(server) {}
 
